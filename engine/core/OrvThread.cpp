@@ -1,0 +1,135 @@
+#include "engine/core/OrvThread.h"
+
+#include "engine/core/MutexLock.h"
+#include "engine/core/Platform.h"
+
+#include <chrono>
+
+namespace Orv2 {
+
+OrvThread::OrvThread() : m_Mutex(Mutex::Create("ThreadMutex")) {}
+
+OrvThread::~OrvThread()
+{
+    Stop();
+    // A body that destroys its own thread object cannot join itself.
+    if (m_Task.joinable())
+        m_Task.detach();
+}
+
+void OrvThread::Start()
+{
+    Stop();
+    MutexLock lock(m_Mutex.get());
+    m_StopRequested = false;
+    m_Running = true;
+    // The new body's first step takes the mutex, so it waits until Start is done.
+    m_Task = std::thread(&OrvThread::RunTask, this);
+    m_TaskId = m_Task.get_id();
+}
+
+int OrvThread::RunTask(void* thread)
+{
+    OrvThread* self = static_cast<OrvThread*>(thread);
+    {
+        MutexLock lock(self->m_Mutex.get());
+        self->m_StartTime = Platform::GetMilliseconds();
+        self->m_EndTime = TIME_UNSET;
+    }
+    int const result = self->Run();
+    {
+        MutexLock lock(self->m_Mutex.get());
+        self->m_EndTime = Platform::GetMilliseconds();
+        self->m_Running = false;
+    }
+    return result;
+}
+
+void OrvThread::Stop()
+{
+    std::thread task;
+    {
+        MutexLock lock(m_Mutex.get());
+        if (!m_Task.joinable())
+            return;
+        m_StopRequested = true;
+        Wake();
+        if (m_Task.get_id() == std::this_thread::get_id())
+            return; // the body asked for its own end: it returns by itself
+        task = std::move(m_Task);
+    }
+    // Joined outside the mutex: the body's last step needs it.
+    task.join();
+    m_Running = false;
+}
+
+bool OrvThread::Join(unsigned int timeoutMs)
+{
+    unsigned int const t0 = Platform::GetMilliseconds();
+    while (IsRunning()) {
+        if (static_cast<int>(timeoutMs) > 0 && GetElapsedTime(t0) >= timeoutMs) {
+            Stop();
+            return false;
+        }
+        Platform::Sleep(1);
+    }
+    // The body has ended; reap the thread so it holds nothing.
+    std::thread task;
+    {
+        MutexLock lock(m_Mutex.get());
+        if (m_Task.joinable() && m_Task.get_id() != std::this_thread::get_id())
+            task = std::move(m_Task);
+    }
+    if (task.joinable())
+        task.join();
+    return true;
+}
+
+void OrvThread::Suspend(int intervalMs)
+{
+    m_SuspendInterval = intervalMs;
+}
+
+void OrvThread::Resume()
+{
+    m_SuspendInterval = 0;
+    Wake();
+}
+
+bool OrvThread::IsRunning() const
+{
+    return m_Running.load();
+}
+
+bool OrvThread::IsCurrentThread() const
+{
+    MutexLock lock(m_Mutex.get());
+    return m_Running && m_TaskId == std::this_thread::get_id();
+}
+
+void OrvThread::WaitIfSuspendRequested()
+{
+    for (int interval = m_SuspendInterval; interval > 0 && !IsStopRequested();
+         interval = m_SuspendInterval)
+        WaitForStop(static_cast<unsigned int>(interval));
+}
+
+bool OrvThread::WaitForStop(unsigned int ms)
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_Wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return IsStopRequested(); });
+    return IsStopRequested();
+}
+
+void OrvThread::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_WakeMutex);
+    m_Wake.notify_all();
+}
+
+unsigned int OrvThread::GetElapsedTime(unsigned int since)
+{
+    return Platform::GetMilliseconds() - since;
+}
+
+} // namespace Orv2
