@@ -1,0 +1,430 @@
+#include "engine/io/FileUtils.h"
+
+#include "engine/framework/Application.h"
+#include "engine/io/FileArchive.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orv2 {
+
+namespace {
+
+constexpr mode_t FOLDER_PERMISSIONS = 0700;
+constexpr mode_t FILE_PERMISSIONS = 0600;
+
+// Room for the engine's suffixes (".plr.!", a temporary or ".bad" ending) on a
+// name under the usual 255-byte limit of one file name.
+constexpr std::size_t MAX_VALID_FILE_NAME = 200;
+
+constexpr char ENCRYPTED_SUFFIX[] = ".!";
+constexpr char COMPANY_FOLDER[] = "/Quillmont";
+constexpr char GENERATED_FOLDER[] = "_temp";
+
+bool IsEscapedSymbol(unsigned char c)
+{
+    return std::strchr("*+#:?[]|<>/\\\"", c) != nullptr && c != '\0';
+}
+
+bool IsFolder(std::string const& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string::size_type LastSeparator(std::string const& path)
+{
+    return path.find_last_of("/\\");
+}
+
+std::string HomeFolder()
+{
+    if (char const* home = std::getenv("HOME"); home && *home)
+        return home;
+    std::vector<char> scratch(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
+
+// The XDG base folder for user data; a relative $XDG_DATA_HOME is ignored, as
+// the base-directory rules say.
+std::string UserDataFolder()
+{
+    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return xdg;
+    std::string const home = HomeFolder();
+    return home.empty() ? home : home + "/.local/share";
+}
+
+// The cached folders follow their inputs, so a process that changes the game
+// identifier or the environment (the tests do) never sees a stale folder.
+struct CachedFolder {
+    std::string key;
+    std::string path;
+    bool computed = false;
+
+    bool IsCurrent(std::string const& newKey) const { return computed && key == newKey; }
+    std::string const& Set(std::string const& newKey, std::string newPath)
+    {
+        key = newKey;
+        path = std::move(newPath);
+        computed = true;
+        if (!path.empty())
+            CreatePath(path);
+        return path;
+    }
+};
+
+bool RemoveTree(int parent, char const* name)
+{
+    struct stat info {};
+    if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return unlinkat(parent, name, 0) == 0;
+
+    int const folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    DIR* listing = fdopendir(folder);
+    if (!listing) {
+        close(folder);
+        return false;
+    }
+    bool removed = true;
+    while (dirent const* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        removed = RemoveTree(dirfd(listing), entry->d_name) && removed;
+    }
+    closedir(listing);
+    return removed && unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+} // namespace
+
+std::string MakeValidPath(std::string const& path)
+{
+    if (path.empty())
+        return path;
+    std::string result;
+    result.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\')
+            c = '/';
+        if (c == '/' && !result.empty() && result.back() == '/')
+            continue;
+        result += c;
+    }
+    for (std::string::size_type at = result.find("./"); at != std::string::npos; at = result.find("./", at))
+        result.erase(at, 2);
+    return result;
+}
+
+std::string MakeStandardFileName(std::string const& path)
+{
+    std::string result = MakeValidPath(path);
+    if (!result.empty() && result.front() == '/')
+        result.erase(0, 1);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+std::string MakeValidFileName(std::string const& name, bool allowSpace)
+{
+    static char const digits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(name.size());
+    for (std::string::size_type i = 0; i < name.size(); ++i) {
+        auto const c = static_cast<unsigned char>(name[i]);
+        // A '.' after a '.' is escaped too, so no ".." can reach a path.
+        bool const escape = ((c == '.' || c == ' ') && i == 0) || c < 0x20 ||
+                            (c >= 0x7F && c <= 0xBF) || (c == ' ' && !allowSpace) ||
+                            IsEscapedSymbol(c) || (c == '.' && !result.empty() && result.back() == '.');
+        std::size_t const width = escape ? 3 : 1;
+        if (result.size() + width > MAX_VALID_FILE_NAME)
+            break;
+        if (escape) {
+            result += '#';
+            result += digits[c >> 4];
+            result += digits[c & 0xF];
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result;
+}
+
+std::string GetExtension(std::string const& name)
+{
+    std::string::size_type const dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return name;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+std::string GetDirectoryOnly(std::string const& path)
+{
+    std::string::size_type const separator = LastSeparator(path);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+std::string RemoveExtension(std::string const& name)
+{
+    return name.substr(0, name.rfind('.'));
+}
+
+std::string ShortenPath(std::string const& path)
+{
+    std::string::size_type const last = LastSeparator(path);
+    if (last == std::string::npos || last == 0)
+        return path;
+    std::string::size_type const parent = path.find_last_of("/\\", last - 1);
+    return parent == std::string::npos ? path : path.substr(parent + 1);
+}
+
+std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType>& type)
+{
+    FileArchive::GetCurrentArchiveType(type);
+    return type.IsFlagSet(ARCHIVETYPE_ENCRYPT) ? name + ENCRYPTED_SUFFIX : name;
+}
+
+std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType> const& type)
+{
+    BitFlags_t<eArchiveType> resolved = type;
+    return GetEncryptFileName(name, resolved);
+}
+
+FILE* FOpen(char const* path, char const* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    if (mode[0] != 'w' && mode[0] != 'a')
+        return std::fopen(path, mode);
+
+    // Through open(2), so that a new file is never readable by others, not even
+    // between its creation and the permission change after a save.
+    bool const update = std::strchr(mode, '+') != nullptr;
+    int flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC;
+    flags |= mode[0] == 'w' ? O_TRUNC : O_APPEND;
+    if (std::strchr(mode, 'x'))
+        flags |= O_EXCL;
+    int const descriptor = open(path, flags, FILE_PERMISSIONS);
+    if (descriptor < 0)
+        return nullptr;
+    char const streamMode[] = {mode[0], update ? '+' : '\0', '\0'};
+    FILE* file = fdopen(descriptor, streamMode);
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
+FILE* FOpen(std::string const& path, char const* mode)
+{
+    return FOpen(path.c_str(), mode);
+}
+
+int FClose(FILE* file)
+{
+    return file ? std::fclose(file) : EOF;
+}
+
+bool PathExists(std::string const& path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+bool FileExists(std::string const& path)
+{
+    if (PathExists(path))
+        return true;
+    std::string const work = GetWorkPath();
+    return !path.empty() && !work.empty() && PathExists(work + "/" + path);
+}
+
+long GetFileSize(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0)
+        return 0;
+    return static_cast<long>(info.st_size);
+}
+
+bool DeleteFile(std::string const& path)
+{
+    return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+bool RemoveDir(std::string const& path)
+{
+    std::string target = path;
+    while (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+    std::string::size_type const separator = target.rfind('/');
+    std::string const last = separator == std::string::npos ? target : target.substr(separator + 1);
+    if (target.empty() || last == "." || last == ".." || target == "/")
+        return false;
+    return RemoveTree(AT_FDCWD, target.c_str());
+}
+
+bool CopyFile(std::string const& from, std::string const& to)
+{
+    FILE* source = FOpen(from, "rb");
+    if (!source)
+        return false;
+    FILE* target = FOpen(to, "wb");
+    if (!target) {
+        FClose(source);
+        return false;
+    }
+    char chunk[65536];
+    bool copied = true;
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, source)) > 0;) {
+        if (std::fwrite(chunk, 1, count, target) != count) {
+            copied = false;
+            break;
+        }
+    }
+    copied = !std::ferror(source) && copied;
+    FClose(source);
+    return FClose(target) == 0 && copied;
+}
+
+bool GrantAllFilePermissions(std::string const& path)
+{
+    return chmod(path.c_str(), FILE_PERMISSIONS) == 0;
+}
+
+bool CreatePath(std::string const& path)
+{
+    if (path.empty())
+        return false;
+    if (PathExists(path))
+        return true;
+    // Top down, each missing parent first; iterative so that no path can exhaust the stack.
+    for (std::string::size_type at = path.find_first_of("/\\", 1); at != std::string::npos;
+         at = path.find_first_of("/\\", at + 1)) {
+        std::string const parent = path.substr(0, at);
+        if (!PathExists(parent))
+            mkdir(parent.c_str(), FOLDER_PERMISSIONS);
+    }
+    if (mkdir(path.c_str(), FOLDER_PERMISSIONS) == 0)
+        return true;
+    return errno == EEXIST && IsFolder(path);
+}
+
+std::string GetWorkPath()
+{
+    std::vector<char> buffer(PATH_MAX);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool SetWorkPath(std::string const& path)
+{
+    return !path.empty() && chdir(path.c_str()) == 0;
+}
+
+std::string PathWithTilde(std::string const& path)
+{
+    std::string home = HomeFolder();
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (home.empty() || home == "/" || path.compare(0, home.size(), home) != 0)
+        return path;
+    if (path.size() == home.size() || path[home.size()] == '/')
+        return "~" + path.substr(home.size());
+    return path;
+}
+
+std::string GetApplicationDirectory()
+{
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        ssize_t const length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return std::string();
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            std::string const executable(buffer.data(), static_cast<std::size_t>(length));
+            return executable.substr(0, executable.rfind('/')) + "/data";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string GetApplicationPath()
+{
+    return std::string();
+}
+
+std::string const& GetApplicationDataPath()
+{
+    static CachedFolder cache;
+    std::string const base = UserDataFolder();
+    if (cache.IsCurrent(base))
+        return cache.path;
+    if (base.empty())
+        return cache.Set(base, std::string());
+    CreatePath(base);
+    return cache.Set(base, base + COMPANY_FOLDER);
+}
+
+std::string const& GetSavedDataPath()
+{
+    static CachedFolder cache;
+    std::string const& data = GetApplicationDataPath();
+    std::string const key = data + '\0' + Application::g_GameID;
+    if (cache.IsCurrent(key))
+        return cache.path;
+    return cache.Set(key, data.empty() ? std::string() : data + "/" + Application::g_GameID);
+}
+
+std::string const& GetGeneratedFilesPath()
+{
+    static CachedFolder cache;
+    std::string const& saved = GetSavedDataPath();
+    if (cache.IsCurrent(saved))
+        return cache.path;
+    return cache.Set(saved, saved.empty() ? std::string(GENERATED_FOLDER) : saved + "/" + GENERATED_FOLDER);
+}
+
+std::string const& GetDesktopPath()
+{
+    static CachedFolder cache;
+    std::string const home = HomeFolder();
+    if (cache.IsCurrent(home))
+        return cache.path;
+    // Not created: the desktop is the user's, not ours.
+    cache.key = home;
+    cache.path = home.empty() ? home : home + "/Desktop";
+    cache.computed = true;
+    return cache.path;
+}
+
+} // namespace Orv2

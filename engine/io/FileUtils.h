@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/BitFlags.h"
+#include "engine/io/ArchiveType.h"
+
+#include <cstdio>
+#include <string>
+
+// The engine's file functions. Paths are UTF-8 byte strings with "/" as the
+// separator. The name functions keep no state and may be called from any
+// thread; the per-user folders are main-thread only.
+namespace Orv2 {
+
+/// "\\" becomes "/", runs of "/" become one, and every "./" is removed.
+std::string MakeValidPath(std::string const& path);
+/// The valid path without a leading "/", ASCII letters in lower case: the form
+/// in which data file names are compared and stored.
+std::string MakeStandardFileName(std::string const& path);
+/// One safe file name: separators, wildcards, control and non-lead UTF-8 bytes,
+/// a leading '.' or ' ' (and every ' ' unless allowSpace) become "#" and two
+/// upper-case hexadecimal digits, as does a '.' that follows a '.'. The result
+/// holds no "/", "\\", "..", NUL or control byte, and is cut (never inside an
+/// escape) so that it stays a valid file name with the engine's suffixes appended.
+std::string MakeValidFileName(std::string const& name, bool allowSpace);
+/// The lower-case text after the last '.'; the whole name unchanged when it has
+/// no '.'; empty when the '.' ends it.
+std::string GetExtension(std::string const& name);
+/// The part before the last '/' or '\\'; empty when there is none.
+std::string GetDirectoryOnly(std::string const& path);
+/// The name without the text from its last '.'.
+std::string RemoveExtension(std::string const& name);
+/// The parent folder's name and the file name joined by "/".
+std::string ShortenPath(std::string const& path);
+/// Resolves the type in place against the current archive type, then gives
+/// name + ".!" when the resolved type is enciphered, else name.
+std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType>& type);
+/// The same for a type the caller does not need resolved.
+std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType> const& type);
+
+/// Files created for writing get permissions 0600 (less the umask).
+FILE* FOpen(std::string const& path, char const* mode);
+FILE* FOpen(char const* path, char const* mode);
+int FClose(FILE* file);
+
+/// Whether the path exists (file or folder) as passed or relative to the working folder.
+bool FileExists(std::string const& path);
+/// Whether the path exists as passed.
+bool PathExists(std::string const& path);
+/// 0 when the file cannot be read.
+long GetFileSize(std::string const& path);
+bool DeleteFile(std::string const& path);
+/// Removes the path with everything below it. Symbolic links are removed, never
+/// followed. Refuses "." and ".." (also as the last component).
+bool RemoveDir(std::string const& path);
+bool CopyFile(std::string const& from, std::string const& to);
+/// Makes the file readable and writable by its owner alone (0600).
+bool GrantAllFilePermissions(std::string const& path);
+/// Creates every missing folder of the path (permissions 0700); true when the
+/// path exists afterwards as a folder or existed already.
+bool CreatePath(std::string const& path);
+
+/// The current working folder; empty when the system gives none.
+std::string GetWorkPath();
+bool SetWorkPath(std::string const& path);
+/// The path with the user's home folder written "~".
+std::string PathWithTilde(std::string const& path);
+/// The "data" folder beside the executable.
+std::string GetApplicationDirectory();
+/// Empty on this platform.
+std::string GetApplicationPath();
+
+/// $XDG_DATA_HOME (default ~/.local/share) + "/Quillmont"; empty without a home folder.
+std::string const& GetApplicationDataPath();
+/// The application data folder + "/" + the game identifier.
+std::string const& GetSavedDataPath();
+/// The saved-data folder + "/_temp".
+std::string const& GetGeneratedFilesPath();
+std::string const& GetDesktopPath();
+
+} // namespace Orv2

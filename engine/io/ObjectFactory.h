@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/OrvVector.h"
+#include "engine/core/iInstance.h"
+
+#include <map>
+#include <string>
+
+namespace Orv2 {
+
+class AbstractProperty;
+
+/// Builds objects from data by type name (the XML element name). Every data-built class
+/// registers a factory function before main runs, through a static ObjectInitializer.
+class ObjectFactory : public BaseObject, public iInstance<ObjectFactory> {
+    ORV_RTTI("ObjectFactory", &BaseObject::rtti)
+public:
+    /// Builds the object a description describes, with count 0, or answers null.
+    using FactoryFunction = BaseObject* (*)(AbstractProperty* description);
+
+    /// The factory; made at the first call, which may come from any static initialiser,
+    /// and kept until the program ends.
+    static ObjectFactory* Instance();
+
+    /// A second registration of the same type replaces the first.
+    void AddFactoryFunction(std::string const& type, FactoryFunction function);
+    /// The registered function's result, or null after a "Type not found" message box.
+    BaseObject* CreateObject(std::string const& type, AbstractProperty* description);
+    /// By the description's own type; null for a null description.
+    BaseObject* CreateObject(AbstractProperty* description);
+    /// Every registered type name, byte-wise sorted.
+    OrvVector<std::string> GetListOfObjectTypes() const;
+
+private:
+    friend class iInstance<ObjectFactory>;
+    ObjectFactory() = default;
+
+    std::map<std::string, FactoryFunction> m_Functions;
+};
+
+} // namespace Orv2

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/io/ObjectFactory.h"
+
+#include <string>
+
+namespace Orv2 {
+
+/// Registers one type with the object factory when constructed; each data-built class
+/// keeps one as its static g_ObjectInitializer.
+class ObjectInitializer {
+public:
+    ObjectInitializer(std::string const& type, ObjectFactory::FactoryFunction function);
+};
+
+} // namespace Orv2

@@ -1,0 +1,203 @@
+#include "engine/io/PropertyValue.h"
+
+#include "engine/core/Utils.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Orv2 {
+
+namespace {
+
+char const* const TYPE_INTEGER = "Integer";
+char const* const TYPE_DOUBLE = "Double";
+char const* const TYPE_FLOAT = "Float";
+char const* const TYPE_STRING = "String";
+char const* const TEXT_TRUE = "true";
+char const* const TEXT_FALSE = "false";
+
+std::string TypeOrUntyped(bool untyped, char const* type)
+{
+    return untyped ? std::string() : std::string(type);
+}
+
+std::string FormatInt(int value)
+{
+    return Utils::Printf("%d", value);
+}
+
+std::string FormatLong(long value)
+{
+    return Utils::Printf("%ld", value);
+}
+
+// "%f", then trailing zeros off, and the point with them when nothing follows it.
+// The whole "%f" text is kept: a very large number cut short would lose its magnitude.
+std::string FormatDouble(double value)
+{
+    std::string text = Utils::Printf("%f", value);
+    if (text.find('.') == std::string::npos)
+        return text; // "inf", "nan"
+    std::size_t end = text.size();
+    while (end > 1 && text[end - 1] == '0')
+        --end;
+    if (end > 1 && text[end - 1] == '.')
+        --end;
+    text.resize(end);
+    return text;
+}
+
+} // namespace
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type, int value)
+    : PropertyValue(name, type, FormatInt(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type, long value)
+    : PropertyValue(name, type, FormatLong(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type, double value)
+    : PropertyValue(name, type, FormatDouble(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type, float value)
+    : PropertyValue(name, type, FormatDouble(static_cast<double>(value)))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type,
+                             std::string const& value)
+    : AbstractProperty(name, type), m_Text(value)
+{
+    m_Kind = PROPERTY_KIND_VALUE;
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& type, char const* value)
+    : PropertyValue(name, type, std::string(value ? value : ""))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, int value, bool untyped)
+    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_INTEGER), FormatInt(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, long value, bool untyped)
+    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_INTEGER), FormatLong(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, double value, bool untyped)
+    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_DOUBLE), FormatDouble(value))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, float value, bool untyped)
+    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_FLOAT),
+                    FormatDouble(static_cast<double>(value)))
+{
+}
+
+PropertyValue::PropertyValue(std::string const& name, std::string const& value, bool untyped)
+    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_STRING), value)
+{
+}
+
+PropertyValue::PropertyValue(std::string const& comment)
+    : PropertyValue(comment, std::string(), comment)
+{
+    m_Kind = PROPERTY_KIND_COMMENT;
+}
+
+PropertyValue* PropertyValue::Clone() const
+{
+    auto* clone = new PropertyValue(m_Name, m_Type, m_Text);
+    clone->m_Kind = m_Kind;
+    return clone;
+}
+
+void PropertyValue::CopyFrom(AbstractProperty* source)
+{
+    if (!source || source == this || IsDummy())
+        return;
+    if (!source->IsValue() && !source->IsComment())
+        return;
+    AbstractProperty::CopyFrom(source);
+    m_Text = static_cast<PropertyValue*>(source)->m_Text;
+}
+
+int PropertyValue::ToInt() const
+{
+    return Utils::ParseInt(m_Text);
+}
+
+long PropertyValue::ToLong() const
+{
+    // strtol reads what "%ld" reads, but clamps where sscanf would be undefined.
+    return std::strtol(m_Text.c_str(), nullptr, 10);
+}
+
+float PropertyValue::ToFloat() const
+{
+    return std::strtof(m_Text.c_str(), nullptr);
+}
+
+double PropertyValue::ToDouble() const
+{
+    return std::strtod(m_Text.c_str(), nullptr);
+}
+
+bool PropertyValue::ToBoolean() const
+{
+    return !m_Text.empty() && m_Text != TEXT_FALSE;
+}
+
+std::string PropertyValue::ToString() const
+{
+    return m_Text;
+}
+
+void PropertyValue::SetValue(int value)
+{
+    SetValue(FormatInt(value));
+}
+
+void PropertyValue::SetValue(long value)
+{
+    SetValue(FormatLong(value));
+}
+
+void PropertyValue::SetValue(double value)
+{
+    SetValue(FormatDouble(value));
+}
+
+void PropertyValue::SetValue(std::string const& value)
+{
+    if (!IsDummy())
+        m_Text = value;
+}
+
+void PropertyValue::SetBoolValue(bool value)
+{
+    SetValue(std::string(value ? TEXT_TRUE : TEXT_FALSE));
+}
+
+PropertyValue* dummyPropertyValue()
+{
+    // The reference taken here is never given back, so no holder's Release can
+    // destroy the dummy.
+    static PropertyValue* const s_Dummy = [] {
+        auto* dummy = new PropertyValue("DUMMY_VALUE", std::string(), std::string());
+        dummy->AddRef();
+        dummy->MarkAsDummy();
+        return dummy;
+    }();
+    return s_Dummy;
+}
+
+} // namespace Orv2

@@ -1,0 +1,175 @@
+#include "engine/io/PropertyVector.h"
+
+#include "engine/core/Platform.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+
+namespace Orv2 {
+
+namespace {
+
+char const* const TYPE_VECTOR = "Vector";
+char const* const TYPE_BOOLEAN = "Boolean";
+
+// By address, without a temporary smart pointer that could free an unheld property.
+SmartPtr<AbstractProperty>* FindElement(PropertyVector::ElementList& elements,
+                                        AbstractProperty const* property)
+{
+    for (auto& element : elements)
+        if (element.Get() == property)
+            return &element;
+    return elements.end();
+}
+
+} // namespace
+
+PropertyVector::PropertyVector(std::string const& name) : AbstractProperty(name, TYPE_VECTOR)
+{
+    m_Kind = PROPERTY_KIND_VECTOR;
+}
+
+AbstractProperty* PropertyVector::InsertProperty(AbstractProperty* property)
+{
+    Link(nullptr, property);
+    return property;
+}
+
+PropertyValue* PropertyVector::InsertBoolean(bool value)
+{
+    // A value made for the dummy would be held by nobody and never freed.
+    if (IsDummy())
+        return dummyPropertyValue();
+    auto* boolean = new PropertyValue(std::string(), TYPE_BOOLEAN, std::string(value ? "true" : "false"));
+    SmartPtr<PropertyValue> hold(boolean);
+    InsertProperty(boolean);
+    return boolean;
+}
+
+void PropertyVector::Clear()
+{
+    m_Elements.clear();
+}
+
+PropertyVector* PropertyVector::Clone() const
+{
+    auto* clone = new PropertyVector(m_Name);
+    for (auto const& element : m_Elements)
+        clone->m_Elements.push_back(element ? element->Clone() : nullptr);
+    return clone;
+}
+
+void PropertyVector::CopyFrom(AbstractProperty* source)
+{
+    if (!source || source == this || IsDummy() || !source->IsVector())
+        return;
+    AbstractProperty::CopyFrom(source);
+    ElementList elements;
+    for (auto const& element : static_cast<PropertyVector*>(source)->m_Elements) {
+        if (WouldCycle(element))
+            Platform::OutputDebugStringFormat("PropertyVector '%s': element '%s' not copied into itself.\n",
+                                              m_Name.c_str(), element->GetName().c_str());
+        else
+            elements.push_back(element);
+    }
+    m_Elements = elements;
+}
+
+void PropertyVector::Setup()
+{
+    SetupVisit visited;
+    SetupWalk(visited);
+}
+
+void PropertyVector::SetupWalk(SetupVisit& visited)
+{
+    if (!visited.insert(this).second)
+        return;
+    // A copy: setting up an element may run code that changes this vector.
+    ElementList const elements = m_Elements;
+    for (auto const& element : elements)
+        SetupChild(element, visited);
+}
+
+AbstractProperty* PropertyVector::GetProperty(int index) const
+{
+    if (index < 0 || index >= m_Elements.size())
+        return nullptr;
+    return m_Elements[index];
+}
+
+PropertyValue* PropertyVector::GetValue(int index) const
+{
+    AbstractProperty* element = GetProperty(index);
+    return element ? element->ToValue() : dummyPropertyValue();
+}
+
+PropertyNode* PropertyVector::GetNode(int index) const
+{
+    AbstractProperty* element = GetProperty(index);
+    return element ? element->ToNode() : dummyPropertyNode();
+}
+
+PropertyVector* PropertyVector::GetVector(int index) const
+{
+    AbstractProperty* element = GetProperty(index);
+    return element ? element->ToVector() : dummyPropertyVector();
+}
+
+AbstractProperty* PropertyVector::GetProperty(std::string const& name) const
+{
+    for (auto const& element : m_Elements)
+        if (element && element->GetName() == name)
+            return element;
+    return nullptr;
+}
+
+bool PropertyVector::HasProperty(std::string const& name) const
+{
+    return GetProperty(name) != nullptr;
+}
+
+AbstractProperty* PropertyVector::InsertPropertyBefore(AbstractProperty* before,
+                                                       AbstractProperty* property)
+{
+    if (before)
+        Link(before, property);
+    return property;
+}
+
+void PropertyVector::RemoveProperty(AbstractProperty* property)
+{
+    if (property) {
+        auto* found = FindElement(m_Elements, property);
+        if (found != m_Elements.end())
+            m_Elements.erase(found, found + 1);
+    }
+}
+
+void PropertyVector::Link(AbstractProperty* before, AbstractProperty* property)
+{
+    if (!property || IsDummy())
+        return;
+    if (WouldCycle(property)) {
+        Platform::OutputDebugStringFormat("PropertyVector '%s': '%s' not inserted into itself.\n",
+                                          m_Name.c_str(), property->GetName().c_str());
+        return;
+    }
+    SmartPtr<AbstractProperty> const element(property);
+    auto* position = before ? FindElement(m_Elements, before) : m_Elements.end();
+    m_Elements.insert(position, &element, &element + 1);
+}
+
+PropertyVector* dummyPropertyVector()
+{
+    // The reference taken here is never given back, so no holder's Release can
+    // destroy the dummy.
+    static PropertyVector* const s_Dummy = [] {
+        auto* dummy = new PropertyVector("DUMMY_VECTOR");
+        dummy->AddRef();
+        dummy->MarkAsDummy();
+        return dummy;
+    }();
+    return s_Dummy;
+}
+
+} // namespace Orv2

@@ -1,0 +1,361 @@
+#include "engine/io/FileUtils.h"
+
+#include "engine/framework/Application.h"
+#include "engine/io/FileArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-files-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            m_Path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    std::string const& Path() const { return m_Path; }
+    std::string operator/(std::string const& name) const { return m_Path + "/" + name; }
+
+private:
+    std::string m_Path;
+};
+
+// Sets an environment variable for one scope and restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(char const* name, char const* value) : m_Name(name)
+    {
+        if (char const* old = std::getenv(name)) {
+            m_Old = old;
+            m_HadOld = true;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_HadOld)
+            setenv(m_Name.c_str(), m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name.c_str());
+    }
+
+private:
+    std::string m_Name;
+    std::string m_Old;
+    bool m_HadOld = false;
+};
+
+void WriteFile(std::string const& path, std::string const& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+mode_t Permissions(std::string const& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+bool IsFolder(std::string const& path)
+{
+    return std::filesystem::is_directory(std::filesystem::symlink_status(path));
+}
+
+} // namespace
+
+TEST(FileUtils, MakeValidPathNormalisesSeparatorsAndDotSegments)
+{
+    const struct { const char* path; const char* expected; } cases[] = {
+        {"a\\b//c/./d", "a/b/c/d"},
+        {"", ""},
+        {"./a/./b", "a/b"},
+        {"///x\\\\y", "/x/y"},
+        {"a/.", "a/."},
+        {"../../etc", "..etc"},     // parent references are not kept intact
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Orv2::MakeValidPath(c.path), c.expected) << c.path;
+
+    EXPECT_EQ(Orv2::MakeStandardFileName("/Images/Title.PNG"), "images/title.png");
+    EXPECT_EQ(Orv2::MakeStandardFileName("\\\\Fonts\\Big.XML"), "fonts/big.xml");
+    EXPECT_EQ(Orv2::MakeStandardFileName("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");  // only ASCII letters
+}
+
+TEST(FileUtils, MakeValidFileNameEscapesUnsafeBytes)
+{
+    const struct { std::string name; bool allowSpace; std::string expected; } cases[] = {
+        {".Anne: 2", true, "#2EAnne#3A 2"},
+        {".Anne: 2", false, "#2EAnne#3A#202"},
+        {"\xC3\xA9", true, "\xC3#A9"},
+        {" lead", true, "#20lead"},
+        {"*+#:?[]|<>/\\\"", true, "#2A#2B#23#3A#3F#5B#5D#7C#3C#3E#2F#5C#22"},
+        {"tab\tdel\x7F", true, "tab#09del#7F"},
+        {"Zo\xC3\xAB", true, "Zo\xC3#AB"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Orv2::MakeValidFileName(c.name, c.allowSpace), c.expected) << c.name;
+}
+
+TEST(FileUtils, MakeValidFileNameLeavesNoWayOutOfItsFolder)
+{
+    const std::string hostile[] = {
+        "../../x", "a/b", "..", ".", "\x01", std::string("a\0b", 3), std::string(1, '\0'),
+        "x/../y", "a..b", "...", "\\..\\..\\win", "/etc/passwd", "~/x", std::string(5000, '.'),
+        std::string(3000, '/'), std::string(1000, 'n'), std::string(400, '\xFF'),
+    };
+    for (const std::string& name : hostile) {
+        for (bool allowSpace : {true, false}) {
+            const std::string safe = Orv2::MakeValidFileName(name, allowSpace);
+            EXPECT_EQ(safe.find('/'), std::string::npos) << name;
+            EXPECT_EQ(safe.find('\\'), std::string::npos) << name;
+            EXPECT_EQ(safe.find(".."), std::string::npos) << name;
+            EXPECT_NE(safe, ".");
+            for (char c : safe)
+                ASSERT_GE(static_cast<unsigned char>(c), 0x20) << name;
+            EXPECT_LE(safe.size(), 200u) << "a longer name could not be created as a file";
+        }
+    }
+}
+
+TEST(FileUtils, ValidFileNamesAreDistinctAndCanBeCreated)
+{
+    TempFolder folder;
+    const std::string names[] = {
+        "Anne", "anne", "Ann#", "Ann#23", "Ann e", "Ann.e", "Ann..e", "Ann/e", "Ann\\e", "Zo\xC3\xAB",
+        "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80 smile", "..", ".", "#2E", std::string(1000, 'n'),
+    };
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        const std::string safe = Orv2::MakeValidFileName(name, true);
+        EXPECT_TRUE(seen.insert(safe).second) << name << " collides as " << safe;
+        // With the player file's suffix and the enciphered ending, as the player list names it.
+        const std::string path = folder / (safe + ".plr.!");
+        FILE* file = Orv2::FOpen(path, "wb");
+        ASSERT_NE(file, nullptr) << name;
+        std::fputs(name.c_str(), file);
+        Orv2::FClose(file);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(folder.Path()));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}),
+              static_cast<long>(seen.size()));
+}
+
+TEST(FileUtils, NamePartsFollowTheLastSeparatorOrDot)
+{
+    const struct { const char* name; const char* extension; } extensions[] = {
+        {"pic.JPG", "jpg"}, {"README", "README"}, {"name.", ""}, {"", ""}, {"a.b/c.Tar.GZ", "gz"},
+    };
+    for (const auto& c : extensions)
+        EXPECT_EQ(Orv2::GetExtension(c.name), c.extension) << c.name;
+
+    const struct { const char* path; const char* directory; } directories[] = {
+        {"fonts/big/font.xml", "fonts/big"}, {"font.xml", ""}, {"", ""}, {"a\\b.xml", "a"}, {"/x", ""},
+    };
+    for (const auto& c : directories)
+        EXPECT_EQ(Orv2::GetDirectoryOnly(c.path), c.directory) << c.path;
+
+    EXPECT_EQ(Orv2::RemoveExtension("scores.xml"), "scores");
+    EXPECT_EQ(Orv2::RemoveExtension("README"), "README");
+    EXPECT_EQ(Orv2::ShortenPath("/home/u/game/players/p.plr"), "players/p.plr");
+    EXPECT_EQ(Orv2::ShortenPath("p.plr"), "p.plr");
+}
+
+TEST(FileUtils, EncryptFileNameResolvesTheCurrentArchiveType)
+{
+    const int saved = Orv2::FileArchive::g_CurrentArchiveType;
+    using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
+
+    EXPECT_EQ(Orv2::GetEncryptFileName("players.plrs", Type(4)), "players.plrs.!");
+    EXPECT_EQ(Orv2::GetEncryptFileName("players.plrs", Type(2)), "players.plrs");
+
+    Orv2::FileArchive::g_CurrentArchiveType = 6;
+    Type type(1);
+    EXPECT_EQ(Orv2::GetEncryptFileName("players.plrs", type), "players.plrs.!");
+    EXPECT_EQ(type.GetValue(), 6u);
+
+    Orv2::FileArchive::g_CurrentArchiveType = 0;
+    Type plain(1);
+    EXPECT_EQ(Orv2::GetEncryptFileName("players.plrs", plain), "players.plrs");
+    EXPECT_EQ(plain.GetValue(), 0u);
+
+    Orv2::FileArchive::g_CurrentArchiveType = 4;
+    const Type untouched(1);
+    EXPECT_EQ(Orv2::GetEncryptFileName("a", untouched), "a.!");
+    EXPECT_EQ(untouched.GetValue(), 1u);
+
+    Orv2::FileArchive::g_CurrentArchiveType = saved;
+}
+
+TEST(FileUtils, CreatePathMakesEveryMissingFolderPrivate)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Orv2::CreatePath(folder / "a"));
+    ASSERT_TRUE(Orv2::CreatePath(folder / "a/b/c"));
+    EXPECT_TRUE(IsFolder(folder / "a/b/c"));
+    EXPECT_EQ(Permissions(folder / "a/b"), 0700u);
+    EXPECT_EQ(Permissions(folder / "a/b/c"), 0700u);
+
+    EXPECT_TRUE(Orv2::CreatePath(folder / "a/b/c"));         // exists already
+    EXPECT_TRUE(Orv2::CreatePath(folder / "d//e/"));
+    EXPECT_TRUE(IsFolder(folder / "d/e"));
+
+    WriteFile(folder / "file", "x");
+    EXPECT_FALSE(Orv2::CreatePath(folder / "file/sub"));
+    EXPECT_FALSE(Orv2::CreatePath(""));
+}
+
+TEST(FileUtils, RemoveDirRemovesATreeWithoutFollowingLinks)
+{
+    TempFolder folder;
+    const std::string outside = folder / "outside";
+    Orv2::CreatePath(outside);
+    WriteFile(outside + "/keep.txt", "keep");
+
+    const std::string tree = folder / "tree";
+    Orv2::CreatePath(tree + "/sub/deeper");
+    WriteFile(tree + "/a.txt", "a");
+    WriteFile(tree + "/sub/deeper/b.txt", "b");
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/keep.txt").c_str(), (tree + "/sub/file-link").c_str()), 0);
+
+    EXPECT_TRUE(Orv2::RemoveDir(tree + "/"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree)));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/keep.txt"));
+
+    // A link given as the folder is removed itself; its target stays.
+    const std::string link = folder / "link";
+    ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(Orv2::RemoveDir(link));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/keep.txt"));
+
+    EXPECT_FALSE(Orv2::RemoveDir(folder / "missing"));
+}
+
+TEST(FileUtils, RemoveDirRefusesTheWorkingFolderAndItsParent)
+{
+    TempFolder folder;
+    const std::string nested = folder / "x/y";
+    Orv2::CreatePath(nested);
+    for (const std::string& path : {std::string("."), std::string(".."), std::string("./"),
+                                    std::string("../"), nested + "/..", nested + "/.", std::string("/"),
+                                    std::string("")})
+        EXPECT_FALSE(Orv2::RemoveDir(path)) << path;
+    EXPECT_TRUE(IsFolder(nested));
+}
+
+TEST(FileUtils, FileExistsAlsoLooksInTheWorkingFolder)
+{
+    TempFolder folder;
+    WriteFile(folder / "here.txt", "x");
+    const std::string work = Orv2::GetWorkPath();
+    ASSERT_TRUE(Orv2::SetWorkPath(folder.Path()));
+    EXPECT_EQ(std::filesystem::canonical(Orv2::GetWorkPath()), std::filesystem::canonical(folder.Path()));
+    EXPECT_TRUE(Orv2::FileExists("here.txt"));
+    EXPECT_TRUE(Orv2::FileExists(folder / "here.txt"));
+    EXPECT_TRUE(Orv2::FileExists(folder.Path()));
+    EXPECT_FALSE(Orv2::FileExists("gone.txt"));
+    EXPECT_FALSE(Orv2::FileExists(""));
+    EXPECT_EQ(Orv2::GetFileSize("here.txt"), 1);
+    EXPECT_EQ(Orv2::GetFileSize("gone.txt"), 0);
+    ASSERT_TRUE(Orv2::SetWorkPath(work));
+    EXPECT_FALSE(Orv2::SetWorkPath(folder / "missing"));
+}
+
+TEST(FileUtils, WrittenFilesAreOwnerOnly)
+{
+    TempFolder folder;
+    const std::string path = folder / "saved.xml";
+    FILE* file = Orv2::FOpen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<x/>", file);
+    Orv2::FClose(file);
+    EXPECT_EQ(Permissions(path) & 0077, 0u);
+
+    chmod(path.c_str(), 0666);
+    EXPECT_TRUE(Orv2::GrantAllFilePermissions(path));
+    EXPECT_EQ(Permissions(path), 0600u);
+
+    EXPECT_TRUE(Orv2::CopyFile(path, folder / "copy.xml"));
+    std::ifstream copy(folder / "copy.xml");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "<x/>");
+    EXPECT_EQ(Permissions(folder / "copy.xml") & 0077, 0u);
+
+    FILE* appended = Orv2::FOpen(path, "a");
+    ASSERT_NE(appended, nullptr);
+    std::fputs("!", appended);
+    Orv2::FClose(appended);
+    EXPECT_EQ(Orv2::GetFileSize(path), 5);
+
+    EXPECT_TRUE(Orv2::DeleteFile(path));
+    EXPECT_FALSE(Orv2::DeleteFile(path));
+    EXPECT_EQ(Orv2::FOpen(folder / "missing", "rb"), nullptr);
+}
+
+TEST(FileUtils, PerUserFoldersLieUnderTheDataHome)
+{
+    TempFolder folder;
+    const std::string savedId = Orv2::Application::g_GameID;
+    ScopedEnv data("XDG_DATA_HOME", (folder / "data").c_str());
+    Orv2::Application::g_GameID = "Varnel5Test";
+
+    EXPECT_EQ(Orv2::GetApplicationDataPath(), folder / "data/Quillmont");
+    EXPECT_EQ(Orv2::GetSavedDataPath(), folder / "data/Quillmont/Varnel5Test");
+    EXPECT_EQ(Orv2::GetGeneratedFilesPath(), folder / "data/Quillmont/Varnel5Test/_temp");
+    EXPECT_TRUE(IsFolder(Orv2::GetGeneratedFilesPath()));
+    EXPECT_EQ(Permissions(folder / "data"), 0700u);
+    EXPECT_EQ(Permissions(Orv2::GetSavedDataPath()), 0700u);
+
+    {
+        // The base-directory rules ignore a relative folder: the home's default applies.
+        ScopedEnv relative("XDG_DATA_HOME", "relative/data");
+        ScopedEnv home("HOME", folder.Path().c_str());
+        EXPECT_EQ(Orv2::GetSavedDataPath(), folder / ".local/share/Quillmont/Varnel5Test");
+    }
+    Orv2::Application::g_GameID = savedId;
+    EXPECT_EQ(Orv2::GetSavedDataPath(), folder / ("data/Quillmont/" + savedId));
+}
+
+TEST(FileUtils, PathWithTildeAbbreviatesTheHomeFolderOnly)
+{
+    ScopedEnv home("HOME", "/home/u");
+    const struct { const char* path; const char* expected; } cases[] = {
+        {"/home/u/game/data", "~/game/data"},
+        {"/home/u", "~"},
+        {"/home/ux/data", "/home/ux/data"},
+        {"data", "data"},
+        {"/opt/home/u", "/opt/home/u"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Orv2::PathWithTilde(c.path), c.expected) << c.path;
+}
+
+TEST(FileUtils, ApplicationDirectoryIsTheDataFolderBesideTheProgram)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(Orv2::GetApplicationDirectory(), std::filesystem::path(program).parent_path().string() + "/data");
+    EXPECT_EQ(Orv2::GetApplicationPath(), "");
+}

@@ -1,0 +1,25 @@
+# Enciphers a file with the tool and deciphers the result: the bytes must come
+# back, and the enciphered file must differ from them.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${INPUT} DESTINATION ${WORK})
+get_filename_component(name ${INPUT} NAME)
+set(plain ${WORK}/${name})
+
+execute_process(COMMAND ${TOOL} ${plain} RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT EXISTS ${plain}.!)
+    message(FATAL_ERROR "enciphering ${plain} failed: ${result}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${plain} ${plain}.! RESULT_VARIABLE same)
+if(same EQUAL 0)
+    message(FATAL_ERROR "the enciphered file equals the plain one")
+endif()
+
+execute_process(COMMAND ${TOOL} ${plain}.! ${WORK}/back RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "deciphering failed: ${result}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${plain} ${WORK}/back RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+    message(FATAL_ERROR "deciphering did not restore the file")
+endif()
