@@ -13,6 +13,9 @@ build-test: deps
 
 test: build-test
 	@cd build/test && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TSAN=ON >/dev/null
+	@cmake --build build/tsan -j $(JOBS)
+	@cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 build-run: deps
 	@cmake -S . -B build/run $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF >/dev/null
@@ -24,7 +27,10 @@ run: build-run
 bench: deps
 	@cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in build/bench/bench/*_bench; do \
+		echo "== $$b"; \
+		case $$b in *render_bench) tools/with-xvfb $$b ;; *) $$b ;; esac; \
+	done
 
 clean:
 	rm -rf build

@@ -94,7 +94,11 @@ void AbstractProperty::SetupChild(AbstractProperty* child, SetupVisit& visited)
 
 bool AbstractProperty::WouldCycle(AbstractProperty const* child) const
 {
-    if (!child)
+    if (!child || child == this)
+        return child == this;
+    // Values and empty containers hold nothing: by far the most inserts.
+    if (child->IsNode() ? child->ToNode()->GetChildren().empty()
+                        : !child->IsVector() || child->ToVector()->GetElements().empty())
         return false;
     // Templates share children, so the tree below child may be a wide DAG: remember
     // what was searched to keep the search linear.

@@ -2,19 +2,20 @@
 
 #include "engine/core/Platform.h"
 #include "engine/io/ObjectInitializer.h"
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyValue.h"
 
 namespace Orv2 {
 
 namespace {
 
-ObjectInitializer const g_IntegerInitializer("Integer", &BasicProperties::OnInteger);
-ObjectInitializer const g_DoubleInitializer("Double", &BasicProperties::OnDouble);
-ObjectInitializer const g_FloatInitializer("Float", &BasicProperties::OnFloat);
-ObjectInitializer const g_BooleanInitializer("Boolean", &BasicProperties::OnBoolean);
-ObjectInitializer const g_StringInitializer("String", &BasicProperties::OnString);
-ObjectInitializer const g_NodeInitializer("Node", &BasicProperties::OnNode);
-ObjectInitializer const g_VectorInitializer("Vector", &BasicProperties::OnVector);
+ObjectInitializer const g_IntegerInitializer(XML_INTEGER, &BasicProperties::OnInteger);
+ObjectInitializer const g_DoubleInitializer(XML_DOUBLE, &BasicProperties::OnDouble);
+ObjectInitializer const g_FloatInitializer(XML_FLOAT, &BasicProperties::OnFloat);
+ObjectInitializer const g_BooleanInitializer(XML_BOOLEAN, &BasicProperties::OnBoolean);
+ObjectInitializer const g_StringInitializer(XML_STRING, &BasicProperties::OnString);
+ObjectInitializer const g_NodeInitializer(XML_NODE, &BasicProperties::OnNode);
+ObjectInitializer const g_VectorInitializer(XML_VECTOR, &BasicProperties::OnVector);
 
 // The manifest makes the table before any data is parsed; until then values are dropped.
 template <class Store>

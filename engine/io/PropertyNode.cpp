@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectFactory.h"
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 
@@ -11,9 +12,6 @@
 namespace Orv2 {
 
 namespace {
-
-char const* const KEY_SETUP = "setup";
-char const* const TYPE_BOOLEAN = "Boolean";
 
 // By address, without a temporary smart pointer that could free an unheld property.
 SmartPtr<AbstractProperty>* FindChild(PropertyNode::ChildList& children,
@@ -78,8 +76,8 @@ PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, 
     // A value made for the dummy would be held by nobody and never freed.
     if (IsDummy())
         return dummyPropertyValue();
-    auto* boolean = new PropertyValue(name, untyped ? std::string() : std::string(TYPE_BOOLEAN),
-                                      std::string(value ? "true" : "false"));
+    auto* boolean = new PropertyValue(name, untyped ? std::string() : std::string(XML_BOOLEAN),
+                                      std::string(value ? XML_TRUE : XML_FALSE));
     SmartPtr<PropertyValue> const hold(boolean);
     InsertProperty(boolean);
     return boolean;
@@ -165,7 +163,7 @@ void PropertyNode::SetupWalk(SetupVisit& visited)
 {
     if (!visited.insert(this).second)
         return;
-    auto const found = m_Children.find(KEY_SETUP);
+    auto const found = m_Children.find(PROP_SETUP);
     if (found != m_Children.end()) {
         std::string const templateName = found->second->ToValue()->ToString();
         m_Children.erase(found);

@@ -1,6 +1,7 @@
 #include "engine/io/PropertyValue.h"
 
 #include "engine/core/Utils.h"
+#include "engine/io/PropertyKeywords.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,13 +9,6 @@
 namespace Orv2 {
 
 namespace {
-
-char const* const TYPE_INTEGER = "Integer";
-char const* const TYPE_DOUBLE = "Double";
-char const* const TYPE_FLOAT = "Float";
-char const* const TYPE_STRING = "String";
-char const* const TEXT_TRUE = "true";
-char const* const TEXT_FALSE = "false";
 
 std::string TypeOrUntyped(bool untyped, char const* type)
 {
@@ -82,28 +76,28 @@ PropertyValue::PropertyValue(std::string const& name, std::string const& type, c
 }
 
 PropertyValue::PropertyValue(std::string const& name, int value, bool untyped)
-    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_INTEGER), FormatInt(value))
+    : PropertyValue(name, TypeOrUntyped(untyped, XML_INTEGER), FormatInt(value))
 {
 }
 
 PropertyValue::PropertyValue(std::string const& name, long value, bool untyped)
-    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_INTEGER), FormatLong(value))
+    : PropertyValue(name, TypeOrUntyped(untyped, XML_INTEGER), FormatLong(value))
 {
 }
 
 PropertyValue::PropertyValue(std::string const& name, double value, bool untyped)
-    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_DOUBLE), FormatDouble(value))
+    : PropertyValue(name, TypeOrUntyped(untyped, XML_DOUBLE), FormatDouble(value))
 {
 }
 
 PropertyValue::PropertyValue(std::string const& name, float value, bool untyped)
-    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_FLOAT),
+    : PropertyValue(name, TypeOrUntyped(untyped, XML_FLOAT),
                     FormatDouble(static_cast<double>(value)))
 {
 }
 
 PropertyValue::PropertyValue(std::string const& name, std::string const& value, bool untyped)
-    : PropertyValue(name, TypeOrUntyped(untyped, TYPE_STRING), value)
+    : PropertyValue(name, TypeOrUntyped(untyped, XML_STRING), value)
 {
 }
 
@@ -153,7 +147,7 @@ double PropertyValue::ToDouble() const
 
 bool PropertyValue::ToBoolean() const
 {
-    return !m_Text.empty() && m_Text != TEXT_FALSE;
+    return !m_Text.empty() && m_Text != XML_FALSE;
 }
 
 std::string PropertyValue::ToString() const
@@ -184,7 +178,7 @@ void PropertyValue::SetValue(std::string const& value)
 
 void PropertyValue::SetBoolValue(bool value)
 {
-    SetValue(std::string(value ? TEXT_TRUE : TEXT_FALSE));
+    SetValue(std::string(value ? XML_TRUE : XML_FALSE));
 }
 
 PropertyValue* dummyPropertyValue()

@@ -1,15 +1,13 @@
 #include "engine/io/PropertyVector.h"
 
 #include "engine/core/Platform.h"
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 
 namespace Orv2 {
 
 namespace {
-
-char const* const TYPE_VECTOR = "Vector";
-char const* const TYPE_BOOLEAN = "Boolean";
 
 // By address, without a temporary smart pointer that could free an unheld property.
 SmartPtr<AbstractProperty>* FindElement(PropertyVector::ElementList& elements,
@@ -23,7 +21,7 @@ SmartPtr<AbstractProperty>* FindElement(PropertyVector::ElementList& elements,
 
 } // namespace
 
-PropertyVector::PropertyVector(std::string const& name) : AbstractProperty(name, TYPE_VECTOR)
+PropertyVector::PropertyVector(std::string const& name) : AbstractProperty(name, XML_VECTOR)
 {
     m_Kind = PROPERTY_KIND_VECTOR;
 }
@@ -39,7 +37,7 @@ PropertyValue* PropertyVector::InsertBoolean(bool value)
     // A value made for the dummy would be held by nobody and never freed.
     if (IsDummy())
         return dummyPropertyValue();
-    auto* boolean = new PropertyValue(std::string(), TYPE_BOOLEAN, std::string(value ? "true" : "false"));
+    auto* boolean = new PropertyValue(std::string(), XML_BOOLEAN, std::string(value ? XML_TRUE : XML_FALSE));
     SmartPtr<PropertyValue> hold(boolean);
     InsertProperty(boolean);
     return boolean;

@@ -1,5 +1,6 @@
 #include "engine/math/PolygonPointF.h"
 
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/math/GameMath.h"
@@ -10,13 +11,6 @@
 namespace Orv2 {
 
 namespace {
-
-// The data keys of a vertex; they join the engine's key vocabulary once that exists.
-char const* const KEY_X = "x";
-char const* const KEY_Y = "y";
-char const* const KEY_COLOR = "color";
-char const* const KEY_U = "u";
-char const* const KEY_V = "v";
 
 bool Near(float a, float b)
 {
@@ -30,16 +24,16 @@ PolygonPointF::PolygonPointF(AbstractProperty* property)
     if (!property)
         return;
     PropertyNode const* node = property->ToNode();
-    if (node->HasProperty(KEY_X))
-        x = node->GetValue(KEY_X)->ToFloat();
-    if (node->HasProperty(KEY_Y))
-        y = node->GetValue(KEY_Y)->ToFloat();
-    if (node->HasProperty(KEY_COLOR))
-        color.SetHexValue(static_cast<unsigned int>(node->GetValue(KEY_COLOR)->ToInt()));
-    if (node->HasProperty(KEY_U))
-        u = node->GetValue(KEY_U)->ToFloat();
-    if (node->HasProperty(KEY_V))
-        v = node->GetValue(KEY_V)->ToFloat();
+    if (node->HasProperty(PROP_X))
+        x = node->GetValue(PROP_X)->ToFloat();
+    if (node->HasProperty(PROP_Y))
+        y = node->GetValue(PROP_Y)->ToFloat();
+    if (node->HasProperty(PROP_COLOR))
+        color.SetHexValue(static_cast<unsigned int>(node->GetValue(PROP_COLOR)->ToInt()));
+    if (node->HasProperty(PROP_U))
+        u = node->GetValue(PROP_U)->ToFloat();
+    if (node->HasProperty(PROP_V))
+        v = node->GetValue(PROP_V)->ToFloat();
 }
 
 int PolygonPointF::CalcSideOfLine(Point_t<float> const& a, Point_t<float> const& b) const

@@ -1,5 +1,6 @@
 #include "engine/math/Rectangle.h"
 
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/math/Region.h"
@@ -7,16 +8,6 @@
 namespace Orv2 {
 
 namespace {
-
-// The data keys of a rectangle; they join the engine's key vocabulary once that exists.
-char const* const KEY_X = "x";
-char const* const KEY_Y = "y";
-char const* const KEY_WIDTH = "width";
-char const* const KEY_HEIGHT = "height";
-char const* const KEY_MINX = "minx";
-char const* const KEY_MINY = "miny";
-char const* const KEY_MAXX = "maxx";
-char const* const KEY_MAXY = "maxy";
 
 template <class T>
 T Read(PropertyValue const* value);
@@ -45,19 +36,19 @@ Rectangle_t<T>::Rectangle_t(AbstractProperty* property)
         if (node->HasProperty(key))
             field = Read<T>(node->GetValue(key));
     };
-    read(KEY_X, x);
-    read(KEY_Y, y);
-    read(KEY_WIDTH, width);
-    read(KEY_HEIGHT, height);
+    read(PROP_X, x);
+    read(PROP_Y, y);
+    read(PROP_WIDTH, width);
+    read(PROP_HEIGHT, height);
     // The edge keys come last so that they win over "x" and "y" and can use the size.
-    if (node->HasProperty(KEY_MINX))
-        SetMinX(Read<T>(node->GetValue(KEY_MINX)));
-    if (node->HasProperty(KEY_MINY))
-        SetMinY(Read<T>(node->GetValue(KEY_MINY)));
-    if (node->HasProperty(KEY_MAXX))
-        SetMaxX(Read<T>(node->GetValue(KEY_MAXX)));
-    if (node->HasProperty(KEY_MAXY))
-        SetMaxY(Read<T>(node->GetValue(KEY_MAXY)));
+    if (node->HasProperty(PROP_MINX))
+        SetMinX(Read<T>(node->GetValue(PROP_MINX)));
+    if (node->HasProperty(PROP_MINY))
+        SetMinY(Read<T>(node->GetValue(PROP_MINY)));
+    if (node->HasProperty(PROP_MAXX))
+        SetMaxX(Read<T>(node->GetValue(PROP_MAXX)));
+    if (node->HasProperty(PROP_MAXY))
+        SetMaxY(Read<T>(node->GetValue(PROP_MAXY)));
 }
 
 template <class T>

@@ -1,0 +1,169 @@
+// Picture loading: the PNG loader reading, decoding and converting a 1024x1024
+// RGBA file into image data, the way the image resource drives it, against bare
+// libpng decoding the same file. Both run in the same process; the ratio is
+// printed at the end.
+//
+// The allocator is told to keep freed memory, as the heap of a game that has
+// been loading for a while does. Otherwise every iteration of the loader gets a
+// fresh 4 MB image data from the system while bare libpng reuses its rows, and
+// the comparison measures page faults instead of decoding.
+#include "engine/io/ImageLoaderPNG.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SIDE = 1024;
+
+using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
+
+// Smooth gradients with a little noise and a soft alpha edge: it deflates
+// about as well as the game's painted pictures do.
+std::vector<unsigned char> MakePixels()
+{
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(SIDE) * SIDE * 4);
+    unsigned state = 12345;
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            state = state * 1103515245u + 12345u;
+            int const noise = static_cast<int>(state >> 28) - 8;
+            auto const channel = [noise](int value) {
+                int const v = value + noise;
+                return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+            };
+            int const edge = x < SIDE - 64 ? 255 : (SIDE - x) * 4;
+            pixels.insert(pixels.end(), {channel(x / 4), channel(y / 4), channel((x + y) / 8),
+                                         static_cast<unsigned char>(edge)});
+        }
+    }
+    return pixels;
+}
+
+void WritePng(std::string const& path)
+{
+    std::vector<unsigned char> const pixels = MakePixels();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < SIDE; ++y)
+        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * SIDE * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+struct PictureFixture {
+    std::string folder;
+    std::string path;
+    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> renderer {new GraphicsTest::RecordingRenderer};
+
+    PictureFixture()
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-bench-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        path = folder + "/picture.png";
+        WritePng(path);
+        Orv2::Renderer::g_Instance = renderer;
+    }
+    ~PictureFixture()
+    {
+        Orv2::Renderer::g_Instance = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+PictureFixture& Picture()
+{
+    static PictureFixture fixture;
+    return fixture;
+}
+
+// The image resource's calls without a data archive: the loader reads the file itself.
+void LoaderLoadPng(benchmark::State& state)
+{
+    Orv2::ImageLoaderPNG loader;
+    std::string const& path = Picture().path;
+    for (auto _ : state) {
+        loader.SetDrawSettings(nullptr, 0, path, Flags());
+        int width = -1;
+        int height = -1;
+        if (!loader.GetImageDimensions(width, height) || !loader.Load())
+            state.SkipWithError("the loader failed");
+        benchmark::DoNotOptimize(loader.GetImageDatas()[0]->GetPixelData());
+        loader.FreeImageDatas();
+    }
+}
+BENCHMARK(LoaderLoadPng)->Unit(benchmark::kMillisecond);
+
+// The decode the loader rests on: libpng's whole-picture read of the same file.
+void BareLibpngDecode(benchmark::State& state)
+{
+    std::string const& path = Picture().path;
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_read_png(png, info, PNG_TRANSFORM_SWAP_ALPHA, nullptr);
+        benchmark::DoNotOptimize(png_get_rows(png, info));
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+    }
+}
+BENCHMARK(BareLibpngDecode)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(char const* label, char const* numerator, char const* denominator) const
+    {
+        auto const top = m_Times.find(numerator);
+        auto const bottom = m_Times.find(denominator);
+        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0)
+            std::printf("%s: %.3f\n", label, top->second / bottom->second);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("PNG loader / bare libpng (goal <= 1.15)", "LoaderLoadPng", "BareLibpngDecode");
+    benchmark::Shutdown();
+    return 0;
+}

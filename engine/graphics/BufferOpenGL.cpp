@@ -1,0 +1,12 @@
+#include "engine/graphics/BufferOpenGL.h"
+
+#include "engine/graphics/Graphics.h"
+
+namespace Orv2 {
+
+Graphics* BufferOpenGL::CreateGraphics()
+{
+    return new Graphics(this);
+}
+
+} // namespace Orv2

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/graphics/ImageData.h"
+
+#include <vector>
+
+namespace Orv2 {
+
+/// Image data with an OpenGL rectangle texture made from its pixel buffer.
+/// Construction makes no OpenGL call (image data is also made on the loading
+/// thread): the texture is made when the data is first drawn, and refreshed
+/// from the buffer after every write lock.
+class ImageDataOpenGL : public ImageData {
+    ORV_RTTI("ImageDataOpenGL", &ImageData::rtti)
+public:
+    /// A zeroed pixel buffer of the texture size; no texture yet.
+    ImageDataOpenGL(unsigned int width, unsigned int height, unsigned int textureWidth,
+                    unsigned int textureHeight, bool managed);
+    /// A managed copy of other's sizes, alpha flag and pixels.
+    explicit ImageDataOpenGL(ImageDataOpenGL* other);
+    ~ImageDataOpenGL() override;
+
+    using ImageData::GetPixelData;
+    unsigned int* GetPixelData() const override;
+    /// Every word of the buffer, the texture's margin included, becomes
+    /// transparent white; false when the write lock is refused.
+    bool ClearPixelData() override;
+
+    /// Asks OpenGL for a texture name (main thread, with the context current).
+    void GenerateGLTextureName();
+    /// The texture name, 0 when there is none in the renderer's current context.
+    unsigned int GetTextureName() const;
+    bool NeedsUpload() const { return m_NeedsUpload; }
+    void SetNeedsUpload(bool needsUpload) { m_NeedsUpload = needsUpload; }
+    /// Binds the texture to the rectangle target, making it or refreshing it
+    /// from the pixel buffer first when that is needed.
+    void BindTexture();
+    /// The texture holds the picture bottom row first; the base class never does.
+    virtual bool IsTextureFlipped() const { return false; }
+
+protected:
+    bool DoLock(bool readOnly) override;
+    bool DoUnlock() override { return true; }
+    /// The texture now holds the pixel buffer as it is.
+    virtual void OnTextureUploaded() {}
+
+private:
+    unsigned int m_TextureName = 0;
+    /// The renderer context the name belongs to; names of another are void.
+    unsigned int m_TextureGeneration = 0;
+    mutable std::vector<unsigned int> m_Pixels;
+    bool m_NeedsUpload = true;
+};
+
+} // namespace Orv2

@@ -1,0 +1,531 @@
+#include "engine/graphics/RendererOpenGL.h"
+
+#include "engine/core/Platform.h"
+#include "engine/framework/GameWindowMac.h"
+#include "engine/graphics/BlendState.h"
+#include "engine/graphics/BufferOpenGL.h"
+#include "engine/graphics/Color.h"
+#include "engine/graphics/ImageDataBufferOpenGL.h"
+#include "engine/graphics/ImageDataOpenGL.h"
+#include "engine/graphics/IndexBufferOpenGL.h"
+#include "engine/graphics/VertexBufferOpenGL.h"
+#include "engine/graphics/VertexBufferSlice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace Orv2 {
+
+namespace {
+
+// Every successful Initialize draws with a context of its own; texture names
+// are only valid in the context (generation) that made them.
+std::atomic<unsigned int> g_LastContextGeneration{0};
+
+std::array<float, 256> const& ByteToFloat()
+{
+    static std::array<float, 256> const table = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return values;
+    }();
+    return table;
+}
+
+bool HasExtension(char const* extensions, char const* name)
+{
+    if (!extensions)
+        return false;
+    std::size_t const length = std::strlen(name);
+    for (char const* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
+        bool const startsToken = at == extensions || at[-1] == ' ';
+        bool const endsToken = at[length] == ' ' || at[length] == '\0';
+        if (startsToken && endsToken)
+            return true;
+    }
+    return false;
+}
+
+GLenum ToGL(eBlendFactor factor)
+{
+    switch (factor) {
+    case BLENDFACTOR_ZERO:
+        return GL_ZERO;
+    case BLENDFACTOR_SRC_ALPHA:
+        return GL_SRC_ALPHA;
+    case BLENDFACTOR_ONE_MINUS_SRC_ALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BLENDFACTOR_DST_COLOR:
+        return GL_DST_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+
+GLenum ToGL(eBlendEquation equation)
+{
+    return equation == BLENDEQUATION_MAX ? GL_MAX : GL_FUNC_ADD;
+}
+
+void SetColorFromBytes(RendererOpenGL::CacheVertex& c, unsigned int color)
+{
+    std::array<float, 256> const& toFloat = ByteToFloat();
+    c.red = toFloat[(color >> 16) & 0xFFu];
+    c.green = toFloat[(color >> 8) & 0xFFu];
+    c.blue = toFloat[color & 0xFFu];
+    c.alpha = toFloat[color >> 24];
+}
+
+} // namespace
+
+Renderer* Renderer::CreateInstance()
+{
+    auto* const renderer = new RendererOpenGL;
+    g_Instance = renderer;
+    renderer->AddRef();
+    return renderer;
+}
+
+RendererOpenGL::RendererOpenGL() = default;
+
+RendererOpenGL::~RendererOpenGL()
+{
+    if (m_Window.IsNull() || m_ContextGeneration == 0 || !m_Window->MakeContextCurrent())
+        return;
+    DeletePendingTextures();
+    if (m_Framebuffer != 0)
+        glDeleteFramebuffers(1, &m_Framebuffer);
+    if (m_Renderbuffer != 0)
+        glDeleteRenderbuffers(1, &m_Renderbuffer);
+}
+
+RendererOpenGL* RendererOpenGL::Instance()
+{
+    return CheckCast<RendererOpenGL>(g_Instance);
+}
+
+void RendererOpenGL::CheckOpenGLError(char const* text)
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        Platform::OutputDebugStringFormat("OpenGL: %s (0x%04X)\n", text, error);
+}
+
+unsigned int RendererOpenGL::GetCurrentContextGeneration()
+{
+    RendererOpenGL const* const renderer = Instance();
+    return renderer && renderer->IsInitialized() ? renderer->m_ContextGeneration : 0;
+}
+
+void RendererOpenGL::ReleaseTexture(unsigned int name, unsigned int generation)
+{
+    RendererOpenGL* const renderer = Instance();
+    if (!renderer || name == 0 || generation == 0 || generation != renderer->m_ContextGeneration)
+        return;
+    if (renderer->IsMainThread()) {
+        GLuint const texture = name;
+        glDeleteTextures(1, &texture);
+        CheckOpenGLError("glDeleteTextures failure");
+        return;
+    }
+    std::lock_guard<std::mutex> const lock(renderer->m_PendingMutex);
+    renderer->m_PendingTextures.push_back(name);
+}
+
+int RendererOpenGL::Initialize()
+{
+    m_Window = GameWindowMac::Instance();
+    if (m_Window.IsNull() || !m_Window->GetContext() || !m_Window->MakeContextCurrent()) {
+        Platform::OutputDebugString("The renderer has no window with an OpenGL context to draw with.\n",
+                                    "RendererOpenGL");
+        m_Window = nullptr;
+        return RENDERERROR_REINITIALIZATION_FAILED;
+    }
+    m_MainThread = std::this_thread::get_id();
+    m_ContextGeneration = ++g_LastContextGeneration;
+    DecideCapabilities();
+    CreateBackBuffer();
+    CreateSharedBuffers();
+    m_VertexCache.assign(static_cast<std::size_t>(GetVertexCount()), CacheVertex{});
+    SetDefaultMatrices();
+    SetInitialized(true);
+    return RENDERERROR_NONE;
+}
+
+void RendererOpenGL::DecideCapabilities()
+{
+    auto const* const extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
+    auto const* const version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
+    int major = 0;
+    int minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        major = minor = 0;
+
+    bool const rectangles = HasExtension(extensions, "GL_ARB_texture_rectangle") ||
+                            HasExtension(extensions, "GL_EXT_texture_rectangle") ||
+                            HasExtension(extensions, "GL_NV_texture_rectangle");
+    SetSquareTextures(!rectangles);
+    if (!rectangles)
+        Platform::OutputDebugString("OpenGL offers no rectangle textures: pictures will not show.\n",
+                                    "RendererOpenGL");
+    SetSeparateBlendEquation(major >= 2 || HasExtension(extensions, "GL_EXT_blend_equation_separate"));
+    m_FramebufferObjects = major >= 3 || HasExtension(extensions, "GL_ARB_framebuffer_object");
+}
+
+void RendererOpenGL::SetCustomMatrices(float width, float height)
+{
+    m_CustomMatrices = true;
+    m_CustomSize = Point_t<float>(width, height);
+}
+
+void RendererOpenGL::CreateBackBuffer()
+{
+    int const width = m_Window.IsNull() ? 0 : m_Window->GetWidth();
+    int const height = m_Window.IsNull() ? 0 : m_Window->GetHeight();
+    SetBackBuffer(new BufferOpenGL(width, height));
+}
+
+void RendererOpenGL::BeginScene()
+{
+    if (!m_Window.IsNull())
+        m_Window->MakeContextCurrent();
+    DeletePendingTextures();
+
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    if (m_CustomMatrices) {
+        m_ViewportSize = m_CustomSize;
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, static_cast<GLsizei>(m_ViewportSize.x),
+                   static_cast<GLsizei>(m_ViewportSize.y));
+    } else {
+        iRenderTarget const* const backBuffer = GetBackBuffer();
+        m_ViewportSize = backBuffer ? Point_t<float>(static_cast<float>(backBuffer->GetWidth()),
+                                                     static_cast<float>(backBuffer->GetHeight()))
+                                    : Point_t<float>(0.0f, 0.0f);
+        PlaceWindowViewport(static_cast<int>(m_ViewportSize.x), static_cast<int>(m_ViewportSize.y));
+    }
+
+    double const width = static_cast<int>(m_ViewportSize.x);
+    double const height = static_cast<int>(m_ViewportSize.y);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushMatrix();
+    // y down, and whole coordinates on pixel centres.
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.5f, 0.5f - static_cast<float>(height), 0.0f);
+
+    if (!m_VertexCache.empty()) {
+        CacheVertex const* const cache = m_VertexCache.data();
+        glVertexPointer(2, GL_FLOAT, sizeof(CacheVertex), &cache->x);
+        glColorPointer(4, GL_FLOAT, sizeof(CacheVertex), &cache->red);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(CacheVertex), &cache->s);
+    }
+}
+
+void RendererOpenGL::PlaceWindowViewport(int width, int height)
+{
+    Rectangle_t<int> area(0, 0, width, height);
+    if (!m_Window.IsNull())
+        area = m_Window->GetViewport();
+    glDisable(GL_SCISSOR_TEST);
+    // Letterboxed: the bars are black, and nothing of the game (its clears
+    // included) reaches them. The area is centred, so its bottom margin,
+    // from which OpenGL counts, is its top margin.
+    if (area.x > 0 || area.y > 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(area.x, area.y, area.width, area.height);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glViewport(area.x, area.y, area.width, area.height);
+}
+
+bool RendererOpenGL::EndScene()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return true;
+}
+
+void RendererOpenGL::Flip()
+{
+    if (!m_Window.IsNull())
+        m_Window->SwapBuffers();
+}
+
+void RendererOpenGL::SetRenderBlendMode(eBlendMode mode)
+{
+    if (!m_UseAlphaBlend) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    BlendState state;
+    // Modes that keep the previous draw's function leave the device as it is.
+    if (!state.Apply(mode, HasSeparateBlendEquation()))
+        return;
+    if (state.colorSource == state.alphaSource && state.colorDest == state.alphaDest)
+        glBlendFunc(ToGL(state.colorSource), ToGL(state.colorDest));
+    else
+        glBlendFuncSeparate(ToGL(state.colorSource), ToGL(state.colorDest), ToGL(state.alphaSource),
+                            ToGL(state.alphaDest));
+    if (state.colorEquation == state.alphaEquation)
+        glBlendEquation(ToGL(state.colorEquation));
+    else
+        glBlendEquationSeparate(ToGL(state.colorEquation), ToGL(state.alphaEquation));
+}
+
+void RendererOpenGL::SetRenderTarget(iRenderTarget* target)
+{
+    if (!target)
+        target = GetBackBuffer();
+    if (target == GetCurrentRenderTarget())
+        return;
+    Renderer::SetRenderTarget(target);
+}
+
+void RendererOpenGL::SetImage(ImageData* data)
+{
+    if (data == GetCurrentImage())
+        return;
+    if (data)
+        data->UpdateTime();
+    Renderer::SetImage(data);
+}
+
+void RendererOpenGL::Clear(Color const& color)
+{
+    glClearColor(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void RendererOpenGL::RenderVertexBufferSlice(VertexBufferSlice const& slice)
+{
+    if (slice.kind == VertexBufferSlice::KIND_CLEAR) {
+        Clear(slice.clearColor);
+        return;
+    }
+    SetRenderUseAlphaBlend(slice.alphaBlend);
+    SetRenderBlendMode(slice.blendMode);
+    SetUpTexturing(slice.texture);
+    if (slice.kind == VertexBufferSlice::KIND_TRIANGLES)
+        DrawTriangles(slice);
+    else if (slice.kind == VertexBufferSlice::KIND_LINES)
+        DrawLines(slice);
+}
+
+void RendererOpenGL::SetUpTexturing(ImageData* data)
+{
+    auto* const texture = data ? CheckCast<ImageDataOpenGL>(data) : nullptr;
+    m_Texturing = texture != nullptr;
+    if (!m_Texturing) {
+        glDisable(m_TextureTarget);
+        return;
+    }
+    glEnable(m_TextureTarget);
+    texture->BindTexture();
+    if (texture->IsMaskOnly()) {
+        // The colour is the vertices' alone; the picture gives only its alpha.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    } else {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+}
+
+void RendererOpenGL::DrawTriangles(VertexBufferSlice const& slice)
+{
+    SetImage(slice.texture);
+    if (slice.vertexCount <= 0 || slice.firstVertex < 0 ||
+        slice.firstVertex + slice.vertexCount > GetCacheCapacity())
+        return;
+    if (slice.primitive == VertexBufferSlice::PRIMITIVE_LIST) {
+        auto const* const indexBuffer = CheckCast<IndexBufferOpenGL>(slice.indexBuffer);
+        if (!indexBuffer || slice.indexCount <= 0 || slice.firstIndex < 0 ||
+            static_cast<unsigned int>(slice.firstIndex + slice.indexCount) >
+                indexBuffer->GetIndexCount())
+            return;
+        ++m_DrawCalls;
+        glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(slice.firstVertex),
+                            static_cast<GLuint>(slice.firstVertex + slice.vertexCount - 1),
+                            slice.indexCount, GL_UNSIGNED_SHORT,
+                            indexBuffer->GetIndices() + slice.firstIndex);
+    } else if (slice.primitive == VertexBufferSlice::PRIMITIVE_STRIP ||
+               slice.primitive == VertexBufferSlice::PRIMITIVE_FAN) {
+        ++m_DrawCalls;
+        glDrawArrays(slice.primitive == VertexBufferSlice::PRIMITIVE_STRIP ? GL_TRIANGLE_STRIP
+                                                                           : GL_TRIANGLE_FAN,
+                     slice.firstVertex, slice.vertexCount);
+    }
+}
+
+void RendererOpenGL::DrawLines(VertexBufferSlice const& slice)
+{
+    SetImage(nullptr);
+    GLenum mode = GL_LINES;
+    if (slice.primitive == VertexBufferSlice::PRIMITIVE_STRIP)
+        mode = GL_LINE_STRIP;
+    else if (slice.primitive != VertexBufferSlice::PRIMITIVE_LIST)
+        return;
+    auto const* const vertexBuffer = CheckCast<VertexBufferOpenGL>(slice.vertexBuffer);
+    if (!vertexBuffer || slice.vertexCount <= 0 || slice.firstVertex < 0 ||
+        static_cast<unsigned int>(slice.firstVertex + slice.vertexCount) >
+            vertexBuffer->GetVertexCount())
+        return;
+    std::array<float, 256> const& toFloat = ByteToFloat();
+    Vertex const* const vertices = vertexBuffer->GetVertices() + slice.firstVertex;
+    ++m_DrawCalls;
+    glBegin(mode);
+    for (int i = 0; i < slice.vertexCount; ++i) {
+        Vertex const& v = vertices[i];
+        glColor4f(toFloat[(v.color >> 16) & 0xFFu], toFloat[(v.color >> 8) & 0xFFu],
+                  toFloat[v.color & 0xFFu], toFloat[v.color >> 24]);
+        glVertex2f(v.x, v.y);
+    }
+    glEnd();
+}
+
+ImageData* RendererOpenGL::CreateImageDataManaged(int width, int height)
+{
+    if (!CheckMaxTextureSize(width, height, false))
+        return nullptr;
+    int textureWidth = width;
+    int textureHeight = height;
+    GetRequiredWidthAndHeight(textureWidth, textureHeight);
+    auto* const data = new ImageDataOpenGL(static_cast<unsigned int>(width),
+                                           static_cast<unsigned int>(height),
+                                           static_cast<unsigned int>(textureWidth),
+                                           static_cast<unsigned int>(textureHeight), true);
+    data->ClearPixelData();
+    return data;
+}
+
+ImageData* RendererOpenGL::CreateImageDataUnmanaged(int width, int height, bool alpha)
+{
+    if (!CheckMaxTextureSize(width, height, true))
+        return nullptr;
+    int textureWidth = width;
+    int textureHeight = height;
+    GetRequiredWidthAndHeight(textureWidth, textureHeight);
+    auto* const data = new ImageDataBufferOpenGL(width, height, textureWidth, textureHeight);
+    data->SetAlpha(alpha);
+    data->ClearPixelData();
+    return static_cast<ImageData*>(data);
+}
+
+void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
+{
+    if (slice.kind != VertexBufferSlice::KIND_TRIANGLES || slice.vertexCount <= 0 ||
+        slice.firstVertex < 0 || slice.firstVertex + slice.vertexCount > GetCacheCapacity())
+        return;
+    Vertex const* const vertices = slice.GetCurrentVertices();
+    if (!vertices)
+        return;
+    auto const* const texture = slice.texture ? CheckCast<ImageDataOpenGL>(slice.texture) : nullptr;
+    float const textureWidth = texture ? static_cast<float>(texture->GetTextureWidth()) : 0.0f;
+    float const textureHeight = texture ? static_cast<float>(texture->GetTextureHeight()) : 0.0f;
+    bool const flipped = texture && texture->IsTextureFlipped();
+    CacheVertex* const cache = m_VertexCache.data() + slice.firstVertex;
+    for (int i = 0; i < slice.vertexCount; ++i) {
+        Vertex const& v = vertices[i];
+        CacheVertex& c = cache[i];
+        c.x = v.x;
+        c.y = v.y;
+        SetColorFromBytes(c, v.color);
+        if (texture) {
+            c.s = v.u * textureWidth;
+            c.t = (flipped ? 1.0f - v.v : v.v) * textureHeight;
+        }
+    }
+}
+
+void RendererOpenGL::BeginImageTarget()
+{
+    if (EnsureImageFramebuffer())
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+}
+
+void RendererOpenGL::EndImageTarget()
+{
+    if (m_Framebuffer != 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool RendererOpenGL::EnsureImageFramebuffer()
+{
+    if (m_Framebuffer != 0)
+        return true;
+    if (m_FramebufferFailed)
+        return false;
+    if (!m_FramebufferObjects) {
+        m_FramebufferFailed = true;
+        Platform::OutputDebugString(
+            "OpenGL offers no frame buffer objects: images are drawn in the window's back buffer.\n",
+            "RendererOpenGL");
+        return false;
+    }
+    glGenFramebuffers(1, &m_Framebuffer);
+    glGenRenderbuffers(1, &m_Renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
+    // One area for every image: the largest texture fits, and images are drawn one at a time.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GetMaxTextureWidth(), GetMaxTextureHeight());
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(1, &m_Renderbuffer);
+        m_Framebuffer = m_Renderbuffer = 0;
+        m_FramebufferFailed = true;
+        Platform::OutputDebugString(
+            "The off-screen frame buffer is incomplete: images are drawn in the window's back buffer.\n",
+            "RendererOpenGL");
+        return false;
+    }
+    // Every render leaves the area transparent black; the first starts from it too.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void RendererOpenGL::DeletePendingTextures()
+{
+    std::vector<unsigned int> names;
+    {
+        std::lock_guard<std::mutex> const lock(m_PendingMutex);
+        names.swap(m_PendingTextures);
+    }
+    if (names.empty())
+        return;
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    CheckOpenGLError("glDeleteTextures failure");
+}
+
+} // namespace Orv2

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/core/SmartPtr.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/math/Point.h"
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Orv2 {
+
+class GameWindowMac;
+
+/// The renderer on fixed-function OpenGL (a 2.1 compatibility context):
+/// client-side vertex arrays over a float copy of the shared vertex buffer,
+/// rectangle textures addressed in texels, an orthographic projection with y
+/// pointing down, and the blend modes of eBlendMode. Images are drawn into
+/// through an off-screen frame buffer. The renderer keeps the game window,
+/// and with it the OpenGL context, alive until it is destroyed. Every OpenGL
+/// call runs on the main thread; image data may be made on any thread.
+class RendererOpenGL : public Renderer {
+    ORV_RTTI("RendererOpenGL", &Renderer::rtti)
+public:
+    /// One vertex as the device reads it: eight packed floats.
+    struct CacheVertex {
+        float x, y;
+        float red, green, blue, alpha;
+        float s, t; ///< texels
+    };
+    static_assert(sizeof(CacheVertex) == 32, "the device reads cache vertices with a stride of 32");
+
+    static constexpr unsigned int TEXTURE_RECTANGLE = 0x84F5;
+
+    RendererOpenGL();
+    ~RendererOpenGL() override;
+
+    /// The renderer singleton as this class, or null.
+    static RendererOpenGL* Instance();
+    /// Called after texture operations with what was done; errors are not acted on.
+    static void CheckOpenGLError(char const* text);
+    /// The context the current renderer draws with; 0 without an initialised renderer.
+    static unsigned int GetCurrentContextGeneration();
+    /// Deletes a texture of image data that goes away: at once on the main
+    /// thread, else at the next scene; nothing when its context has gone.
+    static void ReleaseTexture(unsigned int name, unsigned int generation);
+
+    /// Takes the game window's context; RENDERERROR_REINITIALIZATION_FAILED
+    /// when there is no window with a context to draw with.
+    int Initialize() override;
+    int Reinitialize() override { return RENDERERROR_NONE; }
+    void SetDefaultMatrices() override { m_CustomMatrices = false; }
+    void SetCustomMatrices(float width, float height) override;
+    void RestoreMatrices() override { m_CustomMatrices = false; }
+    void BeginScene() override;
+    bool EndScene() override;
+    void Flip() override;
+    void ApplyVSyncSetting() override { Reinitialize(); }
+    bool IsSurfaceLost() override { return false; }
+    bool TestSurfaceLost() override { return false; }
+    void SetSurfaceLost() override {}
+    void CreateBackBuffer() override;
+    void SetRenderBlendMode(eBlendMode mode) override;
+    void SetRenderUseAlphaBlend(bool use) override { m_UseAlphaBlend = use; }
+    void SetRenderTarget(iRenderTarget* target) override;
+    void SetImage(ImageData* data) override;
+    void Clear(Color const& color) override;
+    void RenderVertexBufferSlice(VertexBufferSlice const& slice) override;
+    ImageData* CreateImageDataManaged(int width, int height) override;
+    ImageData* CreateImageDataUnmanaged(int width, int height, bool alpha) override;
+    ImageData* CreateImageDataFromBackBuffer() override { return nullptr; }
+    void CacheSlice(VertexBufferSlice& slice, iRenderTarget const* target) override;
+
+    /// Directs drawing to the off-screen frame buffer that images are drawn in.
+    void BeginImageTarget();
+    /// Back to the window's frame buffer.
+    void EndImageTarget();
+
+    /// Draw calls issued since the last reset; the batching can be measured by it.
+    std::uint64_t GetDrawCallCount() const { return m_DrawCalls; }
+    void ResetDrawCallCount() { m_DrawCalls = 0; }
+    Point_t<float> const& GetViewportSize() const { return m_ViewportSize; }
+    bool HasCustomMatrices() const { return m_CustomMatrices; }
+    CacheVertex const* GetVertexCache() const { return m_VertexCache.data(); }
+    int GetCacheCapacity() const { return static_cast<int>(m_VertexCache.size()); }
+    unsigned int GetContextGeneration() const { return m_ContextGeneration; }
+
+private:
+    void DecideCapabilities();
+    void SetUpTexturing(ImageData* data);
+    void DrawTriangles(VertexBufferSlice const& slice);
+    void DrawLines(VertexBufferSlice const& slice);
+    /// Where the back buffer's scene goes in the window: the letterboxed game area.
+    void PlaceWindowViewport(int width, int height);
+    bool EnsureImageFramebuffer();
+    void DeletePendingTextures();
+    bool IsMainThread() const { return std::this_thread::get_id() == m_MainThread; }
+
+    Point_t<float> m_ViewportSize{0.0f, 0.0f};
+    bool m_CustomMatrices = false;
+    Point_t<float> m_CustomSize{0.0f, 0.0f};
+    unsigned int m_TextureTarget = TEXTURE_RECTANGLE;
+    bool m_UseAlphaBlend = true;
+    bool m_Texturing = false;
+    std::vector<CacheVertex> m_VertexCache;
+
+    SmartPtr<GameWindowMac> m_Window;
+    unsigned int m_ContextGeneration = 0;
+    std::thread::id m_MainThread;
+    bool m_FramebufferObjects = false;
+    bool m_FramebufferFailed = false;
+    unsigned int m_Framebuffer = 0;
+    unsigned int m_Renderbuffer = 0;
+    std::uint64_t m_DrawCalls = 0;
+    std::mutex m_PendingMutex;
+    std::vector<unsigned int> m_PendingTextures;
+};
+
+} // namespace Orv2

@@ -1,0 +1,1060 @@
+#include "engine/io/PropertyStore.h"
+
+#include "engine/core/CipherByteArray.h"
+#include "engine/core/MemoryBuffer.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Utils.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyVector.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orv2 {
+
+namespace {
+
+// TinyXML steps over a UTF-8 lead byte and the bytes it announces without looking at
+// them, so text that ends inside such a sequence would be read past its terminator.
+// Every text it parses ends in this many zeros.
+constexpr std::size_t PARSE_PADDING = 8;
+
+// TinyXML looks each new attribute up among the element's earlier ones: an element with
+// a attributes costs a * (a - 1) / 2 comparisons. Past this sum a file would take
+// seconds to parse; no file the game writes or ships comes near it.
+constexpr std::uint64_t MAX_ATTRIBUTE_WORK = 30000000;
+
+constexpr char BAD_SUFFIX[] = ".bad";
+constexpr char TEMPORARY_SUFFIX[] = ".tmp";
+constexpr char EMPTY_TEXT[] = "";
+std::string const EMPTY_STRING;
+
+// TinyXML keeps its white-space switch globally: each parse sets it and parses under
+// this lock, whichever thread it runs on.
+std::mutex& ParserMutex()
+{
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+
+// TinyXML's character classes, from the C library calls it makes itself, looked up in a
+// table: the shape walk asks for every byte of a file.
+enum : unsigned char {
+    CLASS_WHITE = 1,
+    CLASS_NAME_START = 2,
+    CLASS_NAME = 4,
+};
+
+struct CharClasses {
+    unsigned char of[256] = {};
+
+    CharClasses()
+    {
+        for (int c = 1; c < 256; ++c) {
+            if (std::isspace(c) || c == '\n' || c == '\r')
+                of[c] |= CLASS_WHITE;
+            // Every byte from 127 up counts as a letter.
+            if (c >= 127 || std::isalpha(c) || c == '_')
+                of[c] |= CLASS_NAME_START;
+            if (c >= 127 || std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':')
+                of[c] |= CLASS_NAME;
+        }
+    }
+};
+
+unsigned char ClassOf(unsigned char c)
+{
+    static CharClasses const s_Classes;
+    return s_Classes.of[c];
+}
+
+bool IsWhite(unsigned char c)
+{
+    return (ClassOf(c) & CLASS_WHITE) != 0;
+}
+
+bool IsNameStart(unsigned char c)
+{
+    return (ClassOf(c) & CLASS_NAME_START) != 0;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return (ClassOf(c) & CLASS_NAME) != 0;
+}
+
+// The byte-order mark and the two non-characters that TinyXML skips with the white space
+// of UTF-8 text.
+bool IsByteOrderMark(unsigned char const* p, std::size_t available)
+{
+    return available >= 3 && p[0] == 0xEF &&
+           ((p[1] == 0xBB && p[2] == 0xBF) || (p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)));
+}
+
+// Also false for a name that starts with a byte-order mark: TinyXML skips it before a
+// name in UTF-8 text, so the name would not read back.
+bool IsXMLName(std::string const& name)
+{
+    auto const* bytes = reinterpret_cast<unsigned char const*>(name.data());
+    if (name.empty() || !IsNameStart(bytes[0]) || IsByteOrderMark(bytes, name.size()))
+        return false;
+    return std::all_of(name.begin() + 1, name.end(),
+                       [](char c) { return IsNameChar(static_cast<unsigned char>(c)); });
+}
+
+// The number of bytes TinyXML takes for the character that starts with c in UTF-8 text.
+int Utf8Length(unsigned char c)
+{
+    int const length = TiXmlBase::utf8ByteTable[c];
+    return length > 0 ? length : 1;
+}
+
+struct XmlShape {
+    int depth = 0;
+    std::uint64_t attributeWork = 0;
+    // The walk must try both readings of the first declaration's encoding.
+    bool encodingMatters = false;
+};
+
+// Follows TinyXML's reading of a text closely enough to know how deep its recursion
+// goes and how many attributes each element gets, without recursing or allocating.
+// Where TinyXML would stop with an error the walk may go on: whatever it finds after
+// that point only makes the measure larger. The document's encoding is switched by its
+// first declaration in a way the walk does not evaluate; the caller measures both ways.
+class ShapeWalk {
+public:
+    ShapeWalk(unsigned char const* text, std::size_t size, bool declarationMeansUtf8)
+        : m_Text(text), m_End(text + size), m_DeclarationMeansUtf8(declarationMeansUtf8)
+    {
+    }
+
+    XmlShape Measure()
+    {
+        unsigned char const* p = m_Text;
+        if (m_End - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+            m_Utf8 = true;
+            m_EncodingKnown = true;
+        }
+        int depth = 0;
+        p = SkipWhite(p);
+        while (p < m_End) {
+            if (*p != '<') {
+                if (depth == 0)
+                    break; // TinyXML ends the document at top-level text
+                p = SkipText(p, '<');
+                continue;
+            }
+            if (depth > 0 && p + 1 < m_End && p[1] == '/') {
+                --depth;
+                p = SkipPast(p + 2, '>');
+            } else if (StartsWith(p, "<?xml", true)) {
+                p = SkipDeclaration(p + 5);
+                if (depth == 0 && !m_EncodingKnown) {
+                    m_Utf8 = m_DeclarationMeansUtf8;
+                    m_EncodingKnown = true;
+                }
+            } else if (StartsWith(p, "<!--", false)) {
+                p = SkipPast(p + 4, "-->");
+            } else if (StartsWith(p, "<![CDATA[", false)) {
+                p = SkipPast(p + 9, "]]>");
+            } else if (p + 1 < m_End && IsNameStart(p[1])) {
+                bool opened = false;
+                p = SkipStartTag(p + 1, opened);
+                if (opened) {
+                    ++depth;
+                    m_Shape.depth = std::max(m_Shape.depth, depth);
+                }
+            } else {
+                p = SkipPast(p + 1, '>');
+            }
+            p = SkipWhite(p);
+        }
+        return m_Shape;
+    }
+
+private:
+    unsigned char const* SkipWhite(unsigned char const* p) const
+    {
+        while (p < m_End) {
+            if (m_Utf8 && IsByteOrderMark(p, static_cast<std::size_t>(m_End - p)))
+                p += 3;
+            else if (IsWhite(*p))
+                ++p;
+            else
+                break;
+        }
+        return p;
+    }
+
+    bool StartsWith(unsigned char const* p, char const* tag, bool ignoreCase) const
+    {
+        for (; *tag; ++p, ++tag) {
+            if (p >= m_End)
+                return false;
+            unsigned char const a = ignoreCase ? static_cast<unsigned char>(std::tolower(*p)) : *p;
+            unsigned char const b = static_cast<unsigned char>(ignoreCase ? std::tolower(*tag) : *tag);
+            if (a != b)
+                return false;
+        }
+        return true;
+    }
+
+    unsigned char const* SkipPast(unsigned char const* p, unsigned char end) const
+    {
+        p = std::min(p, m_End);
+        auto const* found = static_cast<unsigned char const*>(std::memchr(p, end, m_End - p));
+        return found ? found + 1 : m_End;
+    }
+
+    unsigned char const* SkipPast(unsigned char const* p, char const* end) const
+    {
+        for (p = std::min(p, m_End); p < m_End; ++p)
+            if (StartsWith(p, end, false))
+                return p + std::strlen(end);
+        return m_End;
+    }
+
+    // Text and quoted attribute values: TinyXML reads them a character at a time, and a
+    // UTF-8 lead byte hides the bytes that belong to it. Leaves p on the end byte.
+    unsigned char const* SkipText(unsigned char const* p, unsigned char end) const
+    {
+        if (!m_Utf8) {
+            p = std::min(p, m_End);
+            auto const* found = static_cast<unsigned char const*>(std::memchr(p, end, m_End - p));
+            return found ? found : m_End;
+        }
+        while (p < m_End && *p != end)
+            p += Utf8Length(*p);
+        return std::min(p, m_End);
+    }
+
+    unsigned char const* SkipName(unsigned char const* p) const
+    {
+        while (p < m_End && IsNameChar(*p))
+            ++p;
+        return p;
+    }
+
+    // One attribute: name, '=', and a quoted or bare value. Null where TinyXML stops.
+    unsigned char const* SkipAttribute(unsigned char const* p) const
+    {
+        p = SkipWhite(p);
+        if (p >= m_End || !IsNameStart(*p))
+            return nullptr;
+        p = SkipWhite(SkipName(p));
+        if (p >= m_End || *p != '=')
+            return nullptr;
+        p = SkipWhite(p + 1);
+        if (p >= m_End)
+            return nullptr;
+        if (*p == '\'' || *p == '"') {
+            p = SkipText(p + 1, *p);
+            return p < m_End ? p + 1 : nullptr;
+        }
+        while (p < m_End && !IsWhite(*p) && *p != '/' && *p != '>') {
+            if (*p == '\'' || *p == '"')
+                return nullptr;
+            ++p;
+        }
+        return p;
+    }
+
+    unsigned char const* SkipStartTag(unsigned char const* p, bool& opened)
+    {
+        p = SkipWhite(p);
+        if (p >= m_End || !IsNameStart(*p))
+            return m_End;
+        p = SkipName(p);
+        std::uint64_t attributes = 0;
+        while (p != nullptr && p < m_End) {
+            p = SkipWhite(p);
+            if (p >= m_End)
+                break;
+            if (*p == '/') {
+                p = p + 1 < m_End && p[1] == '>' ? p + 2 : nullptr;
+                break;
+            }
+            if (*p == '>') {
+                opened = true;
+                ++p;
+                break;
+            }
+            p = SkipAttribute(p);
+            ++attributes;
+        }
+        m_Shape.attributeWork += attributes * (attributes > 0 ? attributes - 1 : 0) / 2;
+        return p ? p : m_End;
+    }
+
+    unsigned char const* SkipDeclaration(unsigned char const* p) const
+    {
+        while (p < m_End) {
+            if (*p == '>')
+                return p + 1;
+            p = SkipWhite(p);
+            if (p >= m_End)
+                break;
+            if (StartsWith(p, "version", true) || StartsWith(p, "encoding", true) ||
+                StartsWith(p, "standalone", true)) {
+                p = SkipAttribute(p);
+                if (!p)
+                    return m_End;
+            } else {
+                while (p < m_End && *p != '>' && !IsWhite(*p))
+                    ++p;
+            }
+        }
+        return m_End;
+    }
+
+    unsigned char const* const m_Text;
+    unsigned char const* const m_End;
+    bool const m_DeclarationMeansUtf8;
+    bool m_Utf8 = false;
+    bool m_EncodingKnown = false;
+    XmlShape m_Shape;
+};
+
+// Counts that bound the shape from above, so that most texts need no walk.
+XmlShape RoughShape(char const* text, std::size_t size)
+{
+    std::uint64_t opens = 0;
+    std::uint64_t equals = 0;
+    bool ascii = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '=')
+            ++equals;
+        else if (text[i] == '<' && i + 1 < size && IsNameStart(static_cast<unsigned char>(text[i + 1])))
+            ++opens;
+        ascii = ascii && static_cast<unsigned char>(text[i]) < 0x80;
+    }
+    XmlShape shape;
+    shape.depth = static_cast<int>(std::min<std::uint64_t>(opens, INT_MAX));
+    shape.attributeWork = equals * equals / 2;
+    // Without a byte from 0x80 up both encodings read alike; a leading byte-order mark
+    // settles the encoding before any declaration.
+    auto const* bytes = reinterpret_cast<unsigned char const*>(text);
+    shape.encodingMatters = !ascii && !(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
+    return shape;
+}
+
+// Refuses texts that would drive TinyXML too deep or into quadratic work.
+bool IsParseable(char const* text, std::size_t size, std::string& reason)
+{
+    XmlShape shape = RoughShape(text, size);
+    if (shape.depth > PropertyStore::MAX_XML_DEPTH || shape.attributeWork > MAX_ATTRIBUTE_WORK) {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(text);
+        XmlShape const asUtf8 = ShapeWalk(bytes, size, true).Measure();
+        XmlShape const asLegacy = shape.encodingMatters ? ShapeWalk(bytes, size, false).Measure() : asUtf8;
+        shape.depth = std::max(asUtf8.depth, asLegacy.depth);
+        shape.attributeWork = std::max(asUtf8.attributeWork, asLegacy.attributeWork);
+    }
+    if (shape.depth > PropertyStore::MAX_XML_DEPTH) {
+        reason = "elements nested deeper than " + std::to_string(PropertyStore::MAX_XML_DEPTH);
+        return false;
+    }
+    if (shape.attributeWork > MAX_ATTRIBUTE_WORK) {
+        reason = "too many attributes in one element";
+        return false;
+    }
+    return true;
+}
+
+// A text ready for TinyXML: its bytes up to the first zero, then the padding zeros.
+class ParseText {
+public:
+    ParseText() = default;
+    ParseText(char const* text, std::size_t size) { Assign(text, size); }
+
+    void Assign(char const* text, std::size_t size)
+    {
+        size = std::find(text, text + size, '\0') - text;
+        m_Bytes.assign(text, size);
+        m_Bytes.append(PARSE_PADDING, '\0');
+    }
+    char* Data() { return &m_Bytes[0]; }
+    char const* Data() const { return m_Bytes.data(); }
+    std::size_t Size() const { return m_Bytes.size() - PARSE_PADDING; }
+
+    // What TinyXML does to a file it loads itself: every CR LF and every lone CR become LF.
+    void NormaliseLineEnds()
+    {
+        std::size_t write = 0;
+        std::size_t const size = Size();
+        for (std::size_t read = 0; read < size; ++read) {
+            char const c = m_Bytes[read];
+            if (c == '\r') {
+                m_Bytes[write++] = '\n';
+                if (read + 1 < size && m_Bytes[read + 1] == '\n')
+                    ++read;
+            } else {
+                m_Bytes[write++] = c;
+            }
+        }
+        m_Bytes.resize(write);
+        m_Bytes.append(PARSE_PADDING, '\0');
+    }
+
+private:
+    std::string m_Bytes;
+};
+
+// False, with the reason, when the text was refused or did not parse.
+bool ParseDocument(TiXmlDocument& document, ParseText const& text, bool condenseWhiteSpace,
+                   std::string& reason)
+{
+    if (!IsParseable(text.Data(), text.Size(), reason))
+        return false;
+    {
+        std::lock_guard<std::mutex> const lock(ParserMutex());
+        bool const previous = TiXmlBase::IsWhiteSpaceCondensed();
+        TiXmlBase::SetCondenseWhiteSpace(condenseWhiteSpace);
+        document.Parse(text.Data());
+        TiXmlBase::SetCondenseWhiteSpace(previous);
+    }
+    if (!document.Error())
+        return true;
+    reason = document.ErrorDesc();
+    if (document.ErrorRow() > 0)
+        reason += Utils::Printf(" (line %d, column %d)", document.ErrorRow(), document.ErrorCol());
+    return false;
+}
+
+// Lays a document out as TinyXML's printer does, with two differences that keep every
+// file it writes readable: every '&' is escaped (TinyXML passes "&#x" through, and
+// without a ';' after it the file no longer parses), and a UTF-8 lead byte whose
+// sequence is cut short is written as a character reference (TinyXML's reader would
+// step over the markup that follows it).
+class XmlWriter : public TiXmlVisitor {
+public:
+    std::string& Text() { return m_Text; }
+
+    bool Visit(TiXmlDeclaration const& declaration) override
+    {
+        Indent();
+        m_Text += "<?xml ";
+        AppendDeclarationField("version", declaration.Version());
+        AppendDeclarationField("encoding", declaration.Encoding());
+        AppendDeclarationField("standalone", declaration.Standalone());
+        m_Text += "?>\n";
+        return true;
+    }
+
+    bool VisitEnter(TiXmlElement const& element, TiXmlAttribute const* attribute) override
+    {
+        Indent();
+        m_Text += '<';
+        m_Text += element.ValueStr();
+        for (; attribute; attribute = attribute->Next()) {
+            m_Text += ' ';
+            m_Text += attribute->NameTStr();
+            m_Text += "=\"";
+            AppendEscaped(attribute->ValueStr());
+            m_Text += '"';
+        }
+        TiXmlNode const* const first = element.FirstChild();
+        if (!first) {
+            m_Text += " />\n";
+        } else if (first->ToText() && first == element.LastChild()) {
+            m_Text += '>';
+            m_Inline = true;
+        } else {
+            m_Text += ">\n";
+        }
+        ++m_Depth;
+        return true;
+    }
+
+    bool VisitExit(TiXmlElement const& element) override
+    {
+        --m_Depth;
+        if (!element.FirstChild())
+            return true;
+        if (m_Inline)
+            m_Inline = false;
+        else
+            Indent();
+        m_Text += "</";
+        m_Text += element.ValueStr();
+        m_Text += ">\n";
+        return true;
+    }
+
+    // CDATA is written as escaped text: it reads back the same and cannot be cut short
+    // by a "]]>" inside it.
+    bool Visit(TiXmlText const& text) override
+    {
+        if (m_Inline) {
+            AppendEscaped(text.ValueStr());
+        } else {
+            Indent();
+            AppendEscaped(text.ValueStr());
+            m_Text += '\n';
+        }
+        return true;
+    }
+
+    // TinyXML ends a comment at the first "-->" in it.
+    bool Visit(TiXmlComment const& comment) override
+    {
+        std::string value = comment.ValueStr();
+        for (std::size_t at = value.find("-->"); at != std::string::npos; at = value.find("-->", at))
+            value.replace(at, 3, "-- >");
+        Indent();
+        m_Text += "<!--";
+        m_Text += value;
+        m_Text += "-->\n";
+        return true;
+    }
+
+    bool Visit(TiXmlUnknown const& unknown) override
+    {
+        Indent();
+        m_Text += '<';
+        m_Text += unknown.ValueStr();
+        m_Text += ">\n";
+        return true;
+    }
+
+private:
+    void Indent() { m_Text.append(static_cast<std::size_t>(m_Depth) * 4, ' '); }
+
+    void AppendDeclarationField(char const* name, char const* value)
+    {
+        if (!value || !*value)
+            return;
+        m_Text += name;
+        m_Text += "=\"";
+        AppendEscaped(value);
+        m_Text += "\" ";
+    }
+
+    void AppendReference(unsigned char c) { m_Text += Utils::Printf("&#x%02X;", c); }
+
+    void AppendEscaped(std::string const& text)
+    {
+        std::size_t const size = text.size();
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < size;) {
+            auto const c = static_cast<unsigned char>(text[i]);
+            int const length = c >= 0x80 ? Utf8Length(c) : 1;
+            bool const special = c < 32 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+            bool const complete = length == 1 || IsCompleteSequence(text, i, length);
+            if (!special && complete) {
+                i += static_cast<std::size_t>(length);
+                continue;
+            }
+            m_Text.append(text, plain, i - plain);
+            switch (c) {
+            case '&': m_Text += "&amp;"; break;
+            case '<': m_Text += "&lt;"; break;
+            case '>': m_Text += "&gt;"; break;
+            case '"': m_Text += "&quot;"; break;
+            case '\'': m_Text += "&apos;"; break;
+            default: AppendReference(c); break;
+            }
+            plain = ++i;
+        }
+        m_Text.append(text, plain, size - plain);
+    }
+
+    static bool IsCompleteSequence(std::string const& text, std::size_t at, int length)
+    {
+        if (at + static_cast<std::size_t>(length) > text.size())
+            return false;
+        for (int i = 1; i < length; ++i) {
+            auto const c = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+            if (c < 0x80 || c > 0xBF)
+                return false;
+        }
+        return true;
+    }
+
+    std::string m_Text;
+    int m_Depth = 0;
+    bool m_Inline = false;
+};
+
+// Device, inode, size and modification time: what changes when anyone rewrites the file.
+std::string FileIdentity(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::string();
+    return Utils::Printf("%lu:%lu:%lld:%lld.%09ld", static_cast<unsigned long>(info.st_dev),
+                         static_cast<unsigned long>(info.st_ino), static_cast<long long>(info.st_size),
+                         static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
+}
+
+bool WriteAll(int descriptor, char const* bytes, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = write(descriptor, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool SyncFolderOf(std::string const& file)
+{
+    std::string folder = GetDirectoryOnly(file);
+    if (folder.empty())
+        folder = !file.empty() && (file[0] == '/' || file[0] == '\\') ? "/" : ".";
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool const synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// The new contents go to a temporary file beside the target, reach the disk, and only
+// then take the target's name: a crash or a full disk on the way leaves the old file.
+bool ReplaceFile(std::string const& target, std::string const& bytes)
+{
+    std::string const temporary = target + TEMPORARY_SUFFIX;
+    // Left behind by a save that was cut short.
+    unlink(temporary.c_str());
+    int const descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be created: %s.\n", temporary.c_str(),
+                                          std::strerror(errno));
+        return false;
+    }
+    bool written = WriteAll(descriptor, bytes.data(), bytes.size()) && fsync(descriptor) == 0;
+    int error = errno;
+    written = close(descriptor) == 0 && written;
+    if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be written: %s.\n", target.c_str(),
+                                          std::strerror(error));
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (!SyncFolderOf(target))
+        Platform::OutputDebugStringFormat("The folder of '%s' can't be synchronised.\n", target.c_str());
+    return true;
+}
+
+} // namespace
+
+PropertyStore::PropertyStore(std::string const& file)
+    : PropertyNode(std::string(), PROP_ROOT)
+{
+    if (!file.empty())
+        AddFile(file);
+}
+
+void PropertyStore::AddFile(std::string const& file)
+{
+    m_Files.push_back(file);
+    m_FileName = file;
+}
+
+BitFlags_t<eArchiveType> PropertyStore::GetArchiveType() const
+{
+    if (m_ArchiveType.GetValue() == ARCHIVETYPE_CURRENT)
+        return BitFlags_t<eArchiveType>(static_cast<std::uint32_t>(FileArchive::g_CurrentArchiveType));
+    return m_ArchiveType;
+}
+
+bool PropertyStore::Load(std::string const& file)
+{
+    AddFile(file);
+    return LoadStore(file);
+}
+
+bool PropertyStore::Load()
+{
+    bool loaded = true;
+    for (auto const& file : m_Files)
+        loaded = LoadStore(file) && loaded;
+    return loaded;
+}
+
+bool PropertyStore::LoadStore(std::string const& file)
+{
+    return LoadStore(file, GetArchiveType());
+}
+
+bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> const& type)
+{
+    std::string const path = MakeValidPath(file);
+    BitFlags_t<eArchiveType> resolved = type;
+    FileArchive::GetCurrentArchiveType(resolved);
+    bool const loose = resolved.GetValue() == 0;
+    if (loose && !FileExists(path)) {
+        Platform::OutputDebugString("The file '" + path + "' could not be found.", std::string());
+        Platform::OutputDebugString("\n", std::string());
+        return true;
+    }
+    MemoryBuffer_t<unsigned char> buffer;
+    if (!FileArchive::LoadFile(path, buffer, resolved)) {
+        if (loose || FileArchive::DataFileExists(path, resolved))
+            Platform::OutputDebugStringFormat("The file '%s' can't be read.\n", path.c_str());
+        else
+            Platform::OutputDebugStringFormat("The %s file '%s' wasn't found.\n",
+                                              resolved.IsFlagSet(ARCHIVETYPE_ENCRYPT) ? "ENCRYPTED" : "ZIP",
+                                              path.c_str());
+        return false;
+    }
+    ParseText text(reinterpret_cast<char const*>(buffer.GetBuffer()),
+                   static_cast<std::size_t>(buffer.GetSize()));
+    buffer.Flush();
+    if (loose)
+        text.NormaliseLineEnds();
+    TiXmlDocument document;
+    std::string reason;
+    if (!ParseDocument(document, text, m_CondenseWhiteSpace, reason)) {
+        Platform::OutputDebugStringFormat("The file '%s' isn't valid XML: %s.\n", path.c_str(),
+                                          reason.c_str());
+        return false;
+    }
+    if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP))
+        m_ReadableFile = FileIdentity(GetEncryptFileName(path, resolved));
+    return LoadStore(document);
+}
+
+bool PropertyStore::LoadStore(TiXmlDocument& document)
+{
+    if (document.Error())
+        return false;
+    for (TiXmlElement const* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        AddChildren(this, top);
+    return true;
+}
+
+bool PropertyStore::ParseFromBuffer(char const* text)
+{
+    if (!text)
+        return false;
+    TiXmlDocument document;
+    std::string reason;
+    if (!ParseDocument(document, ParseText(text, std::strlen(text)), m_CondenseWhiteSpace, reason)) {
+        Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
+        return false;
+    }
+    return LoadStore(document);
+}
+
+bool PropertyStore::IsValidXMLBuffer(char const* text)
+{
+    if (!text)
+        return false;
+    TiXmlDocument document;
+    std::string reason;
+    return ParseDocument(document, ParseText(text, std::strlen(text)), true, reason);
+}
+
+bool PropertyStore::IsValidXMLFile(std::string const& file) const
+{
+    BitFlags_t<eArchiveType> const type = GetArchiveType();
+    if (!FileArchive::DataFileExists(file, type))
+        return false;
+    MemoryBuffer_t<unsigned char> buffer;
+    if (!FileArchive::LoadFile(file, buffer, type))
+        return false;
+    ParseText text(reinterpret_cast<char const*>(buffer.GetBuffer()),
+                   static_cast<std::size_t>(buffer.GetSize()));
+    if (type.GetValue() == 0)
+        text.NormaliseLineEnds();
+    TiXmlDocument document;
+    std::string reason;
+    return ParseDocument(document, text, m_CondenseWhiteSpace, reason);
+}
+
+bool PropertyStore::Save()
+{
+    if (m_FileName.empty()) {
+        Platform::OutputDebugString("A property store without a file name can't be saved.\n", std::string());
+        return false;
+    }
+    BitFlags_t<eArchiveType> type = GetArchiveType();
+    std::string const target = GetEncryptFileName(m_FileName, type);
+    bool const encipher = type.IsFlagSet(ARCHIVETYPE_ENCRYPT);
+
+    XmlWriter writer;
+    {
+        TiXmlDocument document;
+        document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", EMPTY_TEXT));
+        AddToXML(this, &document, false);
+        document.Accept(&writer);
+    }
+    std::string& bytes = writer.Text();
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        Platform::OutputDebugStringFormat("The file '%s' would be too large.\n", target.c_str());
+        return false;
+    }
+    if (encipher)
+        cipher::CipherByteArray::cipher(&bytes[0], static_cast<int>(bytes.size()));
+    if (!KeepUnreadableFile(target, encipher) || !ReplaceFile(target, bytes))
+        return false;
+    m_ReadableFile = FileIdentity(target);
+    return true;
+}
+
+bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphered)
+{
+    if (!PathExists(target))
+        return true;
+    if (!m_ReadableFile.empty() && FileIdentity(target) == m_ReadableFile)
+        return true;
+    MemoryBuffer_t<unsigned char> buffer;
+    bool readable = FileArchive::LoadFile(target, buffer, BitFlags_t<eArchiveType>(0));
+    if (readable) {
+        if (enciphered)
+            cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
+        ParseText const text(reinterpret_cast<char const*>(buffer.GetBuffer()),
+                             static_cast<std::size_t>(buffer.GetSize()));
+        TiXmlDocument document;
+        std::string reason;
+        readable = ParseDocument(document, text, m_CondenseWhiteSpace, reason);
+    }
+    if (readable)
+        return true;
+    std::string const aside = target + BAD_SUFFIX;
+    if (rename(target.c_str(), aside.c_str()) != 0) {
+        Platform::OutputDebugStringFormat("The unreadable file '%s' can't be moved aside: %s.\n",
+                                          target.c_str(), std::strerror(errno));
+        return false;
+    }
+    Platform::OutputDebugStringFormat("The unreadable file '%s' was kept as '%s'.\n", target.c_str(),
+                                      aside.c_str());
+    return true;
+}
+
+void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const
+{
+    if (!property || !parent)
+        return;
+    if (property->IsComment()) {
+        if (m_KeepComments) {
+            auto* comment = new TiXmlComment();
+            comment->SetValue(property->GetName());
+            parent->LinkEndChild(comment);
+        }
+        return;
+    }
+    if (property->IsValue()) {
+        auto* const value = static_cast<PropertyValue*>(property);
+        std::string const& name = value->GetName();
+        TiXmlElement* const owner = insideNode ? parent->ToElement() : nullptr;
+        // A name that is no XML name, or that is the id, could not be read back as an
+        // attribute; such a value is written as an element.
+        if (owner && m_UseAttributes && value->IsAttribute() && IsXMLName(name) && name != PROP_ID) {
+            owner->SetAttribute(name, value->ToString());
+            return;
+        }
+        std::string const& type = value->GetType();
+        auto* element = new TiXmlElement(IsXMLName(type) ? type : std::string(XML_STRING));
+        parent->LinkEndChild(element);
+        AddIDToXML(value, element);
+        element->LinkEndChild(new TiXmlText(value->ToString()));
+        return;
+    }
+    if (!property->IsNode() && !property->IsVector())
+        return;
+    std::string const& type = property->GetType();
+    std::string const fallback = property->IsNode() ? XML_NODE : XML_VECTOR;
+    auto* element = new TiXmlElement(IsXMLName(type) ? type : fallback);
+    parent->LinkEndChild(element);
+    AddIDToXML(property, element);
+    if (property->IsVector()) {
+        for (auto const& child : property->ToVector()->GetElements())
+            AddToXML(child, element, false);
+    } else {
+        // The root element's attributes are not read back, so the store's own untyped
+        // values are written as elements.
+        bool const asAttributes = property != this;
+        for (auto const& child : property->ToNode()->GetChildren())
+            AddToXML(child, element, asAttributes);
+    }
+}
+
+void PropertyStore::AddIDToXML(AbstractProperty* property, TiXmlElement* element) const
+{
+    if (property && element && !property->GetName().empty())
+        element->SetAttribute(std::string(PROP_ID), property->GetName());
+}
+
+AbstractProperty* PropertyStore::CreateData(TiXmlNode const* node) const
+{
+    if (!node)
+        return nullptr;
+    if (TiXmlElement const* element = node->ToElement())
+        return CreateData(element);
+    return CreateShell(node);
+}
+
+AbstractProperty* PropertyStore::CreateData(TiXmlElement const* element) const
+{
+    if (!element)
+        return nullptr;
+    AbstractProperty* const property = CreateShell(element);
+    AddChildren(property, element);
+    return property;
+}
+
+namespace {
+
+bool IsTypedValue(std::string const& elementName)
+{
+    return elementName == XML_INTEGER || elementName == XML_DOUBLE || elementName == XML_FLOAT ||
+           elementName == XML_BOOLEAN || elementName == XML_STRING;
+}
+
+TiXmlText const* FirstText(TiXmlElement const* element)
+{
+    for (TiXmlNode const* child = element->FirstChild(); child; child = child->NextSibling())
+        if (TiXmlText const* text = child->ToText())
+            return text;
+    return nullptr;
+}
+
+TiXmlAttribute const* FindAttribute(TiXmlElement const* element, char const* name)
+{
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        if (attribute->NameTStr() == name)
+            return attribute;
+    return nullptr;
+}
+
+} // namespace
+
+AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
+{
+    if (TiXmlComment const* comment = node->ToComment())
+        return m_KeepComments ? new PropertyValue(comment->ValueStr()) : nullptr;
+    TiXmlElement const* const element = node->ToElement();
+    if (!element)
+        return nullptr;
+    std::string const& elementName = element->ValueStr();
+    TiXmlAttribute const* const id = FindAttribute(element, PROP_ID);
+    std::string const name = id ? id->ValueStr() : std::string();
+    if (elementName == XML_VECTOR)
+        return new PropertyVector(name);
+
+    TiXmlText const* const text = FirstText(element);
+    TiXmlNode const* const first = element->FirstChild();
+    bool const typed = IsTypedValue(elementName);
+    if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
+        // Element text wins over a "value" attribute.
+        TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, PROP_VALUE);
+        std::string const& value = text ? text->ValueStr() : attribute ? attribute->ValueStr() : EMPTY_STRING;
+        if (typed)
+            return new PropertyValue(name, elementName, value);
+        return new PropertyValue(elementName, std::string(), value);
+    }
+
+    auto* property = new PropertyNode(name, elementName);
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        if (attribute->NameTStr() != PROP_ID)
+            property->InsertProperty(new PropertyValue(attribute->NameTStr(), std::string(), attribute->ValueStr()));
+    }
+    if (text && m_UseAttributes)
+        property->InsertProperty(new PropertyValue(PROP_VALUE, XML_STRING, text->ValueStr()));
+    return property;
+}
+
+// Breadth of the walk lives on the heap, not the stack. Each child is linked into its
+// parent before its own children are read, so the cycle check of the insertion only
+// ever looks at a property that holds its attributes.
+void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
+{
+    struct Pending {
+        SmartPtr<AbstractProperty> hold; // a child that a later namesake replaced stays alive
+        AbstractProperty* target;
+        TiXmlElement const* element;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({SmartPtr<AbstractProperty>(), target, element});
+    while (!pending.empty()) {
+        Pending const work = pending.back();
+        pending.pop_back();
+        bool const intoNode = work.target->IsNode();
+        if (!intoNode && !work.target->IsVector())
+            continue;
+        for (TiXmlNode const* child = work.element->FirstChild(); child; child = child->NextSibling()) {
+            AbstractProperty* const property = CreateShell(child);
+            if (!property)
+                continue;
+            SmartPtr<AbstractProperty> const hold(property);
+            if (intoNode)
+                work.target->ToNode()->InsertProperty(property);
+            else
+                work.target->ToVector()->InsertProperty(property);
+            TiXmlElement const* const childElement = child->ToElement();
+            if (childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector()))
+                pending.push_back({hold, property, childElement});
+        }
+    }
+}
+
+int PropertyStore::ParameterToInt(AbstractProperty const* node, std::string const& key,
+                                  char const* const* names, int count, int fallback)
+{
+    if (!node || !node->ToNode()->HasProperty(key))
+        return fallback;
+    std::string const text = node->ToNode()->GetPropString(key);
+    for (int i = 0; names && i < count; ++i)
+        if (names[i] && text == names[i])
+            return i;
+    return fallback;
+}
+
+PropertyStore* PropertyStore::Clone() const
+{
+    auto* clone = new PropertyStore();
+    clone->m_Name = m_Name;
+    clone->m_Type = m_Type;
+    clone->CopySettings(*this);
+    for (auto const& entry : GetNamedChildren())
+        clone->InsertProperty(entry.second->Clone());
+    return clone;
+}
+
+void PropertyStore::CopyFrom(AbstractProperty* source)
+{
+    if (!source || source == this)
+        return;
+    PropertyNode::CopyFrom(source);
+    if (PropertyStore const* const store = CheckCast<PropertyStore>(source))
+        CopySettings(*store);
+}
+
+void PropertyStore::CopySettings(PropertyStore const& source)
+{
+    m_Files = source.m_Files;
+    m_FileName = source.m_FileName;
+    m_ArchiveType = source.m_ArchiveType;
+    m_UseAttributes = source.m_UseAttributes;
+    m_CondenseWhiteSpace = source.m_CondenseWhiteSpace;
+    m_KeepComments = source.m_KeepComments;
+}
+
+} // namespace Orv2

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/BitFlags.h"
+#include "engine/core/OrvVector.h"
+#include "engine/io/ArchiveType.h"
+#include "engine/io/PropertyNode.h"
+
+#include <string>
+
+class TiXmlDocument;
+class TiXmlElement;
+class TiXmlNode;
+
+namespace Orv2 {
+
+/// A property node bound to XML: loads one or more files (loose, from the data archive
+/// or enciphered) into its children, later files overriding earlier ones, and writes
+/// itself back as one file. Its type "root" is the element its children are written
+/// under. One store is used by one thread at a time; several stores may parse at once.
+class PropertyStore : public PropertyNode {
+    ORV_RTTI("PropertyStore", &PropertyNode::rtti)
+public:
+    /// Deeper XML is refused before it is parsed: the parser and every walk of the tree
+    /// recurse once per level.
+    static constexpr int MAX_XML_DEPTH = 1000;
+
+    /// An empty store; a file that is not empty is added with AddFile.
+    explicit PropertyStore(std::string const& file = std::string());
+
+    /// Appends the file to the files Load() reads and makes it the file Save writes.
+    void AddFile(std::string const& file);
+    OrvVector<std::string> const& GetFiles() const { return m_Files; }
+    std::string const& GetFileName() const { return m_FileName; }
+
+    /// The store's own type; ARCHIVETYPE_CURRENT (the default) stands for the global type.
+    void SetArchiveType(BitFlags_t<eArchiveType> type) { m_ArchiveType = type; }
+    /// The type to use: the global current type when the own type is exactly
+    /// ARCHIVETYPE_CURRENT, else the own type.
+    BitFlags_t<eArchiveType> GetArchiveType() const;
+
+    /// Reading: elements that are not typed become nodes, their attributes untyped
+    /// values. Writing: untyped values inside nodes become attributes. On by default.
+    void SetUseAttributes(bool use) { m_UseAttributes = use; }
+    bool GetUseAttributes() const { return m_UseAttributes; }
+    /// Runs of white space in text collapse to one blank, leading and trailing white
+    /// space is dropped. On by default.
+    void SetCondenseWhiteSpace(bool condense) { m_CondenseWhiteSpace = condense; }
+    bool GetCondenseWhiteSpace() const { return m_CondenseWhiteSpace; }
+    /// Reads XML comments into comment properties and writes them back. Off by default.
+    void SetKeepComments(bool keep) { m_KeepComments = keep; }
+    bool GetKeepComments() const { return m_KeepComments; }
+
+    /// AddFile(file), then LoadStore(file).
+    bool Load(std::string const& file);
+    /// Loads every file in order; all are tried. True when every one loaded.
+    bool Load();
+    bool LoadStore(std::string const& file);
+    /// Reads the file through the data archive (zip and enciphered forms) when type is
+    /// not 0, else as a loose file. A missing file is false, except a missing loose file
+    /// (type 0), which leaves the store as it is and is true. Malformed XML is false and
+    /// adds nothing.
+    bool LoadStore(std::string const& file, BitFlags_t<eArchiveType> const& type);
+    /// False when the document holds a parse error; otherwise the children of every
+    /// top-level element are added to the store.
+    bool LoadStore(TiXmlDocument& document);
+    /// Parses zero-terminated text with this store's white-space setting and loads it.
+    bool ParseFromBuffer(char const* text);
+    /// Whether the zero-terminated text parses without error.
+    static bool IsValidXMLBuffer(char const* text);
+    /// Whether the file, looked up as this store's archive type says, exists and parses.
+    bool IsValidXMLFile(std::string const& file) const;
+
+    /// Writes the store to its file name (with ".!" appended and enciphered when the
+    /// archive type says so) and replaces the old file only once the new one is
+    /// complete on disk. An old file that can't be read is kept beside it under its
+    /// name + ".bad". False, with a diagnostic, when the file could not be written.
+    bool Save();
+    /// Appends the XML form of one property to parent; insideNode says that parent is
+    /// the element of a node, which takes untyped values as attributes.
+    virtual void AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const;
+    /// Sets the attribute "id" to the property's name when the name is not empty.
+    virtual void AddIDToXML(AbstractProperty* property, TiXmlElement* element) const;
+
+    /// A new, unreferenced property for an element, or for a comment when comments are
+    /// kept; null for anything else.
+    AbstractProperty* CreateData(TiXmlNode const* node) const;
+    /// A new, unreferenced property (never null) with everything below the element.
+    AbstractProperty* CreateData(TiXmlElement const* element) const;
+
+    /// The index of the first of the count names that equals the text of node's child
+    /// key exactly; fallback when node has no such child or no name matches.
+    static int ParameterToInt(AbstractProperty const* node, std::string const& key,
+                              char const* const* names, int count, int fallback);
+
+    /// Files, file name, archive type and flags, with clones of the children in name order.
+    PropertyStore* Clone() const override;
+    /// The node copy (children shared), plus files, file name, archive type and flags
+    /// when the source is a store.
+    void CopyFrom(AbstractProperty* source) override;
+
+private:
+    /// A property for one XML node with its attributes and text, without the properties
+    /// of its child elements; null for what the tree does not keep.
+    AbstractProperty* CreateShell(TiXmlNode const* node) const;
+    /// Adds the properties of every child of element, and of theirs, to target.
+    void AddChildren(AbstractProperty* target, TiXmlElement const* element) const;
+    /// Moves an existing target that does not read back aside; false when it can't be.
+    bool KeepUnreadableFile(std::string const& target, bool enciphered);
+    void CopySettings(PropertyStore const& source);
+
+    OrvVector<std::string> m_Files;
+    std::string m_FileName;
+    BitFlags_t<eArchiveType> m_ArchiveType{ARCHIVETYPE_CURRENT};
+    bool m_UseAttributes = true;
+    bool m_CondenseWhiteSpace = true;
+    bool m_KeepComments = false;
+    /// The identity of the file this store last read or wrote whole, which needs no
+    /// second reading before it is replaced.
+    std::string m_ReadableFile;
+};
+
+} // namespace Orv2

@@ -1,0 +1,350 @@
+#include "engine/io/ResourceManager.h"
+
+#include "engine/core/MutexLock.h"
+#include "engine/core/Platform.h"
+#include "engine/framework/Application.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/ResourceManagerMac.h"
+#include "engine/io/ResourceObject.h"
+
+#include <climits>
+
+namespace Orv2 {
+
+Mutex* ResourceManager::g_ThreadMutex = nullptr;
+
+namespace {
+
+// Weights come from data: the progress counts stop at the limit instead of overflowing.
+int AddUnits(int sum, int units)
+{
+    long long const total = static_cast<long long>(sum) + units;
+    if (total > INT_MAX)
+        return INT_MAX;
+    if (total < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(total);
+}
+
+void RemoveAll(OrvVector<std::string>& names, std::string const& name)
+{
+    for (std::string* it = names.begin(); it != names.end();) {
+        if (*it == name)
+            it = names.erase(it, it + 1);
+        else
+            ++it;
+    }
+}
+
+} // namespace
+
+ResourceManager* ResourceManager::CreateInstance()
+{
+    g_Instance = new ResourceManagerMac();
+    g_Instance->AddRef();
+    if (!g_ThreadMutex)
+        g_ThreadMutex = Mutex::Create(Application::g_GameID + "Orv2::ResourceManagerMac::g_ThreadMutex");
+    return g_Instance;
+}
+
+void ResourceManager::RemoveInstance()
+{
+    ResourceManager* const instance = g_Instance;
+    if (!instance)
+        return;
+    instance->ClearRunning();
+    instance->Resume();
+    // Not under g_ThreadMutex: the loader may be waiting for it, and Stop joins the loader.
+    instance->Stop();
+    {
+        MutexLock threadLock(g_ThreadMutex);
+        g_Instance = nullptr;
+        instance->Release();
+    }
+    delete g_ThreadMutex;
+    g_ThreadMutex = nullptr;
+}
+
+ResourceManager::ResourceManager()
+    : m_Stores(new PropertyVector(std::string())),
+      m_Mutex(Mutex::Create(Application::g_GameID + "Orv2::ResourceManager::m_Mutex"))
+{
+}
+
+ResourceManager::~ResourceManager() = default;
+
+void ResourceManager::ParseResourceFiles()
+{
+    m_Stores->Clear();
+    LoadStores();
+    m_Stores->Clear();
+}
+
+void ResourceManager::LoadStores()
+{
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    OrvVector<SmartPtr<PropertyStore>> stores;
+    for (auto const& file : m_ResourceFiles) {
+        SmartPtr<PropertyStore> const store(new PropertyStore());
+        store->SetCondenseWhiteSpace(false);
+        // A file that does not load leaves its store empty; the store says why.
+        store->Load(m_ResourcePath + file);
+        m_Stores->InsertProperty(store);
+        stores.push_back(store);
+    }
+    for (auto const& store : stores) {
+        AbstractProperty* const sections = store->GetProperty(PROP_SECTIONS);
+        if (!sections || !sections->IsVector()) {
+            Platform::OutputDebugStringFormat("The resource file '%s' has no vector '%s'.\n",
+                                              store->GetFileName().c_str(), PROP_SECTIONS);
+            continue;
+        }
+        PropertyVector::ElementList const elements = sections->ToVector()->GetElements();
+        for (auto const& element : elements) {
+            if (!element->IsNode()) {
+                Platform::OutputDebugStringFormat("The resource file '%s' holds '%s', which is no section.\n",
+                                                  store->GetFileName().c_str(), element->GetName().c_str());
+                continue;
+            }
+            AddSection(SmartPtr<ResourceSection>(new ResourceSection(element)));
+        }
+    }
+}
+
+void ResourceManager::AddSection(ResourceSection* section)
+{
+    if (!section)
+        return;
+    // The section it replaces may be the loader's: wait for its step.
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    m_Sections[section->GetName()] = section;
+    if (section->IsAuto() && !section->IsLoaded()) {
+        Resume();
+        m_AutoSections.push_back(section->GetName());
+        section->SetStarted();
+    }
+}
+
+void ResourceManager::AddResourceFile(std::string const& file)
+{
+    m_ResourceFiles.push_back(file);
+}
+
+void ResourceManager::SetLoadingEnabled(bool enabled)
+{
+    m_LoadingEnabled = enabled;
+    if (enabled)
+        Resume();
+}
+
+ResourceSection* ResourceManager::FindSection(std::string const& name) const
+{
+    auto const found = m_Sections.find(name);
+    return found != m_Sections.end() ? found->second.Get() : nullptr;
+}
+
+ResourceObject* ResourceManager::FindObject(std::string const& id, std::string const& section) const
+{
+    ResourceSection* const found = FindSection(section);
+    return found ? found->GetResource(id) : nullptr;
+}
+
+bool ResourceManager::HasSection(std::string const& name)
+{
+    MutexLock lock(m_Mutex.get());
+    return FindSection(name) != nullptr;
+}
+
+ResourceSection* ResourceManager::GetSection(std::string const& name)
+{
+    MutexLock lock(m_Mutex.get());
+    return FindSection(name);
+}
+
+ResourceObject* ResourceManager::GetResourceObject(std::string const& id, std::string const& section)
+{
+    {
+        MutexLock lock(m_Mutex.get());
+        ResourceObject* const object = FindObject(id, section);
+        if (!object || object->GetError() != RESOURCEERROR_NONE)
+            return nullptr;
+        if (object->IsLoaded())
+            return object;
+    }
+    // The loader may be loading this very object: its step ends before we get the lock.
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    ResourceObject* const object = FindObject(id, section);
+    if (!object)
+        return nullptr;
+    if (!object->IsLoaded())
+        object->Load();
+    return object->GetError() == RESOURCEERROR_NONE ? object : nullptr;
+}
+
+BaseObject* ResourceManager::GetResource(std::string const& id, std::string const& section)
+{
+    ResourceObject* const object = GetResourceObject(id, section);
+    return object ? object->GetResource() : nullptr;
+}
+
+BaseObject* ResourceManager::LoadResource(std::string const& id, std::string const& section)
+{
+    return GetResource(id, section);
+}
+
+void ResourceManager::UnloadResource(std::string const& id, std::string const& section)
+{
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    ResourceObject* const object = FindObject(id, section);
+    if (object && object->IsLoaded())
+        object->FreeResource();
+}
+
+void ResourceManager::UnloadSection(std::string const& name)
+{
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    SmartPtr<ResourceSection> const section(FindSection(name));
+    if (section.IsNull())
+        return;
+    for (auto const& entry : section->GetObjects()) {
+        if (entry.second->IsLoaded())
+            entry.second->FreeResource();
+    }
+}
+
+void ResourceManager::RemoveSection(std::string const& name, bool unload)
+{
+    MutexLock threadLock(g_ThreadMutex);
+    MutexLock lock(m_Mutex.get());
+    RemoveAll(m_AwaitedSections, name);
+    RemoveAll(m_AutoSections, name);
+    if (!FindSection(name))
+        return;
+    if (unload)
+        UnloadSection(name);
+    m_Sections.erase(name);
+}
+
+bool ResourceManager::WaitingFor(std::string const& name)
+{
+    MutexLock lock(m_Mutex.get());
+    ResourceSection* const section = FindSection(name);
+    if (!section || section->IsLoaded())
+        return false;
+    if (!m_AwaitedSections.contains(name)) {
+        section->SetStarted();
+        Resume();
+        m_AwaitedSections.push_back(name);
+        m_UnitsTotal = AddUnits(m_UnitsTotal, section->GetUnitsTotal());
+    }
+    return true;
+}
+
+bool ResourceManager::IsComplete()
+{
+    Resume();
+    if (!m_LoadingEnabled)
+        return false;
+    MutexLock lock(m_Mutex.get());
+    return PurgeSectionNameList(m_AwaitedSections, true) == nullptr;
+}
+
+void ResourceManager::WaitForLoadingComplete(unsigned int ms)
+{
+    while (!IsComplete())
+        Platform::Sleep(ms);
+}
+
+float ResourceManager::GetLoadProgress()
+{
+    MutexLock lock(m_Mutex.get());
+    int const total = m_UnitsTotal;
+    if (total <= 0)
+        return 1.0f;
+    int done = m_UnitsDone;
+    for (auto const& name : m_AwaitedSections) {
+        if (ResourceSection const* section = FindSection(name))
+            done = AddUnits(done, section->GetUnitsLoaded());
+    }
+    return static_cast<float>(done) / static_cast<float>(total);
+}
+
+void ResourceManager::ClearLoadProgress()
+{
+    MutexLock lock(m_Mutex.get());
+    m_UnitsTotal = 0;
+    m_UnitsDone = 0;
+    m_AwaitedSections.clear();
+}
+
+ResourceSection* ResourceManager::PurgeSectionNameList(OrvVector<std::string>& names, bool countUnits)
+{
+    MutexLock lock(m_Mutex.get());
+    for (std::string* it = names.begin(); it != names.end();) {
+        ResourceSection const* const section = FindSection(*it);
+        if (section && !section->IsLoaded()) {
+            ++it;
+            continue;
+        }
+        if (section && countUnits)
+            m_UnitsDone = AddUnits(m_UnitsDone, section->GetUnitsTotal());
+        it = names.erase(it, it + 1);
+    }
+    return names.empty() ? nullptr : FindSection(names.front());
+}
+
+ResourceObject* ResourceManager::FirstObjectToLoad(OrvVector<std::string> const& names) const
+{
+    // A name may stand for a section that was never started (it replaced the queued
+    // one): it has nothing to load, and the names after it are served instead.
+    for (auto const& name : names) {
+        if (ResourceSection const* section = FindSection(name)) {
+            if (ResourceObject* object = section->GetObjectToLoad())
+                return object;
+        }
+    }
+    return nullptr;
+}
+
+ResourceObject* ResourceManager::ChooseObjectToLoad()
+{
+    PurgeSectionNameList(m_AwaitedSections, true);
+    if (ResourceObject* object = FirstObjectToLoad(m_AwaitedSections))
+        return object;
+    PurgeSectionNameList(m_AutoSections, false);
+    return FirstObjectToLoad(m_AutoSections);
+}
+
+bool ResourceManager::LoadNextObject()
+{
+    MutexLock threadLock(g_ThreadMutex);
+    if (!m_Running)
+        return false;
+    SmartPtr<ResourceObject> object;
+    {
+        MutexLock lock(m_Mutex.get());
+        object = ChooseObjectToLoad();
+    }
+    if (object.IsNull())
+        return false;
+    // Outside m_Mutex, so the main thread can query and queue meanwhile.
+    object->Load();
+    return true;
+}
+
+void ResourceManager::Run()
+{
+    while (m_Running) {
+        // Nothing loads before loading is enabled; enabling it wakes the loader.
+        if (!m_LoadingEnabled || !LoadNextObject())
+            Suspend();
+    }
+}
+
+} // namespace Orv2

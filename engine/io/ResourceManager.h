@@ -1,0 +1,140 @@
+#pragma once
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/Mutex.h"
+#include "engine/core/OrvVector.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/core/iInstance.h"
+#include "engine/io/PropertyVector.h"
+#include "engine/io/ResourceSection.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Orv2 {
+
+class ResourceObject;
+
+/// What is put in front of every resource section file name unless set otherwise.
+inline constexpr char DEFAULT_RESOURCE_PATH[] = "";
+
+/// Finds and loads every asset by identifier and section name. Builds the
+/// sections from the resource section files and loads the sections the game
+/// waits for, then the automatic ones, one object per step on a background
+/// loading thread; an object asked for before it has loaded is loaded on the
+/// asking thread.
+///
+/// Two locks: m_Mutex guards the tables, the lists, the counts and the state
+/// of every section and object; g_ThreadMutex is held by the loader for each
+/// whole step. g_ThreadMutex is always taken before m_Mutex. Operations that
+/// load or free objects on the calling thread take g_ThreadMutex first, so they
+/// wait for the object the loader is loading instead of racing it; queries and
+/// queuing take m_Mutex only, which the loader holds just while it picks.
+///
+/// The subclass owns the loading thread and its wake-up semaphore.
+class ResourceManager : public BaseObject, public iInstance<ResourceManager> {
+    ORV_RTTI("ResourceManager", &BaseObject::rtti)
+public:
+    /// The loader's step lock; exists from CreateInstance to RemoveInstance.
+    static Mutex* g_ThreadMutex;
+
+    /// Makes the manager with its waiting loader and the step lock.
+    static ResourceManager* CreateInstance();
+    /// Stops the loader (it finishes the object it is loading), then releases
+    /// the singleton and the step lock. Nothing without a singleton.
+    static void RemoveInstance();
+
+    ResourceManager(ResourceManager const&) = delete;
+    ResourceManager& operator=(ResourceManager const&) = delete;
+    ~ResourceManager() override;
+
+    /// Ends the loader for good: it is asked to stop, woken and joined.
+    virtual void Stop() = 0;
+    /// Waits until woken (the loader's idle wait).
+    virtual void Suspend() = 0;
+    /// Wakes the loader; a wake-up while one is pending is dropped.
+    virtual void Resume() = 0;
+    /// Builds the sections from the resource files; their property trees are dropped again.
+    virtual void ParseResourceFiles();
+
+    void LoadStores();
+    /// Replaces a section of the same name. An automatic section that is not
+    /// loaded is queued for the loader.
+    void AddSection(ResourceSection* section);
+
+    void AddResourceFile(std::string const& file);
+    OrvVector<std::string> const& GetResourceFiles() const { return m_ResourceFiles; }
+    void SetResourcePath(std::string const& path) { m_ResourcePath = path; }
+    std::string const& GetResourcePath() const { return m_ResourcePath; }
+    /// Nothing loads in the background before loading is enabled.
+    void SetLoadingEnabled(bool enabled);
+    bool IsLoadingEnabled() const { return m_LoadingEnabled.load(); }
+    bool IsRunning() const { return m_Running.load(); }
+
+    bool HasSection(std::string const& name);
+    /// Null when there is none.
+    ResourceSection* GetSection(std::string const& name);
+    /// The object, loaded on this thread when it has not been; null when it is
+    /// missing or its load failed (until it is freed).
+    ResourceObject* GetResourceObject(std::string const& id, std::string const& section);
+    /// The asset of GetResourceObject's object; null without one.
+    BaseObject* GetResource(std::string const& id, std::string const& section);
+    /// Loads the object when it is not loaded and answers its asset; null when
+    /// it is missing or its load failed.
+    BaseObject* LoadResource(std::string const& id, std::string const& section);
+    /// Frees the object when it is loaded.
+    void UnloadResource(std::string const& id, std::string const& section);
+    /// Frees every loaded object of the section; the section stays started.
+    void UnloadSection(std::string const& name);
+    /// Takes the name off the queues and the section out of the manager, first
+    /// unloading it when asked. The progress counts stay as they are.
+    void RemoveSection(std::string const& name, bool unload);
+
+    /// True when the section is not loaded yet: the caller has to wait. Queues it
+    /// (once) and counts its units into the progress.
+    bool WaitingFor(std::string const& name);
+    /// Whether every awaited section has finished; false before loading is enabled.
+    bool IsComplete();
+    /// Polls IsComplete, sleeping ms after each false answer.
+    void WaitForLoadingComplete(unsigned int ms);
+    /// Share of the awaited units that have loaded; 1 when nothing is awaited.
+    float GetLoadProgress();
+    /// Forgets the awaited sections and their counts.
+    void ClearLoadProgress();
+
+    /// The loading loop, the body of the loading thread: one object per step
+    /// until Stop; waits when there is nothing to load.
+    void Run();
+
+protected:
+    ResourceManager();
+    /// The loop ends after its current step.
+    void ClearRunning() { m_Running = false; }
+
+private:
+    ResourceSection* FindSection(std::string const& name) const;
+    ResourceObject* FindObject(std::string const& id, std::string const& section) const;
+    /// Drops the names of finished or missing sections, counting the finished
+    /// ones' units when asked; the first section left, or null.
+    ResourceSection* PurgeSectionNameList(OrvVector<std::string>& names, bool countUnits);
+    ResourceObject* FirstObjectToLoad(OrvVector<std::string> const& names) const;
+    ResourceObject* ChooseObjectToLoad();
+    /// One step of the loader; false when there was nothing to load.
+    bool LoadNextObject();
+
+    std::map<std::string, SmartPtr<ResourceSection>> m_Sections;
+    std::string m_ResourcePath = DEFAULT_RESOURCE_PATH;
+    OrvVector<std::string> m_ResourceFiles;
+    OrvVector<std::string> m_AwaitedSections;
+    OrvVector<std::string> m_AutoSections;
+    std::atomic<bool> m_Running{true};
+    SmartPtr<PropertyVector> m_Stores;
+    std::atomic<bool> m_LoadingEnabled{false};
+    std::atomic<int> m_UnitsTotal{0};
+    std::atomic<int> m_UnitsDone{0};
+    std::unique_ptr<Mutex> m_Mutex;
+};
+
+} // namespace Orv2

@@ -1,0 +1,70 @@
+#include "engine/io/ResourceManagerMac.h"
+
+namespace Orv2 {
+
+namespace {
+
+class LoaderTask : public OrvThread {
+public:
+    explicit LoaderTask(ResourceManagerMac* manager) : m_Manager(manager) {}
+    ~LoaderTask() override { Stop(); }
+
+protected:
+    int Run() override
+    {
+        m_Manager->Suspend();
+        m_Manager->Run();
+        return 0;
+    }
+
+private:
+    ResourceManagerMac* m_Manager;
+};
+
+} // namespace
+
+ResourceManagerMac::ResourceManagerMac()
+{
+    // Started last: the thread may use every member from its first step.
+    m_LoaderTask = std::make_unique<LoaderTask>(this);
+    m_LoaderTask->Start();
+}
+
+ResourceManagerMac::~ResourceManagerMac()
+{
+    // Before any member goes: the loader uses them all.
+    Stop();
+}
+
+void ResourceManagerMac::Stop()
+{
+    ClearRunning();
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_Stopping = true;
+    }
+    m_Wake.notify_all();
+    if (m_LoaderTask) {
+        m_LoaderTask->Stop();
+        if (!m_LoaderTask->IsCurrentThread())
+            m_LoaderTask.reset();
+    }
+}
+
+void ResourceManagerMac::Suspend()
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_Wake.wait(lock, [this] { return m_WakeSignalled || m_Stopping; });
+    m_WakeSignalled = false;
+}
+
+void ResourceManagerMac::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_WakeSignalled = true;
+    }
+    m_Wake.notify_all();
+}
+
+} // namespace Orv2

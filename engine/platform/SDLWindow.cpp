@@ -1,0 +1,184 @@
+#include "engine/platform/SDLWindow.h"
+
+#include "engine/core/Platform.h"
+
+#include <SDL.h>
+
+namespace Orv2 {
+
+namespace {
+
+constexpr SDL_SystemCursor g_CursorShapes[SDLWindow::SHAPE_COUNT] = {
+    SDL_SYSTEM_CURSOR_ARROW,
+    // SDL has no open hand; the four-way arrow says "this can be dragged" as well.
+    SDL_SYSTEM_CURSOR_SIZEALL,
+    SDL_SYSTEM_CURSOR_HAND,
+    SDL_SYSTEM_CURSOR_IBEAM,
+    SDL_SYSTEM_CURSOR_WAIT,
+    SDL_SYSTEM_CURSOR_NO,
+};
+
+void SetContextAttributes(int alphaBits)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // SDL_GL_ACCELERATED_VISUAL stays "don't care": software rendering is fine.
+}
+
+} // namespace
+
+SDLWindow::~SDLWindow()
+{
+    for (SDL_Cursor*& cursor : m_Cursors) {
+        if (cursor)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    if (m_Context)
+        SDL_GL_DeleteContext(m_Context);
+    if (m_Window)
+        SDL_DestroyWindow(m_Window);
+    if (m_VideoUp)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SDLWindow::Create(std::string const& title, int x, int y, int width, int height)
+{
+    if (m_Window)
+        return true;
+    if (!m_VideoUp) {
+        m_VideoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m_VideoUp) {
+            Platform::OutputDebugStringFormat("The window system couldn't be reached: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    // Alpha in the frame buffer is wanted, not needed: a visual without it still shows the game.
+    if (!CreateWithAlpha(title, x, y, width, height, 8) && !CreateWithAlpha(title, x, y, width, height, 0))
+        return false;
+    SDL_StartTextInput();
+    return true;
+}
+
+bool SDLWindow::CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits)
+{
+    SetContextAttributes(alphaBits);
+    m_Window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!m_Window) {
+        Platform::OutputDebugStringFormat("No window with %d alpha bits: %s\n", alphaBits, SDL_GetError());
+        return false;
+    }
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context) {
+        Platform::OutputDebugStringFormat("No OpenGL 2.1 context with %d alpha bits: %s\n", alphaBits,
+                                          SDL_GetError());
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+unsigned int SDLWindow::GetId() const
+{
+    return m_Window ? SDL_GetWindowID(m_Window) : 0;
+}
+
+void SDLWindow::SetTitle(std::string const& utf8Title)
+{
+    if (m_Window)
+        SDL_SetWindowTitle(m_Window, utf8Title.c_str());
+}
+
+void SDLWindow::Show()
+{
+    if (!m_Window)
+        return;
+    SDL_ShowWindow(m_Window);
+    SDL_RaiseWindow(m_Window);
+}
+
+void SDLWindow::Hide()
+{
+    if (m_Window)
+        SDL_HideWindow(m_Window);
+}
+
+bool SDLWindow::SetFullscreen(bool on)
+{
+    if (!m_Window)
+        return false;
+    if (SDL_SetWindowFullscreen(m_Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Platform::OutputDebugStringFormat("The window couldn't %s full screen: %s\n", on ? "enter" : "leave",
+                                          SDL_GetError());
+    return IsFullscreen();
+}
+
+bool SDLWindow::IsFullscreen() const
+{
+    return m_Window && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SDLWindow::GetBounds(int& x, int& y, int& width, int& height) const
+{
+    if (!m_Window)
+        return false;
+    SDL_GetWindowPosition(m_Window, &x, &y);
+    SDL_GetWindowSize(m_Window, &width, &height);
+    return true;
+}
+
+void SDLWindow::SetBounds(int x, int y, int width, int height)
+{
+    if (!m_Window)
+        return;
+    SDL_SetWindowSize(m_Window, width, height);
+    SDL_SetWindowPosition(m_Window, x, y);
+}
+
+void SDLWindow::GetBorders(int& top, int& left, int& bottom, int& right) const
+{
+    top = left = bottom = right = 0;
+    if (m_Window && SDL_GetWindowBordersSize(m_Window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+}
+
+void SDLWindow::GetDrawableSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (m_Window)
+        SDL_GL_GetDrawableSize(m_Window, &width, &height);
+}
+
+bool SDLWindow::MakeContextCurrent() const
+{
+    return m_Context && SDL_GL_MakeCurrent(m_Window, m_Context) == 0;
+}
+
+void SDLWindow::SwapBuffers() const
+{
+    if (m_Window)
+        SDL_GL_SwapWindow(m_Window);
+}
+
+void SDLWindow::SetCursor(eCursorShape shape)
+{
+    if (!m_Window || shape < 0 || shape >= SHAPE_COUNT)
+        return;
+    SDL_Cursor*& cursor = m_Cursors[shape];
+    if (!cursor)
+        cursor = SDL_CreateSystemCursor(g_CursorShapes[shape]);
+    if (cursor)
+        SDL_SetCursor(cursor);
+}
+
+} // namespace Orv2

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+namespace Orv2 {
+
+/// The game's one SDL window with its OpenGL context: a 2.1 compatibility
+/// context, double-buffered, with 8 alpha bits asked for. The context is made
+/// once and lives as long as this object, across every full-screen switch.
+/// Main thread only.
+class SDLWindow {
+public:
+    enum eCursorShape {
+        SHAPE_ARROW,
+        SHAPE_OPEN_HAND,
+        SHAPE_POINTING_HAND,
+        SHAPE_IBEAM,
+        SHAPE_WAIT,
+        SHAPE_NOT_ALLOWED,
+        SHAPE_COUNT,
+    };
+
+    SDLWindow() = default;
+    ~SDLWindow();
+    SDLWindow(SDLWindow const&) = delete;
+    SDLWindow& operator=(SDLWindow const&) = delete;
+
+    /// A hidden window whose content area is the rectangle given, with its
+    /// context current; false, with a diagnostic, when either can't be made.
+    bool Create(std::string const& title, int x, int y, int width, int height);
+    bool IsCreated() const { return m_Window != nullptr; }
+    /// The id SDL gives the window's events; 0 without a window.
+    unsigned int GetId() const;
+
+    void SetTitle(std::string const& utf8Title);
+    void Show();
+    void Hide();
+
+    /// Borderless desktop full screen or back to the window; returns the state
+    /// the window is in afterwards, which is the old one when the switch failed.
+    bool SetFullscreen(bool on);
+    bool IsFullscreen() const;
+
+    /// The content area in screen coordinates; false without a window.
+    bool GetBounds(int& x, int& y, int& width, int& height) const;
+    /// Places the windowed content area.
+    void SetBounds(int x, int y, int width, int height);
+    /// The size of the frame around the content area; 0 where the window system doesn't tell.
+    void GetBorders(int& top, int& left, int& bottom, int& right) const;
+    /// The content area in pixels, which a high-density screen may make larger than its size.
+    void GetDrawableSize(int& width, int& height) const;
+
+    /// The SDL_GLContext; null without a window.
+    void* GetContext() const { return m_Context; }
+    bool MakeContextCurrent() const;
+    void SwapBuffers() const;
+
+    void SetCursor(eCursorShape shape);
+
+private:
+    bool CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits);
+
+    bool m_VideoUp = false;
+    SDL_Window* m_Window = nullptr;
+    void* m_Context = nullptr;
+    SDL_Cursor* m_Cursors[SHAPE_COUNT] = {};
+};
+
+} // namespace Orv2

@@ -1,0 +1,82 @@
+// Treats the input as a PNG file held in memory: the first byte chooses the
+// creation flags and the frame grid, the rest is the file. Reads the header,
+// decodes and cuts the frames; every frame made must be whole and unlocked.
+// The chunks' CRCs are recomputed first, so that mutations get past them.
+#include "engine/core/Platform.h"
+#include "engine/io/ImageLoaderPNG.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
+
+void Quiet(std::string const&) {}
+
+std::uint32_t ReadBigEndian(unsigned char const* bytes)
+{
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+void FixChunkCrcs(std::vector<unsigned char>& file)
+{
+    constexpr std::size_t SIGNATURE = 8;
+    std::size_t position = SIGNATURE;
+    while (position <= file.size() && file.size() - position >= 12) {
+        std::size_t const length = ReadBigEndian(&file[position]);
+        if (length > file.size() - position - 12)
+            break;
+        unsigned char* const type = &file[position + 4];
+        auto const crc = static_cast<std::uint32_t>(crc32(0, type, static_cast<uInt>(length + 4)));
+        unsigned char* const stored = type + 4 + length;
+        for (int i = 0; i < 4; ++i)
+            stored[i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+        position += length + 12;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
+    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    renderer->SetPowerOfTwoTextures(true);
+    renderer->AddRef();
+    Orv2::Renderer::g_Instance = renderer;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    // Without bytes the loader would read a file of that name instead.
+    if (size < 2)
+        return 0;
+    std::uint8_t const layout = data[0];
+    std::vector<unsigned char> file(data + 1, data + size);
+    FixChunkCrcs(file);
+
+    Orv2::ImageLoaderPNG loader;
+    loader.SetDrawSettings(file.data(), static_cast<int>(file.size()), "fuzz.png", Flags(layout & 3u));
+    int width = -1;
+    int height = -1;
+    if (!loader.GetImageDimensions(width, height))
+        return 0;
+    if (width <= 0 || height <= 0)
+        __builtin_trap();
+    loader.SetFrameCount(1 + (layout >> 2 & 3));
+    loader.SetColumnCount(1 + (layout >> 4 & 3));
+    if (loader.Load() && loader.GetImageDatas().size() != loader.GetFrameCount())
+        __builtin_trap();
+    for (Orv2::ImageData* const frame : loader.GetImageDatas()) {
+        if (frame->IsLocked() || frame->GetWidth() <= 0 || frame->GetHeight() <= 0)
+            __builtin_trap();
+    }
+    return 0;
+}

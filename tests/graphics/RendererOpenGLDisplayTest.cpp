@@ -1,0 +1,316 @@
+#include "engine/graphics/RendererOpenGL.h"
+
+#include "engine/core/Platform.h"
+#include "engine/framework/GameWindow.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageData.h"
+
+#include "KeepDriverLoaded.h"
+
+#include <gtest/gtest.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+using namespace Orv2;
+
+namespace {
+
+constexpr int WIDTH = 64;
+constexpr int HEIGHT = 48;
+constexpr unsigned int OPAQUE_BLACK = 0xFF000000u;
+constexpr unsigned int OPAQUE_BLUE = 0xFF0000FFu;
+constexpr unsigned int OPAQUE_RED = 0xFFFF0000u;
+constexpr unsigned int OPAQUE_GREEN = 0xFF00FF00u;
+
+/// The game window with its context and the renderer on it, as the start-up makes them.
+class RendererOpenGLDisplay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::SetMessageBoxHandler([](Platform::MessageBoxRequest const& request) {
+            ADD_FAILURE() << "unexpected message box: " << request.caption << " / " << request.text;
+            return request.defaultButton;
+        });
+        GameWindow::CreateInstance(WIDTH, HEIGHT, nullptr);
+        Renderer::CreateInstance();
+        ASSERT_EQ(Renderer::g_Instance->Initialize(), RENDERERROR_NONE);
+        renderer = RendererOpenGL::Instance();
+        ASSERT_NE(renderer, nullptr);
+        screen = renderer->GetBackBufferGraphics();
+        GraphicsTest::KeepDriverLoaded();
+    }
+    void TearDown() override
+    {
+        Renderer::RemoveInstance();
+        GameWindow::RemoveInstance();
+        Platform::SetMessageBoxHandler(nullptr);
+    }
+
+    /// One frame on the back buffer, cleared to the colour first; the back buffer
+    /// read back top row first.
+    std::vector<unsigned int> DrawFrame(std::function<void(Graphics&)> const& draw,
+                                        unsigned int background = OPAQUE_BLACK)
+    {
+        screen->BeginBatch();
+        screen->ResetSettings();
+        screen->SetColor32(background);
+        screen->Clear();
+        screen->ResetSettings();
+        draw(*screen);
+        EXPECT_TRUE(screen->EndBatch());
+        std::vector<unsigned int> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        std::vector<unsigned int> topFirst(pixels.size());
+        for (int y = 0; y < HEIGHT; ++y)
+            std::copy_n(pixels.begin() + (HEIGHT - 1 - y) * WIDTH, WIDTH, topFirst.begin() + y * WIDTH);
+        return topFirst;
+    }
+
+    static unsigned int At(std::vector<unsigned int> const& pixels, int x, int y)
+    {
+        return pixels[static_cast<std::size_t>(y) * WIDTH + x];
+    }
+
+    /// Image data of the renderer's own making, every pixel written through a lock.
+    static void Paint(Image& image, std::function<unsigned int(int x, int y)> const& color)
+    {
+        ImageData* const data = image.GetFrame()->GetImageData();
+        ASSERT_TRUE(data->Lock(false));
+        for (int y = 0; y < data->GetHeight(); ++y)
+            for (int x = 0; x < data->GetWidth(); ++x)
+                *data->GetPixelData<unsigned int>(x, y) = color(x, y);
+        data->Unlock();
+    }
+
+    /// Settings that draw the whole image with its top-left corner at (x, y).
+    static void SetSprite(Graphics& g, Image& image, float x, float y)
+    {
+        ImageFrame* const frame = image.GetFrame();
+        g.ResetSettings();
+        g.SetImageFrame(frame);
+        g.SetPolygon(Rectangle_t<float>(x, y, static_cast<float>(frame->GetWidth()),
+                                        static_cast<float>(frame->GetHeight())));
+    }
+
+    RendererOpenGL* renderer = nullptr;
+    Graphics* screen = nullptr;
+};
+
+bool Near(unsigned int actual, unsigned int expected, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        int const a = static_cast<int>((actual >> shift) & 0xFFu);
+        int const e = static_cast<int>((expected >> shift) & 0xFFu);
+        if (std::abs(a - e) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(RendererOpenGLDisplay, AQuadFromOriginToTenFillsExactlyItsHundredPixels)
+{
+    std::vector<unsigned int> const pixels = DrawFrame([](Graphics& g) {
+        g.SetColor32(OPAQUE_RED);
+        g.FillRect(Rectangle_t<float>(0.0f, 0.0f, 10.0f, 10.0f));
+    });
+    int lit = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            bool const inside = x < 10 && y < 10;
+            EXPECT_EQ(At(pixels, x, y), inside ? OPAQUE_RED : OPAQUE_BLACK) << x << "," << y;
+            lit += At(pixels, x, y) == OPAQUE_RED;
+        }
+    }
+    EXPECT_EQ(lit, 100);
+}
+
+TEST_F(RendererOpenGLDisplay, ALineAtRowFiveLightsRowFive)
+{
+    std::vector<unsigned int> const pixels = DrawFrame([](Graphics& g) {
+        g.SetColor32(OPAQUE_GREEN);
+        g.DrawLine(0.0f, 5.0f, 10.0f, 5.0f);
+    });
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(At(pixels, x, 5), OPAQUE_GREEN) << x;
+    for (int x = 0; x < WIDTH; ++x) {
+        EXPECT_EQ(At(pixels, x, 4), OPAQUE_BLACK) << x;
+        EXPECT_EQ(At(pixels, x, 6), OPAQUE_BLACK) << x;
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, OnlyClockwiseTrianglesAreDrawn)
+{
+    struct {
+        float points[3][2];
+        bool drawn;
+    } const cases[] = {
+        {{{0, 0}, {20, 0}, {0, 20}}, true},
+        {{{0, 0}, {0, 20}, {20, 0}}, false}, // counter-clockwise on screen
+    };
+    for (auto const& c : cases) {
+        SmartPtr<PolygonF> const triangle(new PolygonF);
+        for (auto const& p : c.points)
+            triangle->Add(PolygonPointF(p[0], p[1]));
+        std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
+            g.SetColor32(OPAQUE_RED);
+            g.SetPolygon(triangle);
+            g.FillPolygon();
+        });
+        EXPECT_EQ(At(pixels, 3, 3), c.drawn ? OPAQUE_RED : OPAQUE_BLACK);
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, BlendModesCombineWithAKnownBackground)
+{
+    // Half-transparent red over opaque blue, each mode in a cell of its own.
+    struct {
+        eBlendMode mode;
+        unsigned int expected;
+    } const cases[] = {
+        {BLENDMODE_ALPHA, 0xBF80007F},
+        {BLENDMODE_ADDITIVE, 0xFF8000FF},
+        {BLENDMODE_KEEP, 0xFF8000FF}, // still additive after mode 1
+        {BLENDMODE_MULTIPLY, 0x80000000},
+        {BLENDMODE_REPLACE, 0x80FF0000},
+        {BLENDMODE_REPLACE_OPAQUE, 0x80FF0000},
+        {BLENDMODE_ALPHA_MAX, 0xFF80007F},
+        {BLENDMODE_ALPHA_ONLY, 0x800000FF},
+    };
+    int const cells = static_cast<int>(std::size(cases));
+    SmartPtr<Image> const image(renderer->CreateImageUnmanaged(4 * cells, 4, true, 1, 1));
+    Paint(*image, [](int, int) { return OPAQUE_BLUE; });
+    SmartPtr<Graphics> const g(image->CreateGraphics());
+    g->BeginBatch();
+    for (int i = 0; i < cells; ++i) {
+        g->ResetSettings();
+        g->SetBlendMode(cases[i].mode);
+        g->SetColorAndAlpha(Color(0.5f, 1.0f, 0.0f, 0.0f));
+        g->FillRect(Rectangle_t<float>(4.0f * i, 0.0f, 4.0f, 4.0f));
+    }
+    EXPECT_TRUE(g->EndBatch());
+    for (int i = 0; i < cells; ++i) {
+        unsigned int const pixel = *image->GetFrame()->GetPixelData<unsigned int>(4 * i + 1, 2);
+        EXPECT_TRUE(Near(pixel, cases[i].expected))
+            << "mode " << cases[i].mode << ": " << std::hex << pixel << " expected " << cases[i].expected;
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, AMaskOnlyImageTakesItsColourFromTheVertices)
+{
+    SmartPtr<Image> const mask(renderer->CreateImageManaged(4, 4, 1, 1));
+    Paint(*mask, [](int x, int) { return x == 0 ? 0x0000FF00u : OPAQUE_GREEN; });
+    mask->GetFrame()->GetImageData()->SetMaskOnly(true);
+    std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
+        SetSprite(g, *mask, 0.0f, 0.0f);
+        g.SetColor(Color::Red);
+        g.Draw();
+    });
+    EXPECT_EQ(At(pixels, 0, 1), OPAQUE_BLACK) << "no alpha, nothing drawn";
+    for (int x = 1; x < 4; ++x)
+        EXPECT_EQ(At(pixels, x, 1), OPAQUE_RED) << x;
+}
+
+TEST_F(RendererOpenGLDisplay, AManagedImageWrittenThroughALockIsDrawnAnew)
+{
+    SmartPtr<Image> const image(renderer->CreateImageManaged(4, 4, 1, 1));
+    for (unsigned int const color : {OPAQUE_GREEN, OPAQUE_RED}) {
+        Paint(*image, [&](int, int) { return color; });
+        std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+        });
+        EXPECT_EQ(At(pixels, 2, 2), color);
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, RendersIntoAnImageAndKeepsTheResultUpright)
+{
+    SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
+    ImageFrame* const frame = image->GetFrame();
+    auto drawInto = [&](Rectangle_t<float> const& rect, unsigned int color) {
+        SmartPtr<Graphics> const g(image->CreateGraphics());
+        g->BeginBatch();
+        g->SetColor32(color);
+        g->FillRect(rect);
+        EXPECT_TRUE(g->EndBatch());
+    };
+    auto show = [&] {
+        return DrawFrame(
+            [&](Graphics& g) {
+                SetSprite(g, *image, 0.0f, 0.0f);
+                g.Draw();
+            },
+            OPAQUE_BLUE);
+    };
+
+    // The first render starts from the cleared pixels and is read back into them.
+    drawInto(Rectangle_t<float>(2.0f, 2.0f, 4.0f, 4.0f), OPAQUE_RED);
+    EXPECT_EQ(*frame->GetPixelData<unsigned int>(3, 3), OPAQUE_RED);
+    EXPECT_EQ(*frame->GetPixelData<unsigned int>(3, 12), 0x00FFFFFFu) << "transparent white, not flipped";
+    std::vector<unsigned int> pixels = show();
+    EXPECT_EQ(At(pixels, 3, 3), OPAQUE_RED);
+    EXPECT_EQ(At(pixels, 3, 12), OPAQUE_BLUE);
+
+    // The second is copied into the texture bottom row first and sampled flipped;
+    // it shows only what it drew itself.
+    drawInto(Rectangle_t<float>(0.0f, 0.0f, 16.0f, 2.0f), OPAQUE_GREEN);
+    pixels = show();
+    EXPECT_EQ(At(pixels, 8, 1), OPAQUE_GREEN);
+    EXPECT_EQ(At(pixels, 8, 14), OPAQUE_BLUE);
+    EXPECT_EQ(At(pixels, 3, 3), OPAQUE_BLUE) << "the first drawing is gone";
+
+    // Pixels written after that render are shown upright although the texture was flipped.
+    Paint(*image, [](int, int y) { return y < 2 ? 0xFFFFFF00u : 0u; });
+    pixels = show();
+    EXPECT_EQ(At(pixels, 8, 1), 0xFFFFFF00u);
+    EXPECT_EQ(At(pixels, 8, 14), OPAQUE_BLUE);
+}
+
+TEST_F(RendererOpenGLDisplay, AnImageHalfAcrossTheClipShowsItsOwnHalf)
+{
+    SmartPtr<Image> const image(renderer->CreateImageManaged(8, 8, 1, 1));
+    Paint(*image, [](int x, int) { return x < 4 ? OPAQUE_RED : OPAQUE_GREEN; });
+    std::vector<unsigned int> const pixels = DrawFrame(
+        [&](Graphics& g) {
+            g.PushClipPolygon(PolygonF(Rectangle_t<float>(4.0f, 0.0f, 20.0f, 20.0f)));
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+            g.GetClipStack().pop_back();
+        },
+        OPAQUE_BLUE);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(At(pixels, x, 3), x < 4 || x >= 8 ? OPAQUE_BLUE : OPAQUE_GREEN) << x;
+}
+
+TEST_F(RendererOpenGLDisplay, DrawsOfOneTextureShareADrawCall)
+{
+    SmartPtr<Image> const a(renderer->CreateImageManaged(4, 4, 1, 1));
+    SmartPtr<Image> const b(renderer->CreateImageManaged(4, 4, 1, 1));
+    struct {
+        std::vector<Image*> images;
+        std::uint64_t drawCalls;
+    } const cases[] = {{{a, a}, 1}, {{a, b, a}, 3}};
+    for (auto const& c : cases) {
+        renderer->ResetDrawCallCount();
+        DrawFrame([&](Graphics& g) {
+            float x = 0.0f;
+            for (Image* const image : c.images) {
+                SetSprite(g, *image, x, 0.0f);
+                g.Draw();
+                x += 8.0f;
+            }
+        });
+        EXPECT_EQ(renderer->GetDrawCallCount(), c.drawCalls) << c.images.size() << " draws";
+    }
+}

@@ -1,0 +1,631 @@
+#include "engine/io/PropertyStore.h"
+
+#include "engine/core/CipherByteArray.h"
+#include "engine/core/Platform.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyVector.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+using Orv2::AbstractProperty;
+using Orv2::PropertyNode;
+using Orv2::PropertyStore;
+using Orv2::PropertyValue;
+using Orv2::PropertyVector;
+using Orv2::SmartPtr;
+using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
+
+// The tree in one line: type:name=text for values (name=text when untyped), #text for
+// comments, type:name{...} for nodes in insertion order, type:name[...] for vectors.
+std::string Dump(AbstractProperty const* property)
+{
+    if (!property)
+        return "null";
+    std::string const head = property->GetType().empty() ? property->GetName()
+                                                         : property->GetType() + ":" + property->GetName();
+    if (property->IsComment())
+        return "#" + property->ToString();
+    if (property->IsValue())
+        return head + "=" + property->ToValue()->ToString();
+    std::string text = head + (property->IsNode() ? "{" : "[");
+    auto const& children = property->IsNode() ? property->ToNode()->GetChildren()
+                                              : property->ToVector()->GetElements();
+    char const* separator = "";
+    for (auto const& child : children) {
+        text += separator + Dump(child);
+        separator = ",";
+    }
+    return text + (property->IsNode() ? "}" : "]");
+}
+
+// Plain system calls: the crash test reads a file being replaced thousands of times.
+std::string ReadAll(std::string const& path)
+{
+    std::string bytes;
+    int const descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return bytes;
+    char chunk[65536];
+    for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    close(descriptor);
+    return bytes;
+}
+
+void WriteAll(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Enciphered(std::string text)
+{
+    Orv2::cipher::CipherByteArray::cipher(text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+std::string ManyAttributes(int count)
+{
+    std::string text = "<root><Node id=\"n\"";
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/></root>";
+}
+
+std::vector<std::string> g_Diagnostics;
+
+void Collect(std::string const& text)
+{
+    g_Diagnostics.push_back(text);
+}
+
+// Each test works in a fresh temporary folder made current, with no archive singleton,
+// the current archive type 0, and the diagnostics collected.
+class PropertyStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        m_Work = Orv2::GetWorkPath();
+        ASSERT_TRUE(Orv2::SetWorkPath(m_Folder));
+        g_Diagnostics.clear();
+        Orv2::Platform::SetOutputDebugStringCallback(&Collect);
+    }
+
+    void TearDown() override
+    {
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+        Orv2::FileArchive::RemoveInstance();
+        Orv2::FileArchive::g_CurrentArchiveType = 0;
+        Orv2::SetWorkPath(m_Work);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+
+    std::string m_Folder;
+    std::string m_Work;
+};
+
+} // namespace
+
+TEST(PropertyStore, ReadsTheXMLFormOfTheTree)
+{
+    struct Case {
+        char const* what;
+        char const* xml;
+        bool useAttributes;
+        bool keepComments;
+        bool condense;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"element text wins over a value attribute", "<root><Integer id=\"a\" value=\"5\">7</Integer></root>",
+         true, false, true, "root:{Integer:a=7}"},
+        {"a value attribute alone", "<root><Boolean id=\"b\" value=\"false\" other=\"x\"/></root>", true,
+         false, true, "root:{Boolean:b=false}"},
+        {"node attributes and text", "<root><Sprite id=\"s\" x=\"3\">hello</Sprite></root>", true, false,
+         true, "root:{Sprite:s{x=3,String:value=hello}}"},
+        {"vectors keep order and duplicates",
+         "<root><Vector id=\"v\" x=\"1\">t<Integer>1</Integer><Integer>2</Integer><Integer>1</Integer>"
+         "</Vector></root>",
+         true, false, true, "root:{Vector:v[Integer:=1,Integer:=2,Integer:=1]}"},
+        {"a later child of the same id replaces the earlier",
+         "<root><Node id=\"n\"><String id=\"a\">1</String><Float id=\"b\">2</Float>"
+         "<String id=\"a\">3</String></Node></root>",
+         true, false, true, "root:{Node:n{Float:b=2,String:a=3}}"},
+        {"an empty element is a node", "<root><Foo/></root>", true, false, true, "root:{Foo:{}}"},
+        {"without attributes an empty element is a value", "<root><Foo/></root>", false, false, true,
+         "root:{Foo=}"},
+        {"without attributes text makes a value", "<root><Foo id=\"x\">12</Foo></root>", false, false, true,
+         "root:{Foo=12}"},
+        {"without attributes node text is dropped",
+         "<root><Foo id=\"f\" a=\"1\"><String id=\"s\">t</String>text</Foo></root>", false, false, true,
+         "root:{Foo:f{a=1,String:s=t}}"},
+        {"every top-level element is read",
+         "<?xml version=\"1.0\"?><root x=\"1\"><String id=\"a\">1</String></root>"
+         "<other><String id=\"b\">2</String></other>",
+         true, false, true, "root:{String:a=1,String:b=2}"},
+        {"a value's child elements are dropped", "<root><String id=\"s\">t<Integer>1</Integer></String></root>",
+         true, false, true, "root:{String:s=t}"},
+        {"comments are kept on request", "<root><!-- note --><String id=\"a\">1</String></root>", true, true,
+         true, "root:{# note ,String:a=1}"},
+        {"comments are dropped by default", "<root><!-- note --><String id=\"a\">1</String></root>", true,
+         false, true, "root:{String:a=1}"},
+        {"CDATA counts as text", "<root><String id=\"a\"><![CDATA[<b>&]]></String></root>", true, false, true,
+         "root:{String:a=<b>&}"},
+        {"entities are decoded", "<root><String id=\"a\" x=\"&quot;&amp;\">&lt;&#x41;&#66;</String></root>",
+         true, false, true, "root:{String:a=<AB}"},
+        {"white space condenses", "<root><String id=\"a\">  two \n  words </String></root>", true, false,
+         true, "root:{String:a=two words}"},
+        {"white space is kept on request", "<root><String id=\"a\">  two \n  words </String></root>", true,
+         false, false, "root:{String:a=  two \n  words }"},
+    };
+    for (Case const& c : cases) {
+        PropertyStore store;
+        store.SetUseAttributes(c.useAttributes);
+        store.SetKeepComments(c.keepComments);
+        store.SetCondenseWhiteSpace(c.condense);
+        EXPECT_TRUE(store.ParseFromBuffer(c.xml)) << c.what;
+        EXPECT_EQ(Dump(&store), c.expected) << c.what;
+    }
+}
+
+// The deepest element nesting of what TinyXML parsed, also of a document that stopped at
+// an error (it keeps what it read).
+int DocumentDepth(TiXmlNode const* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<TiXmlNode const*, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        auto const [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (TiXmlNode const* child = node->FirstChild(); child; child = child->NextSibling())
+            if (child->ToElement())
+                pending.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
+
+// Documents that nest past the limit unless a piece after each start tag closes it: end
+// tags inside comments, CDATA, attribute values and declarations, and UTF-8 lead bytes
+// that swallow the "<" after them when the document is UTF-8. TinyXML's own reading
+// decides how deep each one goes; every one deeper than the limit must be refused.
+TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
+{
+    char const* const prefixes[] = {
+        "", "\xEF\xBB\xBF", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "<?xml version=\"1.0\" encoding=\"latin1\"?>", "<?xml version='1.0' encoding='&#x55;TF-8'?>",
+        "<!-- first --><?xml version=\"1.0\"?>"};
+    char const* const pieces[] = {
+        "</a>", "<a/>", "<a b='x>'/>", "<a b=\"</a>\"/>", "<!--</a>-->", "<![CDATA[</a>]]>", "x\xE0</a>",
+        "x\xF0</a>", "x\xC3</a>", "<?xml version='</a>'?>", "<!DOCTYPE </a>>", "&amp;</a>", "text ",
+        "\xEF\xBB\xBF</a>", "<a \xEF\xBB\xBF/>", "</a \xEF\xBB\xBF>", "<a b=c/>",
+        "<?xml encoding='</a>' x='</a>'?>", "<a b='\xF0'/></a>"};
+    std::mt19937 random(2024);
+    int deep = 0;
+    for (char const* prefix : prefixes) {
+        for (char const* piece : pieces) {
+            std::string text = std::string(prefix) + "<r>";
+            int const opens = std::uniform_int_distribution<int>(PropertyStore::MAX_XML_DEPTH,
+                                                                 PropertyStore::MAX_XML_DEPTH + 50)(random);
+            for (int i = 0; i < opens; ++i)
+                text += std::string("<a>") + piece;
+            // Closes what TinyXML still holds open at the end, so that only the depth
+            // can make the text fail.
+            TiXmlDocument open;
+            open.Parse((text + std::string(8, '\0')).c_str());
+            std::vector<std::string> names;
+            for (TiXmlNode const* node = open.LastChild(); node && node->ToElement(); node = node->LastChild())
+                names.push_back(node->ValueStr());
+            for (auto name = names.rbegin(); name != names.rend(); ++name)
+                text += "</" + *name + ">";
+            TiXmlDocument document;
+            document.Parse((text + std::string(8, '\0')).c_str());
+            int const depth = DocumentDepth(&document);
+            if (document.Error() || depth <= PropertyStore::MAX_XML_DEPTH)
+                continue;
+            ++deep;
+            PropertyStore store;
+            EXPECT_FALSE(store.ParseFromBuffer(text.c_str())) << prefix << piece << ", depth " << depth;
+        }
+    }
+    EXPECT_GT(deep, 20);
+}
+
+TEST(PropertyStore, WhiteSpaceSettingsOfStoresOnOtherThreadsDoNotMix)
+{
+    std::string xml = "<root>";
+    for (int i = 0; i < 200; ++i)
+        xml += "<String id=\"s" + std::to_string(i) + "\">  a   b  </String>";
+    xml += "</root>";
+    auto parse = [&xml](bool condense, bool& same) {
+        same = true;
+        for (int round = 0; round < 20; ++round) {
+            PropertyStore store;
+            store.SetCondenseWhiteSpace(condense);
+            store.ParseFromBuffer(xml.c_str());
+            same = same && store.GetPropString("s199") == (condense ? "a b" : "  a   b  ");
+        }
+    };
+    bool condensedSame = false;
+    bool keptSame = false;
+    std::thread other([&] { parse(true, condensedSame); });
+    parse(false, keptSame);
+    other.join();
+    EXPECT_TRUE(condensedSame);
+    EXPECT_TRUE(keptSame);
+}
+
+TEST_F(PropertyStoreTest, WritesWhatReadsBackTheSame)
+{
+    PropertyStore store("tree.xml");
+    store.SetArchiveType(Type(0));
+    store.SetKeepComments(true);
+    auto* node = new PropertyNode("n", "Sprite");
+    store.InsertProperty(node);
+    node->InsertProperty(new PropertyValue("typed", 5, false));
+    node->InsertProperty(new PropertyValue("quote", std::string("say \"hi\" & 'bye' <x>\t"), true));
+    node->InsertProperty(new PropertyValue("empty", std::string(), false));
+    node->InsertProperty(new PropertyValue("entity", std::string("&#x41 &#x42;"), true));
+    node->InsertProperty(new PropertyValue("id", std::string("not the name"), true));
+    node->InsertProperty(new PropertyValue("two words", std::string("v"), true));
+    node->InsertProperty(new PropertyValue("-> no <!-- -->"));
+    auto* vector = new PropertyVector("v");
+    node->InsertProperty(vector);
+    vector->InsertProperty(new PropertyValue("u", std::string("untyped"), true));
+    vector->InsertBoolean(true);
+    vector->InsertProperty(new PropertyValue("d", 0.25, false));
+    store.InsertProperty(new PropertyNode("untyped node", std::string()));
+    // TinyXML skips a byte-order mark in front of a name.
+    store.InsertProperty(new PropertyNode("marked", "\xEF\xBB\xBFType"));
+    // The root element's attributes are not read, so the store's own are written as elements.
+    store.InsertProperty(new PropertyValue("top", std::string("t"), true));
+    ASSERT_TRUE(store.Save());
+
+    EXPECT_NE(ReadAll("tree.xml").find("<String id=\"empty\"></String>"), std::string::npos);
+    PropertyStore loaded;
+    loaded.SetKeepComments(true);
+    ASSERT_TRUE(loaded.Load("tree.xml")) << ReadAll("tree.xml");
+    // Untyped values come back first, as attributes; the ones that cannot be attributes
+    // and those inside vectors come back as strings.
+    EXPECT_EQ(Dump(&loaded),
+              "root:{Sprite:n{quote=say \"hi\" & 'bye' <x>\t,entity=&#x41 &#x42;,Integer:typed=5,String:empty=,"
+              "String:id=not the name,String:two words=v,#-> no <!-- -- >,"
+              "Vector:v[String:u=untyped,Boolean:=true,Double:d=0.25]},Node:untyped node{},Node:marked{},"
+              "String:top=t}");
+}
+
+TEST_F(PropertyStoreTest, CutUTF8SequencesDoNotBreakTheFile)
+{
+    PropertyStore store("utf8.xml");
+    store.SetArchiveType(Type(0));
+    auto* node = new PropertyNode("n", "Node");
+    store.InsertProperty(node);
+    node->InsertProperty(new PropertyValue("cut", std::string("ab\xF0"), false));
+    node->InsertProperty(new PropertyValue("attr", std::string("\xE2\x82"), true));
+    node->InsertProperty(new PropertyValue("whole", std::string("\xE2\x82\xAC"), false));
+    node->InsertProperty(new PropertyValue("after", std::string("intact"), true));
+    ASSERT_TRUE(store.Save());
+
+    // The cut lead bytes come back as the characters of their values.
+    PropertyStore loaded("utf8.xml");
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(Dump(&loaded), "root:{Node:n{attr=\xC3\xA2\x82,after=intact,String:cut=ab\xC3\xB0,"
+                             "String:whole=\xE2\x82\xAC}}");
+}
+
+TEST_F(PropertyStoreTest, EncipheredStoresAreSavedUnderTheirOwnNameAndReadBack)
+{
+    for (std::uint32_t const type : {4u, 0u}) {
+        std::string const file = "saved" + std::to_string(type) + ".xml";
+        PropertyStore store(file);
+        store.SetArchiveType(Type(type));
+        store.InsertProperty(new PropertyValue(Orv2::PROP_VERSION, std::string("1.2"), false));
+        ASSERT_TRUE(store.Save());
+
+        std::string const written = type ? file + ".!" : file;
+        EXPECT_EQ(Orv2::FileExists(file + ".!"), type != 0);
+        std::string const bytes = ReadAll(written);
+        EXPECT_EQ(bytes.find("<root>") == std::string::npos, type != 0) << type;
+        if (type)
+            EXPECT_NE(Enciphered(bytes).find("<String id=\"version\">1.2</String>"), std::string::npos);
+        struct stat info {};
+        ASSERT_EQ(stat(written.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(type));
+        EXPECT_TRUE(loaded.IsValidXMLFile(file));
+        ASSERT_TRUE(loaded.Load(file)) << type;
+        EXPECT_EQ(loaded.GetPropString("version"), "1.2");
+    }
+}
+
+TEST_F(PropertyStoreTest, ReadsZippedDataLikeLooseData)
+{
+    std::string const xml = "<root><String id=\"a\">zipped</String></root>";
+    zipFile zip = zipOpen64("data.dat", APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info {};
+    for (auto const& entry : {std::make_pair("d/plain.xml", xml), std::make_pair("d/secret.xml.!", Enciphered(xml))}) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size())),
+                  ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    Orv2::FileArchive::CreateInstance("data.dat", Type(2));
+
+    PropertyStore plain("d/plain.xml");
+    EXPECT_EQ(plain.GetArchiveType().GetValue(), 2u);
+    EXPECT_TRUE(plain.IsValidXMLFile("d/plain.xml"));
+    EXPECT_TRUE(plain.Load());
+    EXPECT_EQ(plain.GetPropString("a"), "zipped");
+
+    PropertyStore secret;
+    secret.SetArchiveType(Type(6));
+    EXPECT_TRUE(secret.Load("d/secret.xml"));
+    EXPECT_EQ(secret.GetPropString("a"), "zipped");
+    EXPECT_FALSE(secret.Load("d/missing.xml"));
+}
+
+TEST_F(PropertyStoreTest, MissingFiles)
+{
+    PropertyStore store;
+    store.InsertProperty(new PropertyValue("kept", 1, false));
+    store.SetArchiveType(Type(0));
+    EXPECT_TRUE(store.Load("missing.xml"));
+    EXPECT_FALSE(store.IsValidXMLFile("missing.xml"));
+    store.SetArchiveType(Type(4));
+    EXPECT_FALSE(store.Load("missing.xml"));
+    EXPECT_FALSE(store.IsValidXMLFile("missing.xml"));
+    EXPECT_EQ(Dump(&store), "root:{Integer:kept=1}");
+    ASSERT_EQ(g_Diagnostics.size(), 3u);
+    EXPECT_EQ(g_Diagnostics[0], "The file 'missing.xml' could not be found.");
+    EXPECT_EQ(g_Diagnostics[2], "The ENCRYPTED file 'missing.xml' wasn't found.\n");
+}
+
+TEST_F(PropertyStoreTest, DamagedFilesFailWithoutChangingTheStore)
+{
+    std::string const valid = "<root><String id=\"late\">x</String></root>";
+    std::string binary;
+    for (int i = 1; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) % 256);
+    std::pair<char const*, std::string> const cases[] = {
+        {"empty", ""},
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"binary", binary},
+        {"mismatched", "<root><a></root>"},
+        {"UTF-8 cut at the end", "\xEF\xBB\xBF<root><String id=\"a\">x\xF0"},
+        {"an attribute cut in UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><root a=\"\xF0"},
+        {"a numeric reference without end", "<root><String id=\"a\">&#x41</String></root>"},
+        {"nested too deep", "<root>" + Nested(PropertyStore::MAX_XML_DEPTH) + "</root>"},
+        {"too many attributes", ManyAttributes(9000)},
+    };
+    for (auto const& c : cases) {
+        for (std::uint32_t const type : {0u, 4u}) {
+            WriteAll(type ? "bad.xml.!" : "bad.xml", type ? Enciphered(c.second) : c.second);
+            PropertyStore store;
+            store.InsertProperty(new PropertyValue("kept", 1, false));
+            store.SetArchiveType(Type(type));
+            g_Diagnostics.clear();
+            EXPECT_FALSE(store.IsValidXMLFile("bad.xml")) << c.first << " " << type;
+            EXPECT_FALSE(store.Load("bad.xml")) << c.first << " " << type;
+            EXPECT_EQ(store.GetChildren().size(), 1u) << c.first << " " << type;
+            EXPECT_FALSE(g_Diagnostics.empty()) << c.first << " " << type;
+        }
+        EXPECT_FALSE(PropertyStore::IsValidXMLBuffer(c.second.c_str())) << c.first;
+    }
+    // The limits leave room for what real files hold.
+    for (std::string const& fits : {"<root>" + Nested(PropertyStore::MAX_XML_DEPTH - 1) + "</root>",
+                                    ManyAttributes(5000)}) {
+        PropertyStore store;
+        EXPECT_TRUE(store.ParseFromBuffer(fits.c_str()));
+        EXPECT_EQ(store.GetChildren().size(), 1u);
+    }
+    EXPECT_FALSE(PropertyStore::IsValidXMLBuffer(nullptr));
+}
+
+TEST_F(PropertyStoreTest, LoadTriesEveryFileAndLaterFilesOverride)
+{
+    WriteAll("first.xml", "<root><String id=\"a\">1</String><String id=\"b\">1</String></root>");
+    WriteAll("broken.xml", "<root><String id=\"c\">");
+    WriteAll("second.xml", "<root>\r\n<String id=\"b\">2</String></root>");
+    PropertyStore store("first.xml");
+    store.SetArchiveType(Type(0));
+    store.AddFile("broken.xml");
+    store.AddFile("second.xml");
+    EXPECT_EQ(store.GetFileName(), "second.xml");
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(Dump(&store), "root:{String:a=1,String:b=2}");
+}
+
+TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "players" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        WriteAll(target, "<root><String id=\"cut");
+        PropertyStore store(file);
+        store.SetArchiveType(Type(type));
+        store.InsertProperty(new PropertyValue("n", 1, false));
+        ASSERT_TRUE(store.Save()) << type;
+        EXPECT_EQ(ReadAll(target + ".bad"), "<root><String id=\"cut");
+
+        // A readable file is simply replaced.
+        store.InsertProperty(new PropertyValue("n", 2, false));
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadAll(target + ".bad"), "<root><String id=\"cut");
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(type));
+        ASSERT_TRUE(loaded.Load(file));
+        EXPECT_EQ(loaded.GetValue("n")->ToInt(), 2);
+    }
+}
+
+TEST_F(PropertyStoreTest, SaveReportsAFileThatCannotBeWritten)
+{
+    PropertyStore store("no/such/folder/file.xml");
+    store.SetArchiveType(Type(0));
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(g_Diagnostics.empty());
+    EXPECT_FALSE(PropertyStore().Save());
+}
+
+// A save killed at any point leaves the old or the new file, never a broken one. While
+// the child saves, the parent also reads the file again and again: every reading must
+// be one of the two, which finds a broken window far smaller than the random kills do.
+TEST_F(PropertyStoreTest, AKilledSaveLeavesTheOldOrTheNewFile)
+{
+    auto fill = [](PropertyStore& store, char const* mark) {
+        store.Clear();
+        store.InsertProperty(new PropertyValue("mark", std::string(mark), false));
+        auto* data = new PropertyNode("data", "Data");
+        store.InsertProperty(data);
+        for (int i = 0; i < 200; ++i)
+            data->InsertProperty(new PropertyValue("entry" + std::to_string(i), std::string(40, *mark), true));
+    };
+    PropertyStore store("progress.xml");
+    store.SetArchiveType(Type(4));
+    std::string const target = "progress.xml.!";
+    fill(store, "new");
+    ASSERT_TRUE(store.Save());
+    std::string const newBytes = ReadAll(target);
+    std::string const newDump = Dump(&store);
+    fill(store, "old");
+    ASSERT_TRUE(store.Save());
+    std::string const oldBytes = ReadAll(target);
+    std::string const oldDump = Dump(&store);
+
+    std::mt19937 random(12345);
+    auto const start = std::chrono::steady_clock::now();
+    int rounds = 0;
+    int readings = 0;
+    for (; rounds < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(4); ++rounds) {
+        pid_t const child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int save = 0;; ++save) {
+                fill(store, save % 2 ? "old" : "new");
+                store.Save();
+            }
+        }
+        auto const killAt = std::chrono::steady_clock::now() +
+                            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random));
+        bool intact = true;
+        while (intact && std::chrono::steady_clock::now() < killAt) {
+            std::string const bytes = ReadAll(target);
+            intact = bytes == oldBytes || bytes == newBytes;
+            ++readings;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(intact) << "round " << rounds;
+
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(4));
+        ASSERT_TRUE(loaded.Load("progress.xml")) << "round " << rounds;
+        std::string const dump = Dump(&loaded);
+        ASSERT_TRUE(dump == oldDump || dump == newDump) << "round " << rounds;
+    }
+    EXPECT_GE(rounds, 10);
+    EXPECT_GE(readings, 1000);
+}
+
+TEST(PropertyStore, ParameterToIntFindsTheExactName)
+{
+    char const* const names[] = {"file", "zip", "encryptfile", "encryptzip"};
+    struct Case {
+        char const* text;
+        int expected;
+    };
+    Case const cases[] = {{"zip", 1}, {"encryptzip", 3}, {"ZIP", -7}, {"", -7}, {nullptr, -7}};
+    for (Case const& c : cases) {
+        PropertyNode node("command", "Node");
+        if (c.text)
+            node.InsertProperty(new PropertyValue("type", std::string(c.text), true));
+        EXPECT_EQ(PropertyStore::ParameterToInt(&node, "type", names, 4, -7), c.expected) << (c.text ? c.text : "none");
+    }
+    EXPECT_EQ(PropertyStore::ParameterToInt(nullptr, "type", names, 4, 2), 2);
+}
+
+TEST(PropertyStore, ArchiveTypeFollowsTheCurrentTypeOnlyWhenAskedTo)
+{
+    Orv2::FileArchive::g_CurrentArchiveType = 6;
+    PropertyStore store;
+    EXPECT_EQ(store.GetArchiveType().GetValue(), 6u);
+    store.SetArchiveType(Type(5));
+    EXPECT_EQ(store.GetArchiveType().GetValue(), 5u);
+    store.SetArchiveType(Type(0));
+    EXPECT_EQ(store.GetArchiveType().GetValue(), 0u);
+    Orv2::FileArchive::g_CurrentArchiveType = 0;
+}
+
+TEST(PropertyStore, CopiesKeepFilesAndSettings)
+{
+    PropertyStore store("a.xml");
+    store.AddFile("b.xml");
+    store.SetArchiveType(Type(4));
+    store.SetUseAttributes(false);
+    store.SetCondenseWhiteSpace(false);
+    store.SetKeepComments(true);
+    store.InsertProperty(new PropertyValue("z", 1, false));
+    store.InsertProperty(new PropertyValue("a", 2, false));
+
+    SmartPtr<PropertyStore> const clone(store.Clone());
+    PropertyStore copy;
+    copy.CopyFrom(&store);
+    for (PropertyStore const* other : {clone.Get(), &copy}) {
+        EXPECT_EQ(other->GetFiles().size(), 2u);
+        EXPECT_EQ(other->GetFileName(), "b.xml");
+        EXPECT_EQ(other->GetArchiveType().GetValue(), 4u);
+        EXPECT_FALSE(other->GetUseAttributes());
+        EXPECT_FALSE(other->GetCondenseWhiteSpace());
+        EXPECT_TRUE(other->GetKeepComments());
+    }
+    // A clone takes the children in name order, a copy shares them in insertion order.
+    EXPECT_EQ(Dump(clone), "root:{Integer:a=2,Integer:z=1}");
+    EXPECT_EQ(Dump(&copy), "root:{Integer:z=1,Integer:a=2}");
+    EXPECT_NE(clone->GetProperty("a"), store.GetProperty("a"));
+    EXPECT_EQ(copy.GetProperty("a"), store.GetProperty("a"));
+}

@@ -1,0 +1,389 @@
+#include "engine/io/ResourceManager.h"
+
+#include "engine/core/Platform.h"
+#include "engine/io/ResourceManagerMac.h"
+#include "engine/io/ResourceSection.h"
+
+#include "DataTestFolder.h"
+#include "ResourceTestKind.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using Orv2::Platform;
+using Orv2::ResourceManager;
+using Orv2::ResourceSection;
+using Orv2::SmartPtr;
+using ResourceTest::Gate;
+using ResourceTest::LoadLog;
+using ResourceTest::TestResource;
+
+namespace {
+
+struct Entry {
+    std::string id;
+    int units = 1;
+};
+
+class ResourceManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        s_Boxes.clear();
+        s_Diagnostics.clear();
+        Platform::SetMessageBoxHandler(&RecordBox);
+        Platform::SetOutputDebugStringCallback(&RecordDiagnostic);
+        LoadLog::Instance().Take();
+        m_Manager = ResourceManager::CreateInstance();
+    }
+    void TearDown() override
+    {
+        ResourceManager::RemoveInstance();
+        Platform::SetOutputDebugStringCallback(nullptr);
+        Platform::SetMessageBoxHandler(nullptr);
+    }
+
+    static int RecordBox(Platform::MessageBoxRequest const& request)
+    {
+        s_Boxes.push_back(request.text);
+        return 0;
+    }
+    static void RecordDiagnostic(std::string const& text) { s_Diagnostics += text; }
+
+    void Add(std::string const& name, bool autoLoad, std::vector<Entry> const& entries)
+    {
+        SmartPtr<ResourceSection> const section(new ResourceSection(name, autoLoad));
+        for (auto const& entry : entries)
+            section->AddResource(entry.id, new TestResource(entry.id, entry.units));
+        m_Manager->AddSection(section);
+    }
+
+    TestResource* Object(std::string const& id, std::string const& section) const
+    {
+        return static_cast<TestResource*>(m_Manager->GetSection(section)->GetResource(id));
+    }
+
+    /// Polls until the condition holds; false after five seconds.
+    static bool Eventually(std::function<bool()> const& condition)
+    {
+        for (int i = 0; i < 5000; ++i) {
+            if (condition())
+                return true;
+            Platform::Sleep(1);
+        }
+        return condition();
+    }
+    bool Completes()
+    {
+        return Eventually([this] { return m_Manager->IsComplete(); });
+    }
+
+    ResourceManager* m_Manager = nullptr;
+    static inline std::vector<std::string> s_Boxes;
+    static inline std::string s_Diagnostics;
+};
+
+} // namespace
+
+TEST_F(ResourceManagerTest, AwaitedSectionsLoadInOrderThenAutomaticOnes)
+{
+    Add("C", true, {{"c2"}, {"c1"}});
+    Add("A", false, {{"a2"}, {"a1"}});
+    Add("B", false, {{"b1"}});
+    EXPECT_TRUE(m_Manager->WaitingFor("A"));
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+    m_Manager->SetLoadingEnabled(true);
+
+    ASSERT_TRUE(Completes());
+    ASSERT_TRUE(Eventually([this] { return m_Manager->GetSection("C")->IsLoaded(); }));
+    EXPECT_EQ(LoadLog::Instance().Take(), (std::vector<std::string>{"a1", "a2", "b1", "c1", "c2"}));
+}
+
+TEST_F(ResourceManagerTest, NothingLoadsInTheBackgroundBeforeLoadingIsEnabled)
+{
+    EXPECT_FALSE(m_Manager->IsComplete()); // even with nothing awaited
+    Add("A", true, {{"a1"}});
+    Add("B", false, {{"b1"}});
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+    Platform::Sleep(30);
+    EXPECT_FALSE(m_Manager->IsComplete());
+    EXPECT_FALSE(Object("a1", "A")->IsLoaded());
+    EXPECT_FALSE(Object("b1", "B")->IsLoaded());
+
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(Completes());
+    EXPECT_TRUE(Eventually([this] { return Object("a1", "A")->IsLoaded(); }));
+}
+
+TEST_F(ResourceManagerTest, ProgressCountsEachAwaitedSectionOnce)
+{
+    Add("A", false, {{"a1", 1}, {"a2", 2}});
+    Add("B", false, {{"b1", 1}, {"b2", 1}});
+    EXPECT_TRUE(m_Manager->WaitingFor("A"));
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+    EXPECT_TRUE(m_Manager->WaitingFor("B")); // neither queued nor counted again
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 0.0f);
+
+    // Loading stays disabled: each object loads on this thread when asked for.
+    const struct { char const* id; char const* section; float progress; } steps[] = {
+        {"a1", "A", 0.2f},
+        {"a2", "A", 0.6f},
+        {"b1", "B", 0.8f},
+        {"b2", "B", 1.0f},
+    };
+    for (auto const& step : steps) {
+        EXPECT_EQ(m_Manager->GetResourceObject(step.id, step.section), Object(step.id, step.section));
+        EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), step.progress) << step.id;
+    }
+    EXPECT_FALSE(m_Manager->WaitingFor("A")); // loaded: nothing changes
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 1.0f);
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->IsComplete());
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 1.0f); // the finished units moved to "done"
+}
+
+TEST_F(ResourceManagerTest, ClearLoadProgressStopsBackgroundLoadingUntilAwaitedAgain)
+{
+    Add("B", false, {{"b1"}, {"b2"}});
+    ASSERT_NE(m_Manager->GetResourceObject("b1", "B"), nullptr);
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 0.5f);
+
+    m_Manager->ClearLoadProgress();
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->IsComplete());
+    Platform::Sleep(30);
+    EXPECT_FALSE(Object("b2", "B")->IsLoaded());
+
+    Gate gate;
+    Object("b2", "B")->m_Gate = &gate;
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+    ASSERT_TRUE(gate.WaitForArrival());
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 0.5f); // all of B's units counted again
+    gate.Open();
+    EXPECT_TRUE(Completes());
+    EXPECT_TRUE(Object("b2", "B")->IsLoaded());
+    Object("b2", "B")->m_Gate = nullptr;
+}
+
+TEST_F(ResourceManagerTest, FailedObjectIsNotHandedOutUntilFreed)
+{
+    Add("S", false, {{"bad"}, {"good"}});
+    Object("bad", "S")->m_FailWith = Orv2::RESOURCEERROR_INVALID_FORMAT;
+    EXPECT_TRUE(m_Manager->WaitingFor("S"));
+    m_Manager->SetLoadingEnabled(true);
+    ASSERT_TRUE(Completes()); // a failed load finishes its section too
+
+    TestResource* const bad = Object("bad", "S");
+    EXPECT_EQ(bad->GetError(), Orv2::RESOURCEERROR_INVALID_FORMAT);
+    EXPECT_EQ(m_Manager->GetResourceObject("bad", "S"), nullptr);
+    EXPECT_EQ(m_Manager->GetResource("bad", "S"), nullptr);
+    EXPECT_EQ(m_Manager->LoadResource("bad", "S"), nullptr);
+    EXPECT_EQ(bad->m_Loads, 1);
+    EXPECT_EQ(m_Manager->GetResource("good", "S"), Object("good", "S"));
+
+    bad->m_FailWith = Orv2::RESOURCEERROR_NONE;
+    m_Manager->UnloadSection("S");
+    EXPECT_FALSE(bad->IsLoaded());
+    EXPECT_FALSE(Object("good", "S")->IsLoaded());
+    EXPECT_EQ(m_Manager->GetResourceObject("bad", "S"), bad);
+    EXPECT_EQ(bad->m_Loads, 2);
+}
+
+TEST_F(ResourceManagerTest, LoadFailingOnTheAskingThreadGivesNull)
+{
+    Add("S", false, {{"bad"}});
+    Object("bad", "S")->m_FailWith = Orv2::RESOURCEERROR_FILE_NOT_FOUND;
+    EXPECT_EQ(m_Manager->GetResourceObject("bad", "S"), nullptr);
+    EXPECT_TRUE(Object("bad", "S")->IsLoaded());
+    EXPECT_EQ(m_Manager->LoadResource("bad", "S"), nullptr);
+    EXPECT_EQ(Object("bad", "S")->m_Loads, 1);
+}
+
+TEST_F(ResourceManagerTest, LookupsByIdentifierAndSection)
+{
+    Add("menu", false, {{"logo"}, {"button"}});
+    Add("game", false, {{"logo"}});
+    const struct { char const* id; char const* section; char const* expectedSection; } cases[] = {
+        {"logo", "menu", "menu"},
+        {"logo", "game", "game"},
+        {"button", "menu", "menu"},
+        {"button", "game", nullptr},
+        {"logo", "missing", nullptr},
+        {"", "", nullptr},
+    };
+    for (auto const& c : cases) {
+        TestResource* const expected = c.expectedSection ? Object(c.id, c.expectedSection) : nullptr;
+        EXPECT_EQ(m_Manager->GetResourceObject(c.id, c.section), expected) << c.id << "@" << c.section;
+        EXPECT_EQ(m_Manager->LoadResource(c.id, c.section), expected) << c.id << "@" << c.section;
+    }
+
+    // Missing names change nothing and create nothing.
+    m_Manager->UnloadSection("missing");
+    m_Manager->UnloadResource("logo", "missing");
+    m_Manager->UnloadResource("missing", "menu");
+    m_Manager->RemoveSection("missing", true);
+    EXPECT_FALSE(m_Manager->WaitingFor("missing"));
+    EXPECT_EQ(m_Manager->GetSection("missing"), nullptr);
+    EXPECT_FALSE(m_Manager->HasSection("missing"));
+    EXPECT_FALSE(m_Manager->HasSection(""));
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->IsComplete());
+}
+
+TEST_F(ResourceManagerTest, UnloadResourceFreesOnlyThatObject)
+{
+    Add("S", false, {{"a"}, {"b"}});
+    m_Manager->GetResourceObject("a", "S");
+    m_Manager->GetResourceObject("b", "S");
+    m_Manager->UnloadResource("a", "S");
+    m_Manager->UnloadResource("a", "S"); // not loaded: not freed again
+    EXPECT_FALSE(Object("a", "S")->IsLoaded());
+    EXPECT_EQ(Object("a", "S")->m_Frees, 1);
+    EXPECT_TRUE(Object("b", "S")->IsLoaded());
+}
+
+TEST_F(ResourceManagerTest, RemoveSectionDequeuesAndUnloadsWhenAsked)
+{
+    Add("A", false, {{"a1"}});
+    Add("B", false, {{"b1", 4}});
+    SmartPtr<TestResource> const a1(Object("a1", "A"));
+    SmartPtr<TestResource> const b1(Object("b1", "B"));
+    m_Manager->GetResourceObject("a1", "A");
+    EXPECT_TRUE(m_Manager->WaitingFor("B"));
+
+    m_Manager->RemoveSection("A", true);
+    m_Manager->RemoveSection("B", false);
+    EXPECT_FALSE(m_Manager->HasSection("A"));
+    EXPECT_FALSE(m_Manager->HasSection("B"));
+    EXPECT_FALSE(a1->IsLoaded());
+    EXPECT_EQ(a1->m_Frees, 1);
+    EXPECT_EQ(b1->m_Frees, 0);
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 0.0f); // B's units stay counted
+
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->IsComplete());
+    Platform::Sleep(20);
+    EXPECT_EQ(b1->m_Loads, 0);
+}
+
+TEST_F(ResourceManagerTest, SectionFilesBuildSectionsAndSurviveBadEntries)
+{
+    DataTestFolder folder;
+    auto const sections = [](std::string const& body) {
+        return "<root><Vector id=\"Sections\">" + body + "</Vector></root>";
+    };
+    m_Manager->AddResourceFile(folder.Write(
+        "first.xml", sections("<Section name=\"menu\"><TestResource id=\"a\" file=\"/Menu/A.png\"/></Section>"
+                              "<Section name=\"intro\" auto=\"true\"><TestResource id=\"i\"/></Section>")));
+    m_Manager->AddResourceFile(folder.Write("broken.xml", "<root><Vector id=\"Sections\">"));
+    m_Manager->AddResourceFile(folder / "missing.xml");
+    m_Manager->AddResourceFile(folder.Write("nosections.xml", "<root><Section id=\"other\"/></root>"));
+    m_Manager->AddResourceFile(folder.Write("notavector.xml", "<root><Section id=\"Sections\" name=\"n\"/></root>"));
+    m_Manager->AddResourceFile(folder.Write(
+        "second.xml", sections("<String>stray</String>"
+                               "<Section name=\"menu\"><TestResource id=\"b\"/><Unknown id=\"u\"/></Section>")));
+    m_Manager->ParseResourceFiles();
+
+    ASSERT_TRUE(m_Manager->HasSection("menu"));
+    ResourceSection* const menu = m_Manager->GetSection("menu");
+    EXPECT_TRUE(menu->HasResource("b")); // the later file's section replaced the earlier one
+    EXPECT_FALSE(menu->HasResource("a"));
+    EXPECT_FALSE(menu->HasResource("u"));
+    EXPECT_FALSE(m_Manager->HasSection("n"));
+    EXPECT_FALSE(m_Manager->HasSection(""));
+    ASSERT_TRUE(m_Manager->HasSection("intro"));
+    EXPECT_TRUE(m_Manager->GetSection("intro")->HasStarted());
+
+    for (char const* bad : {"broken.xml", "missing.xml", "nosections.xml", "notavector.xml", "second.xml"})
+        EXPECT_NE(s_Diagnostics.find(bad), std::string::npos) << bad << " in " << s_Diagnostics;
+    EXPECT_EQ(s_Boxes.size(), 1u); // the factory's report of the unknown type
+
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(Eventually([this] { return Object("i", "intro")->IsLoaded(); }));
+}
+
+TEST_F(ResourceManagerTest, SectionFileKeepsFileNamesAsWritten)
+{
+    DataTestFolder folder;
+    m_Manager->AddResourceFile(folder.Write(
+        "s.xml", "<root><Vector id=\"Sections\"><Section name=\"s\">"
+                 "<TestResource id=\"a\"><String id=\"file\">My  Pictures/A.png</String></TestResource>"
+                 "</Section></Vector></root>"));
+    m_Manager->ParseResourceFiles();
+    ASSERT_TRUE(m_Manager->HasSection("s"));
+    EXPECT_EQ(Object("a", "s")->GetFileName(), "my  pictures/a.png");
+}
+
+// The loader is held inside an object's load while the main thread asks for that
+// object or frees it: the main thread waits, and the object is never loaded twice at
+// once nor freed while it loads.
+TEST_F(ResourceManagerTest, MainThreadWaitsForTheObjectTheLoaderIsLoading)
+{
+    struct Case {
+        char const* name;
+        std::function<void(ResourceManager*, std::string const&)> operation;
+        int frees;
+    };
+    using Manager = ResourceManager*;
+    using Name = std::string const&;
+    std::vector<Case> const cases = {
+        {"request", [](Manager m, Name s) { EXPECT_NE(m->GetResourceObject("x", s), nullptr); }, 0},
+        {"load", [](Manager m, Name s) { EXPECT_NE(m->LoadResource("x", s), nullptr); }, 0},
+        {"unload object", [](Manager m, Name s) { m->UnloadResource("x", s); }, 1},
+        {"unload section", [](Manager m, Name s) { m->UnloadSection(s); }, 1},
+        {"remove section", [](Manager m, Name s) { m->RemoveSection(s, true); }, 1},
+    };
+    m_Manager->SetLoadingEnabled(true);
+    for (auto const& c : cases) {
+        Add(c.name, false, {{"x"}, {"y"}});
+        SmartPtr<TestResource> const x(Object("x", c.name));
+        Gate gate;
+        x->m_Gate = &gate;
+        EXPECT_TRUE(m_Manager->WaitingFor(c.name));
+        ASSERT_TRUE(gate.WaitForArrival()) << c.name;
+
+        std::thread opener([&gate] {
+            Platform::Sleep(30);
+            gate.Open();
+        });
+        c.operation(m_Manager, c.name);
+        opener.join();
+        EXPECT_EQ(x->m_Frees, c.frees) << c.name;
+        EXPECT_FALSE(x->m_Overlapped) << c.name;
+        m_Manager->RemoveSection(c.name, true);
+        EXPECT_TRUE(Completes()) << c.name;
+        x->m_Gate = nullptr;
+    }
+}
+
+TEST_F(ResourceManagerTest, ShutdownWaitsForTheObjectBeingLoaded)
+{
+    ASSERT_NE(Orv2::CheckCast<Orv2::ResourceManagerMac>(m_Manager), nullptr);
+    EXPECT_TRUE(static_cast<Orv2::ResourceManagerMac*>(m_Manager)->HasLoaderTask());
+    Add("S", false, {{"x"}, {"y"}});
+    SmartPtr<TestResource> const x(Object("x", "S"));
+    SmartPtr<TestResource> const y(Object("y", "S"));
+    Gate gate;
+    x->m_Gate = &gate;
+    m_Manager->SetLoadingEnabled(true);
+    m_Manager->WaitingFor("S");
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    std::thread opener([&gate] {
+        Platform::Sleep(30);
+        gate.Open();
+    });
+    ResourceManager::RemoveInstance();
+    opener.join();
+    EXPECT_TRUE(x->IsLoaded());
+    EXPECT_EQ(y->m_Loads, 0); // the loader stopped after its step
+    EXPECT_EQ(ResourceManager::g_Instance, nullptr);
+    EXPECT_EQ(ResourceManager::g_ThreadMutex, nullptr);
+    EXPECT_EQ(x->GetRefCount(), 1);
+}
