@@ -1,8 +1,12 @@
 // Frame time of N sprites of 32 x 32 pixels from one texture in an 800 x 600
 // window, drawn through the engine's renderer and through SDL's own 2D
-// renderer on its OpenGL driver, side by side. Both present every frame and
-// blend the same picture at the same places. Needs a display (run it under
-// tools/with-xvfb); prints one line per sprite count with the ratio ours/SDL.
+// renderer on its OpenGL driver, side by side. All present every frame and
+// blend the same picture at the same places. The engine filters textures
+// linearly; SDL is measured with the same filtering and with its default
+// (nearest), which a software rasteriser samples more cheaply. Needs a display
+// (run it under tools/with-xvfb). Wall time per frame is what counts; the
+// process's processor time per frame (every rasteriser thread) is printed too,
+// as it suffers less from other work on the machine.
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/graphics/Graphics.h"
@@ -12,7 +16,9 @@
 #include "engine/math/PolygonF.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,8 +32,15 @@ constexpr int WINDOW_HEIGHT = 600;
 constexpr int SPRITE_SIZE = 32;
 constexpr int SPRITE_COUNTS[] = {1000, 5000, 9000};
 constexpr int WARM_UP_FRAMES = 10;
-constexpr int MIN_FRAMES = 30;
-constexpr double MIN_SECONDS = 1.5;
+constexpr int MIN_FRAMES = 20;
+constexpr double MIN_SECONDS = 0.5;
+// The best of a few rounds: other work on the machine only ever adds time.
+constexpr int ROUNDS = 5;
+
+struct Timing {
+    double frameMs;
+    double cpuMs;
+};
 
 struct Position {
     float x, y;
@@ -60,21 +73,35 @@ unsigned int SpritePixel(int x, int y)
     return a << 24 | r << 16 | g << 8 | 0x80u;
 }
 
-/// Mean milliseconds per frame, after a warm-up.
-double TimeFrames(std::function<void()> const& frame)
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+/// Milliseconds per frame, wall and processor, after a warm-up.
+Timing TimeFrames(std::function<void()> const& frame)
 {
     for (int i = 0; i < WARM_UP_FRAMES; ++i)
         frame();
     using Clock = std::chrono::steady_clock;
-    Clock::time_point const start = Clock::now();
-    int frames = 0;
-    double seconds = 0.0;
-    while (frames < MIN_FRAMES || seconds < MIN_SECONDS) {
-        frame();
-        ++frames;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Timing best{1e30, 1e30};
+    for (int round = 0; round < ROUNDS; ++round) {
+        Clock::time_point const start = Clock::now();
+        double const cpuStart = ProcessorSeconds();
+        int frames = 0;
+        double seconds = 0.0;
+        while (frames < MIN_FRAMES || seconds < MIN_SECONDS) {
+            frame();
+            ++frames;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        best.frameMs = std::min(best.frameMs, seconds * 1000.0 / frames);
+        best.cpuMs = std::min(best.cpuMs, (ProcessorSeconds() - cpuStart) * 1000.0 / frames);
     }
-    return seconds * 1000.0 / frames;
+    return best;
 }
 
 void PumpEvents()
@@ -84,9 +111,9 @@ void PumpEvents()
     }
 }
 
-std::vector<double> RunOurs()
+std::vector<Timing> RunOurs()
 {
-    std::vector<double> times;
+    std::vector<Timing> times;
     Orv2::GameWindow::CreateInstance(WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
     Orv2::Renderer* const renderer = Orv2::Renderer::CreateInstance();
     if (renderer->Initialize() != Orv2::RENDERERROR_NONE) {
@@ -130,11 +157,13 @@ std::vector<double> RunOurs()
     return times;
 }
 
-std::vector<double> RunSDL()
+std::vector<Timing> RunSDL(bool linear)
 {
-    std::vector<double> times;
+    std::vector<Timing> times;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Read when a texture is made.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "linear" : "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "render_bench: no video: %s\n", SDL_GetError());
         return times;
@@ -185,13 +214,20 @@ std::vector<double> RunSDL()
 
 int main()
 {
-    std::vector<double> const ours = RunOurs();
-    std::vector<double> const sdl = RunSDL();
+    std::vector<Timing> const ours = RunOurs();
+    std::vector<Timing> const sdlLinear = RunSDL(true);
+    std::vector<Timing> const sdlNearest = RunSDL(false);
     std::size_t const expected = std::size(SPRITE_COUNTS);
-    if (ours.size() != expected || sdl.size() != expected)
+    if (ours.size() != expected || sdlLinear.size() != expected || sdlNearest.size() != expected)
         return 1;
-    std::printf("%-8s %14s %14s %12s\n", "sprites", "ours ms/frame", "SDL ms/frame", "ours/SDL");
-    for (std::size_t i = 0; i < expected; ++i)
-        std::printf("%-8d %14.3f %14.3f %12.3f\n", SPRITE_COUNTS[i], ours[i], sdl[i], ours[i] / sdl[i]);
+    std::printf("ms per frame (processor ms per frame)\n");
+    std::printf("%-8s %18s %18s %18s %10s %10s\n", "sprites", "ours", "SDL linear",
+                "SDL nearest", "ours/lin", "ours/near");
+    for (std::size_t i = 0; i < expected; ++i) {
+        std::printf("%-8d %8.2f (%7.2f) %8.2f (%7.2f) %8.2f (%7.2f) %10.3f %10.3f\n",
+                    SPRITE_COUNTS[i], ours[i].frameMs, ours[i].cpuMs, sdlLinear[i].frameMs,
+                    sdlLinear[i].cpuMs, sdlNearest[i].frameMs, sdlNearest[i].cpuMs,
+                    ours[i].frameMs / sdlLinear[i].frameMs, ours[i].frameMs / sdlNearest[i].frameMs);
+    }
     return 0;
 }

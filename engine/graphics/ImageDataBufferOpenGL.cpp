@@ -21,6 +21,15 @@ ImageDataBufferOpenGL::ImageDataBufferOpenGL(int width, int height, int textureW
 {
 }
 
+ImageDataBufferOpenGL::~ImageDataBufferOpenGL()
+{
+    // A target made later at this address must not pass for the current one,
+    // whose scene size the renderer would then keep.
+    Renderer* const renderer = Renderer::g_Instance;
+    if (renderer && renderer->GetCurrentRenderTarget() == static_cast<iRenderTarget*>(this))
+        renderer->SetRenderTarget(nullptr);
+}
+
 Interface* ImageDataBufferOpenGL::QueryInterface(RTTI const& record)
 {
     if (&record == &iRenderTarget::rtti)

@@ -15,6 +15,7 @@ class ImageDataBufferOpenGL : public BufferOpenGL, public ImageDataOpenGL {
     ORV_RTTI("ImageDataBufferOpenGL", &BufferOpenGL::rtti, &ImageDataOpenGL::rtti)
 public:
     ImageDataBufferOpenGL(int width, int height, int textureWidth, int textureHeight);
+    ~ImageDataBufferOpenGL() override;
 
     /// Itself as render target for the iRenderTarget record, else as image data.
     Interface* QueryInterface(RTTI const& record) override;

@@ -358,7 +358,8 @@ bool ImageLoaderPNG::Load()
 std::unique_ptr<MaskData> ImageLoaderPNG::LoadMask(std::string const& file, eMaskType type)
 {
     MemoryBuffer buffer;
-    if (!FileArchive::LoadFile(file, buffer, BitFlags_t<eArchiveType>(ARCHIVETYPE_CURRENT)) || !buffer.GetBuffer()) {
+    if (!FileArchive::LoadFile(file, buffer, BitFlags_t<eArchiveType>(ARCHIVETYPE_CURRENT)) ||
+        !buffer.GetBuffer()) {
         Platform::OutputDebugStringFormat("The mask '%s' cannot be read.\n", file.c_str());
         return nullptr;
     }

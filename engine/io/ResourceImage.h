@@ -12,6 +12,7 @@ namespace Orv2 {
 
 class AbstractProperty;
 class Image;
+class MaskData;
 class PropertyNode;
 
 /// The resource kind of every picture: a PNG or JPEG file, optionally with a
@@ -87,8 +88,10 @@ private:
                     AbstractProperty* description);
     void BuildImages(iImageLoader const& loader, AbstractProperty* description);
     void AddImage(std::string const& name, Image* image);
+    /// Whether the images built so far hold at most Image::MAX_FRAME_COUNT frames together.
+    bool HasRoomForFrames() const;
     void ApplyMask();
-    bool MaskCovers(class MaskData const& mask, int frames) const;
+    bool MaskCovers(MaskData const& mask, int frames) const;
 
     std::string m_MaskFileName;
     std::string m_DescriptionFileName;

@@ -5,6 +5,7 @@
 #include "engine/framework/Application.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyStore.h"
+#include "engine/io/ResourceImage.h"
 #include "engine/io/ResourceManagerMac.h"
 #include "engine/io/ResourceObject.h"
 
@@ -189,6 +190,19 @@ BaseObject* ResourceManager::GetResource(std::string const& id, std::string cons
 {
     ResourceObject* const object = GetResourceObject(id, section);
     return object ? object->GetResource() : nullptr;
+}
+
+Image* ResourceManager::GetImage(std::string const& id, std::string const& section)
+{
+    // The image is asked for after the lookup has let the locks go.
+    ResourceImage* const resource = CheckCast<ResourceImage>(GetResource(id, section));
+    return resource ? resource->GetImage() : nullptr;
+}
+
+Image* ResourceManager::GetImage(std::string const& id, std::string const& section, std::string const& name)
+{
+    ResourceImage* const resource = CheckCast<ResourceImage>(GetResource(id, section));
+    return resource ? resource->GetImage(name) : nullptr;
 }
 
 BaseObject* ResourceManager::LoadResource(std::string const& id, std::string const& section)

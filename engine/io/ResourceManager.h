@@ -15,6 +15,7 @@
 
 namespace Orv2 {
 
+class Image;
 class ResourceObject;
 
 /// What is put in front of every resource section file name unless set otherwise.
@@ -81,6 +82,13 @@ public:
     ResourceObject* GetResourceObject(std::string const& id, std::string const& section);
     /// The asset of GetResourceObject's object; null without one.
     BaseObject* GetResource(std::string const& id, std::string const& section);
+    /// The main image of an image resource, loaded on this thread when it has
+    /// not been; null when the object is missing, is no image resource or its
+    /// load failed. No reference is added.
+    Image* GetImage(std::string const& id, std::string const& section);
+    /// The image of that name of an image resource; null as above, or when it
+    /// has no image of that name.
+    Image* GetImage(std::string const& id, std::string const& section, std::string const& name);
     /// Loads the object when it is not loaded and answers its asset; null when
     /// it is missing or its load failed.
     BaseObject* LoadResource(std::string const& id, std::string const& section);

@@ -2,6 +2,7 @@
 
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/Graphics.h"
+#include "GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,20 @@ TEST(ImageDataBufferOpenGL, AnyLockMarksThePixelsAsTheNextBackground)
         data->Unlock();
         EXPECT_TRUE(data->ArePixelsChanged()) << "read-only " << readOnly;
     }
+}
+
+TEST(ImageDataBufferOpenGL, GoingAwayItStopsBeingTheRenderersTargetAndTexture)
+{
+    SmartPtr<GraphicsTest::RecordingRenderer> const renderer(new GraphicsTest::RecordingRenderer);
+    Renderer::g_Instance = renderer;
+    ASSERT_EQ(renderer->Initialize(), RENDERERROR_NONE);
+    auto* const data = new ImageDataBufferOpenGL(8, 8, 8, 8);
+    data->AddRef();
+    renderer->SetRenderTarget(data);
+    renderer->SetImage(data);
+    data->Release();
+    EXPECT_EQ(renderer->GetCurrentRenderTarget(), renderer->GetBackBuffer());
+    EXPECT_EQ(renderer->GetCurrentImage(), nullptr);
+    renderer->Cleanup();
+    Renderer::g_Instance = nullptr;
 }

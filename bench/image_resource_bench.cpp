@@ -1,0 +1,180 @@
+// Picture loading as the game does it: an image resource loading a 1024x1024
+// RGBA PNG (reading the file, decoding, converting into image data, building
+// the image), freed and loaded again, against bare libpng decoding the same
+// file. Both run in the same process; the ratios are printed at the end.
+//
+// Each pair runs twice: first with the allocator as it starts, then with it
+// told to keep freed memory, as the heap of a game that has been loading for a
+// while does. With the first, every load may get its fresh 4 MB image data
+// from the system and pay for its page faults, while bare libpng reuses its rows.
+#include "engine/graphics/Image.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/ResourceImage.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SIDE = 1024;
+constexpr char FILE_NAME[] = "picture.png";
+
+// Smooth gradients with a little noise and a soft alpha edge: it deflates
+// about as well as the game's painted pictures do.
+std::vector<unsigned char> MakePixels()
+{
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<std::size_t>(SIDE) * SIDE * 4);
+    unsigned state = 12345;
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            state = state * 1103515245u + 12345u;
+            int const noise = static_cast<int>(state >> 28) - 8;
+            auto const channel = [noise](int value) {
+                int const v = value + noise;
+                return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+            };
+            int const edge = x < SIDE - 64 ? 255 : (SIDE - x) * 4;
+            pixels.insert(pixels.end(), {channel(x / 4), channel(y / 4), channel((x + y) / 8),
+                                         static_cast<unsigned char>(edge)});
+        }
+    }
+    return pixels;
+}
+
+void WritePng(std::string const& path)
+{
+    std::vector<unsigned char> const pixels = MakePixels();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < SIDE; ++y)
+        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * SIDE * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+// The resource names its file relative to the working folder, as data does.
+struct PictureFixture {
+    std::string folder;
+    std::string work = Orv2::GetWorkPath();
+    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> renderer {new GraphicsTest::RecordingRenderer};
+
+    PictureFixture()
+    {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-bench-XXXXXX";
+        if (!mkdtemp(pattern.data()) || !Orv2::SetWorkPath(pattern))
+            std::abort();
+        folder = pattern;
+        WritePng(FILE_NAME);
+        Orv2::Renderer::g_Instance = renderer;
+    }
+    ~PictureFixture()
+    {
+        Orv2::Renderer::g_Instance = nullptr;
+        Orv2::SetWorkPath(work);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+PictureFixture& Picture()
+{
+    static PictureFixture fixture;
+    return fixture;
+}
+
+void KeepFreedMemory(benchmark::State const&)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+// As the resource manager does between sections: free, then load again.
+void ResourceImageLoad(benchmark::State& state)
+{
+    Picture();
+    Orv2::SmartPtr<Orv2::ResourceImage> const resource(new Orv2::ResourceImage(FILE_NAME, "", 1, 1, false));
+    for (auto _ : state) {
+        resource->Load();
+        if (resource->GetError() != Orv2::RESOURCEERROR_NONE)
+            state.SkipWithError("the image resource failed");
+        benchmark::DoNotOptimize(resource->GetImage()->GetPixelData());
+        resource->FreeResource();
+    }
+}
+
+// The decode the resource rests on: libpng's whole-picture read of the same file.
+void BareLibpngDecode(benchmark::State& state)
+{
+    Picture();
+    for (auto _ : state) {
+        FILE* file = std::fopen(FILE_NAME, "rb");
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_read_png(png, info, PNG_TRANSFORM_SWAP_ALPHA, nullptr);
+        benchmark::DoNotOptimize(png_get_rows(png, info));
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+    }
+}
+
+constexpr auto MS = benchmark::kMillisecond;
+BENCHMARK(ResourceImageLoad)->Name("ResourceImageLoad/default")->Unit(MS);
+BENCHMARK(BareLibpngDecode)->Name("BareLibpngDecode/default")->Unit(MS);
+BENCHMARK(ResourceImageLoad)->Name("ResourceImageLoad/kept")->Setup(KeepFreedMemory)->Unit(MS);
+BENCHMARK(BareLibpngDecode)->Name("BareLibpngDecode/kept")->Setup(KeepFreedMemory)->Unit(MS);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
+    {
+        auto const top = m_Times.find(numerator);
+        auto const bottom = m_Times.find(denominator);
+        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0)
+            std::printf("%s: %.3f\n", label, top->second / bottom->second);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Image resource / bare libpng, default allocator (goal <= 1.15)",
+                        "ResourceImageLoad/default", "BareLibpngDecode/default");
+    reporter.PrintRatio("Image resource / bare libpng, freed memory kept (goal <= 1.15)", "ResourceImageLoad/kept",
+                        "BareLibpngDecode/kept");
+    benchmark::Shutdown();
+    return 0;
+}
