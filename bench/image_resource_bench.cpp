@@ -12,6 +12,8 @@
 #include "engine/io/ResourceImage.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <png.h>
@@ -139,30 +141,6 @@ BENCHMARK(ResourceImageLoad)->Name("ResourceImageLoad/default")->Unit(MS);
 BENCHMARK(BareLibpngDecode)->Name("BareLibpngDecode/default")->Unit(MS);
 BENCHMARK(ResourceImageLoad)->Name("ResourceImageLoad/kept")->Setup(KeepFreedMemory)->Unit(MS);
 BENCHMARK(BareLibpngDecode)->Name("BareLibpngDecode/kept")->Setup(KeepFreedMemory)->Unit(MS);
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
-    {
-        auto const top = m_Times.find(numerator);
-        auto const bottom = m_Times.find(denominator);
-        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0)
-            std::printf("%s: %.3f\n", label, top->second / bottom->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 
 } // namespace
 
