@@ -10,6 +10,7 @@
 #include "engine/io/ImageLoaderPNG.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "bench/BenchPicture.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -29,46 +30,6 @@ constexpr int SIDE = 1024;
 
 using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
 
-// Smooth gradients with a little noise and a soft alpha edge: it deflates
-// about as well as the game's painted pictures do.
-std::vector<unsigned char> MakePixels()
-{
-    std::vector<unsigned char> pixels;
-    pixels.reserve(static_cast<std::size_t>(SIDE) * SIDE * 4);
-    unsigned state = 12345;
-    for (int y = 0; y < SIDE; ++y) {
-        for (int x = 0; x < SIDE; ++x) {
-            state = state * 1103515245u + 12345u;
-            int const noise = static_cast<int>(state >> 28) - 8;
-            auto const channel = [noise](int value) {
-                int const v = value + noise;
-                return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
-            };
-            int const edge = x < SIDE - 64 ? 255 : (SIDE - x) * 4;
-            pixels.insert(pixels.end(), {channel(x / 4), channel(y / 4), channel((x + y) / 8),
-                                         static_cast<unsigned char>(edge)});
-        }
-    }
-    return pixels;
-}
-
-void WritePng(std::string const& path)
-{
-    std::vector<unsigned char> const pixels = MakePixels();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < SIDE; ++y)
-        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * SIDE * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-}
-
 struct PictureFixture {
     std::string folder;
     std::string path;
@@ -81,7 +42,7 @@ struct PictureFixture {
             std::abort();
         folder = pattern;
         path = folder + "/picture.png";
-        WritePng(path);
+        BenchPicture::WritePng(path, SIDE);
         Orv2::Renderer::g_Instance = renderer;
     }
     ~PictureFixture()

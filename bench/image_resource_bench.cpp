@@ -12,6 +12,7 @@
 #include "engine/io/ResourceImage.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "bench/BenchPicture.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -30,46 +31,6 @@ namespace {
 constexpr int SIDE = 1024;
 constexpr char FILE_NAME[] = "picture.png";
 
-// Smooth gradients with a little noise and a soft alpha edge: it deflates
-// about as well as the game's painted pictures do.
-std::vector<unsigned char> MakePixels()
-{
-    std::vector<unsigned char> pixels;
-    pixels.reserve(static_cast<std::size_t>(SIDE) * SIDE * 4);
-    unsigned state = 12345;
-    for (int y = 0; y < SIDE; ++y) {
-        for (int x = 0; x < SIDE; ++x) {
-            state = state * 1103515245u + 12345u;
-            int const noise = static_cast<int>(state >> 28) - 8;
-            auto const channel = [noise](int value) {
-                int const v = value + noise;
-                return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
-            };
-            int const edge = x < SIDE - 64 ? 255 : (SIDE - x) * 4;
-            pixels.insert(pixels.end(), {channel(x / 4), channel(y / 4), channel((x + y) / 8),
-                                         static_cast<unsigned char>(edge)});
-        }
-    }
-    return pixels;
-}
-
-void WritePng(std::string const& path)
-{
-    std::vector<unsigned char> const pixels = MakePixels();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SIDE, SIDE, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < SIDE; ++y)
-        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * SIDE * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-}
-
 // The resource names its file relative to the working folder, as data does.
 struct PictureFixture {
     std::string folder;
@@ -82,7 +43,7 @@ struct PictureFixture {
         if (!mkdtemp(pattern.data()) || !Orv2::SetWorkPath(pattern))
             std::abort();
         folder = pattern;
-        WritePng(FILE_NAME);
+        BenchPicture::WritePng(FILE_NAME, SIDE);
         Orv2::Renderer::g_Instance = renderer;
     }
     ~PictureFixture()
