@@ -3,6 +3,7 @@
 // recomputed, so that mutations get past them). The file is loaded as a mask
 // resource and from memory; both must agree, the data must be as large as its
 // size says, and cropping and making bits must keep it so.
+#include "fuzz/PngChunks.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/Mask.h"
@@ -31,28 +32,6 @@ void RemoveFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(g_Folder, ignored);
-}
-
-std::uint32_t ReadBigEndian(unsigned char const* bytes)
-{
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
-void FixChunkCrcs(std::vector<unsigned char>& file)
-{
-    constexpr std::size_t SIGNATURE = 8;
-    std::size_t position = SIGNATURE;
-    while (position <= file.size() && file.size() - position >= 12) {
-        std::size_t const length = ReadBigEndian(&file[position]);
-        if (length > file.size() - position - 12)
-            break;
-        unsigned char* const type = &file[position + 4];
-        auto const crc = static_cast<std::uint32_t>(crc32(0, type, static_cast<uInt>(length + 4)));
-        unsigned char* const stored = type + 4 + length;
-        for (int i = 0; i < 4; ++i)
-            stored[i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
-        position += length + 12;
-    }
 }
 
 void CheckSize(Orv2::MaskData const& data)

@@ -2,6 +2,7 @@
 // creation flags and the frame grid, the rest is the file. Reads the header,
 // decodes and cuts the frames; every frame made must be whole and unlocked.
 // The chunks' CRCs are recomputed first, so that mutations get past them.
+#include "fuzz/PngChunks.h"
 #include "engine/core/Platform.h"
 #include "engine/io/ImageLoaderPNG.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
@@ -18,28 +19,6 @@ namespace {
 using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
 
 void Quiet(std::string const&) {}
-
-std::uint32_t ReadBigEndian(unsigned char const* bytes)
-{
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
-void FixChunkCrcs(std::vector<unsigned char>& file)
-{
-    constexpr std::size_t SIGNATURE = 8;
-    std::size_t position = SIGNATURE;
-    while (position <= file.size() && file.size() - position >= 12) {
-        std::size_t const length = ReadBigEndian(&file[position]);
-        if (length > file.size() - position - 12)
-            break;
-        unsigned char* const type = &file[position + 4];
-        auto const crc = static_cast<std::uint32_t>(crc32(0, type, static_cast<uInt>(length + 4)));
-        unsigned char* const stored = type + 4 + length;
-        for (int i = 0; i < 4; ++i)
-            stored[i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
-        position += length + 12;
-    }
-}
 
 } // namespace
 

@@ -437,6 +437,19 @@ void Graphics::Fill()
     FillRect(m_VisibleRect);
 }
 
+Vertex* Graphics::TakeLineVertices(unsigned int count, VertexBufferSlice::ePrimitive primitive)
+{
+    VertexBufferSlice* const slice = TakeSlice(count, 0);
+    if (!slice->vertexBuffer)
+        return nullptr;
+    slice->kind = VertexBufferSlice::KIND_LINES;
+    slice->primitive = primitive;
+    slice->texture = nullptr;
+    slice->blendMode = GetBlendMode();
+    slice->alphaBlend = true; // lines always blend, whatever the image settings say
+    return slice->GetCurrentVertices();
+}
+
 void Graphics::DrawPolygon(bool contract)
 {
     PolygonF const* const polygon = GetPolygon();
@@ -446,15 +459,8 @@ void Graphics::DrawPolygon(bool contract)
     if (contract)
         GameMath::ContractInnerPolygon(m_DestPolygon);
     int const lines = m_DestPolygon.GetLineCount();
-    VertexBufferSlice* const slice = TakeSlice(static_cast<unsigned int>(lines + 1), 0);
-    if (!slice->vertexBuffer)
-        return;
-    slice->kind = VertexBufferSlice::KIND_LINES;
-    slice->primitive = VertexBufferSlice::PRIMITIVE_STRIP;
-    slice->texture = nullptr;
-    slice->blendMode = GetBlendMode();
-    slice->alphaBlend = true;
-    Vertex* const vertices = slice->GetCurrentVertices();
+    Vertex* const vertices =
+        TakeLineVertices(static_cast<unsigned int>(lines + 1), VertexBufferSlice::PRIMITIVE_STRIP);
     if (!vertices)
         return;
     unsigned int const color = GetFinalColor().GetHexValue();
@@ -471,15 +477,7 @@ void Graphics::DrawLine(float x1, float y1, float x2, float y2)
         PolygonPointF::Transform(from, m);
         PolygonPointF::Transform(to, m);
     }
-    VertexBufferSlice* const slice = TakeSlice(2, 0);
-    if (!slice->vertexBuffer)
-        return;
-    slice->kind = VertexBufferSlice::KIND_LINES;
-    slice->primitive = VertexBufferSlice::PRIMITIVE_LIST;
-    slice->texture = nullptr;
-    slice->blendMode = GetBlendMode();
-    slice->alphaBlend = true;
-    Vertex* const vertices = slice->GetCurrentVertices();
+    Vertex* const vertices = TakeLineVertices(2, VertexBufferSlice::PRIMITIVE_LIST);
     if (!vertices)
         return;
     unsigned int const color = GetFinalColor().GetHexValue();

@@ -94,6 +94,8 @@ public:
     /// The next slice with room for the vertices and indices; a slice without
     /// buffers (and not counted) when the shared buffers gave no room.
     VertexBufferSlice* TakeSlice(unsigned int vertices, unsigned int indices);
+    /// A line slice of count vertices, without texture; null when none could be had.
+    Vertex* TakeLineVertices(unsigned int count, VertexBufferSlice::ePrimitive primitive);
     /// Queues a finished polygon as a triangle slice.
     void AddDrawOperation(PolygonF const& polygon, ImageFrame* frame, bool alphaBlend);
     /// Hands the used slices to the renderer, merging those that can be drawn together.
