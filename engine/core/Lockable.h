@@ -19,6 +19,9 @@ public:
     bool IsLockedReadOnly() const { return m_ReadOnly; }
 
 protected:
+    /// Outstanding locks are forgotten without reaching the device (a device
+    /// that dropped its surfaces has nothing left to unlock).
+    void ForgetLocks() { m_LockCount = 0; }
     virtual bool DoLock(bool readOnly) = 0;
     virtual bool DoUnlock() = 0;
 

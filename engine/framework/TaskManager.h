@@ -6,6 +6,7 @@
 #include "engine/framework/TransactionVector.h"
 #include "engine/framework/iTask.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Orv2 {
@@ -29,6 +30,7 @@ public:
     void Attach(iTask* task);
     /// Tells the task OnKill at once; it leaves the list at the end of the walk.
     void Detach(iTask* task);
+    /// Tells every task OnKill, then empties the list; during the walk, at its end.
     void DetachAll();
     virtual void ResetStatistics();
     void SetCurrentTime();
@@ -38,7 +40,7 @@ public:
     void SetMaximumFramesPerSecond(int maxFps);
     void SetMinimumFrameTime(std::int64_t ms) { m_MinimumFrameTime = ms; }
     std::int64_t GetMinimumFrameTime() const { return m_MinimumFrameTime; }
-    std::int64_t GetCurrentTime() const { return m_CurrentTime; }
+    std::int64_t GetCurrentTime() const { return m_CurrentTime.load(std::memory_order_relaxed); }
     std::int64_t GetFrameCount() const { return m_FrameCount; }
     OrvVector<SmartPtr<iTask>> const& GetTasks() const { return m_Tasks.m_Items; }
 
@@ -52,7 +54,8 @@ protected:
     void Sleep(unsigned long ms) const { m_Sleep(ms); }
 
     std::int64_t m_FrameCount = 0;
-    std::int64_t m_CurrentTime = 0;
+    // Also read by image data made on the loading thread.
+    std::atomic<std::int64_t> m_CurrentTime{0};
     std::int64_t m_PreviousTime = 0;
     std::int64_t m_MinimumFrameTime = 0;
     TransactionVector<SmartPtr<iTask>> m_Tasks{true};

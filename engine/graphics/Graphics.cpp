@@ -44,11 +44,20 @@ Graphics::Graphics(iRenderTarget* target) : m_Target(target)
 
 Graphics::~Graphics()
 {
-    // A batch that never ended must not leave a dangling entry behind.
+    // A batch left open would keep the shared buffers locked for good. Its draws
+    // are dropped: the target may already be gone.
+    if (m_Batching) {
+        m_SlicesUsed = 0;
+        EndBatch();
+    }
+}
+
+void Graphics::LeaveGraphicsStack()
+{
     for (int i = g_GraphicsStack.size() - 1; i >= 0; --i) {
         if (g_GraphicsStack[i] == this) {
             g_GraphicsStack.erase(g_GraphicsStack.begin() + i, g_GraphicsStack.begin() + i + 1);
-            break;
+            return;
         }
     }
 }
@@ -229,7 +238,8 @@ bool Graphics::EndBatch()
             target->End();
     }
     m_SlicesUsed = 0;
-    g_GraphicsStack.pop_back();
+    // Normally the top entry; a batch ended out of order must not take another's.
+    LeaveGraphicsStack();
 
     if (renderer) {
         if (g_GraphicsStack.empty()) {

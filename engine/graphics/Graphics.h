@@ -117,6 +117,7 @@ private:
     void AddClippedDrawOperation(int clipState, ImageFrame* frame, bool alphaBlend,
                                  PointFlags carried);
     bool UsesAlphaBlending(Color const& color, ImageFrame const* frame) const;
+    void LeaveGraphicsStack();
 
     iRenderTarget* m_Target;
     OrvVector<PolygonF> m_ClipStack;

@@ -40,6 +40,7 @@ Interface* ImageData::QueryInterface(RTTI const& record)
 void ImageData::Flush()
 {
     m_Flushed = true;
+    ForgetLocks();
 }
 
 void ImageData::Restore()

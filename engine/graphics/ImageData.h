@@ -25,7 +25,8 @@ public:
     /// iRenderTarget record with its render-target part.
     Interface* QueryInterface(RTTI const& record) override;
 
-    /// Marks the data flushed; nothing is released on a device that keeps its surfaces.
+    /// Marks the data flushed and forgets outstanding locks; nothing is released
+    /// on a device that keeps its surfaces.
     virtual void Flush();
     virtual void Restore();
     /// The pixel buffer, or null before it exists.

@@ -38,10 +38,8 @@ ImageDataOpenGL::~ImageDataOpenGL()
 {
     if (m_TextureName != 0)
         RendererOpenGL::ReleaseTexture(m_TextureName, m_TextureGeneration);
-    // Data made later at this address must not pass for the one bound last.
-    Renderer* const renderer = Renderer::g_Instance;
-    if (renderer && renderer->GetCurrentImage() == this)
-        renderer->SetImage(nullptr);
+    if (Renderer* const renderer = Renderer::g_Instance)
+        renderer->ForgetImage(this);
 }
 
 unsigned int* ImageDataOpenGL::GetPixelData() const

@@ -140,6 +140,11 @@ Image* Renderer::CreateImageUnmanaged(int width, int height, bool alpha, int fra
     return new Image(data, frameCount, columnCount);
 }
 
+void Renderer::ForgetImage(ImageData* data)
+{
+    m_CurrentImage.compare_exchange_strong(data, nullptr, std::memory_order_relaxed);
+}
+
 bool Renderer::LockVertexBuffer(bool discard)
 {
     if (m_VertexBuffer.IsNull() || !m_VertexBuffer->Lock(discard)) {

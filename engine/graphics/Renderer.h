@@ -10,6 +10,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/iRenderTarget.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -89,7 +90,10 @@ public:
     /// Makes a target current and sizes the next scene for it; null is the back buffer.
     virtual void SetRenderTarget(iRenderTarget* target);
     /// Makes image data the current texture.
-    virtual void SetImage(ImageData* data) { m_CurrentImage = data; }
+    virtual void SetImage(ImageData* data) { m_CurrentImage.store(data, std::memory_order_relaxed); }
+    /// Image data going away, on any thread: data made later at its address must
+    /// not pass for the one bound last.
+    void ForgetImage(ImageData* data);
     /// Fills the current target with a colour.
     virtual void Clear(Color const& color) = 0;
     virtual void RenderVertexBufferSlice(VertexBufferSlice const& slice) = 0;
@@ -147,7 +151,7 @@ public:
     /// data: more than MAX_VERTEX_COUNT is clamped, 0 or less is refused (false).
     bool SetVertexCount(int count);
     iRenderTarget* GetCurrentRenderTarget() const { return m_CurrentRenderTarget; }
-    ImageData* GetCurrentImage() const { return m_CurrentImage; }
+    ImageData* GetCurrentImage() const { return m_CurrentImage.load(std::memory_order_relaxed); }
 
 protected:
     /// Replaces the shared buffers by new ones sized from the vertex count.
@@ -169,7 +173,8 @@ private:
     int m_MaxTextureHeight = MAX_TEXTURE_SIZE;
     int m_VertexCount = DEFAULT_VERTEX_COUNT;
     iRenderTarget* m_CurrentRenderTarget = nullptr;
-    ImageData* m_CurrentImage = nullptr;
+    // Bound on the main thread; image data destroyed on the loading thread clears it.
+    std::atomic<ImageData*> m_CurrentImage{nullptr};
     SmartPtr<Graphics> m_BackBufferGraphics;
 };
 

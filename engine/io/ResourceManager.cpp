@@ -121,11 +121,24 @@ void ResourceManager::AddSection(ResourceSection* section)
     // The section it replaces may be the loader's: wait for its step.
     MutexLock threadLock(g_ThreadMutex);
     MutexLock lock(m_Mutex.get());
-    m_Sections[section->GetName()] = section;
-    if (section->IsAuto() && !section->IsLoaded()) {
-        Resume();
-        m_AutoSections.push_back(section->GetName());
+    std::string const& name = section->GetName();
+    SmartPtr<ResourceSection> const replaced(FindSection(name));
+    m_Sections[name] = section;
+    bool const awaited = m_AwaitedSections.contains(name);
+    if (awaited && !replaced.IsNull()) {
+        // The awaited units are now the new section's.
+        m_UnitsTotal = AddUnits(AddUnits(m_UnitsTotal, -replaced->GetUnitsTotal()), section->GetUnitsTotal());
+    }
+    if (section->IsLoaded())
+        return;
+    bool const queued = m_AutoSections.contains(name);
+    if (section->IsAuto())
+        m_AutoSections.push_back(name);
+    // A section that replaces a queued one is loaded in its place: whoever
+    // waits for the name would otherwise wait for good.
+    if (section->IsAuto() || queued || awaited) {
         section->SetStarted();
+        Resume();
     }
 }
 
@@ -170,10 +183,12 @@ ResourceObject* ResourceManager::GetResourceObject(std::string const& id, std::s
     {
         MutexLock lock(m_Mutex.get());
         ResourceObject* const object = FindObject(id, section);
-        if (!object || object->GetError() != RESOURCEERROR_NONE)
+        if (!object)
             return nullptr;
+        // The loader may be loading this object outside the lock: only the finished
+        // flag, read first, makes the error the one its load ended with.
         if (object->IsLoaded())
-            return object;
+            return object->GetError() == RESOURCEERROR_NONE ? object : nullptr;
     }
     // The loader may be loading this very object: its step ends before we get the lock.
     MutexLock threadLock(g_ThreadMutex);

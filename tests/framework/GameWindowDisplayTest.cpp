@@ -3,6 +3,7 @@
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindowMac.h"
 #include "engine/framework/InputHandler.h"
+#include "tests/graphics/KeepDriverLoaded.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ protected:
         m_Window = GameWindowMac::Instance();
         ASSERT_NE(m_Window, nullptr);
         ASSERT_NE(m_Window->GetContext(), nullptr) << "no window or no OpenGL context";
+        GraphicsTest::KeepDriverLoaded();
         Pump();
         m_Window->GetMessageHandler().AddMessageListener(&m_Recorder);
     }
@@ -326,6 +328,7 @@ TEST(GameWindowStart, StartsInFullScreenWhenAsked)
     GameWindow::CreateInstance("Full screen", GAME_WIDTH, GAME_HEIGHT, true, false, nullptr);
     GameWindowMac* window = GameWindowMac::Instance();
     ASSERT_NE(window, nullptr);
+    GraphicsTest::KeepDriverLoaded();
     while (Platform::DispatchOneSystemEvent()) {
     }
     EXPECT_TRUE(window->IsFullscreen());

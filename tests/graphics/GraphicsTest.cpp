@@ -410,3 +410,43 @@ TEST_F(GraphicsFixture, DrawsThatFindNoRoomAreDroppedAndLaterSmallerOnesStillFit
     EXPECT_EQ(renderer->drawn[1].kind, VertexBufferSlice::KIND_LINES);
     EXPECT_EQ(renderer->drawn[1].firstVertex, 4);
 }
+
+TEST_F(GraphicsFixture, AGraphicsDestroyedMidBatchReleasesTheSharedBuffers)
+{
+    NullTarget imageTarget(32, 32);
+    {
+        SmartPtr<Graphics> const abandoned(imageTarget.CreateGraphics());
+        abandoned->BeginBatch();
+        abandoned->FillRect(Rectangle_t<float>(0.0f, 0.0f, 10.0f, 10.0f));
+    }
+    EXPECT_TRUE(Graphics::g_GraphicsStack.empty());
+    EXPECT_TRUE(renderer->drawn.empty()) << "the abandoned batch's target may be gone";
+    EXPECT_FALSE(renderer->GetVertexBuffer()->IsLocked());
+
+    // Every later frame rewinds the shared buffers again.
+    for (int frame = 0; frame < 3; ++frame) {
+        graphics->BeginBatch();
+        graphics->FillRect(Rectangle_t<float>(0.0f, 0.0f, 10.0f, 10.0f));
+        EXPECT_TRUE(graphics->EndBatch());
+        ASSERT_EQ(renderer->drawn.size(), static_cast<std::size_t>(frame + 1));
+        EXPECT_EQ(renderer->drawn.back().firstVertex, 0) << frame;
+    }
+}
+
+TEST_F(GraphicsFixture, AnEnclosingGraphicsDestroyedUnderANestedBatchLeavesItWhole)
+{
+    NullTarget imageTarget(32, 32);
+    SmartPtr<Graphics> const nested(imageTarget.CreateGraphics());
+    {
+        SmartPtr<Graphics> const outer(new Graphics(nullptr));
+        outer->BeginBatch();
+        nested->BeginBatch();
+    }
+    ASSERT_EQ(Graphics::g_GraphicsStack.size(), 1);
+    EXPECT_EQ(Graphics::g_GraphicsStack[0], nested.Get());
+    nested->FillRect(Rectangle_t<float>(0.0f, 0.0f, 10.0f, 10.0f));
+    EXPECT_TRUE(nested->EndBatch());
+    EXPECT_TRUE(Graphics::g_GraphicsStack.empty());
+    EXPECT_FALSE(renderer->GetVertexBuffer()->IsLocked());
+    EXPECT_EQ(renderer->GetCurrentRenderTarget(), renderer->GetBackBuffer());
+}

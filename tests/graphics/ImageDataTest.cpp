@@ -96,3 +96,18 @@ TEST(ImageData, AnswersTheInterfaceRecordWithItsLock)
     EXPECT_EQ(part, static_cast<Lockable*>(data.Get()));
     EXPECT_EQ(part->QueryBaseObject(), data.Get());
 }
+
+TEST(ImageData, FlushForgetsOutstandingLocksAndRestoreKeepsThatSo)
+{
+    SmartPtr<MemoryImageData> const data(new MemoryImageData(4, 4, false));
+    ASSERT_TRUE(data->Lock(true));
+    ASSERT_TRUE(data->Lock(true));
+    data->Flush();
+    EXPECT_TRUE(data->IsFlushed());
+    EXPECT_EQ(data->GetLockCount(), 0);
+    data->Restore();
+    EXPECT_FALSE(data->IsFlushed());
+    EXPECT_TRUE(data->Lock(false)) << "a write lock is no longer refused by the forgotten read lock";
+    EXPECT_TRUE(data->Unlock());
+    EXPECT_FALSE(data->IsLocked());
+}

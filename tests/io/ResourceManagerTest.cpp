@@ -195,6 +195,46 @@ TEST_F(ResourceManagerTest, FailedObjectIsNotHandedOutUntilFreed)
     EXPECT_EQ(bad->m_Loads, 2);
 }
 
+TEST_F(ResourceManagerTest, AnObjectStillLoadingIsWaitedForWhateverItsErrorReadsMeanwhile)
+{
+    Add("S", false, {{"x"}});
+    TestResource* const x = Object("x", "S");
+    x->m_FailOnTheWay = Orv2::RESOURCEERROR_INVALID_FORMAT;
+    Gate gate;
+    x->m_Gate = &gate;
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->WaitingFor("S"));
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    std::thread opener([&gate] {
+        Platform::Sleep(30);
+        gate.Open();
+    });
+    EXPECT_EQ(m_Manager->GetResourceObject("x", "S"), x) << "the load in progress ends well";
+    opener.join();
+    EXPECT_EQ(x->m_Loads, 1);
+    x->m_Gate = nullptr;
+}
+
+TEST_F(ResourceManagerTest, AnAwaitedSectionReplacedByANewOneOfTheSameNameCompletes)
+{
+    Add("A", false, {{"old"}});
+    Add("B", true, {{"b1"}});
+    EXPECT_TRUE(m_Manager->WaitingFor("A"));
+    Add("A", false, {{"n1", 2}, {"n2", 1}});
+    Add("B", false, {{"b2"}});
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 0.0f);
+    ASSERT_NE(m_Manager->GetResourceObject("n1", "A"), nullptr);
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 2.0f / 3.0f) << "the awaited units are the new section's";
+
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(Completes());
+    EXPECT_TRUE(m_Manager->GetSection("A")->IsLoaded());
+    EXPECT_FLOAT_EQ(m_Manager->GetLoadProgress(), 1.0f);
+    EXPECT_TRUE(Eventually([this] { return Object("b2", "B")->IsLoaded(); }))
+        << "a queued automatic section's replacement loads in its place";
+}
+
 TEST_F(ResourceManagerTest, LoadFailingOnTheAskingThreadGivesNull)
 {
     Add("S", false, {{"bad"}});

@@ -108,12 +108,14 @@ public:
             NoteOverlap();
         ++m_Loads;
         LoadLog::Instance().Add(m_Id);
+        // A kind may try several decoders, the first ones failing on the way.
+        Orv2::eResourceError const transient = m_FailOnTheWay.load();
+        if (transient != Orv2::RESOURCEERROR_NONE)
+            SetError(transient);
         if (Gate* gate = m_Gate.load())
             gate->Pass();
         Spin();
-        Orv2::eResourceError const fail = m_FailWith.load();
-        if (fail != Orv2::RESOURCEERROR_NONE)
-            SetError(fail);
+        SetError(m_FailWith.load());
         --m_Active;
         SetFinished();
     }
@@ -133,6 +135,7 @@ public:
 
     std::string m_Id;
     std::atomic<Orv2::eResourceError> m_FailWith{Orv2::RESOURCEERROR_NONE};
+    std::atomic<Orv2::eResourceError> m_FailOnTheWay{Orv2::RESOURCEERROR_NONE};
     std::atomic<int> m_SpinMs{0};
     std::atomic<Gate*> m_Gate{nullptr};
     std::atomic<int> m_Loads{0};
