@@ -19,9 +19,16 @@ OrvThread::~OrvThread()
 
 void OrvThread::Start()
 {
+    if (InOwnBody()) {
+        // Restarting means ending the running body first, which its own thread can't wait for.
+        Platform::OutputDebugString("OrvThread: Start from the thread's own body refused.\n",
+                                    std::string());
+        return;
+    }
     Stop();
     MutexLock lock(m_Mutex.get());
     m_StopRequested = false;
+    m_BodyEnded = false;
     m_Running = true;
     // The new body's first step takes the mutex, so it waits until Start is done.
     m_Task = std::thread(&OrvThread::RunTask, this);
@@ -41,6 +48,7 @@ int OrvThread::RunTask(void* thread)
         MutexLock lock(self->m_Mutex.get());
         self->m_EndTime = Platform::GetMilliseconds();
         self->m_Running = false;
+        self->m_BodyEnded = true;
     }
     return result;
 }
@@ -68,21 +76,38 @@ bool OrvThread::Join(unsigned int timeoutMs)
     unsigned int const t0 = Platform::GetMilliseconds();
     while (IsRunning()) {
         if (static_cast<int>(timeoutMs) > 0 && GetElapsedTime(t0) >= timeoutMs) {
-            Stop();
+            Abandon();
             return false;
         }
         Platform::Sleep(1);
     }
-    // The body has ended; reap the thread so it holds nothing.
+    // Reap a body that has ended, so the thread holds nothing; one that was abandoned
+    // and still runs is left for the next Start, Stop or the destructor.
     std::thread task;
     {
         MutexLock lock(m_Mutex.get());
-        if (m_Task.joinable() && m_Task.get_id() != std::this_thread::get_id())
+        if (m_BodyEnded && m_Task.joinable() && m_Task.get_id() != std::this_thread::get_id())
             task = std::move(m_Task);
     }
     if (task.joinable())
         task.join();
     return true;
+}
+
+void OrvThread::Abandon()
+{
+    // A body that doesn't poll may sit in a blocking call far past the time-out, and the
+    // caller's wait must not: the body is asked to stop and joined later.
+    MutexLock lock(m_Mutex.get());
+    m_StopRequested = true;
+    Wake();
+    m_Running = false;
+}
+
+bool OrvThread::InOwnBody() const
+{
+    MutexLock lock(m_Mutex.get());
+    return !m_BodyEnded && m_TaskId == std::this_thread::get_id();
 }
 
 void OrvThread::Suspend(int intervalMs)

@@ -24,10 +24,12 @@ public:
     /// Stop in its own destructor, before those members are gone.
     virtual ~OrvThread();
 
-    /// Stops a body that still runs, then starts a new one.
+    /// Stops a body that still runs, then starts a new one. Refused, with a diagnostic,
+    /// when called from the running body itself.
     virtual void Start();
-    /// Waits for the body to end: true when it ended; false when a positive
-    /// time-out passed, in which case the body has been stopped. 0 waits without limit.
+    /// Waits for the body to end: true when it ended; false when a positive time-out
+    /// passed. Then the thread no longer counts as running and its body has been asked
+    /// to stop; it is joined by the next Start, Stop or the destructor. 0 waits without limit.
     virtual bool Join(unsigned int timeoutMs);
     virtual void Suspend(int intervalMs);
     virtual void Resume();
@@ -54,11 +56,15 @@ protected:
 private:
     static int RunTask(void* thread);
     void Wake();
+    /// Gives up waiting for a running body: asks it to stop and stops counting it as running.
+    void Abandon();
+    bool InOwnBody() const;
 
     std::thread m_Task;
     std::unique_ptr<Mutex> m_Mutex;
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_StopRequested{false};
+    std::atomic<bool> m_BodyEnded{true};
     std::atomic<int> m_SuspendInterval{0};
     std::atomic<unsigned int> m_StartTime{TIME_UNSET};
     std::atomic<unsigned int> m_EndTime{TIME_UNSET};

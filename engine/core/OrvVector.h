@@ -128,9 +128,21 @@ public:
         if (n <= 0)
             return m_Items + i;
         CallDestructRange(m_Items + i, m_Items + i + n);
-        // Move the tail down, first element first.
-        for (int j = i + n; j < m_Count; ++j)
-            Relocate(m_Items + j - n, m_Items + j, 1);
+        int const tail = m_Count - (i + n);
+        if (i == 0 && n < tail && m_Capacity < 16) {
+            // A front erase with a longer tail takes fresh storage of at least 16, so an
+            // exactly sized array comes out with the growth rule's smallest capacity.
+            // Larger storage keeps its size, and the tail can shift in place instead.
+            T* items = Allocate(16);
+            Relocate(items, m_Items + n, tail);
+            std::free(m_Items);
+            m_Items = items;
+            m_Capacity = 16;
+        } else {
+            // Move the tail down, first element first.
+            for (int j = i + n; j < m_Count; ++j)
+                Relocate(m_Items + j - n, m_Items + j, 1);
+        }
         m_Count -= n;
         return m_Items + i;
     }

@@ -63,9 +63,8 @@ void UTF8String::SetCharacter(int index, unsigned long codePoint)
 UTF8String UTF8String::SubString(int start, int count) const
 {
     int const length = Length();
-    if (start < 0)
-        start = 0;
-    if (start >= length)
+    // A negative start counts as past the end, as in GetBufferPosition.
+    if (start < 0 || start >= length)
         return UTF8String();
     int const stop = (count < 0 || count > length - start) ? length : start + count;
     int const from = GetBufferPosition(start);
@@ -144,8 +143,7 @@ void UTF8String::Erase(int start, int count)
 
 void UTF8String::Truncate(int count)
 {
-    if (count < 0)
-        count = 0;
+    // A negative count reaches past the end: the text is kept whole.
     m_Bytes.resize(GetBufferPosition(count));
     m_Stale = true;
 }

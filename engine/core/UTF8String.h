@@ -28,6 +28,7 @@ public:
     unsigned long GetCharacter(int index) const;
     void SetCharacter(int index, unsigned long codePoint);
     /// Characters [start, start + count) clipped at the end; a negative count takes the rest.
+    /// Empty when start is negative or at or past the end.
     UTF8String SubString(int start, int count) const;
     int Find(std::string const& bytes, int start) const;
     int IndexOf(unsigned long codePoint) const;
@@ -39,6 +40,7 @@ public:
     void Append(unsigned long codePoint);
     void Insert(int index, std::string const& bytes);
     void Erase(int start, int count);
+    /// Keeps the first count characters; a negative count keeps them all.
     void Truncate(int count);
     /// With all, every occurrence, by the rules of Utils::Replace.
     void Replace(std::string const& find, std::string const& with, bool all);

@@ -154,6 +154,7 @@ protected:
 
 private:
     friend class GameTree;
+    friend class TaskTickUpdate;
 
     void ReadData(AbstractProperty* data);
     int IndexOfModifier(Modifier const* m, int hint) const;
@@ -176,6 +177,8 @@ private:
     // to the walk, which releases it once the tick has returned.
     Modifier* m_TickingModifier = nullptr;
     bool m_TickingModifierDropped = false;
+    // The tick walk that last reached this node: a node moved during a walk ticks at most once.
+    unsigned int m_TickWalk = 0;
 };
 
 } // namespace Orv2

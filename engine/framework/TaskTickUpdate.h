@@ -20,10 +20,13 @@ public:
     void OnUpdate(int ms) override;
 
     /// Ticks node, whatever its flags, then depth first every child that is neither
-    /// suspended nor obsolete. Hidden nodes tick.
+    /// suspended nor obsolete. Hidden nodes tick. A node relinked during the walk ticks at
+    /// most once; one that moved behind the walk's place ticks in the next walk.
     static void VisitAllChildren(GameNode* node, int ms);
 
 private:
+    static void Visit(GameNode* node, int ms, unsigned int walk);
+
     SmartPtr<GameTree> m_GameTree;
     SmartPtr<AnimTree> m_AnimTree;
 };

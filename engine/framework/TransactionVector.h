@@ -47,6 +47,10 @@ public:
         // list first so an action that reaches back here sees a consistent state.
         OrvVector<std::pair<bool, T>> actions(m_Actions);
         m_Actions.clear();
+        if (m_ClearPending) {
+            m_ClearPending = false;
+            ClearItems();
+        }
         for (auto const& action : actions) {
             if (action.first)
                 Add(action.second);
@@ -55,10 +59,15 @@ public:
         }
     }
 
+    /// Empties the list and drops the recorded actions. During a walk the elements stay
+    /// until it ends, as removals do; only actions recorded after the clear are replayed.
     void clear()
     {
-        m_Items.clear();
         m_Actions.clear();
+        if (m_LockCount > 0)
+            m_ClearPending = true;
+        else
+            ClearItems();
     }
 
     V m_Items;
@@ -66,7 +75,16 @@ public:
     int m_LockCount = 0;
 
 private:
+    void ClearItems()
+    {
+        // The last references go only once the list is empty: a destructor that reaches
+        // back into the list then finds it consistent.
+        V const dropped(m_Items);
+        m_Items.clear();
+    }
+
     bool m_Unique;
+    bool m_ClearPending = false;
 };
 
 } // namespace Orv2

@@ -7,6 +7,7 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 
+#include <mutex>
 #include <unordered_set>
 
 namespace Orv2 {
@@ -31,6 +32,18 @@ PropertyNode::ChildList InNameOrder(PropertyNode::ChildMap const& children)
     for (auto const& entry : children)
         list.push_back(entry.second);
     return list;
+}
+
+// A caller borrows the value an insertion returns, as the node holds it; the dummy holds
+// nothing, so what it makes is kept for the program's life instead of dangling or leaking.
+// Writing into a dummy is a caller's slip, so few of these ever pile up.
+PropertyValue* KeptForTheProgram(PropertyValue* value)
+{
+    static std::mutex s_Mutex;
+    static OrvVector<SmartPtr<PropertyValue>> s_Kept;
+    std::lock_guard<std::mutex> const lock(s_Mutex);
+    s_Kept.push_back(value);
+    return value;
 }
 
 } // namespace
@@ -73,11 +86,10 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
 
 PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, bool untyped)
 {
-    // A value made for the dummy would be held by nobody and never freed.
-    if (IsDummy())
-        return dummyPropertyValue();
     auto* boolean = new PropertyValue(name, untyped ? std::string() : std::string(XML_BOOLEAN),
                                       std::string(value ? XML_TRUE : XML_FALSE));
+    if (IsDummy())
+        return KeptForTheProgram(boolean);
     SmartPtr<PropertyValue> const hold(boolean);
     InsertProperty(boolean);
     return boolean;

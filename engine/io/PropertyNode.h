@@ -28,8 +28,9 @@ public:
     /// Keeps nothing on the dummy node, and refuses null or a property that would
     /// contain this node. Returns property.
     virtual AbstractProperty* InsertProperty(AbstractProperty* property);
-    /// Inserts a value "true" or "false", untyped or of type "Boolean"; on the dummy
-    /// node answers the dummy value.
+    /// Inserts a value "true" or "false", untyped or of type "Boolean", and returns it. The
+    /// dummy node keeps nothing and returns a new value that no property holds; it lives
+    /// until the program ends.
     virtual PropertyValue* InsertBoolean(std::string const& name, bool value, bool untyped);
     /// Removes the child of that name from the map and the order list.
     virtual void RemoveProperty(std::string const& name);

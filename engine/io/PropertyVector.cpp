@@ -34,9 +34,9 @@ AbstractProperty* PropertyVector::InsertProperty(AbstractProperty* property)
 
 PropertyValue* PropertyVector::InsertBoolean(bool value)
 {
-    // A value made for the dummy would be held by nobody and never freed.
+    // The dummy node makes the same unnamed "Boolean" value and keeps it alive for us.
     if (IsDummy())
-        return dummyPropertyValue();
+        return dummyPropertyNode()->InsertBoolean(std::string(), value, false);
     auto* boolean = new PropertyValue(std::string(), XML_BOOLEAN, std::string(value ? XML_TRUE : XML_FALSE));
     SmartPtr<PropertyValue> hold(boolean);
     InsertProperty(boolean);

@@ -23,7 +23,8 @@ public:
     /// Appends property, taking a reference, and returns it. Keeps nothing on the dummy
     /// vector, and refuses a property that would contain this vector.
     virtual AbstractProperty* InsertProperty(AbstractProperty* property);
-    /// Appends an unnamed value of type "Boolean"; on the dummy vector answers the dummy value.
+    /// Appends an unnamed value of type "Boolean" and returns it. The dummy vector keeps
+    /// nothing and returns a new value that no property holds; it lives until the program ends.
     virtual PropertyValue* InsertBoolean(bool value);
     virtual void Clear();
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -78,7 +79,7 @@ TEST(Mutex, NullLockIsHarmlessAndOwnerCanRelock)
     EXPECT_TRUE(entered);
 }
 
-TEST(OrvThread, JoinTimesOutOnAnEndlessBodyAndStopsIt)
+TEST(OrvThread, JoinTimesOutOnAnEndlessBodyAndAsksItToStop)
 {
     Endless thread;
     thread.Start();
@@ -86,7 +87,72 @@ TEST(OrvThread, JoinTimesOutOnAnEndlessBodyAndStopsIt)
     EXPECT_FALSE(thread.IsCurrentThread());
     EXPECT_FALSE(thread.Join(100));
     EXPECT_FALSE(thread.IsRunning());
-    EXPECT_EQ(thread.active, 0);
+    EXPECT_TRUE(Eventually([&] { return thread.active == 0; }));
+}
+
+TEST(OrvThread, JoinKeepsItsTimeOutWhenTheBodyIgnoresTheStopRequest)
+{
+    // Like a blocking network call: the body looks at nothing until it returns.
+    class Blocking : public Orv2::OrvThread {
+    public:
+        ~Blocking() override { Stop(); }
+        std::atomic<bool> release{false};
+        std::atomic<bool> finished{false};
+        std::atomic<bool> sawStop{false};
+
+    protected:
+        int Run() override
+        {
+            for (int waited = 0; !release && waited < 5000; ++waited)
+                Orv2::Platform::Sleep(1);
+            sawStop = IsStopRequested();
+            finished = true;
+            return 0;
+        }
+    };
+    Blocking thread;
+    thread.Start();
+    EXPECT_FALSE(thread.Join(50));
+    EXPECT_FALSE(thread.finished); // the wait ended at the time-out, not with the body
+    EXPECT_FALSE(thread.IsRunning());
+    thread.release = true;
+    thread.Stop(); // the abandoned body is joined here
+    EXPECT_TRUE(thread.finished);
+    EXPECT_TRUE(thread.sawStop);
+}
+
+TEST(OrvThread, StartFromItsOwnBodyIsRefusedAndTheBodyRunsOn)
+{
+    static std::atomic<int> diagnostics{0};
+    class Restarter : public Orv2::OrvThread {
+    public:
+        ~Restarter() override { Stop(); }
+        std::atomic<int> bodies{0};
+        std::atomic<bool> startReturned{false};
+
+    protected:
+        int Run() override
+        {
+            if (++bodies == 1) {
+                Start();
+                startReturned = true;
+            }
+            while (!WaitForStop(50)) {
+            }
+            return 0;
+        }
+    };
+    diagnostics = 0;
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) { ++diagnostics; });
+    Restarter thread;
+    thread.Start();
+    EXPECT_TRUE(Eventually([&] { return thread.startReturned.load(); }));
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    EXPECT_EQ(diagnostics, 1);
+    EXPECT_EQ(thread.bodies, 1);
+    EXPECT_TRUE(thread.IsRunning());
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
 }
 
 TEST(OrvThread, JoinOnANeverStartedThreadReturnsAtOnce)

@@ -103,6 +103,41 @@ TEST(OrvVector, EraseEdgesAndPops)
     EXPECT_EQ(v.capacity(), 16);
 }
 
+TEST(OrvVector, EraseAtTheFrontOfAnExactArrayTakesTheSmallestGrowthCapacity)
+{
+    struct Case {
+        char const* name;
+        int count;
+        int from;
+        int to;
+        int capacity;
+    };
+    // Only a front erase with a longer tail moves to fresh storage.
+    Case const cases[] = {
+        {"first of five", 5, 0, 1, 16},
+        {"front pair of five", 5, 0, 2, 16},
+        {"front three of five, shorter tail", 5, 0, 3, 5},
+        {"first of two, equal tail", 2, 0, 1, 2},
+        {"middle of five", 5, 1, 2, 5},
+    };
+    for (auto const& c : cases) {
+        Orv2::OrvVector<std::string> v(c.count, 0);
+        for (int i = 0; i < c.count; ++i)
+            v[i] = Long(static_cast<char>('a' + i));
+        v.erase(v.begin() + c.from, v.begin() + c.to);
+        EXPECT_EQ(v.capacity(), c.capacity) << c.name;
+        ASSERT_EQ(v.size(), c.count - (c.to - c.from)) << c.name;
+        for (int i = 0; i < v.size(); ++i) {
+            int const source = i < c.from ? i : i + c.to - c.from;
+            EXPECT_EQ(v[i], Long(static_cast<char>('a' + source))) << c.name;
+        }
+    }
+
+    Orv2::OrvVector<int> exact(5, 0);
+    exact.pop_front();
+    EXPECT_EQ(exact.capacity(), 16);
+}
+
 TEST(OrvVector, InsertingItsOwnElementsAndPushingOneOfThem)
 {
     Orv2::OrvVector<std::string> v;

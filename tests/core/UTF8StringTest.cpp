@@ -83,6 +83,22 @@ TEST(UTF8String, SubStringClipsAndNegativeCountTakesTheRest)
     EXPECT_FALSE(text.SubString(1, 1).IsLengthStale());
 }
 
+TEST(UTF8String, NegativePositionsCountAsPastTheEnd)
+{
+    UTF8String const text("x\xC3\xA9z");
+    for (int start : {-1, -2, -100}) {
+        EXPECT_TRUE(text.SubString(start, 2).IsEmpty()) << start;
+        EXPECT_TRUE(text.SubString(start, -1).IsEmpty()) << start;
+        UTF8String truncated = text;
+        truncated.Truncate(start);
+        EXPECT_EQ(truncated.GetBytes(), text.GetBytes()) << start;
+        EXPECT_EQ(truncated.Length(), 3) << start;
+    }
+    UTF8String empty;
+    empty.Truncate(-1);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
 TEST(UTF8String, SearchesReturnCharacterIndexes)
 {
     UTF8String text("\xC3\xA9t\xC3\xA9, oui");

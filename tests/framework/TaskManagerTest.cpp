@@ -144,6 +144,28 @@ TEST_F(TaskManagerTest, AttachAndDetachDuringAFrameTakeEffectAfterIt)
     EXPECT_EQ(g_Log, (std::vector<std::string>{"late:init", "late:16", "a:16"}));
 }
 
+TEST_F(TaskManagerTest, DetachAllDuringAFrameEmptiesTheListAfterIt)
+{
+    // The list holds the only references, so a list emptied under the walk frees them.
+    auto* const first = new Probe("a");
+    auto* const second = new Probe("b");
+    Orv2::SmartPtr<Probe> late(new Probe("late"));
+    manager.Attach(first);
+    manager.Attach(second);
+    first->onUpdate = [&] {
+        manager.DetachAll();
+        manager.Attach(late); // after the clear: kept
+    };
+    Frame(16);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a:init", "a:16", "a:kill", "b:kill"}));
+    ASSERT_EQ(manager.GetTasks().size(), 1);
+    EXPECT_EQ(manager.GetTasks()[0].Get(), late.Get());
+
+    g_Log.clear();
+    Frame(16);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"late:init", "late:16"}));
+}
+
 TEST_F(TaskManagerTest, InactiveTasksWaitAndKeepTheirInitialisation)
 {
     Orv2::SmartPtr<Probe> probe(new Probe("p"));

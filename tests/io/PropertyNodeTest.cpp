@@ -154,7 +154,7 @@ TEST(PropertyNode, WritesIntoTheDummyNeverShowInLaterLookups)
     EXPECT_EQ(dummy->InsertProperty(child), child.Get());
     SmartPtr<AbstractProperty> other = Value("y", "6");
     dummy->InsertPropertyBefore(child, other);
-    EXPECT_EQ(dummy->InsertBoolean("z", true, false), Orv2::dummyPropertyValue());
+    dummy->InsertBoolean("z", true, false);
     SmartPtr<PropertyNode> source = new PropertyNode("src", "Sprite");
     source->InsertProperty(Value("w", "1"));
     dummy->CopyFrom(source);
@@ -168,6 +168,33 @@ TEST(PropertyNode, WritesIntoTheDummyNeverShowInLaterLookups)
     EXPECT_EQ(again->GetName(), "DUMMY_NODE");
     EXPECT_EQ(again->GetType(), "");
     EXPECT_EQ(child->GetRefCount(), 1);
+}
+
+TEST(PropertyNode, InsertBooleanOnTheDummyReturnsANewValueThatNoPropertyHolds)
+{
+    struct Case {
+        bool value;
+        bool untyped;
+        char const* type;
+        char const* text;
+    };
+    Case const cases[] = {{true, false, "Boolean", "true"}, {false, true, "", "false"}};
+    PropertyNode* const dummy = Orv2::dummyPropertyNode();
+    PropertyValue* previous = nullptr;
+    for (auto const& c : cases) {
+        PropertyValue* const made = dummy->InsertBoolean("flag", c.value, c.untyped);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, Orv2::dummyPropertyValue());
+        EXPECT_NE(made, previous);
+        EXPECT_EQ(made->GetName(), "flag");
+        EXPECT_EQ(made->GetType(), c.type);
+        EXPECT_EQ(made->ToString(), c.text);
+        previous = made;
+    }
+    EXPECT_EQ(previous->ToString(), "false"); // still readable after the next one
+    EXPECT_TRUE(dummy->GetChildren().empty());
+    EXPECT_FALSE(dummy->HasProperty("flag"));
+    EXPECT_EQ(Orv2::dummyPropertyValue()->ToString(), "");
 }
 
 TEST(PropertyNode, RefusesToContainItself)

@@ -112,7 +112,11 @@ TEST(PropertyVector, DummyVectorStaysEmpty)
     PropertyVector* dummy = Orv2::dummyPropertyVector();
     SmartPtr<AbstractProperty> element = Value("a", "1");
     EXPECT_EQ(dummy->InsertProperty(element), element.Get());
-    EXPECT_EQ(dummy->InsertBoolean(true), Orv2::dummyPropertyValue());
+    PropertyValue* const flag = dummy->InsertBoolean(true);
+    ASSERT_NE(flag, Orv2::dummyPropertyValue()); // new, held by no property
+    EXPECT_EQ(flag->GetName(), "");
+    EXPECT_EQ(flag->GetType(), "Boolean");
+    EXPECT_EQ(flag->ToString(), "true");
     SmartPtr<PropertyVector> source = new PropertyVector("src");
     source->InsertProperty(Value("b", "2"));
     dummy->CopyFrom(source);
