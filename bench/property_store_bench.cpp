@@ -2,6 +2,7 @@
 // alone parsing, loading, printing and saving the same document. Each pair runs in the
 // same process; the ratios are printed at the end.
 #include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
 
 #include "bench/RatioReporter.h"
 
@@ -167,6 +168,23 @@ void StoreSave(benchmark::State& state, std::uint32_t type)
 BENCHMARK_CAPTURE(StoreSave, Plain, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSave, Enciphered, 4)->Unit(benchmark::kMillisecond);
 
+// One node with that many untyped values: past what a load takes as attributes they go
+// out as elements, and the save grows with the children, not with their square.
+void StoreSaveWideNode(benchmark::State& state)
+{
+    Orv2::PropertyStore store(Data().folder + "/wide.xml");
+    store.SetArchiveType(Type(0));
+    auto* node = new Orv2::PropertyNode("node", "Node");
+    store.InsertProperty(node);
+    for (long i = 0; i < state.range(0); ++i)
+        node->InsertProperty(new Orv2::PropertyValue("value" + std::to_string(i), std::to_string(i), true));
+    for (auto _ : state) {
+        if (!store.Save())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(StoreSaveWideNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +197,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("store save / TinyXML save (goal <= 1.5)", "StoreSave/Plain", "TinyXmlSaveFile");
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");
     reporter.PrintRatio("enciphered save / plain save", "StoreSave/Enciphered", "StoreSave/Plain");
+    reporter.PrintRatio("save of 100,000 / of 10,000 children (linear: about 10, quadratic: 100)",
+                        "StoreSaveWideNode/100000", "StoreSaveWideNode/10000");
     benchmark::Shutdown();
     return 0;
 }

@@ -128,9 +128,10 @@ void Mask::Load()
 {
     std::string const file = GetFileName();
     BitFlags_t<eArchiveType> const type = ReadType(GetArchiveType());
+    // An empty name is also a file that is not there: that code is the one that stays.
     if (file.empty())
         SetError(RESOURCEERROR_FILENAME_EMPTY);
-    else if (!FileArchive::DataFileExists(file, type))
+    if (!FileArchive::DataFileExists(file, type))
         SetError(RESOURCEERROR_FILE_NOT_FOUND);
     m_Data.reset();
     if (GetError() == RESOURCEERROR_NONE) {

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -31,6 +32,14 @@ constexpr unsigned long STORED = 0;
 unzFile Handle(void* archive)
 {
     return static_cast<unzFile>(archive);
+}
+
+// Guards the singleton pointer: readers take their reference under it, so the
+// main thread can swap the archive while the loading thread reads.
+std::mutex& InstanceMutex()
+{
+    static std::mutex s_Mutex;
+    return s_Mutex;
 }
 
 bool LoadLooseFile(std::string const& file, MemoryBuffer_t<unsigned char>& buffer)
@@ -71,15 +80,43 @@ FileArchive* FileArchive::CreateInstance(std::string name, BitFlags_t<eArchiveTy
         name = DEFAULT_ARCHIVE;
         type.SetFlag(ARCHIVETYPE_ZIP, true);
     }
-    // A second creation replaces the archive instead of leaking the first.
-    RemoveInstance();
-    iInstance<FileArchive>::CreateInstance(name);
-    SetArchiveType(type);
-    return g_Instance;
+    auto* const archive = new FileArchive(name);
+    archive->AddRef();
+    // A second creation replaces the archive instead of leaking the first; the old
+    // one goes with its last reader, outside the lock.
+    SmartPtr<FileArchive> replaced;
+    {
+        std::lock_guard<std::mutex> const lock(InstanceMutex());
+        replaced = g_Instance;
+        if (g_Instance)
+            g_Instance->Release();
+        g_Instance = archive;
+        g_CurrentArchiveType = static_cast<int>(type.GetValue());
+    }
+    return archive;
+}
+
+void FileArchive::RemoveInstance()
+{
+    SmartPtr<FileArchive> removed;
+    {
+        std::lock_guard<std::mutex> const lock(InstanceMutex());
+        removed = g_Instance;
+        if (g_Instance)
+            g_Instance->Release();
+        g_Instance = nullptr;
+    }
+}
+
+SmartPtr<FileArchive> FileArchive::AcquireInstance()
+{
+    std::lock_guard<std::mutex> const lock(InstanceMutex());
+    return SmartPtr<FileArchive>(g_Instance);
 }
 
 void FileArchive::SetArchiveType(BitFlags_t<eArchiveType> type)
 {
+    std::lock_guard<std::mutex> const lock(InstanceMutex());
     if (g_Instance)
         g_CurrentArchiveType = static_cast<int>(type.GetValue());
 }
@@ -103,8 +140,8 @@ bool FileArchive::LoadFile(std::string const& name, MemoryBuffer_t<unsigned char
 
 bool FileArchive::LoadFromArchive(std::string const& file, MemoryBuffer_t<unsigned char>& buffer)
 {
-    FileArchive* archive = g_Instance;
-    if (!archive)
+    SmartPtr<FileArchive> const archive = AcquireInstance();
+    if (archive.IsNull())
         return false;
     std::lock_guard<std::recursive_mutex> const lock(archive->m_Mutex);
     if (!archive->SeekFile(file))
@@ -124,8 +161,8 @@ bool FileArchive::DataFileExists(std::string const& name, BitFlags_t<eArchiveTyp
     std::string const file = GetEncryptFileName(MakeValidPath(name), type);
     if (!type.IsFlagSet(ARCHIVETYPE_ZIP))
         return FileExists(file);
-    FileArchive* archive = g_Instance;
-    if (!archive)
+    SmartPtr<FileArchive> const archive = AcquireInstance();
+    if (archive.IsNull())
         return false;
     std::lock_guard<std::recursive_mutex> const lock(archive->m_Mutex);
     return archive->SeekFile(file);

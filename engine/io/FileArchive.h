@@ -4,6 +4,7 @@
 #include "engine/core/BitFlags.h"
 #include "engine/core/MemoryBuffer.h"
 #include "engine/core/OrvVector.h"
+#include "engine/core/SmartPtr.h"
 #include "engine/core/iInstance.h"
 #include "engine/io/ArchiveFileInfo.h"
 #include "engine/io/ArchiveType.h"
@@ -22,6 +23,8 @@ inline constexpr char SECTION_DEFAULT[] = "default";
 /// archive or the data folder, under the enciphered name and deciphered when
 /// the type says so. The archive keeps one current entry, so every archive
 /// operation holds one recursive mutex; LoadFile holds it for a whole read.
+/// Reads on other threads hold a reference to the archive they read through,
+/// so replacing or removing the singleton never frees it under them.
 class FileArchive : public BaseObject, public iInstance<FileArchive> {
     ORV_RTTI("FileArchive", &BaseObject::rtti)
 public:
@@ -34,8 +37,11 @@ public:
     FileArchive& operator=(FileArchive const&) = delete;
 
     /// Creates the singleton and makes type current. An empty name becomes
-    /// "data.dat", with the zip bit added, when that file exists.
+    /// "data.dat", with the zip bit added, when that file exists. An existing
+    /// archive is replaced; it is freed once the last read through it ends.
     static FileArchive* CreateInstance(std::string name, BitFlags_t<eArchiveType> type);
+    /// Clears the singleton; the archive is freed once the last read through it ends.
+    static void RemoveInstance();
     /// Only while the singleton exists.
     static void SetArchiveType(BitFlags_t<eArchiveType> type);
     /// Replaces a type that asks for the current type by the current type.
@@ -80,6 +86,8 @@ public:
     virtual bool IsCurrentFileOpen() const;
 
 private:
+    /// The singleton with a reference for the caller, or null.
+    static SmartPtr<FileArchive> AcquireInstance();
     static bool LoadFromArchive(std::string const& file, MemoryBuffer_t<unsigned char>& buffer);
 
     OrvVector<std::string> m_Files;

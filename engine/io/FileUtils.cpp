@@ -114,6 +114,30 @@ bool RemoveTree(int parent, char const* name)
     return removed && unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
+// A named pipe, a device or a folder placed where a file is expected would block
+// the open or the read, or yield no bytes: only regular files are opened. The open
+// does not wait for a pipe's writer, and the check is made on what was opened.
+FILE* OpenForReading(char const* path, char const* mode)
+{
+    bool const update = std::strchr(mode, '+') != nullptr;
+    int const descriptor = open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int const flags = fcntl(descriptor, F_GETFL);
+    FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                     ? nullptr
+                     : fdopen(descriptor, update ? "r+" : "r");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 } // namespace
 
 std::string MakeValidPath(std::string const& path)
@@ -220,6 +244,8 @@ FILE* FOpen(char const* path, char const* mode)
 {
     if (!path || !mode)
         return nullptr;
+    if (mode[0] == 'r')
+        return OpenForReading(path, mode);
     if (mode[0] != 'w' && mode[0] != 'a')
         return std::fopen(path, mode);
 

@@ -37,7 +37,9 @@ std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType>
 /// The same for a type the caller does not need resolved.
 std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType> const& type);
 
-/// Files created for writing get permissions 0600 (less the umask).
+/// Files created for writing get permissions 0600 (less the umask). For reading
+/// ("r" modes) only regular files open: a named pipe, a device or a folder gives
+/// null at once, without blocking.
 FILE* FOpen(std::string const& path, char const* mode);
 FILE* FOpen(char const* path, char const* mode);
 int FClose(FILE* file);

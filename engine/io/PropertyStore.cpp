@@ -40,6 +40,10 @@ constexpr std::size_t PARSE_PADDING = 8;
 // seconds to parse; no file the game writes or ships comes near it.
 constexpr std::uint64_t MAX_ATTRIBUTE_WORK = 30000000;
 
+// A property may be written as an empty element, which the parser does not count as a
+// level: the tree can be two levels deeper than the document it is written as.
+constexpr int MAX_TREE_DEPTH = PropertyStore::MAX_XML_DEPTH + 2;
+
 constexpr char BAD_SUFFIX[] = ".bad";
 constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr char EMPTY_TEXT[] = "";
@@ -116,6 +120,18 @@ bool IsXMLName(std::string const& name)
         return false;
     return std::all_of(name.begin() + 1, name.end(),
                        [](char c) { return IsNameChar(static_cast<unsigned char>(c)); });
+}
+
+// What TinyXML drops as a text, whatever its white-space setting.
+bool IsBlank(std::string const& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return IsWhite(static_cast<unsigned char>(c)); });
+}
+
+std::uint64_t AttributeWork(std::uint64_t attributes)
+{
+    return attributes * (attributes > 0 ? attributes - 1 : 0) / 2;
 }
 
 // The number of bytes TinyXML takes for the character that starts with c in UTF-8 text.
@@ -298,7 +314,7 @@ private:
             p = SkipAttribute(p);
             ++attributes;
         }
-        m_Shape.attributeWork += attributes * (attributes > 0 ? attributes - 1 : 0) / 2;
+        m_Shape.attributeWork += AttributeWork(attributes);
         return p ? p : m_End;
     }
 
@@ -354,6 +370,20 @@ XmlShape RoughShape(char const* text, std::size_t size)
     return shape;
 }
 
+// Whether TinyXML may be given a document of that shape: not too deep, not quadratic.
+bool IsWithinLimits(XmlShape const& shape, std::string& reason)
+{
+    if (shape.depth > PropertyStore::MAX_XML_DEPTH) {
+        reason = "elements nested deeper than " + std::to_string(PropertyStore::MAX_XML_DEPTH);
+        return false;
+    }
+    if (shape.attributeWork > MAX_ATTRIBUTE_WORK) {
+        reason = "too many attributes in one element";
+        return false;
+    }
+    return true;
+}
+
 // Refuses texts that would drive TinyXML too deep or into quadratic work.
 bool IsParseable(char const* text, std::size_t size, std::string& reason)
 {
@@ -365,15 +395,7 @@ bool IsParseable(char const* text, std::size_t size, std::string& reason)
         shape.depth = std::max(asUtf8.depth, asLegacy.depth);
         shape.attributeWork = std::max(asUtf8.attributeWork, asLegacy.attributeWork);
     }
-    if (shape.depth > PropertyStore::MAX_XML_DEPTH) {
-        reason = "elements nested deeper than " + std::to_string(PropertyStore::MAX_XML_DEPTH);
-        return false;
-    }
-    if (shape.attributeWork > MAX_ATTRIBUTE_WORK) {
-        reason = "too many attributes in one element";
-        return false;
-    }
-    return true;
+    return IsWithinLimits(shape, reason);
 }
 
 // A text ready for TinyXML: its bytes up to the first zero, then the padding zeros.
@@ -440,10 +462,12 @@ bool ParseDocument(TiXmlDocument& document, ParseText const& text, bool condense
 // file it writes readable: every '&' is escaped (TinyXML passes "&#x" through, and
 // without a ';' after it the file no longer parses), and a UTF-8 lead byte whose
 // sequence is cut short is written as a character reference (TinyXML's reader would
-// step over the markup that follows it).
+// step over the markup that follows it). It measures what it writes as the shape walk
+// measures a text.
 class XmlWriter : public TiXmlVisitor {
 public:
     std::string& Text() { return m_Text; }
+    XmlShape const& Shape() const { return m_Shape; }
 
     bool Visit(TiXmlDeclaration const& declaration) override
     {
@@ -461,14 +485,20 @@ public:
         Indent();
         m_Text += '<';
         m_Text += element.ValueStr();
+        std::uint64_t attributes = 0;
         for (; attribute; attribute = attribute->Next()) {
             m_Text += ' ';
             m_Text += attribute->NameTStr();
             m_Text += "=\"";
             AppendEscaped(attribute->ValueStr());
             m_Text += '"';
+            ++attributes;
         }
+        m_Shape.attributeWork += AttributeWork(attributes);
         TiXmlNode const* const first = element.FirstChild();
+        // An element without children closes in its start tag and nests nothing.
+        if (first)
+            m_Shape.depth = std::max(m_Shape.depth, m_Depth + 1);
         if (!first) {
             m_Text += " />\n";
         } else if (first->ToText() && first == element.LastChild()) {
@@ -589,7 +619,46 @@ private:
     std::string m_Text;
     int m_Depth = 0;
     bool m_Inline = false;
+    XmlShape m_Shape;
 };
+
+// A name that is no XML name, or that is the id, could not be read back as an
+// attribute; such a value is written as an element.
+bool CanBeAttribute(AbstractProperty const* property)
+{
+    if (!property || !property->IsValue() || !static_cast<PropertyValue const*>(property)->IsAttribute())
+        return false;
+    std::string const& name = property->GetName();
+    return IsXMLName(name) && name != PROP_ID;
+}
+
+std::uint64_t CountAttributes(TiXmlElement const* element)
+{
+    std::uint64_t count = 0;
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        ++count;
+    return count;
+}
+
+// Levels of the tree below and including root, without recursion.
+int TreeDepth(AbstractProperty const* root)
+{
+    int deepest = 0;
+    std::vector<std::pair<AbstractProperty const*, int>> pending{{root, 1}};
+    while (!pending.empty()) {
+        auto const [property, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (property->IsNode()) {
+            for (auto const& child : property->ToNode()->GetChildren())
+                pending.emplace_back(child, depth + 1);
+        } else if (property->IsVector()) {
+            for (auto const& element : property->ToVector()->GetElements())
+                pending.emplace_back(element, depth + 1);
+        }
+    }
+    return deepest;
+}
 
 // Device, inode, size and modification time: what changes when anyone rewrites the file.
 std::string FileIdentity(std::string const& path)
@@ -797,15 +866,29 @@ bool PropertyStore::Save()
     BitFlags_t<eArchiveType> type = GetArchiveType();
     std::string const target = GetEncryptFileName(m_FileName, type);
     bool const encipher = type.IsFlagSet(ARCHIVETYPE_ENCRYPT);
+    // Writing recurses once per level; a tree this deep could never be read back anyway.
+    if (TreeDepth(this) > MAX_TREE_DEPTH) {
+        Platform::OutputDebugStringFormat("The file '%s' is not saved: its elements would nest deeper than %d.\n",
+                                          target.c_str(), MAX_XML_DEPTH);
+        return false;
+    }
 
     XmlWriter writer;
     {
+        m_AttributeWork = 0;
         TiXmlDocument document;
         document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", EMPTY_TEXT));
         AddToXML(this, &document, false);
         document.Accept(&writer);
     }
     std::string& bytes = writer.Text();
+    // The old file stays rather than be replaced by one that Load refuses.
+    std::string reason;
+    if (!IsWithinLimits(writer.Shape(), reason)) {
+        Platform::OutputDebugStringFormat("The file '%s' is not saved: it would not read back, %s.\n",
+                                          target.c_str(), reason.c_str());
+        return false;
+    }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         Platform::OutputDebugStringFormat("The file '%s' would be too large.\n", target.c_str());
         return false;
@@ -862,19 +945,23 @@ void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool
     }
     if (property->IsValue()) {
         auto* const value = static_cast<PropertyValue*>(property);
-        std::string const& name = value->GetName();
         TiXmlElement* const owner = insideNode ? parent->ToElement() : nullptr;
-        // A name that is no XML name, or that is the id, could not be read back as an
-        // attribute; such a value is written as an element.
-        if (owner && m_UseAttributes && value->IsAttribute() && IsXMLName(name) && name != PROP_ID) {
-            owner->SetAttribute(name, value->ToString());
+        if (owner && m_UseAttributes && CanBeAttribute(value)) {
+            owner->SetAttribute(value->GetName(), value->ToString());
             return;
         }
         std::string const& type = value->GetType();
         auto* element = new TiXmlElement(IsXMLName(type) ? type : std::string(XML_STRING));
         parent->LinkEndChild(element);
         AddIDToXML(value, element);
-        element->LinkEndChild(new TiXmlText(value->ToString()));
+        std::string const text = value->ToString();
+        // TinyXML drops a text of white space alone, whatever its setting; the "value"
+        // attribute keeps every character.
+        if (IsBlank(text))
+            element->SetAttribute(std::string(PROP_VALUE), text);
+        else
+            element->LinkEndChild(new TiXmlText(text));
+        m_AttributeWork += AttributeWork(CountAttributes(element));
         return;
     }
     if (!property->IsNode() && !property->IsVector())
@@ -890,10 +977,27 @@ void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool
     } else {
         // The root element's attributes are not read back, so the store's own untyped
         // values are written as elements.
-        bool const asAttributes = property != this;
+        bool const asAttributes = property != this && TakeAttributeWork(*property->ToNode(), element);
         for (auto const& child : property->ToNode()->GetChildren())
             AddToXML(child, element, asAttributes);
     }
+}
+
+// Load refuses a document whose attributes together cost the parser more than
+// MAX_ATTRIBUTE_WORK, counted in document order as here. A node whose untyped values
+// would pass that gets them as elements, which read back as "String" values.
+bool PropertyStore::TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const
+{
+    std::uint64_t const own = CountAttributes(element);
+    std::uint64_t untyped = 0;
+    if (m_UseAttributes) {
+        for (auto const& child : node.GetChildren())
+            untyped += CanBeAttribute(child) ? 1 : 0;
+    }
+    std::uint64_t const all = AttributeWork(own + untyped);
+    bool const fits = all <= MAX_ATTRIBUTE_WORK && m_AttributeWork <= MAX_ATTRIBUTE_WORK - all;
+    m_AttributeWork += fits ? all : AttributeWork(own);
+    return fits;
 }
 
 void PropertyStore::AddIDToXML(AbstractProperty* property, TiXmlElement* element) const

@@ -5,6 +5,7 @@
 #include "engine/io/ArchiveType.h"
 #include "engine/io/PropertyNode.h"
 
+#include <cstdint>
 #include <string>
 
 class TiXmlDocument;
@@ -73,7 +74,10 @@ public:
     /// Writes the store to its file name (with ".!" appended and enciphered when the
     /// archive type says so) and replaces the old file only once the new one is
     /// complete on disk. An old file that can't be read is kept beside it under its
-    /// name + ".bad". False, with a diagnostic, when the file could not be written.
+    /// name + ".bad". False, with a diagnostic, when the file could not be written or
+    /// would not load (nested deeper than MAX_XML_DEPTH); the old file then stays.
+    /// A text of white space alone is written as the "value" attribute, and untyped
+    /// values past the load's attribute budget as "String" elements.
     bool Save();
     /// Appends the XML form of one property to parent; insideNode says that parent is
     /// the element of a node, which takes untyped values as attributes.
@@ -104,6 +108,9 @@ private:
     AbstractProperty* CreateShell(TiXmlNode const* node) const;
     /// Adds the properties of every child of element, and of theirs, to target.
     void AddChildren(AbstractProperty* target, TiXmlElement const* element) const;
+    /// Whether the untyped values of node, whose element is given, still fit the load's
+    /// attribute budget as attributes; counts what the element will hold either way.
+    bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;
     /// Moves an existing target that does not read back aside; false when it can't be.
     bool KeepUnreadableFile(std::string const& target, bool enciphered);
     void CopySettings(PropertyStore const& source);
@@ -117,6 +124,8 @@ private:
     /// The identity of the file this store last read or wrote whole, which needs no
     /// second reading before it is replaced.
     std::string m_ReadableFile;
+    /// The attribute work of the document being written.
+    mutable std::uint64_t m_AttributeWork = 0;
 };
 
 } // namespace Orv2

@@ -265,7 +265,16 @@ void ResourceImage::BuildImages(iImageLoader const& loader, AbstractProperty* de
                                                   m_DescriptionFileName.c_str());
                 continue;
             }
-            AddImage(element->ToNode()->GetPropString(PROP_NAME), new Image(datas[0], element));
+            std::string const name = element->ToNode()->GetPropString(PROP_NAME);
+            SmartPtr<Image> const image(new Image(datas[0], element));
+            // One image that can't be cut spoils only itself: the sheet's others are handed out.
+            if (image->GetFrameCount() == 0) {
+                Platform::OutputDebugStringFormat("The image '%s' of the description '%s' has no frames; it is "
+                                                  "left out.\n",
+                                                  name.c_str(), m_DescriptionFileName.c_str());
+                continue;
+            }
+            AddImage(name, image);
             if (!HasRoomForFrames()) {
                 Platform::OutputDebugStringFormat("The image description '%s' asks for more than %d frames.\n",
                                                   m_DescriptionFileName.c_str(), Image::MAX_FRAME_COUNT);

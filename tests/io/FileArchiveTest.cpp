@@ -345,3 +345,30 @@ TEST_F(FileArchiveTest, ReadsFromTwoThreadsDoNotMixEntries)
     loader.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+// The loading thread reads through the archive it found while the main thread replaces
+// it: the old archive lives until that read ends, and a read always finds an archive.
+TEST_F(FileArchiveTest, ReplacingTheArchiveLeavesReadsThroughTheOldOneIntact)
+{
+    std::string const data(20000, 'x');
+    WriteZip("game.zip", {{"entry", data}});
+    Orv2::FileArchive::CreateInstance("game.zip", Type(2));
+
+    std::atomic<bool> stop {false};
+    std::atomic<int> reads {0};
+    std::atomic<int> wrong {0};
+    std::thread loader([&] {
+        while (!stop) {
+            Orv2::MemoryBuffer buffer;
+            bool const found = Orv2::FileArchive::DataFileExists("entry", Type(2));
+            if (!found || !Orv2::FileArchive::LoadFile("entry", buffer, Type(2)) || AsText(buffer) != data)
+                ++wrong;
+            ++reads;
+        }
+    });
+    for (int replaced = 0; replaced < 2000 || reads < 200; ++replaced)
+        Orv2::FileArchive::CreateInstance("game.zip", Type(2));
+    stop = true;
+    loader.join();
+    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
+}

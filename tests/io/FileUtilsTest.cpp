@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,6 +317,50 @@ TEST(FileUtils, WrittenFilesAreOwnerOnly)
     EXPECT_TRUE(Orv2::DeleteFile(path));
     EXPECT_FALSE(Orv2::DeleteFile(path));
     EXPECT_EQ(Orv2::FOpen(folder / "missing", "rb"), nullptr);
+}
+
+// Each open runs on another thread. One that still waits after a long grace period is
+// released by opening the pipe's writing end, and reported.
+TEST(FileUtils, ReadingOpensRegularFilesOnlyAndNeverWaits)
+{
+    TempFolder folder;
+    std::string const pipe = folder / "pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    WriteFile(folder / "plain.xml", "<x/>");
+    ASSERT_TRUE(Orv2::CreatePath(folder / "folder.xml"));
+    const struct {
+        std::string path;
+        char const* mode;
+        bool opens;
+    } cases[] = {
+        {folder / "plain.xml", "rb", true},
+        {folder / "plain.xml", "r+b", true},
+        {pipe, "rb", false},
+        {pipe, "r+b", false},
+        {folder / "folder.xml", "rb", false},
+        {"/dev/null", "r", false},
+    };
+    for (auto const& c : cases) {
+        std::promise<FILE*> opening;
+        std::future<FILE*> opened = opening.get_future();
+        std::thread reader([&] { opening.set_value(Orv2::FOpen(c.path, c.mode)); });
+        bool const waited = opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        if (waited) {
+            int const writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        reader.join();
+        FILE* const file = opened.get();
+        EXPECT_FALSE(waited) << c.path << " " << c.mode;
+        EXPECT_EQ(file != nullptr, c.opens) << c.path << " " << c.mode;
+        if (file && c.opens) {
+            char text[8] = {};
+            EXPECT_EQ(std::fread(text, 1, sizeof text, file), 4u) << c.mode;
+            EXPECT_STREQ(text, "<x/>");
+        }
+        Orv2::FClose(file);
+    }
 }
 
 TEST(FileUtils, PerUserFoldersLieUnderTheDataHome)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <random>
 #include <string>
@@ -351,6 +352,111 @@ TEST_F(PropertyStoreTest, CutUTF8SequencesDoNotBreakTheFile)
                              "String:whole=\xE2\x82\xAC}}");
 }
 
+TEST_F(PropertyStoreTest, TextsOfWhiteSpaceAloneReadBackAsWritten)
+{
+    std::string const blanks[] = {" ", "  ", "\t", "\n", " \r\n\t "};
+    for (std::uint32_t const type : {0u, 4u}) {
+        for (bool const condense : {false, true}) {
+            PropertyStore store("blank.xml");
+            store.SetArchiveType(Type(type));
+            store.SetCondenseWhiteSpace(condense);
+            auto* node = new PropertyNode("n", "Sprite");
+            store.InsertProperty(node);
+            auto* vector = new PropertyVector("v");
+            for (std::size_t i = 0; i < std::size(blanks); ++i) {
+                std::string const name = "b" + std::to_string(i);
+                store.InsertProperty(new PropertyValue(name, Orv2::XML_INTEGER, blanks[i]));
+                node->InsertProperty(new PropertyValue(name, blanks[i], true));
+                vector->InsertProperty(new PropertyValue(name, Orv2::XML_STRING, blanks[i]));
+            }
+            node->InsertProperty(vector);
+            // The node's own text.
+            node->InsertProperty(new PropertyValue(Orv2::PROP_VALUE, Orv2::XML_STRING, "\t"));
+            ASSERT_TRUE(store.Save());
+
+            PropertyStore loaded;
+            loaded.SetArchiveType(Type(type));
+            loaded.SetCondenseWhiteSpace(condense);
+            ASSERT_TRUE(loaded.Load("blank.xml"));
+            EXPECT_EQ(Dump(&loaded), Dump(&store)) << type << " " << condense;
+        }
+    }
+}
+
+TEST_F(PropertyStoreTest, SaveRefusesATreeTooDeepToLoadAndKeepsTheOldFile)
+{
+    // The root element and a value at the bottom: depth + 2 elements nested.
+    auto chain = [](PropertyStore& store, int depth) {
+        store.Clear();
+        PropertyNode* node = &store;
+        for (int i = 0; i < depth; ++i) {
+            auto* child = new PropertyNode("n", "Node");
+            node->InsertProperty(child);
+            node = child;
+        }
+        node->InsertProperty(new PropertyValue("bottom", depth, false));
+    };
+    PropertyStore store("deep.xml");
+    store.SetArchiveType(Type(0));
+    int const deepest = PropertyStore::MAX_XML_DEPTH - 2;
+    chain(store, deepest);
+    ASSERT_TRUE(store.Save());
+    std::string const loadable = ReadAll("deep.xml");
+    PropertyStore loaded;
+    ASSERT_TRUE(loaded.Load("deep.xml"));
+    EXPECT_EQ(Dump(&loaded), Dump(&store));
+
+    for (int const depth : {deepest + 1, deepest + 2, deepest + 3, 3 * PropertyStore::MAX_XML_DEPTH}) {
+        chain(store, depth);
+        g_Diagnostics.clear();
+        EXPECT_FALSE(store.Save()) << depth;
+        EXPECT_FALSE(g_Diagnostics.empty()) << depth;
+        EXPECT_EQ(ReadAll("deep.xml"), loadable) << depth;
+    }
+    EXPECT_FALSE(Orv2::FileExists("deep.xml.bad"));
+    EXPECT_FALSE(Orv2::FileExists("deep.xml.tmp"));
+}
+
+// The load refuses a document whose attributes together would make the parser slow; the
+// untyped values that would take it past that are written as elements instead.
+TEST_F(PropertyStoreTest, UntypedValuesPastTheAttributeBudgetReadBackAsStrings)
+{
+    const struct {
+        int nodes;
+        int values;
+        int asAttributes; // nodes, in order, whose values still fit as attributes
+    } cases[] = {
+        {1, 20000, 0},
+        {3, 5000, 2}, // each fits alone, not all three together
+    };
+    for (auto const& c : cases) {
+        std::string const file = "wide" + std::to_string(c.nodes) + ".xml";
+        PropertyStore store(file);
+        store.SetArchiveType(Type(4));
+        for (int n = 0; n < c.nodes; ++n) {
+            auto* node = new PropertyNode("node" + std::to_string(n), "Node");
+            store.InsertProperty(node);
+            for (int i = 0; i < c.values; ++i)
+                node->InsertProperty(new PropertyValue("a" + std::to_string(i), std::to_string(i), true));
+        }
+        ASSERT_TRUE(store.Save()) << c.nodes << "x" << c.values;
+
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(4));
+        ASSERT_TRUE(loaded.Load(file)) << c.nodes << "x" << c.values;
+        for (int n = 0; n < c.nodes; ++n) {
+            PropertyNode const* const node = loaded.GetNode("node" + std::to_string(n));
+            ASSERT_EQ(node->GetChildren().size(), static_cast<std::size_t>(c.values)) << n;
+            std::string const type = n < c.asAttributes ? "" : Orv2::XML_STRING;
+            for (int const i : {0, c.values - 1}) {
+                PropertyValue const* const value = node->GetValue("a" + std::to_string(i));
+                EXPECT_EQ(value->GetType(), type) << c.nodes << "x" << c.values << " node " << n;
+                EXPECT_EQ(value->ToString(), std::to_string(i));
+            }
+        }
+    }
+}
+
 TEST_F(PropertyStoreTest, EncipheredStoresAreSavedUnderTheirOwnNameAndReadBack)
 {
     for (std::uint32_t const type : {4u, 0u}) {
@@ -463,6 +569,38 @@ TEST_F(PropertyStoreTest, DamagedFilesFailWithoutChangingTheStore)
         EXPECT_EQ(store.GetChildren().size(), 1u);
     }
     EXPECT_FALSE(PropertyStore::IsValidXMLBuffer(nullptr));
+}
+
+// The load runs on another thread. One that still waits after a long grace period is
+// released by opening the pipe's writing end, and reported.
+TEST_F(PropertyStoreTest, APipeInPlaceOfTheFileIsNotWaitedForAndIsMovedAsideBySave)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "pipe" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+        PropertyStore store(file);
+        store.SetArchiveType(Type(type));
+        std::future<bool> loaded = std::async(std::launch::async, [&store] { return store.Load(); });
+        bool const waited = loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        if (waited) {
+            int const writer = open(target.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        EXPECT_FALSE(loaded.get()) << type;
+        ASSERT_FALSE(waited) << type;
+
+        store.InsertProperty(new PropertyValue("n", 1, false));
+        ASSERT_TRUE(store.Save()) << type;
+        struct stat info {};
+        ASSERT_EQ(stat((target + ".bad").c_str(), &info), 0) << type;
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << type;
+        PropertyStore again;
+        again.SetArchiveType(Type(type));
+        ASSERT_TRUE(again.Load(file)) << type;
+        EXPECT_EQ(again.GetValue("n")->ToInt(), 1) << type;
+    }
 }
 
 TEST_F(PropertyStoreTest, LoadTriesEveryFileAndLaterFilesOverride)

@@ -301,6 +301,30 @@ TEST_F(ResourceImageTest, ADescriptionNamesThePictureAndCutsNamedImages)
     EXPECT_EQ(grid->GetImage()->GetFrameCount(), 4);
 }
 
+TEST_F(ResourceImageTest, AnImageThatCannotBeCutLeavesTheOthersOfItsSheet)
+{
+    Write("sheet.png", Coordinates(8, 4));
+    char const* const grids[] = {"columncount=\"0\"", "columncount=\"-2\"", "framecount=\"2\" rowcount=\"0\"",
+                                 "columncount=\"2\" rowcount=\"-1\""};
+    for (char const* grid : grids) {
+        Write("sheet.xml", std::string("<root><image id=\"image\" file=\"sheet.png\"><Vector id=\"images\">"
+                                       "<node name=\"bad\" width=\"8\" height=\"4\" ") +
+                               grid +
+                               "/><node name=\"good\" x=\"4\" width=\"4\" height=\"4\" columncount=\"2\"/>"
+                               "</Vector></image></root>");
+        s_Diagnostics.clear();
+        SmartPtr<ResourceImage> const resource = Loaded(FromNode("file=\"sheet.xml\""));
+        EXPECT_EQ(resource->GetError(), RESOURCEERROR_NONE) << grid;
+        EXPECT_EQ(resource->GetImageCount(), 1) << grid;
+        EXPECT_EQ(resource->GetImage("bad"), nullptr) << grid;
+        EXPECT_NE(s_Diagnostics.find("'bad'"), std::string::npos) << grid << ": " << s_Diagnostics;
+        Image const* const good = resource->GetImage("good");
+        ASSERT_NE(good, nullptr) << grid;
+        EXPECT_EQ(good->GetFrameCount(), 2);
+        EXPECT_EQ(PixelOf(good->GetFrame(1), 1, 3), CoordinatePixel(7, 3));
+    }
+}
+
 TEST_F(ResourceImageTest, AMaskAloneIsAWhitePictureWithItsGreyAsAlpha)
 {
     Write("shape.png", GreyRamp(3, 2));
@@ -456,7 +480,7 @@ TEST_F(ResourceImageTest, MaskFilesLoadWithTheirCodes)
         {"grey.png", MASKTYPE_ALPHA, RESOURCEERROR_NONE, 8},
         {"grey.png", MASKTYPE_BIT, RESOURCEERROR_NONE, 8}, // made bits by the hit tests that need them
         {"grey.png", MASKTYPE_COLORLUT, RESOURCEERROR_NONE, 32},
-        {"", MASKTYPE_ALPHA, RESOURCEERROR_FILENAME_EMPTY, 0},
+        {"", MASKTYPE_ALPHA, RESOURCEERROR_FILE_NOT_FOUND, 0}, // "Filename is empty." is replaced at once
         {"missing.png", MASKTYPE_ALPHA, RESOURCEERROR_FILE_NOT_FOUND, 0},
         {"text.png", MASKTYPE_ALPHA, RESOURCEERROR_UNSPECIFIED, 0},
     };

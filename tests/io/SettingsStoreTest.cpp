@@ -54,6 +54,29 @@ TEST(SettingsStore, KeepsOnePrivateFileUnderTheConfigFolder)
     EXPECT_EQ(number, -5);
 }
 
+TEST(SettingsStore, TextsOfBlanksAloneAreKept)
+{
+    TempConfigHome home;
+    std::string const blanks[] = {" ", "   ", "\t", " \r\n "};
+    {
+        SettingsStore store;
+        for (std::size_t i = 0; i < std::size(blanks); ++i) {
+            store.WriteText("", "top" + std::to_string(i), blanks[i]);
+            store.WriteText("Opts", "inner" + std::to_string(i), blanks[i]);
+        }
+        ASSERT_TRUE(store.Synchronize());
+    }
+    SettingsStore const again;
+    for (std::size_t i = 0; i < std::size(blanks); ++i) {
+        std::string top;
+        std::string inner;
+        ASSERT_TRUE(again.ReadText("", "top" + std::to_string(i), top)) << i;
+        ASSERT_TRUE(again.ReadText("Opts", "inner" + std::to_string(i), inner)) << i;
+        EXPECT_EQ(top, blanks[i]) << i;
+        EXPECT_EQ(inner, blanks[i]) << i;
+    }
+}
+
 TEST(SettingsStore, RelativeConfigHomeIsIgnored)
 {
     TempConfigHome home;
