@@ -13,6 +13,7 @@
 #include "engine/graphics/iRenderable.h"
 #include "engine/io/FileUtils.h"
 #include "tests/graphics/KeepDriverLoaded.h"
+#include "tests/io/AwaitSections.h"
 #include "tests/io/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -225,15 +226,7 @@ TEST(ResourceManagerStressDisplay, TheFrameLoopDrawsWhileTheLoaderLoadsImages)
         tasks->Update();
     }
 
-    for (int s = 0; s < SECTIONS; ++s)
-        manager->WaitingFor(SectionName(s));
-    bool complete = false;
-    for (int poll = 0; poll < 20000 && !complete; ++poll) {
-        complete = manager->IsComplete();
-        if (!complete)
-            Platform::Sleep(1);
-    }
-    EXPECT_TRUE(complete);
+    EXPECT_TRUE(ResourceTest::AwaitSections(manager, SECTIONS, SectionName));
     EXPECT_GT(drawer->drawn, 0);
     for (int s = 0; s < SECTIONS; ++s) {
         for (Kind const& kind : KINDS)

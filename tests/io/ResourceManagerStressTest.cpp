@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 #include "engine/io/ResourceSection.h"
 
+#include "AwaitSections.h"
 #include "ResourceTestKind.h"
 
 #include <gtest/gtest.h>
@@ -112,15 +113,7 @@ TEST(ResourceManagerStress, MainThreadAndLoaderShareTheSections)
         }
     }
 
-    for (int s = 0; s < SECTIONS; ++s)
-        manager->WaitingFor(SectionName(s));
-    bool complete = false;
-    for (int poll = 0; poll < 20000 && !complete; ++poll) {
-        complete = manager->IsComplete();
-        if (!complete)
-            Platform::Sleep(1);
-    }
-    EXPECT_TRUE(complete);
+    EXPECT_TRUE(ResourceTest::AwaitSections(manager, SECTIONS, SectionName));
     for (int s = 0; s < SECTIONS; ++s)
         EXPECT_TRUE(manager->GetSection(SectionName(s))->IsLoaded()) << s;
 
