@@ -147,6 +147,13 @@ void GameNode::InitializeLua()
         g_ScriptHooks.createObject(this);
 }
 
+void GameNode::SetupMetatableForObject(char const* className, char const* baseClassName, char const* scriptFile,
+                                       char const* globalName, luaL_Reg const* methods)
+{
+    if (g_ScriptHooks.setupClass)
+        g_ScriptHooks.setupClass(this, className, baseClassName, scriptFile, globalName, methods);
+}
+
 float GameNode::GetX() const
 {
     return m_X;

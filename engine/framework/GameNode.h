@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct luaL_Reg;
+
 namespace Orv2 {
 
 class AbstractProperty;
@@ -32,6 +34,9 @@ public:
         void (*releaseObject)(GameNode* node) = nullptr;
         /// Publishes the node's script object as a script global of that name.
         void (*publishGlobal)(GameNode* node, char const* name) = nullptr;
+        /// Sets up the script class and gives the node's script object its class table.
+        void (*setupClass)(GameNode* node, char const* className, char const* baseClassName,
+                           char const* scriptFile, char const* globalName, luaL_Reg const* methods) = nullptr;
     };
     static ScriptHooks g_ScriptHooks;
 
@@ -151,6 +156,13 @@ public:
 protected:
     /// Gives the node its script object through the binding's hook, when installed.
     void InitializeLua();
+    /// For the constructors of script-visible derived classes: builds the class table
+    /// className once (from baseClassName, the script folder's scriptFile and the global
+    /// table orvx.<globalName>, then methods) and gives this node's script object that
+    /// class. The object keeps its class when the class can't be built; nothing happens
+    /// without the binding. Base name and script file may be null.
+    void SetupMetatableForObject(char const* className, char const* baseClassName, char const* scriptFile,
+                                 char const* globalName, luaL_Reg const* methods);
 
 private:
     friend class GameTree;

@@ -11,6 +11,7 @@
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "tests/framework/StepModifier.h"
+#include "tests/script/LuaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +295,97 @@ TEST(GameNode, AnAnimationTreeModifierCantJoinAnOwnList)
     EXPECT_TRUE(node->GetModifiers().empty());
     EXPECT_TRUE(linked->IsInAnimTree());
     EXPECT_EQ(linked->GetRefCount(), 1);
+}
+
+namespace {
+
+using GameNodeScript = OrvTest::LuaFixture;
+
+int Native(lua_State* state)
+{
+    lua_pushliteral(state, "native");
+    return 1;
+}
+
+luaL_Reg const g_ScriptedMethods[] = {{"native", &Native}, {nullptr, nullptr}};
+
+/// A script-visible class of its own, as the sprites and widgets are.
+class Scripted : public GameNode {
+public:
+    explicit Scripted(char const* scriptFile) : GameNode("scripted")
+    {
+        SetupMetatableForObject("orvx.Scripted", "orvx.GameNode", scriptFile, "Scripted", g_ScriptedMethods);
+    }
+};
+
+} // namespace
+
+TEST_F(GameNodeScript, NodesHaveScriptObjectsWhileTheBindingExists)
+{
+    Orv2::Lua::RemoveInstance();
+    SmartPtr<GameNode> before = new GameNode("before");
+    lua = Orv2::Lua::CreateInstance();
+    ASSERT_TRUE(lua->Initialize());
+    L = lua->GetState();
+    SmartPtr<GameNode> during = new GameNode("during");
+    SmartPtr<GameTree> root = new GameTree();
+
+    EXPECT_EQ(before->GetScriptRef(), GameNode::NO_SCRIPT_REF);
+    ASSERT_GT(during->GetScriptRef(), 0);
+    Orv2::Lua::PushReference(L, during->GetScriptRef());
+    EXPECT_EQ(Orv2::Lua::ToGameNode(L, -1), during.Get());
+    lua_getglobal(L, "gameTree");
+    EXPECT_EQ(Orv2::Lua::ToGameNode(L, -1), root.Get()) << "the root publishes itself";
+    lua_settop(L, 0);
+
+    int const reference = during->GetScriptRef();
+    during = nullptr;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+    EXPECT_FALSE(lua_istable(L, -1)) << "the destructor freed the reference";
+    lua_settop(L, 0);
+
+    Orv2::Lua::RemoveInstance();
+    SmartPtr<GameNode> after = new GameNode("after");
+    EXPECT_EQ(after->GetScriptRef(), GameNode::NO_SCRIPT_REF);
+}
+
+TEST_F(GameNodeScript, ADestroyedNodeLeavesNoAddressInItsScriptObject)
+{
+    SmartPtr<GameNode> node = new GameNode("node");
+    Orv2::Lua::PushReference(L, node->GetScriptRef());
+    lua_setglobal(L, "kept");
+
+    node = nullptr;
+
+    EXPECT_EQ(Run("return rawget(kept, '__native')"), "nil");
+    EXPECT_EQ(Run("return kept:x()"), "error: [string \"return kept:x()\"]:1: calling 'x' on bad self "
+                                      "(not a native engine object)");
+}
+
+TEST_F(GameNodeScript, DerivedClassesGetTheirOwnClassTable)
+{
+    Write("script/Scripted.lua", "orvx.Scripted = { fromScript = function() return 'script' end }");
+    SmartPtr<GameNode> first = new Scripted("Scripted.lua");
+    SmartPtr<GameNode> second = new Scripted(nullptr);
+    first->SetLocation(5, 0);
+    ASSERT_EQ(Run("function publish(a, b) first, second = a, b end"), "none");
+    lua->Call("publish", first, second);
+
+    EXPECT_EQ(Run("return first:native() .. first:fromScript() .. first:x()"), "nativescript5");
+    EXPECT_EQ(Run("return getmetatable(second) == getmetatable(first)"), "true");
+    EXPECT_EQ(Run("return tostring(orvx.Scripted)"), "GameNode metatable?");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameNodeScript, AClassThatFailsLeavesTheNodeClass)
+{
+    Write("script/Scripted.lua", "error('broken')");
+    SmartPtr<GameNode> node = new Scripted("Scripted.lua");
+    ASSERT_EQ(Run("function publish(n) node = n end"), "none");
+    lua->Call("publish", node);
+
+    EXPECT_EQ(Run("return getmetatable(node) == debug.getregistry()['orvx.GameNode']"), "true");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].headline, "setupMetatableForClass");
+    EXPECT_NE(boxes[0].detail.find("broken"), std::string::npos);
 }

@@ -1,0 +1,606 @@
+#include "engine/script/Lua.h"
+
+#include "engine/core/Platform.h"
+#include "engine/framework/GameNode.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/FileUtils.h"
+#include "engine/script/LuaGameNode.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace Orv2 {
+
+OrvVector<UTF8String> Lua::g_ScriptFilesToReload;
+
+namespace {
+
+char const SCRIPT_ERROR[] = "Script Error";
+char const SETUP_CONTEXT[] = "setupMetatableForClass";
+
+/// A stack index that stays valid while values are pushed; pseudo-indices stay as they are.
+int AbsoluteIndex(lua_State* state, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(state) + index + 1 : index;
+}
+
+// Arguments (table, key): the lookup with every metamethod, run under lua_pcall.
+int ProtectedGetTable(lua_State* state)
+{
+    lua_gettable(state, 1);
+    return 1;
+}
+
+// Arguments (table, key, value).
+int ProtectedSetTable(lua_State* state)
+{
+    lua_settable(state, 1);
+    return 0;
+}
+
+/// Pushes the field of the table at index (absolute) and answers its type. The table's
+/// own fields are read raw; only for a field that it lacks can its metatable's "__index"
+/// run script code, which runs in protected mode: an error there must not reach the
+/// panic handler. A lookup that raised gives nil.
+int PushField(lua_State* state, int table, char const* key, std::size_t length)
+{
+    lua_pushlstring(state, key, length);
+    lua_rawget(state, table);
+    int const type = lua_type(state, -1);
+    if (type != LUA_TNIL || !lua_getmetatable(state, table))
+        return type;
+    lua_pop(state, 2);
+    lua_pushcfunction(state, &ProtectedGetTable);
+    lua_pushvalue(state, table);
+    lua_pushlstring(state, key, length);
+    if (lua_pcall(state, 2, 1, 0) == 0)
+        return lua_type(state, -1);
+    lua_pop(state, 1);
+    lua_pushnil(state);
+    return LUA_TNIL;
+}
+
+int PushField(lua_State* state, int table, char const* key)
+{
+    return PushField(state, table, key, std::strlen(key));
+}
+
+/// PushPath without the stack check.
+int PushParts(lua_State* state, std::string_view name)
+{
+    int type = PushField(state, LUA_GLOBALSINDEX, "_G", 2);
+    int count = 1;
+    std::size_t start = 0;
+    while (start <= name.size() && type == LUA_TTABLE) {
+        std::size_t end = name.find('.', start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        type = PushField(state, lua_gettop(state), name.data() + start, end - start);
+        ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+void ShowError(std::string const& headline, std::string const& detail)
+{
+    Platform::OrvMessageBox(detail, headline, MESSAGESTYLE_OK, nullptr);
+}
+
+/// Copies every field of the table at from into the table at to (both absolute).
+void CopyFields(lua_State* state, int from, int to)
+{
+    lua_pushnil(state);
+    while (lua_next(state, from)) {
+        lua_pushvalue(state, -2);
+        lua_insert(state, -2);
+        lua_rawset(state, to);
+    }
+}
+
+/// Pushes the global table orvx.<className>, or nil when there is none.
+void PushClassGlobal(lua_State* state, char const* className)
+{
+    Lua::GetField(state, LUA_GLOBALSINDEX, "orvx");
+    if (lua_istable(state, -1))
+        Lua::GetField(state, -1, className);
+    else
+        lua_pushnil(state);
+    lua_remove(state, -2);
+}
+
+LuaReturn ToReturn(lua_State* state, int index)
+{
+    switch (lua_type(state, index)) {
+    case LUA_TBOOLEAN:
+        return LuaReturn(lua_toboolean(state, index) != 0);
+    case LUA_TNUMBER:
+        return LuaReturn(static_cast<double>(lua_tonumber(state, index)));
+    case LUA_TSTRING:
+        return LuaReturn(lua_tostring(state, index));
+    case LUA_TTABLE:
+        if (GameNode* const node = Lua::ToGameNode(state, index))
+            return LuaReturn(node);
+        return LuaReturn();
+    default:
+        return LuaReturn();
+    }
+}
+
+bool ReadOptionalNumber(double& out, lua_State* state, int index, char const* key, char const* alternativeKey)
+{
+    if (!key || !lua_istable(state, index))
+        return false;
+    int const table = AbsoluteIndex(state, index);
+    int const top = lua_gettop(state);
+    bool found = false;
+    Lua::GetField(state, table, key);
+    if (lua_isnumber(state, -1)) {
+        found = true;
+    } else if (alternativeKey) {
+        lua_pop(state, 1);
+        Lua::GetField(state, table, alternativeKey);
+        found = lua_isnumber(state, -1) != 0;
+    }
+    if (found)
+        out = lua_tonumber(state, -1);
+    lua_settop(state, top);
+    return found;
+}
+
+/// Pushes debug.traceback and answers true, or pushes nothing and answers false.
+bool PushTraceback(lua_State* state)
+{
+    if (PushField(state, LUA_GLOBALSINDEX, "debug") != LUA_TTABLE) {
+        lua_pop(state, 1);
+        return false;
+    }
+    int const type = PushField(state, lua_gettop(state), "traceback");
+    lua_remove(state, -2);
+    if (type != LUA_TFUNCTION) {
+        lua_pop(state, 1);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int OnLuaPanic(lua_State* state)
+{
+    lua_pop(state, 1);
+    return 0;
+}
+
+int OnLuaAlert(lua_State* state)
+{
+    lua_pop(state, 1);
+    return 0;
+}
+
+Lua::Lua() = default;
+
+Lua::~Lua()
+{
+    if (m_State) {
+        LuaGameNode::RemoveHooks();
+        lua_close(m_State);
+    }
+    g_ScriptFilesToReload.clear();
+}
+
+bool Lua::Initialize()
+{
+    if (m_State)
+        return true;
+    m_State = luaL_newstate();
+    if (!m_State)
+        return false;
+    lua_pushcfunction(m_State, &OnLuaAlert);
+    lua_setfield(m_State, LUA_GLOBALSINDEX, "_ALERT");
+    lua_atpanic(m_State, &OnLuaPanic);
+    luaL_openlibs(m_State);
+    LuaGameNode::InstallHooks();
+    return true;
+}
+
+bool Lua::ParseScriptFile(std::string const& path, bool remember)
+{
+    if (remember && !g_ScriptFilesToReload.contains(UTF8String(path)))
+        g_ScriptFilesToReload.push_back(UTF8String(path));
+    if (FileArchive::g_CurrentArchiveType != 0)
+        return LoadFromArchive(path);
+    return LoadFromFile(path);
+}
+
+bool Lua::LoadFromFile(std::string const& path)
+{
+    if (!m_State)
+        return false;
+    int status = LoadFileFromDisk(m_State, path);
+    if (status == 0)
+        status = lua_pcall(m_State, 0, 0, 0);
+    if (status == 0)
+        return true;
+    ReportError(("Script Error in " + path).c_str(), m_State);
+    lua_pop(m_State, 1);
+    return false;
+}
+
+bool Lua::LoadFromArchive(std::string const& path)
+{
+    if (!m_State)
+        return false;
+    MemoryBuffer buffer;
+    if (!FileArchive::LoadFile(path, buffer, BitFlags_t<eArchiveType>(ARCHIVETYPE_CURRENT))) {
+        ShowError(SCRIPT_ERROR, "cannot read " + path);
+        return false;
+    }
+    int status = luaL_loadbuffer(m_State, reinterpret_cast<char const*>(buffer.GetBuffer()),
+                                 static_cast<std::size_t>(buffer.GetSize()), path.c_str());
+    if (status == 0)
+        status = lua_pcall(m_State, 0, 0, 0);
+    if (status == 0)
+        return true;
+    ReportError(nullptr, m_State);
+    lua_pop(m_State, 1);
+    return false;
+}
+
+LuaReturn Lua::Call(std::string_view name)
+{
+    return CallWith(name, nullptr, 0);
+}
+
+LuaReturn Lua::Call(std::string_view name, LuaParameter p1)
+{
+    LuaParameter const* const parameters[] = {&p1};
+    return CallWith(name, parameters, 1);
+}
+
+LuaReturn Lua::Call(std::string_view name, LuaParameter p1, LuaParameter p2)
+{
+    LuaParameter const* const parameters[] = {&p1, &p2};
+    return CallWith(name, parameters, 2);
+}
+
+LuaReturn Lua::Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3)
+{
+    LuaParameter const* const parameters[] = {&p1, &p2, &p3};
+    return CallWith(name, parameters, 3);
+}
+
+LuaReturn Lua::Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3, LuaParameter p4)
+{
+    LuaParameter const* const parameters[] = {&p1, &p2, &p3, &p4};
+    return CallWith(name, parameters, 4);
+}
+
+LuaReturn Lua::Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3, LuaParameter p4,
+                    LuaParameter p5)
+{
+    LuaParameter const* const parameters[] = {&p1, &p2, &p3, &p4, &p5};
+    return CallWith(name, parameters, 5);
+}
+
+LuaReturn Lua::CallWith(std::string_view name, LuaParameter const* const* parameters, int count)
+{
+    if (!m_State)
+        return LuaReturn(false);
+    // "_G", the parts, the arguments, debug and its traceback, and room for a lookup in
+    // protected mode.
+    std::size_t const slots = static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) + 7 + count;
+    if (slots >= INT_MAX / 2 || !lua_checkstack(m_State, static_cast<int>(slots)))
+        return LuaReturn(false);
+    int const top = lua_gettop(m_State);
+    PushParts(m_State, name);
+    for (int i = 0; i < count; ++i)
+        parameters[i]->Push(m_State);
+    LuaReturn result = CallTop(name, count, 1);
+    lua_settop(m_State, top);
+    return result;
+}
+
+OrvVector<std::string> Lua::Split(std::string_view name)
+{
+    OrvVector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', start)) {
+        parts.push_back(std::string(name.substr(start, dot - start)));
+        start = dot + 1;
+    }
+    parts.push_back(std::string(name.substr(start)));
+    return parts;
+}
+
+int Lua::GetFunction(std::string_view name)
+{
+    return m_State ? PushPath(m_State, name) : 0;
+}
+
+int Lua::PushPath(lua_State* state, std::string_view name)
+{
+    std::size_t const parts = static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) + 1;
+    if (parts >= INT_MAX / 2 || !lua_checkstack(state, static_cast<int>(parts) + 4))
+        return 0;
+    return PushParts(state, name);
+}
+
+LuaReturn Lua::CallTop(std::string_view, int argumentCount, int resultCount)
+{
+    if (!m_State || !PushTraceback(m_State))
+        return LuaReturn();
+    int const handler = lua_gettop(m_State) - argumentCount - 1;
+    lua_insert(m_State, handler);
+    if (lua_pcall(m_State, argumentCount, resultCount, handler) != 0)
+        return LuaReturn(false);
+    lua_remove(m_State, handler);
+    return ToReturn(m_State, -1);
+}
+
+int Lua::SetupMetatableForClass(char const* metatableName, char const* baseMetatableName, char const* scriptPath,
+                                char const* className, luaL_Reg const* nativeFunctions)
+{
+    lua_State* const state = g_Instance ? g_Instance->m_State : nullptr;
+    if (!state || !metatableName)
+        return LUA_ERRRUN;
+    int const top = lua_gettop(state);
+    luaL_getmetatable(state, metatableName);
+    bool const exists = !lua_isnil(state, -1);
+    lua_settop(state, top);
+    if (exists)
+        return 0;
+
+    luaL_newmetatable(state, metatableName);
+    int const metatable = lua_gettop(state);
+    if (baseMetatableName) {
+        luaL_getmetatable(state, baseMetatableName);
+        if (lua_istable(state, -1))
+            CopyFields(state, lua_gettop(state), metatable);
+        else
+            ShowError(SETUP_CONTEXT, std::string(baseMetatableName) + " is not set up before " + metatableName);
+        lua_pop(state, 1);
+    }
+    if (scriptPath) {
+        int status = LoadFileFromDisk(state, scriptPath);
+        if (status == 0)
+            status = lua_pcall(state, 0, 0, 0);
+        if (status != 0) {
+            ReportError(SETUP_CONTEXT, state);
+            lua_settop(state, top);
+            return status;
+        }
+    }
+    int global = 0;
+    if (className) {
+        PushClassGlobal(state, className);
+        if (lua_istable(state, -1)) {
+            global = lua_gettop(state);
+            CopyFields(state, global, metatable);
+        } else {
+            ShowError(SETUP_CONTEXT, std::string("The table orvx.") + className + " is not defined" +
+                                         (scriptPath ? std::string(" by ") + scriptPath : std::string()));
+        }
+    }
+    lua_pushvalue(state, metatable);
+    lua_setfield(state, metatable, "__index");
+    if (nativeFunctions) {
+        lua_pushvalue(state, metatable);
+        luaL_register(state, nullptr, nativeFunctions);
+        lua_pop(state, 1);
+    }
+    if (global) {
+        lua_pushvalue(state, metatable);
+        lua_setmetatable(state, global);
+    }
+    lua_settop(state, top);
+    return 0;
+}
+
+void Lua::ReportError(char const* context, lua_State* state)
+{
+    ShowError(context ? context : SCRIPT_ERROR, ErrorForIDE(state));
+}
+
+UTF8String Lua::ErrorForIDE(lua_State* state)
+{
+    if (!state || lua_gettop(state) == 0)
+        return UTF8String();
+    int const type = lua_type(state, -1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return UTF8String(std::string("(error object is a ") + lua_typename(state, type) + " value)");
+    // A copy: turning a number into text would change the value on the stack.
+    lua_pushvalue(state, -1);
+    std::size_t length = 0;
+    char const* const text = lua_tolstring(state, -1, &length);
+    UTF8String const error(std::string(text, length));
+    lua_pop(state, 1);
+    return error;
+}
+
+bool Lua::IsGameNode(lua_State* state, int index)
+{
+    return ToGameNode(state, index) != nullptr;
+}
+
+GameNode* Lua::ToGameNode(lua_State* state, int index)
+{
+    if (!lua_istable(state, index))
+        return nullptr;
+    int const table = AbsoluteIndex(state, index);
+    lua_pushliteral(state, "__native");
+    lua_rawget(state, table);
+    // Only a light userdata is an engine address; a full one is the interpreter's memory.
+    void* const address = lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr;
+    lua_pop(state, 1);
+    return CheckCast<GameNode>(static_cast<BaseObject*>(address));
+}
+
+void Lua::GetOptionalNumber(double& out, lua_State* state, int index, char const* key, char const* alternativeKey)
+{
+    ReadOptionalNumber(out, state, index, key, alternativeKey);
+}
+
+void Lua::GetOptionalNumber(int& out, lua_State* state, int index, char const* key, char const* alternativeKey)
+{
+    double number = 0.0;
+    if (ReadOptionalNumber(number, state, index, key, alternativeKey))
+        out = NumberToInt(number);
+}
+
+void Lua::StackDump()
+{
+    if (!m_State)
+        return;
+    int const top = lua_gettop(m_State);
+    for (int i = 1; i <= top; ++i) {
+        std::printf("%d:", i);
+        switch (lua_type(m_State, i)) {
+        case LUA_TBOOLEAN:
+            std::printf("%s", lua_toboolean(m_State, i) ? "true" : "false");
+            break;
+        case LUA_TNUMBER:
+            std::printf("%g", static_cast<double>(lua_tonumber(m_State, i)));
+            break;
+        case LUA_TSTRING:
+            std::printf("'%s'", lua_tostring(m_State, i));
+            break;
+        case LUA_TTABLE:
+            std::fflush(stdout);
+            GetField(m_State, LUA_GLOBALSINDEX, "print");
+            lua_pushvalue(m_State, i);
+            if (lua_pcall(m_State, 1, 0, 0) != 0)
+                lua_pop(m_State, 1);
+            break;
+        default:
+            std::printf("%s", luaL_typename(m_State, i));
+            break;
+        }
+        std::printf("  ");
+    }
+    std::printf("\n");
+}
+
+void Lua::Traceback(char const* message)
+{
+    if (!m_State)
+        return;
+    int const top = lua_gettop(m_State);
+    if (PushTraceback(m_State)) {
+        lua_pushstring(m_State, message ? message : "");
+        lua_pushinteger(m_State, 2);
+        if (lua_pcall(m_State, 2, 1, 0) == 0 && lua_isstring(m_State, -1))
+            std::printf("%s\n", lua_tostring(m_State, -1));
+    }
+    lua_settop(m_State, top);
+}
+
+void Lua::PushReference(lua_State* state, int reference)
+{
+    if (reference < 0)
+        lua_pushnil(state);
+    else
+        lua_rawgeti(state, LUA_REGISTRYINDEX, reference);
+}
+
+int Lua::GetField(lua_State* state, int index, char const* key)
+{
+    if (!key || !lua_istable(state, index)) {
+        lua_pushnil(state);
+        return LUA_TNIL;
+    }
+    return PushField(state, AbsoluteIndex(state, index), key);
+}
+
+bool Lua::SetField(lua_State* state, int index, char const* key)
+{
+    if (!key || !lua_istable(state, index)) {
+        lua_pop(state, 1);
+        return false;
+    }
+    int const table = AbsoluteIndex(state, index);
+    if (!lua_getmetatable(state, table)) {
+        lua_pushstring(state, key);
+        lua_insert(state, -2);
+        lua_rawset(state, table);
+        return true;
+    }
+    lua_pop(state, 1);
+    lua_pushcfunction(state, &ProtectedSetTable);
+    lua_pushvalue(state, table);
+    lua_pushstring(state, key);
+    lua_pushvalue(state, -4);
+    bool const set = lua_pcall(state, 3, 0, 0) == 0;
+    if (!set)
+        lua_pop(state, 1);
+    lua_pop(state, 1);
+    return set;
+}
+
+bool Lua::CallReference(int reference, GameNode const* client, std::string& error)
+{
+    if (!m_State)
+        return true;
+    int const top = lua_gettop(m_State);
+    bool called = true;
+    if (PushTraceback(m_State)) {
+        int const handler = lua_gettop(m_State);
+        PushReference(m_State, reference);
+        if (client)
+            PushReference(m_State, client->GetScriptRef());
+        if (lua_pcall(m_State, client ? 1 : 0, 0, handler) != 0) {
+            error = ErrorForIDE(m_State).GetBytes();
+            called = false;
+        }
+    }
+    lua_settop(m_State, top);
+    return called;
+}
+
+void Lua::ReleaseReference(int reference)
+{
+    if (m_State && reference > 0)
+        luaL_unref(m_State, LUA_REGISTRYINDEX, reference);
+}
+
+int Lua::NumberToInt(double number)
+{
+    if (number != number)
+        return 0;
+    if (number >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+int Lua::LoadFileFromDisk(lua_State* state, std::string const& path)
+{
+    FILE* const file = FOpen(path, "rb");
+    if (!file) {
+        lua_pushfstring(state, "cannot open %s", path.c_str());
+        return LUA_ERRFILE;
+    }
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, n);
+    bool const failed = std::ferror(file) != 0;
+    FClose(file);
+    if (failed) {
+        lua_pushfstring(state, "cannot read %s", path.c_str());
+        return LUA_ERRFILE;
+    }
+    // As the stand-alone interpreter does: a first line "#..." is skipped, its line end
+    // kept so that line numbers stay right.
+    std::size_t start = 0;
+    if (!bytes.empty() && bytes[0] == '#')
+        start = std::min(bytes.find('\n'), bytes.size());
+    return luaL_loadbuffer(state, bytes.data() + start, bytes.size() - start, ("@" + path).c_str());
+}
+
+} // namespace Orv2

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/OrvVector.h"
+#include "engine/core/UTF8String.h"
+#include "engine/core/iInstance.h"
+#include "engine/script/LuaParameter.h"
+#include "engine/script/LuaReturn.h"
+#include "engine/script/LuaValue.h"
+
+#include <string>
+#include <string_view>
+
+struct lua_State;
+struct luaL_Reg;
+
+namespace Orv2 {
+
+class GameNode;
+
+/// The script engine: one Lua 5.1 state with the standard libraries, shared by the whole
+/// program. It runs script files, calls script functions by dotted name and builds the
+/// class tables through which engine objects appear in scripts. A script object is a
+/// table whose field "__native" holds the object's address; its metatable is the class
+/// table registered as "orvx." and the class name. Errors of script files and class
+/// scripts go to a message box; a failing call is silent and yields false. No script
+/// error ever escapes a protected call. Main thread only.
+class Lua : public BaseObject, public iInstance<Lua> {
+    ORV_RTTI("Lua", &BaseObject::rtti)
+public:
+    /// Every path run with the remember flag, each once; emptied when the state closes.
+    static OrvVector<UTF8String> g_ScriptFilesToReload;
+
+    Lua();
+    /// Closes the state: every script object and reference dies with it.
+    ~Lua() override;
+    Lua(Lua const&) = delete;
+    Lua& operator=(Lua const&) = delete;
+
+    /// Opens the state with the standard libraries and "_ALERT", and gives nodes made from
+    /// now on their script objects. False when the state can't be made.
+    bool Initialize();
+    /// Null until Initialize.
+    lua_State* GetState() const { return m_State; }
+    /// The prefix of the start-up scripts and class scripts, "script/" by default.
+    std::string const& GetScriptFolder() const { return m_ScriptFolder; }
+    void SetScriptFolder(std::string const& folder) { m_ScriptFolder = folder; }
+
+    /// Runs the file through the data archive when one is in force, else from disk.
+    bool ParseScriptFile(std::string const& path, bool remember);
+    /// Compiles the file from disk (relative to the working folder) and runs it.
+    bool LoadFromFile(std::string const& path);
+    /// Reads the file with the current archive type, compiles it and runs it; a file that
+    /// can't be read is reported and fails.
+    bool LoadFromArchive(std::string const& path);
+
+    /// Calls the function at the dotted name with the arguments in order and converts its
+    /// one result; false after a script error or for a missing name. The stack is left
+    /// as it was found.
+    LuaReturn Call(std::string_view name);
+    LuaReturn Call(std::string_view name, LuaParameter p1);
+    LuaReturn Call(std::string_view name, LuaParameter p1, LuaParameter p2);
+    LuaReturn Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3);
+    LuaReturn Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3, LuaParameter p4);
+    LuaReturn Call(std::string_view name, LuaParameter p1, LuaParameter p2, LuaParameter p3, LuaParameter p4,
+                   LuaParameter p5);
+
+    /// The parts between the dots, empty ones included; a name without dot is one part.
+    static OrvVector<std::string> Split(std::string_view name);
+    /// Pushes "_G" and then, while the top is a table, its field of each part in turn;
+    /// answers the count pushed. The top is the value found, nil for a missing part, or
+    /// the first value on the way that is not a table.
+    int GetFunction(std::string_view name);
+    /// GetFunction on any state.
+    static int PushPath(lua_State* state, std::string_view name);
+    /// Calls the function below the arguments on the stack in protected mode with
+    /// debug.traceback as message handler and converts the last result: empty without
+    /// the traceback function, false after a script error (which is not shown). The name
+    /// only labels the call.
+    LuaReturn CallTop(std::string_view name, int argumentCount, int resultCount);
+
+    /// Builds the class table metatableName once: the base's fields, then those of the
+    /// global table orvx.<className> that the script (run from disk) defines, "__index"
+    /// as itself, then the native functions (an empty entry ends them). 0 on success or
+    /// when it exists already, else the interpreter's error code; the table stays
+    /// registered as far as it was built. A missing base or global table is reported
+    /// and skipped. Base name and script path may be null.
+    static int SetupMetatableForClass(char const* metatableName, char const* baseMetatableName,
+                                      char const* scriptPath, char const* className,
+                                      luaL_Reg const* nativeFunctions);
+    /// Shows the error on top of the stack with the context as headline ("Script Error"
+    /// without one); leaves the stack unchanged.
+    static void ReportError(char const* context, lua_State* state);
+    /// The value on top of the stack as text.
+    static UTF8String ErrorForIDE(lua_State* state);
+    /// Whether the value at index is a table whose "__native" holds a node.
+    static bool IsGameNode(lua_State* state, int index);
+    /// The node of IsGameNode, or null.
+    static GameNode* ToGameNode(lua_State* state, int index);
+    /// Reads the number under key, or else under alternativeKey (may be null), of the
+    /// table at index into out; out keeps its value when neither is a number.
+    static void GetOptionalNumber(double& out, lua_State* state, int index, char const* key,
+                                  char const* alternativeKey);
+    static void GetOptionalNumber(int& out, lua_State* state, int index, char const* key,
+                                  char const* alternativeKey);
+
+    LuaValue GetValue(std::string const& path) { return LuaValue(m_State, path); }
+    LuaValue operator[](std::string const& path) { return LuaValue(m_State, path); }
+
+    /// Debugging aids, printed to standard output.
+    void StackDump();
+    void Traceback(char const* message);
+
+    /// Pushes the registry entry of a script reference; nil for a negative one.
+    static void PushReference(lua_State* state, int reference);
+    /// Pushes t[key] of the table at index and answers its type; metamethods run in
+    /// protected mode, and nil is pushed when they raised an error.
+    static int GetField(lua_State* state, int index, char const* key);
+    /// t[key] = the value on top, which is popped; metamethods run in protected mode.
+    static bool SetField(lua_State* state, int index, char const* key);
+    /// Calls the referenced script value with the client's script object as its one
+    /// argument (none without client), debug.traceback as message handler. False with the
+    /// error text when it raised; nothing is called without the traceback function.
+    bool CallReference(int reference, GameNode const* client, std::string& error);
+    /// Frees a registry reference.
+    void ReleaseReference(int reference);
+    /// Truncated toward zero and held to int's range; 0 for NaN.
+    static int NumberToInt(double number);
+    /// Compiles the file from disk, its name after "@" as chunk name, and pushes the chunk
+    /// or the error text; answers the loader's code. Reads through the engine's file
+    /// opening, so a pipe or a folder never blocks it.
+    static int LoadFileFromDisk(lua_State* state, std::string const& path);
+
+private:
+    LuaReturn CallWith(std::string_view name, LuaParameter const* const* parameters, int count);
+
+    lua_State* m_State = nullptr;
+    std::string m_ScriptFolder = "script/";
+};
+
+/// The panic handler and "_ALERT": both drop the message on top of the stack.
+int OnLuaPanic(lua_State* state);
+int OnLuaAlert(lua_State* state);
+
+} // namespace Orv2

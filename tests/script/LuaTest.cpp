@@ -1,0 +1,370 @@
+#include "engine/script/Lua.h"
+
+#include "engine/core/CipherByteArray.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/GameNode.h"
+#include "tests/script/LuaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <string>
+#include <vector>
+
+using Orv2::GameNode;
+using Orv2::Lua;
+using Orv2::LuaParameter;
+using Orv2::LuaReturn;
+using Orv2::SmartPtr;
+using Orv2::UTF8String;
+
+namespace {
+
+class LuaTest : public OrvTest::LuaFixture {
+protected:
+    LuaReturn CallWith(char const* name, std::vector<LuaParameter> const& p)
+    {
+        switch (p.size()) {
+        case 0:
+            return lua->Call(name);
+        case 1:
+            return lua->Call(name, p[0]);
+        case 2:
+            return lua->Call(name, p[0], p[1]);
+        case 3:
+            return lua->Call(name, p[0], p[1], p[2]);
+        case 4:
+            return lua->Call(name, p[0], p[1], p[2], p[3]);
+        default:
+            return lua->Call(name, p[0], p[1], p[2], p[3], p[4]);
+        }
+    }
+};
+
+std::string Enciphered(std::string text)
+{
+    Orv2::cipher::CipherByteArray::cipher(text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+void WriteZip(std::string const& path, std::string const& entry, std::string const& data)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info {};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+char const CALLEES[] = R"(
+    a = { b = { seven = function() return 7 end, value = 3 } }
+    function nothing() end
+    function truth() return true end
+    function one() return 1 end
+    function text() return "hi" end
+    function plain() return {} end
+    function same(value) return value end
+    function describe(...)
+        local parts = {}
+        for i = 1, select('#', ...) do
+            local v = select(i, ...)
+            parts[i] = type(v) == 'table' and 'table' or type(v) .. ':' .. tostring(v)
+        end
+        return table.concat(parts, ' ')
+    end
+    function fail() error('boom') end
+)";
+
+} // namespace
+
+TEST_F(LuaTest, CallsByDottedNameWithTypedParametersAndResults)
+{
+    ASSERT_EQ(Run(CALLEES), "none");
+    SmartPtr<GameNode> node = new GameNode("node");
+    GameNode const* const none = nullptr;
+    struct {
+        char const* name;
+        std::vector<LuaParameter> parameters;
+        double number;
+        bool boolean;
+        char const* text;
+        GameNode* node;
+    } const cases[] = {
+        {"a.b.seven", {}, 7, false, "", nullptr},
+        {"a.missing.seven", {}, 0, false, "", nullptr},  // the middle table is missing
+        {"a..b", {}, 0, false, "", nullptr},
+        {"a.b.value.x", {}, 0, false, "", nullptr},  // the descent stops at a number
+        {"a.b", {}, 0, false, "", nullptr},          // a table is no function
+        {"nothing", {}, 0, false, "", nullptr},
+        {"truth", {}, 0, true, "", nullptr},
+        {"one", {}, 1, false, "", nullptr},  // a number is false as a boolean
+        {"text", {}, 0, false, "hi", nullptr},
+        {"plain", {}, 0, false, "", nullptr},
+        {"same", {node}, 0, false, "", node.Get()},
+        {"same", {none}, 0, false, "", nullptr},
+        {"fail", {}, 0, false, "", nullptr},
+        {"describe", {3, 1.5f, 0.25, true, "x"}, 0, false, "number:3 number:1.5 number:0.25 boolean:true string:x", nullptr},
+        {"describe", {std::string("s"), "", node, none}, 0, false, "string:s string: table nil:nil", nullptr},
+    };
+    for (auto const& c : cases) {
+        lua_pushliteral(L, "below");
+        int const top = lua_gettop(L);
+        LuaReturn const result = CallWith(c.name, c.parameters);
+        EXPECT_EQ(static_cast<double>(result), c.number) << c.name;
+        EXPECT_EQ(static_cast<bool>(result), c.boolean) << c.name;
+        EXPECT_EQ(static_cast<UTF8String>(result).GetBytes(), c.text) << c.name;
+        EXPECT_EQ(static_cast<GameNode*>(result), c.node) << c.name;
+        EXPECT_EQ(lua_gettop(L), top) << c.name << ": the stack is left as found";
+        EXPECT_STREQ(lua_tostring(L, -1), "below") << c.name;
+        lua_settop(L, 0);
+    }
+    EXPECT_TRUE(boxes.empty()) << "a failing call shows nothing";
+}
+
+TEST_F(LuaTest, AnErrorInTheCalledFunctionReachesTheTracebackHandler)
+{
+    ASSERT_EQ(Run(CALLEES), "none");
+    ASSERT_EQ(Run("local original = debug.traceback\n"
+                  "debug.traceback = function(message) seen = original(message) return seen end"),
+              "none");
+
+    EXPECT_FALSE(static_cast<bool>(lua->Call("fail")));
+
+    std::string const seen = static_cast<UTF8String>(lua->GetValue("seen")).GetBytes();
+    EXPECT_NE(seen.find("boom"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("stack traceback:"), std::string::npos) << seen;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, WithoutTheTracebackFunctionNothingIsCalled)
+{
+    for (char const* removal : {"debug = nil", "debug = {}", "debug = 5"}) {
+        ASSERT_EQ(Run(std::string("called = false function f() called = true return 1 end ") + removal), "none");
+        LuaReturn const result = lua->Call("f");
+        EXPECT_EQ(static_cast<double>(result), 0) << removal;
+        EXPECT_FALSE(static_cast<bool>(lua->GetValue("called"))) << removal;
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaTest, MetamethodErrorsInLookupsStayInsideProtectedCalls)
+{
+    // A "strict" script: reading an undefined global raises an error, which would end the
+    // process if it escaped a protected call.
+    ASSERT_EQ(Run("setmetatable(_G, { __index = function(_, key) error('undefined ' .. key) end,"
+                  "                   __newindex = function(_, key) error('undeclared ' .. key) end })\n"
+                  "rawset(_G, 'orvx', { Base = { inherited = function() return 'found' end } })\n"
+                  "rawset(_G, 'Derived', setmetatable({}, { __index = orvx.Base }))\n"
+                  "rawset(_G, 'hostile', setmetatable({}, { __index = function() error('no') end }))"),
+              "none");
+
+    EXPECT_FALSE(static_cast<bool>(lua->Call("missing")));
+    EXPECT_FALSE(static_cast<bool>(lua->Call("hostile.anything")));
+    EXPECT_EQ(static_cast<UTF8String>(lua->Call("Derived.inherited")).GetBytes(), "found");
+    EXPECT_EQ(static_cast<int>(lua->GetValue("missing.number")), 0);
+    lua->GetValue("declared.value") = 4;
+    EXPECT_EQ(static_cast<int>(lua->GetValue("declared.value")), 0) << "the script refused the new global";
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, SplitsAtEveryDotAndKeepsEmptyParts)
+{
+    struct {
+        char const* name;
+        std::vector<std::string> parts;
+    } const cases[] = {
+        {"a.b.c", {"a", "b", "c"}},
+        {"a..b", {"a", "", "b"}},
+        {"name", {"name"}},
+        {"", {""}},
+        {"a.", {"a", ""}},
+    };
+    for (auto const& c : cases) {
+        Orv2::OrvVector<std::string> const parts = Lua::Split(c.name);
+        EXPECT_EQ(std::vector<std::string>(parts.begin(), parts.end()), c.parts) << c.name;
+    }
+}
+
+TEST_F(LuaTest, RunsScriptsLooseFromTheArchiveAndEnciphered)
+{
+    using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
+    char const* const path = "script/start.lua";
+    std::string const good = "where = ...\nloaded = 'yes'";
+    struct Case {
+        char const* label;
+        std::uint32_t type;   // 0: no archive in force
+        char const* looseName;
+        std::string looseBytes;
+        char const* zipEntry;
+        std::string zipBytes;
+        bool loaded;
+        char const* headline;  // of the message box, none when empty
+    } const cases[] = {
+        {"loose", 0, "script/start.lua", good, nullptr, "", true, ""},
+        {"loose, first line skipped", 0, "script/start.lua", "#!/usr/bin/lua\n" + good, nullptr, "", true, ""},
+        {"loose enciphered", 4, "script/start.lua.!", Enciphered(good), nullptr, "", true, ""},
+        {"zip", 2, nullptr, "", "script/start.lua", good, true, ""},
+        {"zip enciphered", 6, nullptr, "", "script/start.lua.!", Enciphered(good), true, ""},
+        {"missing loose", 0, nullptr, "", nullptr, "", false, "Script Error in script/start.lua"},
+        {"missing from the zip", 2, "script/start.lua", good, "script/other.lua", good, false, "Script Error"},
+        {"syntax error", 0, "script/start.lua", "loaded = = 1", nullptr, "", false,
+         "Script Error in script/start.lua"},
+        {"runtime error in the zip", 2, nullptr, "", "script/start.lua", "error('no')", false, "Script Error"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        Orv2::RemoveDir("script");
+        std::filesystem::create_directory("script");
+        std::filesystem::remove("data.zip");
+        Orv2::FileArchive::RemoveInstance();
+        Orv2::FileArchive::g_CurrentArchiveType = 0;
+        if (c.looseName)
+            Write(c.looseName, c.looseBytes);
+        if (c.zipEntry)
+            WriteZip("data.zip", c.zipEntry, c.zipBytes);
+        if (c.type)
+            Orv2::FileArchive::CreateInstance(c.zipEntry ? "data.zip" : "", Type(c.type));
+        boxes.clear();
+        lua->GetValue("loaded") = false;
+
+        EXPECT_EQ(lua->ParseScriptFile(path, false), c.loaded);
+
+        EXPECT_EQ(static_cast<bool>(lua->GetValue("loaded")), c.loaded);
+        if (*c.headline) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].headline, c.headline);
+            EXPECT_FALSE(boxes[0].detail.empty());
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes[0].detail;
+        }
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaTest, RemembersEachScriptOnceUntilTheStateCloses)
+{
+    Write("script/a.lua", "");
+    Write("script/b.lua", "");
+    lua->ParseScriptFile("script/a.lua", true);
+    lua->ParseScriptFile("script/b.lua", false);
+    lua->ParseScriptFile("script/a.lua", true);
+
+    ASSERT_EQ(Lua::g_ScriptFilesToReload.size(), 1);
+    EXPECT_EQ(Lua::g_ScriptFilesToReload[0], UTF8String("script/a.lua"));
+    Lua::RemoveInstance();
+    EXPECT_TRUE(Lua::g_ScriptFilesToReload.empty());
+}
+
+TEST_F(LuaTest, BuildsAClassTableOnce)
+{
+    static luaL_Reg const natives[] = {
+        {"native", [](lua_State* state) { lua_pushliteral(state, "native"); return 1; }},
+        {"shared", [](lua_State* state) { lua_pushliteral(state, "native"); return 1; }},
+        {nullptr, nullptr},
+    };
+    Write("script/Base.lua", "orvx = { Base = { fromBase = function() return 'base' end } }");
+    Write("script/Thing.lua", "orvx.Thing = { fromScript = function() return 'script' end,"
+                              "               shared = function() return 'script' end }");
+    ASSERT_EQ(Lua::SetupMetatableForClass("orvx.Base", nullptr, "script/Base.lua", "Base", nullptr), 0);
+
+    EXPECT_EQ(Lua::SetupMetatableForClass("orvx.Thing", "orvx.Base", "script/Thing.lua", "Thing", natives), 0);
+
+    EXPECT_EQ(Run("local t = setmetatable({}, debug.getregistry()['orvx.Thing'])\n"
+                  "return t.fromBase() .. t.fromScript() .. t.native() .. t.shared()"),
+              "basescriptnativenative")
+        << "the natives win over the script";
+    EXPECT_EQ(Run("return orvx.Thing.native()"), "native") << "the global table falls through to the class";
+    Write("script/Thing.lua", "error('run again')");
+    EXPECT_EQ(Lua::SetupMetatableForClass("orvx.Thing", nullptr, "script/Thing.lua", "Thing", nullptr), 0);
+    EXPECT_EQ(Run("return debug.getregistry()['orvx.Thing'].fromScript()"), "script");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, ClassSetupFailuresAreReportedAndNeverEndTheProcess)
+{
+    static luaL_Reg const natives[] = {
+        {"native", [](lua_State* state) { lua_pushliteral(state, "native"); return 1; }},
+        {nullptr, nullptr},
+    };
+    struct {
+        char const* label;
+        char const* script;   // of script/C.lua
+        char const* base;
+        int result;           // 0, or nonzero for an error code
+        char const* natives;  // what the class's "native" answers afterwards
+        char const* detail;
+    } const cases[] = {
+        {"script fails", "error('broken')", nullptr, 1, "nil", "broken"},
+        {"no orvx", "x = 1", nullptr, 0, "native", "orvx.C"},
+        {"no orvx.C", "orvx = {}", nullptr, 0, "native", "orvx.C"},
+        {"orvx not a table", "orvx = 5", nullptr, 0, "native", "orvx.C"},
+        {"base not set up", "orvx = { C = {} }", "orvx.Missing", 0, "native", "orvx.Missing"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        Run("debug.getregistry()['orvx.C'] = nil");
+        Write("script/C.lua", c.script);
+        boxes.clear();
+
+        int const result = Lua::SetupMetatableForClass("orvx.C", c.base, "script/C.lua", "C", natives);
+
+        EXPECT_EQ(result != 0, c.result != 0);
+        EXPECT_EQ(Run("return tostring(debug.getregistry()['orvx.C'].native)") != "nil",
+                  std::string(c.natives) == "native");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].headline, "setupMetatableForClass");
+        EXPECT_NE(boxes[0].detail.find(c.detail), std::string::npos) << boxes[0].detail;
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaTest, ReadsOptionalNumbersFromATable)
+{
+    ASSERT_EQ(Run("t = { x = 4.75, y = '12', neg = -2.9, word = 'no', alt = 6 }"), "none");
+    lua_getglobal(L, "t");
+    struct {
+        char const* key;
+        char const* alternative;
+        double asDouble;
+        int asInt;
+    } const cases[] = {
+        {"x", nullptr, 4.75, 4},
+        {"y", nullptr, 12, 12},  // a string that reads as a number
+        {"neg", nullptr, -2.9, -2},
+        {"missing", "alt", 6, 6},
+        {"word", "alt", 6, 6},
+        {"missing", "other", -1, -1},  // neither: unchanged
+        {"word", nullptr, -1, -1},
+    };
+    for (auto const& c : cases) {
+        double d = -1;
+        int i = -1;
+        Lua::GetOptionalNumber(d, L, -1, c.key, c.alternative);
+        Lua::GetOptionalNumber(i, L, -1, c.key, c.alternative);
+        EXPECT_EQ(d, c.asDouble) << c.key;
+        EXPECT_EQ(i, c.asInt) << c.key;
+        EXPECT_EQ(lua_gettop(L), 1);
+    }
+}
+
+TEST_F(LuaTest, ReportsTheErrorOnTopAndLeavesIt)
+{
+    lua_pushnumber(L, 12);
+    Lua::ReportError(nullptr, L);
+    lua_newtable(L);
+    Lua::ReportError("context", L);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].headline, "Script Error");
+    EXPECT_EQ(boxes[0].detail, "12");
+    EXPECT_EQ(boxes[1].headline, "context");
+    EXPECT_EQ(lua_gettop(L), 2);
+    EXPECT_EQ(lua_type(L, 1), LUA_TNUMBER);
+}
