@@ -137,7 +137,6 @@ private:
     bool ReadsOuterSideOfAnEdge(PolygonPointF const& point) const;
     void AppendConvexWalk(PolygonF const& subject, int startA, int startB, PolygonF& out,
                           PointFlags flags) const;
-    void AppendClippedByEdges(PolygonF const& subject, PolygonF& out, PointFlags flags) const;
 
     mutable bool m_BoundsStale = false;
     mutable bool m_ConvexStale = false;

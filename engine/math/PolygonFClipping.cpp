@@ -1,7 +1,9 @@
 #include "engine/math/GameMath.h"
 #include "engine/math/PolygonF.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Orv2 {
 
@@ -44,13 +46,118 @@ bool LiesOutside(PolygonPointF const& point, OrvVector<PolygonPointF> const& pol
     return false;
 }
 
-// Where the segment a-b crosses the line through c and d, as a parameter along a-b.
-float CrossingParameter(Point_t<float> const& a, Point_t<float> const& b, Point_t<float> const& c,
-                        Point_t<float> const& d)
+// A vertex of the edge-by-edge clip: where it lies, and which vertex of the
+// subject it is, or -1 for a crossing made by the clip. Plain data, so that the
+// clip copies it cheaply.
+struct ClippedPoint {
+    float x;
+    float y;
+    int source;
+};
+
+using ClippedPoints = std::vector<ClippedPoint>;
+
+float Side(ClippedPoint const& p, Point_t<float> const& c, Point_t<float> const& d)
 {
-    float const da = Orientation(a, c, d);
-    float const db = Orientation(b, c, d);
-    return da / (da - db);
+    return Orientation(Point_t<float>(p.x, p.y), c, d);
+}
+
+// The subject clipped by each edge of the convex clip in turn: slower than the
+// boundary walk, but it ends and is right whatever the input. Only positions are
+// carried, so that checking the walk against it stays cheap.
+ClippedPoints ClipByEdges(OrvVector<PolygonPointF> const& clip,
+                          OrvVector<PolygonPointF> const& subject)
+{
+    int const nA = clip.size();
+    int const nB = subject.size();
+    ClippedPoints current;
+    ClippedPoints next;
+    current.reserve(nA + nB);
+    next.reserve(nA + nB);
+    for (int k = 0; k < nB; ++k)
+        current.push_back({subject[k].x, subject[k].y, k});
+    for (int i = 0; i < nA && !current.empty(); ++i) {
+        PolygonPointF const& c = clip[i];
+        PolygonPointF const& d = clip[(i + 1) % nA];
+        next.clear();
+        size_t const n = current.size();
+        float sideP = Side(current[0], c, d);
+        for (size_t k = 0; k < n; ++k) {
+            ClippedPoint const& p = current[k];
+            ClippedPoint const& q = current[k + 1 < n ? k + 1 : 0];
+            float const sideQ = Side(q, c, d);
+            if (sideP >= -SMALL)
+                next.push_back(p);
+            if ((sideP >= -SMALL) != (sideQ >= -SMALL)) {
+                // An end within the tolerance counts as inside though its side is
+                // negative, which would put the crossing outside the edge, even far.
+                float const t = std::clamp(sideP / (sideP - sideQ), 0.0f, 1.0f);
+                next.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), -1});
+            }
+            sideP = sideQ;
+        }
+        current.swap(next);
+    }
+    return current;
+}
+
+// Appends the edge-by-edge clip with attributes from the subject's fan; without
+// interpolation the subject's own vertices keep theirs.
+void AppendClipped(PolygonF const& subject, ClippedPoints const& clipped, PolygonF& out,
+                   PointFlags flags)
+{
+    for (ClippedPoint const& c : clipped) {
+        PolygonPointF p = c.source >= 0 ? subject.Get(c.source) : PolygonPointF(c.x, c.y);
+        if (flags.GetValue() != 0)
+            subject.InterpolatePoint(p, flags);
+        if (IsNewEnd(out, p))
+            out.Add(p);
+    }
+}
+
+// Twice the signed area, positive when wound clockwise on screen. Taken in
+// double and relative to the first vertex, so that a small polygon far from the
+// origin keeps its digits.
+template <class Point>
+double TwiceSignedArea(Point const* first, Point const* last)
+{
+    double twice = 0.0;
+    for (Point const* p = first; p != last; ++p) {
+        Point const& q = p + 1 != last ? p[1] : *first;
+        double const px = static_cast<double>(p->x) - first->x;
+        double const py = static_cast<double>(p->y) - first->y;
+        double const qx = static_cast<double>(q.x) - first->x;
+        double const qy = static_cast<double>(q.y) - first->y;
+        twice += px * qy - qx * py;
+    }
+    return twice;
+}
+
+double Perimeter(ClippedPoints const& points)
+{
+    double length = 0.0;
+    size_t const n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        ClippedPoint const& q = points[i + 1 < n ? i + 1 : 0];
+        double const dx = q.x - points[i].x;
+        double const dy = q.y - points[i].y;
+        length += std::sqrt(dx * dx + dy * dy);
+    }
+    return length;
+}
+
+// Whether a closed walk's outline encloses what the edge-by-edge clip does. Its
+// vertices all lie in both polygons, so any piece it left out, or a boundary
+// traced twice, shows in the area. Float rounding and crossings snapped to a
+// vertex shift the outline a little: a band one tolerance wide along the
+// outline, plus a thousandth of the area, is let through.
+bool EnclosesSameArea(PolygonPointF const* first, PolygonPointF const* last,
+                      ClippedPoints const& exact)
+{
+    double const walked = first != last ? TwiceSignedArea(first, last) / 2.0 : 0.0;
+    double const area =
+        !exact.empty() ? TwiceSignedArea(exact.data(), exact.data() + exact.size()) / 2.0 : 0.0;
+    return std::fabs(walked - area) <= SMALL * (std::fabs(area) + Perimeter(exact));
 }
 
 } // namespace
@@ -201,7 +308,8 @@ void PolygonF::AppendConvexWalk(PolygonF const& subject, int startA, int startB,
     bool onB = true;
     bool closed = false;
     // Set when the walk keeps a vertex that lies outside the other polygon: a
-    // crossing at a mere touch made it take the wrong boundary.
+    // crossing at a mere touch made it take the wrong boundary, or a vertex of
+    // the clip lies just outside the subject.
     bool strayed = false;
     for (int pass = 0; pass < maxPasses && !closed && !strayed; ++pass) {
         int const tries = onB ? nA : nB;
@@ -240,8 +348,11 @@ void PolygonF::AppendConvexWalk(PolygonF const& subject, int startA, int startB,
                 ++iA;
                 PolygonPointF p = clip.m_Points[iA % nA];
                 strayed = strayed || LiesOutside(p, subject.m_Points);
-                if (flags.GetValue() != 0)
-                    subject.InterpolatePoint(p, flags);
+                // Beyond the subject's fan it would lose its colour and texture
+                // coordinates; the edge-by-edge clip puts a point on the subject's
+                // edge there instead.
+                if (flags.GetValue() != 0 && !subject.InterpolatePoint(p, flags))
+                    strayed = true;
                 if (IsNewEnd(out, p))
                     out.Add(p);
             }
@@ -249,47 +360,18 @@ void PolygonF::AppendConvexWalk(PolygonF const& subject, int startA, int startB,
         if (pass > 0)
             closed = onB ? (iB - startB) % nB == 0 : (iA - startA) % nA == 0;
     }
-    if (closed && !strayed)
+    // Rounding can make touching edges cross twice at one point, which closes the
+    // walk early around a point or a sliver, so a closed walk is checked too.
+    ClippedPoints const exact = ClipByEdges(clip.m_Points, subject.m_Points);
+    if (closed && !strayed &&
+        EnclosesSameArea(out.m_Points.begin() + firstNew, out.m_Points.end(), exact))
         return;
     // The walk lost its way on touching or overlapping edges: drop what it made
-    // and clip edge by edge instead, which ends and is right whatever the input.
+    // and take the edge-by-edge clip instead.
     while (out.m_Points.size() > firstNew)
         out.m_Points.pop_back();
     out.MarkAllStale();
-    AppendClippedByEdges(subject, out, flags);
-}
-
-void PolygonF::AppendClippedByEdges(PolygonF const& subject, PolygonF& out, PointFlags flags) const
-{
-    OrvVector<PolygonPointF> current(subject.m_Points);
-    OrvVector<PolygonPointF> next;
-    int const nA = m_Points.size();
-    for (int i = 0; i < nA && !current.empty(); ++i) {
-        PolygonPointF const& c = m_Points[i];
-        PolygonPointF const& d = m_Points[(i + 1) % nA];
-        next.clear();
-        int const n = current.size();
-        for (int k = 0; k < n; ++k) {
-            PolygonPointF const& p = current[k];
-            PolygonPointF const& q = current[(k + 1) % n];
-            bool const pInside = Orientation(p, c, d) >= -SMALL;
-            bool const qInside = Orientation(q, c, d) >= -SMALL;
-            if (pInside)
-                next.push_back(p);
-            if (pInside != qInside) {
-                float const t = CrossingParameter(p, q, c, d);
-                PolygonPointF crossing(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y));
-                next.push_back(crossing);
-            }
-        }
-        current = next;
-    }
-    for (PolygonPointF p : current) {
-        if (flags.GetValue() != 0)
-            subject.InterpolatePoint(p, flags);
-        if (IsNewEnd(out, p))
-            out.Add(p);
-    }
+    AppendClipped(subject, exact, out, flags);
 }
 
 bool PolygonF::InterpolatePoint(PolygonPointF& point, PointFlags flags) const

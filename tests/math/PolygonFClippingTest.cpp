@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
 using Orv2::Color;
@@ -320,6 +321,23 @@ TEST(PolygonFClipping, TouchingAndSharedEdgesGiveNoArea)
     }
 }
 
+TEST(PolygonFClipping, ASharedCornerKeepsTheOverlap)
+{
+    // Rounding makes the edges that end at the shared corner cross there too.
+    PolygonF const clip = Polygon({{59.9505081f, 89.4699097f}, {55.4826279f, 96.3415375f},
+                                   {49.4513702f, 96.3719559f}, {46.0028191f, 93.3668442f},
+                                   {48.0283012f, 83.3765564f}, {58.9442101f, 85.7124481f},
+                                   {59.1274033f, 86.0495148f}});
+    PolygonF const subject = Polygon({{48.0283012f, 83.3765564f}, {49.02882f, 89.7722702f},
+                                      {46.7706528f, 91.022049f}, {46.2935753f, 91.0839005f},
+                                      {42.8561325f, 89.6362686f}, {43.4205399f, 83.753212f}});
+    PolygonF out;
+    clip.Intersect(subject, out, NO_ATTRIBUTES);
+    Path const expected = ReferenceClip(PathOf(subject), PathOf(clip));
+    EXPECT_NEAR(Area(PathOf(out)), Area(expected), 1e-3 * Area(expected));
+    ExpectSameVertexSets(PathOf(out), expected, 0.01);
+}
+
 TEST(PolygonFClipping, ConvexIntersectionWithoutCrossingTakesTheInnerPolygon)
 {
     PolygonF const big = Polygon({{0, 0}, {100, 0}, {0, 100}});
@@ -415,5 +433,121 @@ TEST(PolygonFClipping, AnyInputEndsAndStaysInBounds)
         a.IntersectConvex(b, out, COLORS_AND_UV);
         b.IntersectConvex(a, out, COLORS);
         EXPECT_LE(out.GetPointCount(), 3 * 4 * (a.GetPointCount() + b.GetPointCount() + 2));
+    }
+}
+
+namespace {
+
+// A convex polygon on the circle around centre, wound clockwise on screen,
+// whose first vertices are exactly the given points (which must lie on that
+// circle, in clockwise order); the rest fall at random on the remaining arc,
+// one in each of as many equal parts, so that no edge is vanishingly short.
+PolygonF ConvexThrough(std::mt19937& random, Vertex centre, std::vector<PointF> const& fixed,
+                       int extra)
+{
+    auto const angle = [&](PointF p) { return std::atan2(p.y - centre.y, p.x - centre.x); };
+    double const first = angle(fixed.front());
+    double last = angle(fixed.back());
+    if (fixed.size() > 1 && last <= first)
+        last += 2 * PI;
+    double const arcEnd = first + 2 * PI;
+    double const radius = std::hypot(fixed.front().x - centre.x, fixed.front().y - centre.y);
+    std::uniform_real_distribution<double> along(0.2, 0.8);
+    PolygonF polygon;
+    for (PointF const& p : fixed)
+        polygon.Add(PolygonPointF(p));
+    for (int i = 0; i < extra; ++i) {
+        double const a = last + (i + along(random)) / extra * (arcEnd - last);
+        polygon.Add(PolygonPointF(static_cast<float>(centre.x + radius * std::cos(a)),
+                                  static_cast<float>(centre.y + radius * std::sin(a))));
+    }
+    return polygon;
+}
+
+enum eTouch { SHARED_VERTEX, VERTEX_ON_EDGE, SHARED_EDGE_SAME_SIDE, SHARED_EDGE_OPPOSITE_SIDE };
+char const* const TOUCH_NAMES[] = {"shared vertex", "vertex on edge", "shared edge, same side",
+                                   "shared edge, opposite side"};
+
+// A clip and a subject that touch as told, the subject then moved by offset in
+// a random direction.
+std::pair<PolygonF, PolygonF> TouchingPair(std::mt19937& random, eTouch touch, float offset)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    Vertex const centre{10 + 80 * unit(random), 10 + 80 * unit(random)};
+    double const radius = 1 + 9 * unit(random);
+    PointF const start(static_cast<float>(centre.x + radius), static_cast<float>(centre.y));
+    PolygonF const clip =
+        ConvexThrough(random, centre, {start}, 2 + static_cast<int>(random() % 5));
+    int const k = static_cast<int>(random() % clip.GetPointCount());
+    PointF const a = clip.Get(k);
+    PointF const b = clip.Get(k + 1);
+    std::vector<PointF> fixed;
+    Vertex centre2{};
+    if (touch == SHARED_VERTEX || touch == VERTEX_ON_EDGE) {
+        float const t = touch == SHARED_VERTEX ? 0.0f : static_cast<float>(unit(random));
+        PointF const v(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        // Mostly into the clip, sometimes only touching it from outside.
+        double const direction =
+            std::atan2(centre.y - v.y, centre.x - v.x) + 1.2 * PI * (unit(random) - 0.5);
+        double const r2 = 1 + 9 * unit(random);
+        centre2 = {v.x + r2 * std::cos(direction), v.y + r2 * std::sin(direction)};
+        fixed = {v};
+    } else {
+        // A centre on the edge's bisector puts both of its ends on one circle.
+        double const length = std::hypot(b.x - a.x, b.y - a.y);
+        double const s = (unit(random) - 0.5) * 4 * length;
+        centre2 = {(a.x + b.x) / 2.0 - s * (b.y - a.y) / length,
+                   (a.y + b.y) / 2.0 + s * (b.x - a.x) / length};
+        fixed = touch == SHARED_EDGE_SAME_SIDE ? std::vector<PointF>{a, b}
+                                               : std::vector<PointF>{b, a};
+    }
+    PolygonF subject = ConvexThrough(random, centre2, fixed, 1 + static_cast<int>(random() % 5));
+    double const direction = 2 * PI * unit(random);
+    subject.Translate(PointF(offset * static_cast<float>(std::cos(direction)),
+                             offset * static_cast<float>(std::sin(direction))));
+    return {clip, subject};
+}
+
+} // namespace
+
+TEST(PolygonFClipping, TouchingPolygonsMatchTheIndependentClipper)
+{
+    // The clip of a sprite that shares a corner or an edge with it, exactly or a
+    // rounding error away, must not lose the sprite, nor its texture.
+    std::mt19937 random(2024);
+    for (eTouch touch : {SHARED_VERTEX, VERTEX_ON_EDGE, SHARED_EDGE_SAME_SIDE,
+                         SHARED_EDGE_OPPOSITE_SIDE}) {
+        for (float offset : {0.0f, 1e-6f, -1e-6f, 1e-4f}) {
+            int failures = 0;
+            for (int i = 0; i < 400; ++i) {
+                auto [clip, subject] = TouchingPair(random, touch, offset);
+                if (!clip.IsConvex() || !subject.IsConvex())
+                    continue;
+                subject.MapUVToPosition(100, 100);
+                PolygonF out;
+                clip.Intersect(subject, out, COLORS_AND_UV);
+                for (PolygonPointF const& p : out.GetPoints()) {
+                    EXPECT_NEAR(p.u, p.x / 100, 1e-4f) << TOUCH_NAMES[touch] << ", case " << i;
+                    EXPECT_NEAR(p.v, p.y / 100, 1e-4f) << TOUCH_NAMES[touch] << ", case " << i;
+                }
+                Path const exact = ReferenceClip(PathOf(subject), PathOf(clip));
+                Path const clipped = PathOf(out);
+                // Points within the tolerance of an edge count as inside, and a
+                // crossing snapped to a vertex shifts the outline by about as much:
+                // allow a band twice that wide along either outline. The tolerance
+                // bounds an orientation, so along a very short edge it lets in a
+                // sliver of up to about a thousandth of a square unit.
+                double const band = 2e-3 * std::max(Perimeter(exact), Perimeter(clipped));
+                double const expected = Area(exact);
+                double const got = Area(clipped);
+                if (std::fabs(got - expected) > band + 2e-3 * expected + 1e-3) {
+                    if (++failures <= 3)
+                        ADD_FAILURE() << TOUCH_NAMES[touch] << ", offset " << offset << ", case "
+                                      << i << ": area " << got << " instead of " << expected
+                                      << " (" << out.GetPointCount() << " points)";
+                }
+            }
+            EXPECT_EQ(failures, 0) << TOUCH_NAMES[touch] << ", offset " << offset;
+        }
     }
 }
