@@ -1,0 +1,203 @@
+#include "engine/io/HighScoreManager.h"
+
+#include "engine/io/ArchiveType.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/OnlineHighscoreInfo.h"
+#include "engine/io/OnlineHighscoreSubmit.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyVector.h"
+#include "engine/io/URLConnection.h"
+#include "engine/math/Random.h"
+
+#include <climits>
+
+namespace Orv2 {
+
+namespace {
+
+char const NODE_TABLES[] = "highscoretables";
+char const TYPE_TABLES[] = "HighScoreTables";
+char const VEC_SCORE_TABLES[] = "scoretables";
+char const TYPE_SCORE_TABLE[] = "ScoreTable";
+char const STRING_HIGHSCORES_VERSION[] = "HIGHSCORES_VERSION";
+char const UNVERSIONED[] = "0.0";
+
+using ArchiveType = BitFlags_t<eArchiveType>;
+
+int DrawUID()
+{
+    if (Random* const generator = Random::g_Instance)
+        return generator->GetInt(0, INT_MAX);
+    return Random().GetInt(0, INT_MAX);
+}
+
+unsigned int TimeoutOf(int timeoutMs)
+{
+    return timeoutMs > 0 ? static_cast<unsigned int>(timeoutMs) : 0u;
+}
+
+} // namespace
+
+HighScoreManager::HighScoreManager(bool encrypt, std::string const& version)
+    : m_Version(version), m_Encrypt(encrypt), m_UID(DrawUID())
+{
+}
+
+HighScoreManager* HighScoreManager::CreateInstance(bool encrypt, std::string const& version)
+{
+    // Requests start their threads later; libcurl's set-up must come before any of them.
+    URLConnection::InitializeLibrary();
+    return iInstance<HighScoreManager>::CreateInstance(
+        encrypt, version.empty() ? BasicProperties::GetString(STRING_HIGHSCORES_VERSION) : version);
+}
+
+int HighScoreManager::GetArchiveType() const
+{
+    return m_Encrypt ? ARCHIVETYPE_ENCRYPT : 0;
+}
+
+void HighScoreManager::LoadFromDisk()
+{
+    PropertyStore store;
+    store.SetArchiveType(ArchiveType(GetArchiveType()));
+    std::string const file = GetHighScoreFileName();
+    if (store.IsValidXMLFile(file) && store.Load(file)) {
+        PropertyNode* const node = store.GetNode(NODE_TABLES);
+        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
+            Load(node);
+    }
+    SaveToDisk();
+}
+
+bool HighScoreManager::SaveToDisk()
+{
+    HighScoreManager const* const self = g_Instance;
+    if (!self)
+        return true;
+    PropertyStore store;
+    store.SetArchiveType(ArchiveType(self->GetArchiveType()));
+    auto* const node = new PropertyNode(NODE_TABLES, TYPE_TABLES);
+    store.InsertProperty(node);
+    self->Save(node);
+    store.AddFile(self->GetHighScoreFileName());
+    return store.Save();
+}
+
+void HighScoreManager::Load(AbstractProperty* node)
+{
+    if (!node)
+        return;
+    PropertyNode const* const data = node->ToNode();
+    m_Version = data->HasProperty(PROP_VERSION) ? data->GetPropString(PROP_VERSION) : std::string(UNVERSIONED);
+    if (data->HasProperty(PROP_UID))
+        m_UID = data->GetValue(PROP_UID)->ToInt();
+    for (auto const& element : data->GetVector(VEC_SCORE_TABLES)->GetElements()) {
+        SmartPtr<HighScoreTable> const table(new HighScoreTable(element));
+        table->SetLastPlace(-1);
+        m_Tables[element->GetName()] = table;
+    }
+}
+
+void HighScoreManager::Save(AbstractProperty* node) const
+{
+    if (!node)
+        return;
+    PropertyNode* const data = node->ToNode();
+    data->InsertProperty(new PropertyValue(PROP_VERSION, m_Version, true));
+    data->InsertProperty(new PropertyValue(PROP_UID, m_UID, true));
+    auto* const tables = new PropertyVector(VEC_SCORE_TABLES);
+    data->InsertProperty(tables);
+    for (auto const& [name, table] : m_Tables) {
+        auto* const tableNode = new PropertyNode(name, TYPE_SCORE_TABLE);
+        tables->InsertProperty(tableNode);
+        table->Save(tableNode);
+    }
+}
+
+std::string HighScoreManager::GetHighScoreFileName() const
+{
+    std::string const& saved = GetSavedDataPath();
+    std::string const folder = saved.empty() ? std::string(DEFAULT_HIGHSCORE_DIRECTORY)
+                                             : saved + "/" + DEFAULT_HIGHSCORE_DIRECTORY;
+    CreatePath(folder);
+    return folder + "/" + DEFAULT_HIGHSCORE_FILE + DEFAULT_HIGHSCORE_EXTENSION;
+}
+
+HighScoreTable* HighScoreManager::GetHighScoreTable(std::string const& name) const
+{
+    auto const found = m_Tables.find(name);
+    return found == m_Tables.end() ? nullptr : found->second.Get();
+}
+
+void HighScoreManager::AddHighScoreTable(std::string const& name, HighScoreTable* table)
+{
+    m_Tables[name] = table;
+}
+
+void HighScoreManager::ClearAllTables()
+{
+    for (auto const& entry : m_Tables)
+        entry.second->Clear();
+}
+
+void HighScoreManager::Enqueue(OnlineHighscoreTask* task)
+{
+    m_Tasks.push_back(SmartPtr<OnlineHighscoreTask>(task));
+}
+
+OnlineHighscoreSubmit* HighScoreManager::SubmitScore(int mode, HighScoreEntry const* entry, int timeoutMs)
+{
+    auto* const request = new OnlineHighscoreSubmit(mode, entry, TimeoutOf(timeoutMs));
+    if (request->IsAllowed())
+        Enqueue(request);
+    return request;
+}
+
+OnlineHighscoreRange* HighScoreManager::UpdateRange(int mode, int start, int count,
+                                                     OnlineHighscoreRange::EntryFactory create, int timeoutMs)
+{
+    auto* const request = new OnlineHighscoreRange(mode, start, count, create, TimeoutOf(timeoutMs));
+    Enqueue(request);
+    return request;
+}
+
+OnlineHighscoreInfo* HighScoreManager::UpdateInfo(int mode, int timeoutMs)
+{
+    auto* const request = new OnlineHighscoreInfo(mode, TimeoutOf(timeoutMs));
+    Enqueue(request);
+    return request;
+}
+
+void HighScoreManager::OnUpdate(int ms)
+{
+    if (m_Wait >= 1) {
+        m_Wait = ms > 0 ? (ms >= m_Wait ? 0 : m_Wait - ms) : m_Wait;
+        return;
+    }
+    while (!m_Tasks.empty()) {
+        SmartPtr<OnlineHighscoreTask> const request = m_Tasks.front();
+        if (request->IsFinished()) {
+            m_Tasks.pop_front();
+            if (CheckCast<OnlineHighscoreSubmit>(request)) {
+                m_Wait = SUBMIT_HOLD_MS;
+                return;
+            }
+            continue;
+        }
+        if (request->HasTimedOut()) {
+            request->SetFailed(true);
+            request->SetFinished(true);
+            request->Stop();
+            m_Tasks.pop_front();
+            continue;
+        }
+        if (!request->IsRunning())
+            request->Start();
+        return;
+    }
+}
+
+} // namespace Orv2

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/core/OrvVector.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/core/iInstance.h"
+#include "engine/framework/iTask.h"
+#include "engine/io/HighScoreTable.h"
+#include "engine/io/OnlineHighscoreRange.h"
+#include "engine/io/OnlineHighscoreTask.h"
+
+#include <map>
+#include <string>
+
+namespace Orv2 {
+
+class AbstractProperty;
+class HighScoreEntry;
+class OnlineHighscoreInfo;
+class OnlineHighscoreSubmit;
+
+inline constexpr char DEFAULT_HIGHSCORE_DIRECTORY[] = "players";
+inline constexpr char DEFAULT_HIGHSCORE_FILE[] = "scores";
+inline constexpr char DEFAULT_HIGHSCORE_EXTENSION[] = ".xml";
+
+/// The named score tables of the installation, kept in the score file, and the queue of
+/// online requests, run one at a time as a per-frame task. Main thread only; requests do
+/// their network work on threads of their own, and the queue never waits for one.
+class HighScoreManager : public iTask, public iInstance<HighScoreManager> {
+    ORV_RTTI("HighScoreManager", &iTask::rtti)
+public:
+    using TableMap = std::map<std::string, SmartPtr<HighScoreTable>>;
+    /// How long a finished submission holds the queue.
+    static constexpr int SUBMIT_HOLD_MS = 8000;
+
+    /// The uid is a fresh draw of the engine's generator until a score file replaces it.
+    HighScoreManager(bool encrypt, std::string const& version);
+
+    /// The singleton; an empty version stands for the string-table text "HIGHSCORES_VERSION".
+    static HighScoreManager* CreateInstance(bool encrypt, std::string const& version);
+
+    /// Reads the score file when it is valid and of this version, then writes it back at
+    /// once; an unreadable file is kept beside it under its name + ".bad".
+    void LoadFromDisk();
+    /// Writes the singleton's score file; nothing without a singleton. False, with a
+    /// diagnostic, when it could not be written.
+    static bool SaveToDisk();
+
+    void Load(AbstractProperty* node);
+    void Save(AbstractProperty* node) const;
+    std::string GetHighScoreFileName() const;
+
+    bool HasHighScoreTable(std::string const& name) const { return m_Tables.count(name) != 0; }
+    /// Null when there is none.
+    HighScoreTable* GetHighScoreTable(std::string const& name) const;
+    void AddHighScoreTable(std::string const& name, HighScoreTable* table);
+    void ClearAllTables();
+    TableMap const& GetTables() const { return m_Tables; }
+
+    // Each queues a new request and answers it; nothing is sent before OnUpdate starts it.
+    /// A submission refused for want of consent is answered failed and finished, unqueued.
+    OnlineHighscoreSubmit* SubmitScore(int mode, HighScoreEntry const* entry, int timeoutMs);
+    OnlineHighscoreRange* UpdateRange(int mode, int start, int count, OnlineHighscoreRange::EntryFactory create,
+                                      int timeoutMs);
+    OnlineHighscoreInfo* UpdateInfo(int mode, int timeoutMs);
+
+    /// The queue step: starts the oldest request, removes finished and timed-out ones.
+    void OnUpdate(int ms) override;
+
+    /// Whether the player agreed that their name and uid go to the online service; the
+    /// game sets it from its "shareonline" setting. Off until set.
+    void SetShareOnline(bool share) { m_ShareOnline = share; }
+    bool GetShareOnline() const { return m_ShareOnline; }
+
+    std::string const& GetVersion() const { return m_Version; }
+    int GetUID() const { return m_UID; }
+    int GetWait() const { return m_Wait; }
+    OrvVector<SmartPtr<OnlineHighscoreTask>> const& GetTasks() const { return m_Tasks; }
+
+private:
+    int GetArchiveType() const;
+    void Enqueue(OnlineHighscoreTask* task);
+
+    std::string m_Version;
+    TableMap m_Tables;
+    bool m_Encrypt;
+    int m_UID;
+    int m_Wait = 0;
+    OrvVector<SmartPtr<OnlineHighscoreTask>> m_Tasks;
+    bool m_ShareOnline = false;
+};
+
+} // namespace Orv2

@@ -1,0 +1,77 @@
+#include "engine/io/OnlineHighscoreInfo.h"
+
+#include "engine/io/BasicProperties.h"
+#include "engine/io/HighScoreManager.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/URLConnection.h"
+
+#include <climits>
+
+namespace Orv2 {
+
+namespace {
+
+char const STRING_REQUEST_URL[] = "HIGHSCORE_REQUEST_URL";
+char const ACTION_INFO[] = "info";
+char const VALUE_COUNT[] = "count";
+
+int ClampTimeout(unsigned int timeoutMs)
+{
+    return timeoutMs > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
+}
+
+// A value of the answer's top-level element, or null.
+PropertyValue const* AnswerValue(PropertyStore const& store, char const* name)
+{
+    AbstractProperty const* const value = store.GetProperty(name);
+    return value && value->IsValue() ? value->ToValue() : nullptr;
+}
+
+} // namespace
+
+OnlineHighscoreInfo::OnlineHighscoreInfo(int mode, unsigned int timeoutMs)
+    : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_REQUEST_URL), ACTION_INFO, ClampTimeout(timeoutMs))
+{
+    HighScoreManager const* const scores = HighScoreManager::g_Instance;
+    PlayerManager const* const players = PlayerManager::g_Instance;
+    // Name and uid identify the player: they go out only with the player's consent.
+    if (!scores || !scores->GetShareOnline() || !players || players->GetPlayers().empty() ||
+        !players->GetCurrentPlayer())
+        return;
+    GetURLForSetup().SetParameter(PROP_NAME, players->GetCurrentPlayer()->GetName().GetBytes());
+    GetURLForSetup().SetParameter(PROP_UID, scores->GetUID());
+}
+
+OnlineHighscoreInfo::~OnlineHighscoreInfo()
+{
+    OrvThread::Stop();
+}
+
+int OnlineHighscoreInfo::RunTask()
+{
+    std::string text;
+    if (ParseURLIntoString(text) != 0)
+        return -1;
+    return ReadAnswer(text);
+}
+
+int OnlineHighscoreInfo::ReadAnswer(std::string const& text)
+{
+    if (text.size() > URLConnection::MAX_ANSWER_SIZE)
+        return -1;
+    PropertyStore store;
+    if (ParseStringIntoPropertyStore(text, store) != 0)
+        return -1;
+    PropertyValue const* const count = AnswerValue(store, VALUE_COUNT);
+    if (!count)
+        return -1;
+    m_Count = count->ToInt();
+    if (PropertyValue const* const place = AnswerValue(store, PROP_PLACE))
+        m_Place = place->ToInt();
+    return 0;
+}
+
+} // namespace Orv2

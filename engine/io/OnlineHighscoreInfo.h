@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/io/OnlineHighscoreTask.h"
+
+#include <string>
+
+namespace Orv2 {
+
+/// Fetches the number of ranked scores of a mode and the current player's place.
+class OnlineHighscoreInfo : public OnlineHighscoreTask {
+    ORV_RTTI("OnlineHighscoreInfo", &OnlineHighscoreTask::rtti)
+public:
+    /// The address "HIGHSCORE_REQUEST_URL" with "action" = "info"; the current player's
+    /// "name" and the installation's "uid" only when the high-score manager says the
+    /// player agreed to share.
+    OnlineHighscoreInfo(int mode, unsigned int timeoutMs);
+    ~OnlineHighscoreInfo() override;
+
+    /// -1 until answered.
+    int GetCount() const { return m_Count; }
+    int GetPlace() const { return m_Place; }
+
+    /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or -1.
+    int ReadAnswer(std::string const& text);
+
+protected:
+    int RunTask() override;
+
+private:
+    int m_Count = -1;
+    int m_Place = -1;
+};
+
+} // namespace Orv2

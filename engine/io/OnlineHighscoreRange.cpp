@@ -1,0 +1,94 @@
+#include "engine/io/OnlineHighscoreRange.h"
+
+#include "engine/core/MutexLock.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyVector.h"
+#include "engine/io/URLConnection.h"
+
+#include <climits>
+
+namespace Orv2 {
+
+namespace {
+
+char const STRING_REQUEST_URL[] = "HIGHSCORE_REQUEST_URL";
+char const ACTION_RANGE[] = "range";
+char const PARAMETER_START[] = "start";
+char const PARAMETER_COUNT[] = "count";
+char const VEC_SCORES[] = "scores";
+char const TAG_OPEN[] = "<highscores>";
+char const TAG_CLOSE[] = "</highscores>";
+char const VECTOR_OPEN[] = "<root><Vector id=\"scores\">\n";
+char const VECTOR_CLOSE[] = "</Vector></root>";
+
+std::string ReplaceAll(std::string const& text, std::string const& find, std::string const& with)
+{
+    std::string result;
+    std::string::size_type start = 0;
+    for (std::string::size_type found; (found = text.find(find, start)) != std::string::npos;
+         start = found + find.size())
+        result.append(text, start, found - start).append(with);
+    return result.append(text, start, std::string::npos);
+}
+
+int ClampTimeout(unsigned int timeoutMs)
+{
+    return timeoutMs > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
+}
+
+} // namespace
+
+OnlineHighscoreRange::OnlineHighscoreRange(int mode, int start, int count, EntryFactory create,
+                                           unsigned int timeoutMs)
+    : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_REQUEST_URL), ACTION_RANGE,
+                          ClampTimeout(timeoutMs)),
+      m_FirstPlace(start), m_Create(create)
+{
+    GetURLForSetup().SetParameter(PARAMETER_START, start);
+    GetURLForSetup().SetParameter(PARAMETER_COUNT, count);
+}
+
+OnlineHighscoreRange::~OnlineHighscoreRange()
+{
+    // The body fills the entries: it ends before they go.
+    OrvThread::Stop();
+}
+
+int OnlineHighscoreRange::RunTask()
+{
+    std::string text;
+    if (ParseURLIntoString(text) != 0)
+        return -1;
+    return ReadAnswer(text);
+}
+
+int OnlineHighscoreRange::ReadAnswer(std::string const& text)
+{
+    // The rewrite grows the text: it runs only on an answer within the connection's cap.
+    if (text.size() > URLConnection::MAX_ANSWER_SIZE)
+        return -1;
+    PropertyStore store;
+    if (ParseStringIntoPropertyStore(ReplaceAll(ReplaceAll(text, TAG_OPEN, VECTOR_OPEN), TAG_CLOSE, VECTOR_CLOSE),
+                                     store) != 0)
+        return -1;
+    AbstractProperty const* const scores = store.GetProperty(VEC_SCORES);
+    if (!scores || !scores->IsVector())
+        return -1;
+    MutexLock const lock(GetMutex());
+    long long place = m_FirstPlace;
+    for (auto const& element : scores->ToVector()->GetElements()) {
+        if (!element->IsNode() || !m_Create || place > INT_MAX)
+            return -1;
+        SmartPtr<BaseObject> const object(m_Create(element));
+        HighScoreEntry* const entry = CheckCast<HighScoreEntry>(object);
+        if (!entry)
+            return -1;
+        entry->SetPlace(static_cast<int>(place));
+        m_Entries[static_cast<int>(place)] = entry;
+        ++place;
+    }
+    return 0;
+}
+
+} // namespace Orv2

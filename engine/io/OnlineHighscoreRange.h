@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/SmartPtr.h"
+#include "engine/io/HighScoreEntry.h"
+#include "engine/io/OnlineHighscoreTask.h"
+
+#include <map>
+#include <string>
+
+namespace Orv2 {
+
+class AbstractProperty;
+
+/// Fetches a block of places of the online ranking, best first, as entries built by the
+/// caller's factory.
+class OnlineHighscoreRange : public OnlineHighscoreTask {
+    ORV_RTTI("OnlineHighscoreRange", &OnlineHighscoreTask::rtti)
+public:
+    using EntryFactory = BaseObject* (*)(AbstractProperty* node);
+
+    /// The address "HIGHSCORE_REQUEST_URL" with "action" = "range", "start" and "count".
+    OnlineHighscoreRange(int mode, int start, int count, EntryFactory create, unsigned int timeoutMs);
+    ~OnlineHighscoreRange() override;
+
+    /// Whether the answer held an entry for that place.
+    bool HasEntry(int place) const { return m_Entries.count(place) != 0; }
+    /// That entry as the caller's class, or null.
+    template <class T>
+    T* GetEntry(int place) const
+    {
+        auto const found = m_Entries.find(place);
+        return found == m_Entries.end() ? nullptr : CheckCast<T>(found->second.Get());
+    }
+    int GetFirstPlace() const { return m_FirstPlace; }
+
+    /// Reads an answer: "<highscores>" holding one element per entry, each holding its
+    /// data as child elements. Entries read before a bad element are kept. 0, or -1.
+    int ReadAnswer(std::string const& text);
+
+protected:
+    int RunTask() override;
+
+private:
+    int m_FirstPlace;
+    EntryFactory m_Create;
+    std::map<int, SmartPtr<HighScoreEntry>> m_Entries;
+};
+
+} // namespace Orv2

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/Mutex.h"
+#include "engine/core/OrvThread.h"
+#include "engine/io/URL.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace Orv2 {
+
+class PropertyStore;
+class URLConnection;
+
+/// One exchange with the online high-score service: one HTTP GET on a thread of its own,
+/// and what the answer said. The caller watches IsFinished and IsFailed and reads the
+/// results only once finished is set. A stop ends the exchange within a few milliseconds,
+/// wherever the network stands; a stopped body leaves both flags to whoever stopped it.
+class OnlineHighscoreTask : public BaseObject, public OrvThread {
+    ORV_RTTI("OnlineHighscoreTask", &BaseObject::rtti)
+public:
+    /// The URL of address with "game" (the string-table text "GAME_HIGHSCORE_NAME"),
+    /// "mode" and "action".
+    OnlineHighscoreTask(int mode, std::string const& address, std::string const& action, int timeoutMs);
+    ~OnlineHighscoreTask() override;
+
+    void Start() override;
+    bool IsRunning() const override;
+    void Stop() override;
+
+    /// Running for at least the time-out since Start.
+    bool HasTimedOut() const;
+    /// Starts the request unless it runs, then waits for it at most the time-out: true when
+    /// it ended. On time-out it is stopped, neither failed nor finished.
+    bool WaitBlocking();
+
+    bool IsFailed() const { return m_Failed.load(); }
+    bool IsFinished() const { return m_Finished.load(); }
+    void SetFailed(bool failed) { m_Failed = failed; }
+    void SetFinished(bool finished) { m_Finished = finished; }
+    int GetTimeout() const { return m_Timeout; }
+    /// How long past its time-out libcurl ends a request that no owner has stopped.
+    static constexpr unsigned int BACKSTOP_MS = 250;
+    /// A copy, taken under the request's lock.
+    URL GetURL() const;
+
+    /// Whether the text parses as XML; if so it is read into store as plain XML (elements
+    /// holding text become values, attributes are not read): 0, else -1.
+    static int ParseStringIntoPropertyStore(std::string const& text, PropertyStore& store);
+
+protected:
+    /// Runs RunTask and sets failed and finished from its result.
+    int Run() override;
+    /// The exchange itself: 0 on success, -1 on failure.
+    virtual int RunTask() = 0;
+    /// Fetches the answer, up to its first zero byte: 0, or -1 when the connection failed
+    /// or nothing came back.
+    int ParseURLIntoString(std::string& text);
+    /// A connection to a copy of the URL, ended by a stop, and bounded by the time-out
+    /// and BACKSTOP_MS more.
+    void PrepareConnection(URLConnection& connection) const;
+    /// Guards the URL and what the body stores for the caller.
+    Mutex* GetMutex() const { return m_Mutex.get(); }
+    URL& GetURLForSetup() { return m_URL; }
+
+private:
+    std::unique_ptr<Mutex> m_Mutex;
+    URL m_URL;
+    int m_Timeout;
+    std::atomic<bool> m_Failed{false};
+    std::atomic<bool> m_Finished{false};
+    std::atomic<unsigned int> m_StartedAt{0};
+};
+
+} // namespace Orv2

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/core/BaseObject.h"
+#include "engine/core/OrvVector.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/core/iInstance.h"
+#include "engine/io/AbstractPlayer.h"
+
+#include <string>
+
+namespace Orv2 {
+
+class AbstractProperty;
+class PropertyStore;
+
+inline constexpr char DEFAULT_PLAYERDATA_DIRECTORY[] = "players";
+inline constexpr char DEFAULT_SAVEGAME_DIRECTORY[] = "savegames";
+inline constexpr char DEFAULT_PLAYERLIST_FILE[] = "players";
+inline constexpr char DEFAULT_PLAYERLIST_EXTENSION[] = ".plrs";
+inline constexpr char DEFAULT_PLAYERDATA_EXTENSION[] = ".plr";
+inline constexpr char DEFAULT_SAVEGAME_EXTENSION[] = ".sav";
+
+/// The installation's player profiles, the current player and their files under the
+/// saved-data folder. Each player's node in the list file carries the player's whole
+/// progress; files are named after MakeValidFileName of the player's name, so no name
+/// can reach outside the player folders. Main thread only.
+class PlayerManager : public BaseObject, public iInstance<PlayerManager> {
+    ORV_RTTI("PlayerManager", &BaseObject::rtti)
+public:
+    using PlayerList = OrvVector<SmartPtr<AbstractPlayer>>;
+
+    /// With encrypt every file is written and read enciphered, under its name + ".!".
+    PlayerManager(bool encrypt, std::string const& version);
+
+    /// The singleton; an empty version stands for the string-table text "PLAYERS_VERSION".
+    static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
+
+    /// Reads the list file; a missing or unreadable file, or one of another version,
+    /// loads no player and is replaced by the next save.
+    void LoadFromDisk();
+    /// Writes the singleton's list file, then the current player's data file; nothing
+    /// without a singleton. False, with a diagnostic, when a file could not be written.
+    static bool SaveToDisk();
+
+    /// The players of the node's vector "playernames", built by the object factory, and
+    /// the current player named by "currentplayer".
+    virtual void Load(AbstractProperty* listNode);
+    virtual void Save(AbstractProperty* listNode) const;
+
+    /// Appends the player, current when the list was empty; names are not checked.
+    AbstractPlayer* AddPlayer(AbstractPlayer* player);
+    /// Names compare in their file-safe form, which keeps letter case.
+    bool HasPlayer(std::string const& name) const;
+    PlayerList::iterator GetPlayerIterator(std::string const& name);
+    AbstractPlayer* GetPlayer(std::string const& name);
+    AbstractPlayer* GetCurrentPlayer() const { return m_CurrentPlayer; }
+    PlayerList const& GetPlayers() const { return m_Players; }
+    /// Saves and unloads the current player's data, then makes the named player current
+    /// (none when no name matches) and loads its data.
+    void ChangePlayer(std::string const& name);
+    /// Removes the player with its save games and data file, then saves the list.
+    void RemovePlayer(std::string const& name);
+
+    bool LoadPlayerData(AbstractPlayer* player) const;
+    /// Writes the data file only when the player's SaveData added something.
+    bool SavePlayerData(AbstractPlayer* player) const;
+
+    // Each name function creates the folder it names.
+    std::string GetPlayerDataFileName(std::string const& name) const;
+    std::string GetPlayerListFileName() const;
+    void SetPlayerDataDirectory(std::string const& folder) { m_PlayerDataDirectory = folder; }
+    void SetSaveGameDirectory(std::string const& folder) { m_SaveGameDirectory = folder; }
+
+    std::string GetSaveGameOriginalFileName(std::string const& saveName, std::string const& playerName) const;
+    /// The original name, + ".!" with encrypt.
+    std::string GetSaveGameFileName(std::string const& saveName, std::string const& playerName) const;
+    bool IsSaveGameAvailable(std::string const& saveName, std::string const& playerName) const;
+    bool RemoveSaveGame(std::string const& saveName, std::string const& playerName) const;
+    bool SaveSaveGameToDisk(PropertyStore& store, std::string const& saveName, std::string const& playerName) const;
+    bool LoadSaveGameFromDisk(PropertyStore& store, std::string const& saveName, std::string const& playerName) const;
+    /// Removes the player's save-game folder with everything in it. Refused for a folder
+    /// outside the saved-data folder or reached through a symbolic link; links inside it
+    /// are removed, never followed.
+    bool RemoveAllSaveGames(std::string const& playerName) const;
+
+    std::string const& GetVersion() const { return m_Version; }
+    bool IsEncrypted() const { return m_Encrypt; }
+
+private:
+    /// The saved-data folder, "/" when it is not empty, and folder.
+    static std::string UnderSavedData(std::string const& folder);
+    std::string GetSaveGameFolder(std::string const& playerName) const;
+    int GetArchiveType() const;
+
+    PlayerList m_Players;
+    std::string m_Version;
+    std::string m_PlayerDataDirectory = DEFAULT_PLAYERDATA_DIRECTORY;
+    std::string m_SaveGameDirectory = DEFAULT_SAVEGAME_DIRECTORY;
+    AbstractPlayer* m_CurrentPlayer = nullptr;
+    bool m_Encrypt = false;
+};
+
+} // namespace Orv2

@@ -1,0 +1,272 @@
+#include "engine/io/HighScoreManager.h"
+
+#include "engine/core/Platform.h"
+#include "engine/io/OnlineHighscoreInfo.h"
+#include "engine/io/OnlineHighscoreSubmit.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyVector.h"
+#include "KilledSave.h"
+#include "OnlineScoreService.h"
+#include "TempDataHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Orv2::HighScoreEntry;
+using Orv2::HighScoreManager;
+using Orv2::HighScoreTable;
+using Orv2::OnlineHighscoreInfo;
+using Orv2::OnlineHighscoreRange;
+using Orv2::OnlineHighscoreSubmit;
+using Orv2::PropertyStore;
+using Orv2::SmartPtr;
+using Clock = std::chrono::steady_clock;
+using Server = LoopbackHttpServer;
+using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
+namespace fs = std::filesystem;
+
+long long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+class HighScoreManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Orv2::Platform::SetMessageBoxHandler([](Orv2::Platform::MessageBoxRequest const&) { return 0; });
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
+    }
+    void TearDown() override
+    {
+        HighScoreManager::RemoveInstance();
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+        Orv2::Platform::SetMessageBoxHandler(nullptr);
+    }
+
+    static HighScoreManager* Restart(bool encrypt = false, std::string const& version = "1.0")
+    {
+        HighScoreManager::RemoveInstance();
+        HighScoreManager* const manager = HighScoreManager::CreateInstance(encrypt, version);
+        manager->LoadFromDisk();
+        return manager;
+    }
+
+    std::string ScoreFile() const { return m_Home.GameFolder() + "/players/scores.xml"; }
+
+    TempDataHome m_Home;
+};
+
+TEST_F(HighScoreManagerTest, KeepsItsTablesAndUidInTheScoreFile)
+{
+    HighScoreManager* manager = Restart();
+    int const uid = manager->GetUID();
+    EXPECT_GE(uid, 0);
+    auto* const bik = new HighScoreTable(10);
+    manager->AddHighScoreTable("BIK", bik);
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Ann", 20, false)));
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Bob", 30, false)));
+    manager->AddHighScoreTable("AAA", new HighScoreTable(3));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+
+    PropertyStore file;
+    file.SetArchiveType(Type(0));
+    ASSERT_TRUE(file.Load(ScoreFile()));
+    Orv2::PropertyNode* const node = file.GetNode("highscoretables");
+    EXPECT_EQ(node->GetType(), "HighScoreTables");
+    EXPECT_EQ(node->GetPropString("version"), "1.0");
+    EXPECT_EQ(node->GetValue("uid")->ToInt(), uid);
+    Orv2::PropertyVector* const tables = node->GetVector("scoretables");
+    ASSERT_EQ(tables->GetCount(), 2);
+    EXPECT_EQ(tables->GetNode(0)->GetName(), "AAA"); // in name order
+    EXPECT_EQ(tables->GetNode(1)->GetType(), "ScoreTable");
+    EXPECT_EQ(tables->GetNode(1)->GetValue("lastscore")->ToInt(), 0);
+
+    manager = Restart();
+    EXPECT_EQ(manager->GetUID(), uid);
+    ASSERT_TRUE(manager->HasHighScoreTable("BIK"));
+    HighScoreTable* const read = manager->GetHighScoreTable("BIK");
+    ASSERT_EQ(read->GetCount(), 2);
+    EXPECT_EQ(read->GetEntry(0)->GetPlayerName().GetBytes(), "Bob");
+    EXPECT_EQ(read->GetLastPlace(), -1);
+    EXPECT_EQ(read->GetMaxEntries(), 10);
+    EXPECT_EQ(manager->GetHighScoreTable("CUB"), nullptr);
+    EXPECT_FALSE(manager->HasHighScoreTable("CUB"));
+    manager->ClearAllTables();
+    EXPECT_EQ(read->GetCount(), 0);
+}
+
+TEST_F(HighScoreManagerTest, AFileOfAnotherVersionIsReplacedAtOnce)
+{
+    HighScoreManager* manager = Restart(true, "0.9");
+    manager->AddHighScoreTable("BIK", new HighScoreTable(10));
+    HighScoreManager::SaveToDisk();
+
+    manager = Restart(true, "1.0");
+    int const uid = manager->GetUID();
+    EXPECT_TRUE(manager->GetTables().empty());
+    PropertyStore file;
+    file.SetArchiveType(Type(4));
+    ASSERT_TRUE(file.Load(ScoreFile()));
+    EXPECT_EQ(file.GetNode("highscoretables")->GetPropString("version"), "1.0");
+    EXPECT_EQ(file.GetNode("highscoretables")->GetValue("uid")->ToInt(), uid);
+    EXPECT_EQ(file.GetNode("highscoretables")->GetVector("scoretables")->GetCount(), 0);
+    EXPECT_FALSE(fs::exists(ScoreFile()));
+}
+
+TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
+{
+    fs::create_directories(m_Home.GameFolder() + "/players");
+    std::ofstream(ScoreFile() + ".!", std::ios::binary) << "\x01\x02 not a score file";
+    HighScoreManager* const manager = Restart(true);
+    EXPECT_TRUE(manager->GetTables().empty());
+    EXPECT_EQ(ReadWholeFile(ScoreFile() + ".!.bad"), "\x01\x02 not a score file");
+    PropertyStore file;
+    file.SetArchiveType(Type(4));
+    EXPECT_TRUE(file.Load(ScoreFile()));
+}
+
+TEST_F(HighScoreManagerTest, AKilledSaveLeavesTheOldOrTheNewFile)
+{
+    HighScoreManager* const manager = Restart(true);
+    auto* const table = new HighScoreTable(0);
+    manager->AddHighScoreTable("BIK", table);
+    for (int i = 0; i < 200; ++i)
+        table->AddScore("Prefilled " + std::to_string(i), i, true);
+    ExpectKilledSavesLeaveOldOrNew(
+        ScoreFile() + ".!",
+        [table](bool fresh) {
+            table->SetLastPlace(fresh ? 1 : 2);
+            HighScoreManager::SaveToDisk();
+        },
+        15);
+}
+
+// The queue: a service that answers every request at once.
+class HighScoreQueueTest : public HighScoreManagerTest {
+protected:
+    void SetUp() override
+    {
+        HighScoreManagerTest::SetUp();
+        m_Manager = HighScoreManager::CreateInstance(false, "1.0");
+        m_Manager->SetShareOnline(true);
+    }
+    // One frame's update, which must never wait for a request.
+    void Update(int ms)
+    {
+        Clock::time_point const start = Clock::now();
+        m_Manager->OnUpdate(ms);
+        EXPECT_LT(MillisecondsSince(start), 100);
+    }
+
+    std::atomic<bool> m_Answer{true};
+    OnlineScoreService m_Service{[this](std::string const& target) {
+        if (!m_Answer)
+            return Server::Reply{Server::Mode::Silent, ""};
+        return Server::Ok(target.find("range") != std::string::npos ? "<highscores></highscores>"
+                                                                    : "<info><count>8</count></info>");
+    }};
+    HighScoreManager* m_Manager = nullptr;
+};
+
+TEST_F(HighScoreQueueTest, RunsOneRequestAtATimeAndHoldsAfterASubmission)
+{
+    SmartPtr<HighScoreEntry> const entry(new HighScoreEntry("Ann", 5, false));
+    SmartPtr<OnlineHighscoreSubmit> const submit(m_Manager->SubmitScore(1, entry, 5000));
+    SmartPtr<OnlineHighscoreRange> const range(m_Manager->UpdateRange(1, 0, 12, &HighScoreEntry::OnData, 5000));
+    EXPECT_EQ(m_Manager->GetTasks().size(), 2);
+    EXPECT_FALSE(submit->IsRunning()); // nothing goes out before the update
+
+    Update(16);
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return submit->IsFinished(); }));
+    EXPECT_FALSE(range->IsRunning());
+    Update(16); // the finished submission leaves and holds the queue
+    EXPECT_EQ(m_Manager->GetTasks().size(), 1);
+    EXPECT_EQ(m_Manager->GetWait(), 8000);
+    for (int frame = 0; frame < 499; ++frame)
+        Update(16);
+    Update(15); // 7999 ms
+    EXPECT_FALSE(range->IsRunning() || range->IsFinished());
+    Update(1); // 8000 ms: the hold ends with this step
+    EXPECT_FALSE(range->IsRunning() || range->IsFinished());
+    Update(16);
+    EXPECT_TRUE(range->IsRunning() || range->IsFinished());
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return range->IsFinished(); }));
+    EXPECT_FALSE(range->IsFailed());
+    Update(16);
+    EXPECT_TRUE(m_Manager->GetTasks().empty());
+    EXPECT_EQ(m_Manager->GetWait(), 0);
+    EXPECT_EQ(m_Service.Server().Targets().size(), 2u);
+}
+
+TEST_F(HighScoreQueueTest, AFinishedRequestMakesWayForTheNextInTheSameUpdate)
+{
+    SmartPtr<OnlineHighscoreInfo> const first(m_Manager->UpdateInfo(1, 5000));
+    SmartPtr<OnlineHighscoreInfo> const second(m_Manager->UpdateInfo(2, 5000));
+    Update(16);
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return first->IsFinished(); }));
+    EXPECT_EQ(first->GetCount(), 8);
+    Update(16);
+    EXPECT_TRUE(second->IsRunning() || second->IsFinished());
+    EXPECT_EQ(m_Manager->GetTasks().size(), 1);
+}
+
+TEST_F(HighScoreQueueTest, ARequestPastItsTimeOutIsFailedAndRemoved)
+{
+    m_Answer = false;
+    SmartPtr<OnlineHighscoreInfo> const stuck(m_Manager->UpdateInfo(1, 300));
+    SmartPtr<OnlineHighscoreInfo> const next(m_Manager->UpdateInfo(2, 5000));
+    Clock::time_point const start = Clock::now();
+    Update(16);
+    while (!stuck->HasTimedOut() && !stuck->IsFinished() && MillisecondsSince(start) < 5000) {
+        EXPECT_FALSE(stuck->IsFinished());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(MillisecondsSince(start), 299); // the two clocks round apart
+    m_Answer = true;
+    Update(16); // the first update after the time-out
+    EXPECT_TRUE(stuck->IsFinished());
+    EXPECT_TRUE(stuck->IsFailed());
+    EXPECT_FALSE(stuck->IsRunning());
+    EXPECT_EQ(m_Manager->GetTasks().size(), 1);
+    EXPECT_TRUE(next->IsRunning() || next->IsFinished());
+}
+
+TEST_F(HighScoreQueueTest, ARequestWhoseBlockingWaitTimedOutRunsAgainLater)
+{
+    m_Answer = false;
+    SmartPtr<OnlineHighscoreInfo> const info(m_Manager->UpdateInfo(1, 300));
+    EXPECT_FALSE(info->WaitBlocking());
+    EXPECT_FALSE(info->IsFinished());
+    m_Answer = true;
+    Update(16);
+    EXPECT_TRUE(info->IsRunning() || info->IsFinished());
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return info->IsFinished(); }));
+    EXPECT_FALSE(info->IsFailed());
+    EXPECT_EQ(info->GetCount(), 8);
+    EXPECT_EQ(m_Service.Server().Targets().size(), 2u);
+}
+
+TEST_F(HighScoreQueueTest, RequestsStartedByTheirOwnerAreWatchedLikeTheQueuesOwn)
+{
+    m_Answer = false;
+    SmartPtr<OnlineHighscoreInfo> const info(m_Manager->UpdateInfo(1, 200));
+    info->Start();
+    Update(16);
+    EXPECT_TRUE(info->IsRunning());
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return info->HasTimedOut() || info->IsFinished(); }));
+    Update(16);
+    EXPECT_TRUE(info->IsFinished());
+    EXPECT_TRUE(info->IsFailed());
+    EXPECT_TRUE(m_Manager->GetTasks().empty());
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+#include "engine/io/PlayerManager.h"
+
+#include "engine/core/CipherByteArray.h"
+#include "engine/core/Platform.h"
+#include "engine/io/ObjectInitializer.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyVector.h"
+#include "KilledSave.h"
+#include "TempDataHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orv2::AbstractPlayer;
+using Orv2::AbstractProperty;
+using Orv2::PlayerManager;
+using Orv2::PropertyNode;
+using Orv2::PropertyStore;
+using Orv2::PropertyValue;
+using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
+namespace fs = std::filesystem;
+
+char const PLAYER_TYPE[] = "PlayerManagerTestPlayer";
+
+// The game's player: its progress in the list, optional data in a file of its own.
+class TestPlayer : public AbstractPlayer {
+    ORV_RTTI("PlayerManagerTestPlayer", &AbstractPlayer::rtti)
+public:
+    using AbstractPlayer::AbstractPlayer;
+
+    void Save(AbstractProperty* node) override
+    {
+        AbstractPlayer::Save(node);
+        node->SetType(PLAYER_TYPE);
+        node->ToNode()->InsertProperty(new PropertyValue("progress", progress, true));
+    }
+    void SaveData(AbstractProperty* node) override
+    {
+        if (!data.empty())
+            node->ToNode()->InsertProperty(new PropertyValue("data", data, true));
+    }
+    void LoadData(AbstractProperty* node) override { loaded = node->ToNode()->GetPropString("data"); }
+    void UnLoadData() override { ++unloads; }
+
+    static Orv2::BaseObject* OnData(AbstractProperty* node)
+    {
+        auto* const player = new TestPlayer(node);
+        player->progress = node->ToNode()->GetValue("progress")->ToInt();
+        return player;
+    }
+
+    int progress = 0;
+    std::string data;
+    std::string loaded;
+    int unloads = 0;
+};
+
+Orv2::ObjectInitializer const g_TestPlayerType(PLAYER_TYPE, &TestPlayer::OnData);
+
+TestPlayer* Player(std::string const& name, int progress = 0)
+{
+    auto* const player = new TestPlayer(name);
+    player->progress = progress;
+    return player;
+}
+
+TestPlayer* Current()
+{
+    return static_cast<TestPlayer*>(PlayerManager::g_Instance->GetCurrentPlayer());
+}
+
+std::vector<std::string> Names()
+{
+    std::vector<std::string> names;
+    for (auto const& player : PlayerManager::g_Instance->GetPlayers())
+        names.push_back(player->GetName().GetBytes());
+    return names;
+}
+
+// Every regular file and link below a folder.
+std::vector<std::string> FilesBelow(std::string const& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (!it->is_directory(error) || it->is_symlink(error))
+            files.push_back(it->path().string());
+    return files;
+}
+
+class PlayerManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Orv2::Platform::SetMessageBoxHandler([](Orv2::Platform::MessageBoxRequest const&) { return 0; });
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
+    }
+    void TearDown() override
+    {
+        PlayerManager::RemoveInstance();
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+        Orv2::Platform::SetMessageBoxHandler(nullptr);
+    }
+
+    // A fresh singleton that reads the list file as the game does at start.
+    static PlayerManager* Restart(bool encrypt = false, std::string const& version = "1.0")
+    {
+        PlayerManager::RemoveInstance();
+        PlayerManager* const manager = PlayerManager::CreateInstance(encrypt, version);
+        manager->LoadFromDisk();
+        return manager;
+    }
+
+    std::string ListFile() const { return m_Home.GameFolder() + "/players/players.plrs"; }
+
+    TempDataHome m_Home;
+};
+
+TEST_F(PlayerManagerTest, SavesAndLoadsTheListInOrderWithTheCurrentPlayer)
+{
+    PlayerManager* manager = Restart();
+    manager->AddPlayer(Player("Ann", 3));
+    manager->AddPlayer(Player("Bob", 7));
+    EXPECT_EQ(manager->GetCurrentPlayer()->GetName().GetBytes(), "Ann"); // the first added, not the second
+    manager->ChangePlayer("Bob");
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+
+    PropertyStore file;
+    file.SetArchiveType(Type(0));
+    ASSERT_TRUE(file.Load(ListFile()));
+    PropertyNode* const list = file.GetNode("players");
+    EXPECT_EQ(list->GetType(), "Players");
+    EXPECT_EQ(list->GetPropString("version"), "1.0");
+    EXPECT_EQ(list->GetPropString("currentplayer"), "Bob");
+    ASSERT_EQ(list->GetVector("playernames")->GetCount(), 2);
+    EXPECT_EQ(list->GetVector("playernames")->GetNode(0)->GetPropString("name"), "Ann");
+    EXPECT_EQ(list->GetVector("playernames")->GetNode(0)->GetType(), PLAYER_TYPE);
+
+    manager = Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Current()->GetName().GetBytes(), "Bob");
+    EXPECT_EQ(Current()->progress, 7);
+}
+
+TEST_F(PlayerManagerTest, FindsNamesByTheirFileSafeFormOnly)
+{
+    PlayerManager* const manager = Restart();
+    manager->AddPlayer(Player("Ann"));
+    manager->AddPlayer(Player("a/b"));
+    const struct {
+        char const* name;
+        bool found;
+    } cases[] = {{"Ann", true}, {"ann", false}, {"a/b", true}, {"a#2Fb", false}, {"", false}, {"Ann ", false}};
+    for (auto const& c : cases) {
+        EXPECT_EQ(manager->HasPlayer(c.name), c.found) << c.name;
+        EXPECT_EQ(manager->GetPlayer(c.name) != nullptr, c.found) << c.name;
+    }
+}
+
+TEST_F(PlayerManagerTest, ChangingOrRemovingAnUnknownNameLeavesNoCurrentPlayerAndRemovesNothing)
+{
+    PlayerManager* manager = Restart();
+    manager->AddPlayer(Player("Ann"));
+    TestPlayer* const ann = Current();
+    manager->ChangePlayer("Nobody");
+    EXPECT_EQ(manager->GetCurrentPlayer(), nullptr);
+    EXPECT_EQ(ann->unloads, 1);
+
+    manager->ChangePlayer("Ann");
+    manager->RemovePlayer("Nobody");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(manager->GetCurrentPlayer(), ann);
+
+    // The current and only player: an empty list without a current player is written.
+    manager->RemovePlayer("Ann");
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(manager->GetCurrentPlayer(), nullptr);
+    PropertyStore file;
+    file.SetArchiveType(Type(0));
+    ASSERT_TRUE(file.Load(ListFile()));
+    EXPECT_FALSE(file.GetNode("players")->HasProperty("currentplayer"));
+    EXPECT_EQ(file.GetNode("players")->GetVector("playernames")->GetCount(), 0);
+    manager = Restart();
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PlayerManagerTest, ARenamedPlayerIsSavedAndFoundUnderTheNewName)
+{
+    PlayerManager* manager = Restart();
+    manager->AddPlayer(Player("Ann", 4));
+    manager->AddPlayer(Player("Bob"));
+    manager->GetPlayer("Ann")->SetName(std::string("Anna"));
+    EXPECT_FALSE(manager->HasPlayer("Ann"));
+    PlayerManager::SaveToDisk();
+    manager = Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Bob"}));
+    EXPECT_EQ(Current()->GetName().GetBytes(), "Anna");
+    EXPECT_EQ(Current()->progress, 4);
+}
+
+TEST_F(PlayerManagerTest, AListOfAnotherVersionLoadsNoPlayerAndIsReplaced)
+{
+    PlayerManager* manager = Restart(false, "0.9");
+    manager->AddPlayer(Player("Old"));
+    PlayerManager::SaveToDisk();
+
+    manager = Restart(false, "1.0");
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(manager->GetCurrentPlayer(), nullptr);
+    manager->AddPlayer(Player("New"));
+    PlayerManager::SaveToDisk();
+    manager = Restart(false, "1.0");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"New"}));
+    EXPECT_FALSE(fs::exists(ListFile() + ".bad"));
+}
+
+TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)
+{
+    for (bool const encrypt : {false, true}) {
+        std::string const target = ListFile() + (encrypt ? ".!" : "");
+        PlayerManager::RemoveInstance();
+        fs::create_directories(m_Home.GameFolder() + "/players");
+        std::ofstream(target, std::ios::binary) << "<players><Vector id=\"cut";
+        PlayerManager* const manager = Restart(encrypt);
+        EXPECT_TRUE(Names().empty());
+        manager->AddPlayer(Player("Ann"));
+        ASSERT_TRUE(PlayerManager::SaveToDisk());
+        EXPECT_EQ(ReadWholeFile(target + ".bad"), "<players><Vector id=\"cut") << encrypt;
+        Restart(encrypt);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"})) << encrypt;
+        fs::remove(target + ".bad");
+    }
+}
+
+TEST_F(PlayerManagerTest, EncipheredFilesBearTheirMark)
+{
+    PlayerManager* manager = Restart(true);
+    manager->AddPlayer(Player("Ann", 2));
+    Current()->data = "secret progress";
+    PlayerManager::SaveToDisk();
+    EXPECT_FALSE(fs::exists(ListFile()));
+    std::string const bytes = ReadWholeFile(ListFile() + ".!");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("Ann"), std::string::npos);
+    std::string plain = bytes;
+    Orv2::cipher::CipherByteArray::cipher(plain.data(), static_cast<int>(plain.size()));
+    EXPECT_NE(plain.find("Ann"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_Home.GameFolder() + "/players/Ann.plr.!"));
+
+    manager = Restart(true);
+    EXPECT_EQ(Current()->progress, 2);
+    EXPECT_EQ(Current()->loaded, "secret progress");
+}
+
+TEST_F(PlayerManagerTest, PlayerDataIsWrittenOnlyWhenThereIsSome)
+{
+    PlayerManager* const manager = Restart();
+    manager->AddPlayer(Player("Ann"));
+    manager->AddPlayer(Player("Bob"));
+    std::string const annData = m_Home.GameFolder() + "/players/Ann.plr";
+    EXPECT_TRUE(manager->SavePlayerData(Current()));
+    EXPECT_FALSE(fs::exists(annData));
+
+    Current()->data = "level 3";
+    manager->ChangePlayer("Bob"); // Ann's data is saved on the way out
+    EXPECT_TRUE(fs::exists(annData));
+    manager->ChangePlayer("Ann");
+    EXPECT_EQ(Current()->loaded, "level 3");
+
+    manager->RemovePlayer("Ann");
+    EXPECT_FALSE(fs::exists(annData));
+}
+
+TEST_F(PlayerManagerTest, SaveGamesLiveInThePlayersFolderAndGoWithThePlayer)
+{
+    PlayerManager* const manager = Restart(true);
+    manager->AddPlayer(Player("Ann"));
+    PropertyStore game;
+    game.InsertProperty(new PropertyValue("round", 5, false));
+    ASSERT_TRUE(manager->SaveSaveGameToDisk(game, "slot1", "Ann"));
+    EXPECT_EQ(manager->GetSaveGameFileName("slot1", "Ann"), m_Home.GameFolder() + "/savegames/Ann/slot1.sav.!");
+    EXPECT_TRUE(manager->IsSaveGameAvailable("slot1", "Ann"));
+    PropertyStore loaded;
+    ASSERT_TRUE(manager->LoadSaveGameFromDisk(loaded, "slot1", "Ann"));
+    EXPECT_EQ(loaded.GetValue("round")->ToInt(), 5);
+    EXPECT_TRUE(manager->RemoveSaveGame("slot1", "Ann"));
+    EXPECT_FALSE(manager->IsSaveGameAvailable("slot1", "Ann"));
+
+    manager->SaveSaveGameToDisk(game, "slot2", "Ann");
+    manager->RemovePlayer("Ann");
+    EXPECT_FALSE(fs::exists(m_Home.GameFolder() + "/savegames/Ann"));
+}
+
+TEST_F(PlayerManagerTest, HostileNamesNeverTouchAFileOutsideTheGamesFolder)
+{
+    std::string const outside = m_Home.Path() + "/outside";
+    fs::create_directories(outside + "/keep");
+    std::ofstream(outside + "/keep/file") << "keep";
+    std::string const names[] = {
+        "../../outside",       "../outside/keep",       "..",           ".",
+        "a/b",                 "/etc/passwd",           "back\\slash",  std::string("nul\0name", 8),
+        std::string(300, 'x'), "\xC3\x9C" "nic\xC3\xB8" "de", "\xFF\xFE",     "",
+        " lead",               ".hidden",               "savegames",    "*?<>|:\"",
+    };
+    PlayerManager* manager = Restart();
+    for (std::string const& name : names) {
+        auto* const player = manager->AddPlayer(Player(name));
+        manager->ChangePlayer(name);
+        EXPECT_EQ(manager->GetCurrentPlayer(), player);
+        static_cast<TestPlayer*>(player)->data = "data";
+        PropertyStore game;
+        game.InsertProperty(new PropertyValue("round", 1, false));
+        manager->SaveSaveGameToDisk(game, "slot", name);
+    }
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    manager = Restart();
+    EXPECT_EQ(static_cast<std::size_t>(manager->GetPlayers().size()), std::size(names));
+    for (std::string const& name : names)
+        manager->RemovePlayer(name);
+
+    EXPECT_TRUE(Names().empty());
+    for (std::string const& file : FilesBelow(m_Home.Path()))
+        EXPECT_EQ(file.rfind(m_Home.GameFolder() + "/", 0) == 0 || file.rfind(outside + "/", 0) == 0, true) << file;
+    EXPECT_EQ(ReadWholeFile(outside + "/keep/file"), "keep");
+    EXPECT_TRUE(FilesBelow(m_Home.GameFolder() + "/savegames").empty());
+}
+
+TEST_F(PlayerManagerTest, RemovingAPlayerFollowsNoLink)
+{
+    std::string const outside = m_Home.Path() + "/outside";
+    fs::create_directories(outside + "/Ann");
+    std::ofstream(outside + "/Ann/file") << "keep";
+    std::ofstream(outside + "/file") << "keep";
+    PlayerManager* const manager = Restart();
+    std::string const saveGames = m_Home.GameFolder() + "/savegames";
+
+    // The player's own folder is a link: the link goes, not what it leads to.
+    fs::create_directories(saveGames);
+    fs::create_directory_symlink(outside, saveGames + "/Ann");
+    manager->AddPlayer(Player("Ann"));
+    manager->RemovePlayer("Ann");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(saveGames + "/Ann")));
+    EXPECT_EQ(ReadWholeFile(outside + "/file"), "keep");
+
+    // The save-game folder itself is a link: nothing is removed through it.
+    fs::remove_all(saveGames);
+    fs::create_directory_symlink(outside, saveGames);
+    manager->AddPlayer(Player("Ann"));
+    manager->RemovePlayer("Ann");
+    EXPECT_EQ(ReadWholeFile(outside + "/Ann/file"), "keep");
+
+    // A save-game folder configured outside the saved-data folder is refused.
+    fs::remove(saveGames);
+    manager->SetSaveGameDirectory("../../outside");
+    EXPECT_FALSE(manager->RemoveAllSaveGames("Ann"));
+    EXPECT_EQ(ReadWholeFile(outside + "/Ann/file"), "keep");
+}
+
+TEST_F(PlayerManagerTest, AKilledSaveLeavesTheOldOrTheNewList)
+{
+    PlayerManager* const manager = Restart(true);
+    manager->AddPlayer(Player("Ann"));
+    for (int i = 0; i < 100; ++i)
+        manager->AddPlayer(Player("Player " + std::to_string(i), i));
+    ExpectKilledSavesLeaveOldOrNew(
+        ListFile() + ".!",
+        [](bool fresh) {
+            static_cast<TestPlayer*>(PlayerManager::g_Instance->GetPlayer("Ann"))->progress = fresh ? 1 : 2;
+            PlayerManager::SaveToDisk();
+        },
+        20);
+    Restart(true);
+    EXPECT_EQ(Names().size(), 101u);
+}
+
+} // namespace
