@@ -6,9 +6,11 @@
 #include "engine/graphics/Vertex.h"
 #include "engine/graphics/iRenderTarget.h"
 #include "engine/math/GameMath.h"
+#include "engine/math/Region.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Orv2 {
 
@@ -23,6 +25,63 @@ bool IsWholeTexture(Rectangle_t<float> const& r)
     float const e = GameMath::SMALL_FLOAT;
     return std::fabs(r.x) <= e && std::fabs(r.y) <= e && std::fabs(r.width - 1.0f) <= e &&
            std::fabs(r.height - 1.0f) <= e;
+}
+
+void WriteTriangleVertex(Vertex& v, float x, float y, unsigned int color, float u, float tv)
+{
+    // Half a pixel back: the renderer's projection puts triangle edges on pixel borders.
+    v.x = x - 0.5f;
+    v.y = y - 0.5f;
+    v.reserved = 0;
+    v.color = color;
+    v.u = u;
+    v.v = tv;
+}
+
+/// Where the frame lies in its texture, and whether the polygon's texture
+/// coordinates must be mapped into it (a part of the texture, or flipped).
+bool GetTextureMapping(ImageFrame const& frame, bool flipped, Rectangle_t<float>& textureRect)
+{
+    textureRect = frame.GetTextureRect();
+    if (ImageData const* const data = frame.GetImageData()) {
+        textureRect.x *= data->GetUScale();
+        textureRect.width *= data->GetUScale();
+        textureRect.y *= data->GetVScale();
+        textureRect.height *= data->GetVScale();
+    }
+    return flipped || !IsWholeTexture(textureRect);
+}
+
+/// PolygonPointF::TransformUV on bare coordinates, to the same bits.
+void MapUV(float& u, float& v, Rectangle_t<float> const& r, bool flipU, bool flipV)
+{
+    if (flipU)
+        u = 1.0f - u;
+    if (flipV)
+        v = 1.0f - v;
+    u = r.x + r.width * u;
+    v = r.y + r.height * v;
+}
+
+std::uint32_t BitsOf(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+/// Color == Color::White without a branch per channel: 1 has one encoding.
+bool IsWhite(Color const& c)
+{
+    std::uint32_t const one = BitsOf(1.0f);
+    return ((BitsOf(c.GetAlpha()) ^ one) | (BitsOf(c.GetRed()) ^ one) | (BitsOf(c.GetGreen()) ^ one) |
+            (BitsOf(c.GetBlue()) ^ one)) == 0;
+}
+
+bool IsOnlyAMove(Matrix3x3 const& m)
+{
+    return m.m[0][0] == 1.0f && m.m[0][1] == 0.0f && m.m[1][0] == 0.0f && m.m[1][1] == 1.0f &&
+           m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f;
 }
 
 void WriteLineVertex(Vertex& v, Point_t<float> const& p, unsigned int color)
@@ -287,49 +346,94 @@ VertexBufferSlice* Graphics::TakeSlice(unsigned int vertices, unsigned int indic
     return &slice;
 }
 
-void Graphics::AddDrawOperation(PolygonF const& polygon, ImageFrame* frame, bool alphaBlend)
+VertexBufferSlice* Graphics::TakeTriangleSlice(unsigned int count, ImageFrame* frame,
+                                              bool alphaBlend, Vertex*& vertices,
+                                              std::uint16_t*& indices)
 {
-    int const n = polygon.GetPointCount();
-    if (n < 3)
-        return;
-    auto const count = static_cast<unsigned int>(n);
-    VertexBufferSlice* const slice = TakeSlice(count, 3 * (count - 2));
+    ImageData* const texture = frame ? frame->GetImageData() : nullptr;
+    unsigned int const indexCount = 3 * (count - 2);
+    // A draw that the merge would join to the previous slice joins it at once.
+    if (m_SlicesUsed > 0) {
+        VertexBufferSlice& last = m_Slices[static_cast<int>(m_SlicesUsed - 1)];
+        Renderer const* const renderer = Renderer::g_Instance;
+        if (last.kind == VertexBufferSlice::KIND_TRIANGLES &&
+            last.primitive == VertexBufferSlice::PRIMITIVE_LIST && last.texture == texture &&
+            last.blendMode == GetBlendMode() && last.alphaBlend == alphaBlend && renderer &&
+            last.vertexBuffer == renderer->GetVertexBuffer() && last.Extend(count, indexCount)) {
+            VertexBufferSlice& added = m_AddedToLastSlice;
+            added.kind = last.kind;
+            added.primitive = last.primitive;
+            added.texture = texture;
+            added.blendMode = last.blendMode;
+            added.alphaBlend = alphaBlend;
+            added.vertexBuffer = last.vertexBuffer;
+            added.indexBuffer = last.indexBuffer;
+            added.firstVertex = last.firstVertex + last.vertexCount - static_cast<int>(count);
+            added.vertexCount = static_cast<int>(count);
+            added.firstIndex = last.firstIndex + last.indexCount - static_cast<int>(indexCount);
+            added.indexCount = static_cast<int>(indexCount);
+            vertices = added.GetCurrentVertices();
+            indices = added.GetCurrentIndices();
+            return vertices && indices ? &added : nullptr;
+        }
+    }
+    VertexBufferSlice* const slice = TakeSlice(count, indexCount);
     if (!slice->vertexBuffer || !slice->indexBuffer)
-        return;
-    slice->texture = frame ? frame->GetImageData() : nullptr;
+        return nullptr;
+    slice->texture = texture;
     slice->blendMode = GetBlendMode();
     slice->alphaBlend = alphaBlend;
     slice->kind = VertexBufferSlice::KIND_TRIANGLES;
     slice->primitive = VertexBufferSlice::PRIMITIVE_LIST;
-
-    Vertex* const vertices = slice->GetCurrentVertices();
-    std::uint16_t* const indices = slice->GetCurrentIndices();
+    vertices = slice->GetCurrentVertices();
+    indices = slice->GetCurrentIndices();
     if (!vertices || !indices)
-        return;
-    OrvVector<PolygonPointF> const& points = polygon.GetPoints();
-    for (int i = 0; i < n; ++i) {
-        PolygonPointF const& p = points[i];
-        Vertex& v = vertices[i];
-        // Half a pixel back: the renderer's projection puts triangle edges on pixel borders.
-        v.x = p.x - 0.5f;
-        v.y = p.y - 0.5f;
-        v.reserved = 0;
-        v.color = p.color.GetHexValue();
-        v.u = p.u;
-        v.v = p.v;
-    }
+        return nullptr;
+    return slice;
+}
 
+void Graphics::FinishTriangleSlice(VertexBufferSlice& slice, std::uint16_t* indices)
+{
     Renderer* const renderer = Renderer::g_Instance;
-    renderer->CacheSlice(*slice, GetTarget());
+    renderer->CacheSlice(slice, GetTarget());
     if (renderer->IsSurfaceLost())
         return;
 
-    auto const first = static_cast<std::uint16_t>(slice->firstVertex);
+    auto const first = static_cast<std::uint16_t>(slice.firstVertex);
+    auto const count = static_cast<unsigned int>(slice.vertexCount);
+    if (count == 4) {
+        // Nearly every draw is a quad: its two triangles without the loop.
+        std::uint16_t const quad[6] = {first, static_cast<std::uint16_t>(first + 1),
+                                       static_cast<std::uint16_t>(first + 2), first,
+                                       static_cast<std::uint16_t>(first + 2),
+                                       static_cast<std::uint16_t>(first + 3)};
+        std::memcpy(indices, quad, sizeof quad);
+        return;
+    }
     for (unsigned int k = 0; k + 2 < count; ++k) {
         indices[3 * k] = first;
         indices[3 * k + 1] = static_cast<std::uint16_t>(first + k + 1);
         indices[3 * k + 2] = static_cast<std::uint16_t>(first + k + 2);
     }
+}
+
+void Graphics::AddDrawOperation(PolygonF const& polygon, ImageFrame* frame, bool alphaBlend)
+{
+    int const n = polygon.GetPointCount();
+    if (n < 3)
+        return;
+    Vertex* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    VertexBufferSlice* const slice =
+        TakeTriangleSlice(static_cast<unsigned int>(n), frame, alphaBlend, vertices, indices);
+    if (!slice)
+        return;
+    OrvVector<PolygonPointF> const& points = polygon.GetPoints();
+    for (int i = 0; i < n; ++i) {
+        PolygonPointF const& p = points[i];
+        WriteTriangleVertex(vertices[i], p.x, p.y, p.color.GetHexValue(), p.u, p.v);
+    }
+    FinishTriangleSlice(*slice, indices);
 }
 
 int Graphics::GetClipStateOf(PolygonF const& p) const
@@ -386,6 +490,12 @@ void Graphics::Draw()
     ImageFrame* const frame = GetImageFrame();
     if (color.GetAlpha() == 0.0f || !GetPolygon() || !frame)
         return;
+    Point_t<float> move(0.0f, 0.0f);
+    bool moved = false;
+    if (GetOnlyMove(move, moved)) {
+        DrawMoved(move, moved, color, *frame);
+        return;
+    }
     CreateDestPolygon(m_DestPolygon);
     if (!m_VisibleRect.Intersects(m_DestPolygon.GetBoundingRect()))
         return;
@@ -393,19 +503,86 @@ void Graphics::Draw()
     if (clipState == PolygonF::CLIP_APART)
         return;
 
-    Rectangle_t<float> textureRect = frame->GetTextureRect();
-    if (ImageData const* const data = frame->GetImageData()) {
-        textureRect.x *= data->GetUScale();
-        textureRect.width *= data->GetUScale();
-        textureRect.y *= data->GetVScale();
-        textureRect.height *= data->GetVScale();
-    }
-    if (GetFlips().GetValue() != 0 || !IsWholeTexture(textureRect))
+    Rectangle_t<float> textureRect;
+    if (GetTextureMapping(*frame, GetFlips().GetValue() != 0, textureRect))
         m_DestPolygon.TransformUV(textureRect.x, textureRect.y, textureRect.width,
                                   textureRect.height, IsFlipImageHorizontal(),
                                   IsFlipImageVertical());
     m_DestPolygon.MultiplyColorAndAlpha(color);
     AddClippedDrawOperation(clipState, frame, UsesAlphaBlending(color, frame), CARRY_COLOR_ALPHA_UV);
+}
+
+bool Graphics::GetOnlyMove(Point_t<float>& move, bool& moved) const
+{
+    if (!m_ClipStack.empty() || !IsOnlyMoved())
+        return false;
+    move = Point_t<float>(0.0f, 0.0f);
+    moved = false;
+    if (!m_TransformationStack.empty()) {
+        Matrix3x3 const& top = m_TransformationStack.back();
+        if (!IsOnlyAMove(top))
+            return false;
+        move = Point_t<float>(top.m[0][2], top.m[1][2]);
+        moved = true;
+    }
+    if (AppendDestMove(move))
+        moved = true;
+    return true;
+}
+
+void Graphics::DrawMoved(Point_t<float> const& move, bool moved, Color const& color,
+                         ImageFrame& frame)
+{
+    PolygonF const& polygon = *GetPolygon();
+    int const n = polygon.GetPointCount();
+    if (n < 3)
+        return;
+    PolygonPointF const* const points = polygon.GetPoints().begin();
+    if (moved) {
+        // The bounds of the moved points, as the moved copy would find them.
+        Region_t<float> r = g_EmptyRegionF;
+        for (int i = 0; i < n; ++i) {
+            float const x = points[i].x + move.x;
+            float const y = points[i].y + move.y;
+            r.minX = x < r.minX ? x : r.minX;
+            r.minY = y < r.minY ? y : r.minY;
+            r.maxX = x > r.maxX ? x : r.maxX;
+            r.maxY = y > r.maxY ? y : r.maxY;
+        }
+        if (!m_VisibleRect.Intersects(r.minX, r.minY, r.maxX - r.minX, r.maxY - r.minY))
+            return;
+    } else if (!m_VisibleRect.Intersects(polygon.GetBoundingRect())) {
+        // Unmoved, a copy keeps the polygon's own bounds, which need not be its points'.
+        return;
+    }
+
+    Vertex* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    VertexBufferSlice* const slice = TakeTriangleSlice(
+        static_cast<unsigned int>(n), &frame, UsesAlphaBlending(color, &frame), vertices, indices);
+    if (!slice)
+        return;
+    Rectangle_t<float> textureRect;
+    bool const flipU = IsFlipImageHorizontal();
+    bool const flipV = IsFlipImageVertical();
+    bool const mapUV = GetTextureMapping(frame, GetFlips().GetValue() != 0, textureRect);
+    // Without a tint the settings' own colour keeps its packed value from draw to draw.
+    unsigned int const colorValue =
+        m_ColorStack.empty() ? GetColor().GetHexValue() : color.GetHexValue();
+    bool const tinted = !IsWhite(color);
+    for (int i = 0; i < n; ++i) {
+        PolygonPointF const& p = points[i];
+        // A white point takes the colour as it is: a product by 1 changes no bit.
+        unsigned int pointColor = colorValue;
+        if (!IsWhite(p.color))
+            pointColor = tinted ? (p.color * color).GetHexValue() : p.color.GetHexValue();
+        float u = p.u;
+        float v = p.v;
+        if (mapUV)
+            MapUV(u, v, textureRect, flipU, flipV);
+        WriteTriangleVertex(vertices[i], p.x + move.x, p.y + move.y, pointColor, u, v);
+    }
+    FinishTriangleSlice(*slice, indices);
 }
 
 void Graphics::Draw(float x, float y)

@@ -10,6 +10,8 @@
 #include "engine/math/PolygonF.h"
 #include "engine/math/Rectangle.h"
 
+#include <cstdint>
+
 namespace Orv2 {
 
 class ImageFrame;
@@ -117,6 +119,21 @@ private:
     void AddClippedDrawOperation(int clipState, ImageFrame* frame, bool alphaBlend,
                                  PointFlags carried);
     bool UsesAlphaBlending(Color const& color, ImageFrame const* frame) const;
+    /// A triangle slice of count vertices with its state set, and where its
+    /// vertices and indices go; null when the shared buffers gave no room. A
+    /// draw that continues the last slice (same state, next in both buffers)
+    /// is appended to it, and the slice returned stands for the draw alone.
+    VertexBufferSlice* TakeTriangleSlice(unsigned int count, ImageFrame* frame, bool alphaBlend,
+                                         Vertex*& vertices, std::uint16_t*& indices);
+    /// Hands the filled vertices to the renderer and writes the fan's indices.
+    void FinishTriangleSlice(VertexBufferSlice& slice, std::uint16_t* indices);
+    /// Whether the draw only moves the polygon (no clip, and nothing that
+    /// turns, skews or scales): then the move, exactly as the destination
+    /// matrix would apply it, and whether there is one at all.
+    bool GetOnlyMove(Point_t<float>& move, bool& moved) const;
+    /// Draw's lean path for a polygon that is only moved: its vertices go
+    /// straight into the shared buffer, the same as the general path writes them.
+    void DrawMoved(Point_t<float> const& move, bool moved, Color const& color, ImageFrame& frame);
     void LeaveGraphicsStack();
 
     iRenderTarget* m_Target;
@@ -127,6 +144,8 @@ private:
     PolygonF m_DestPolygon;
     PolygonF m_ClippedPolygon;
     OrvVector<VertexBufferSlice> m_Slices;
+    /// The part of a draw appended to the last slice, as the renderer is told of it.
+    VertexBufferSlice m_AddedToLastSlice;
     unsigned int m_SlicesUsed = 0;
     bool m_Batching = false;
     Point_t<float> m_DestOffset{0.0f, 0.0f};

@@ -36,7 +36,8 @@ GraphicsSettings::GraphicsSettings(GraphicsSettings const& other)
       m_AnchorPoint(other.m_AnchorPoint), m_PivotPoint(other.m_PivotPoint),
       m_LinkAnchorAndPivot(other.m_LinkAnchorAndPivot),
       m_Transformation(other.m_Transformation), m_InvTransformation(other.m_InvTransformation),
-      m_Transforms(other.m_Transforms), m_TransformationDirty(true), m_Color(other.m_Color),
+      m_Transforms(other.m_Transforms), m_TransformationDirty(true),
+      m_InvTransformationDirty(other.m_InvTransformationDirty), m_Color(other.m_Color),
       m_ScaleU(other.m_ScaleU), m_ScaleV(other.m_ScaleV), m_Flips(other.m_Flips),
       m_BlendMode(other.m_BlendMode), m_UseAlphaChannel(other.m_UseAlphaChannel),
       m_UseColorToFillPolygon(other.m_UseColorToFillPolygon), m_ImageFrame(other.m_ImageFrame),
@@ -133,17 +134,14 @@ void GraphicsSettings::UpdateTransformations() const
     m_Transforms = std::fabs(x) > small || std::fabs(y) > small || std::fabs(m_SkewX) > small ||
                    std::fabs(m_SkewY) > small || std::fabs(m_ScaleX - 1.0f) > small ||
                    std::fabs(m_ScaleY - 1.0f) > small ||
-                   std::fabs(GameMath::Mod(m_Rotation, FULL_TURN)) > small;
-    if (m_Transforms) {
-        Point_t<float> const pivot = GetTransformationPivotPoint();
-        m_Transformation.BuildTransformationMatrix(x, y, pivot, m_Rotation, m_ScaleX, m_ScaleY,
-                                                   m_SkewX, m_SkewY);
-        m_InvTransformation.BuildInvTransformationMatrix(x, y, pivot, m_Rotation, m_ScaleX,
-                                                         m_ScaleY, m_SkewX, m_SkewY);
-    } else {
+                   (m_Rotation != 0.0f && std::fabs(GameMath::Mod(m_Rotation, FULL_TURN)) > small);
+    if (m_Transforms)
+        m_Transformation.BuildTransformationMatrix(x, y, GetTransformationPivotPoint(), m_Rotation,
+                                                   m_ScaleX, m_ScaleY, m_SkewX, m_SkewY);
+    else
         m_Transformation = Matrix3x3::IdentityMatrix;
-        m_InvTransformation = Matrix3x3::IdentityMatrix;
-    }
+    m_TransformedDest = Point_t<float>(x, y);
+    m_InvTransformationDirty = true;
     m_TransformationDirty = false;
 }
 
@@ -160,14 +158,48 @@ bool GraphicsSettings::CreateDestPolyMatrix(Matrix3x3& m) const
         m *= m_Transformation;
         changed = true;
     }
-    Point_t<float> const hotSpot = HotSpotOf(m_ImageFrame);
-    float const tx = hotSpot.x - m_AnchorPoint.offset.x;
-    float const ty = hotSpot.y - m_AnchorPoint.offset.y;
-    if (std::fabs(tx) > GameMath::SMALL_FLOAT || std::fabs(ty) > GameMath::SMALL_FLOAT) {
-        m.MultiplyByTranslationMatrix(tx, ty);
+    Point_t<float> const shift = GetHotSpotShift();
+    if (std::fabs(shift.x) > GameMath::SMALL_FLOAT || std::fabs(shift.y) > GameMath::SMALL_FLOAT) {
+        m.MultiplyByTranslationMatrix(shift.x, shift.y);
         changed = true;
     }
     return changed;
+}
+
+bool GraphicsSettings::AppendDestMove(Point_t<float>& move) const
+{
+    // With unit linear parts on both sides, CreateDestPolyMatrix's products
+    // reduce to these sums: every other term is a product by exactly 1 or 0.
+    bool changed = false;
+    if (m_TransformationDirty) {
+        // What UpdateTransformations would build, without building it: with a
+        // unit linear part the translation column is (position + pivot) - pivot.
+        float const x = GetDestX();
+        float const y = GetDestY();
+        if (std::fabs(x) > GameMath::SMALL_FLOAT || std::fabs(y) > GameMath::SMALL_FLOAT) {
+            Point_t<float> const pivot = GetTransformationPivotPoint();
+            move.x = (x + pivot.x - pivot.x) + move.x;
+            move.y = (y + pivot.y - pivot.y) + move.y;
+            changed = true;
+        }
+    } else if (m_Transforms) {
+        move.x = m_Transformation.m[0][2] + move.x;
+        move.y = m_Transformation.m[1][2] + move.y;
+        changed = true;
+    }
+    Point_t<float> const shift = GetHotSpotShift();
+    if (std::fabs(shift.x) > GameMath::SMALL_FLOAT || std::fabs(shift.y) > GameMath::SMALL_FLOAT) {
+        move.x += shift.x;
+        move.y += shift.y;
+        changed = true;
+    }
+    return changed;
+}
+
+Point_t<float> GraphicsSettings::GetHotSpotShift() const
+{
+    Point_t<float> const hotSpot = HotSpotOf(m_ImageFrame);
+    return Point_t<float>(hotSpot.x - m_AnchorPoint.offset.x, hotSpot.y - m_AnchorPoint.offset.y);
 }
 
 void GraphicsSettings::SetSkewX(float skew)
@@ -352,6 +384,15 @@ Matrix3x3 const& GraphicsSettings::GetTransformation() const
 Matrix3x3 const& GraphicsSettings::GetInvTransformation() const
 {
     UpdateTransformations();
+    if (m_InvTransformationDirty) {
+        if (m_Transforms)
+            m_InvTransformation.BuildInvTransformationMatrix(
+                m_TransformedDest.x, m_TransformedDest.y, GetTransformationPivotPoint(), m_Rotation,
+                m_ScaleX, m_ScaleY, m_SkewX, m_SkewY);
+        else
+            m_InvTransformation = Matrix3x3::IdentityMatrix;
+        m_InvTransformationDirty = false;
+    }
     return m_InvTransformation;
 }
 

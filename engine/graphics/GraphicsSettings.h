@@ -100,6 +100,16 @@ public:
     AnchorPoint const& GetPivotPoint() const { return m_PivotPoint; }
     /// Pivot offset minus anchor offset.
     Point_t<float> GetTransformationPivotPoint() const;
+    /// No rotation, skew or scale: the settings at most move what they draw.
+    bool IsOnlyMoved() const
+    {
+        return m_Rotation == 0.0f && m_SkewX == 0.0f && m_SkewY == 0.0f && m_ScaleX == 1.0f &&
+               m_ScaleY == 1.0f;
+    }
+    /// For settings that are only moved: appends what CreateDestPolyMatrix
+    /// would append to a matrix that only moves by `move`, to the same bits;
+    /// returns whether the move changed.
+    bool AppendDestMove(Point_t<float>& move) const;
 
     /// Shares the polygon.
     void SetPolygon(PolygonF* polygon);
@@ -135,6 +145,9 @@ public:
     void SetColorInheritance(unsigned int inheritance) { m_ColorInheritance = inheritance; }
 
 private:
+    /// Hot spot of the frame minus the anchor offset.
+    Point_t<float> GetHotSpotShift() const;
+
     float m_SkewX = 0.0f;
     float m_SkewY = 0.0f;
     float m_ScaleX = 1.0f;
@@ -147,6 +160,10 @@ private:
     mutable Matrix3x3 m_InvTransformation{true};
     mutable bool m_Transforms = false;
     mutable bool m_TransformationDirty = true;
+    // Drawing never reads the inverse: it is built when asked for, from the
+    // position the transformation was built with.
+    mutable bool m_InvTransformationDirty = false;
+    mutable Point_t<float> m_TransformedDest{0.0f, 0.0f};
     Color m_Color;
     float m_ScaleU = 1.0f;
     float m_ScaleV = 1.0f;

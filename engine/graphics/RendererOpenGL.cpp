@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace Orv2 {
 
@@ -74,13 +75,165 @@ GLenum ToGL(eBlendEquation equation)
     return equation == BLENDEQUATION_MAX ? GL_MAX : GL_FUNC_ADD;
 }
 
-void SetColorFromBytes(RendererOpenGL::CacheVertex& c, unsigned int color)
+// Texture times vertex colour, sampled in texels without the projective divide
+// that the fixed-function pipeline does at every pixel. ftransform keeps the
+// covered pixels exactly those of the fixed-function path.
+char const* const TINTED_VERTEX_SHADER = R"(#version 110
+varying vec4 v_Color;
+varying vec2 v_TexCoord;
+void main()
 {
-    std::array<float, 256> const& toFloat = ByteToFloat();
-    c.red = toFloat[(color >> 16) & 0xFFu];
-    c.green = toFloat[(color >> 8) & 0xFFu];
-    c.blue = toFloat[color & 0xFFu];
-    c.alpha = toFloat[color >> 24];
+    gl_Position = ftransform();
+    v_Color = gl_Color;
+    v_TexCoord = gl_MultiTexCoord0.st;
+}
+)";
+
+char const* const TINTED_FRAGMENT_SHADER = R"(#version 110
+#extension GL_ARB_texture_rectangle : require
+uniform sampler2DRect u_Texture;
+varying vec4 v_Color;
+varying vec2 v_TexCoord;
+void main()
+{
+    gl_FragColor = texture2DRect(u_Texture, v_TexCoord) * v_Color;
+}
+)";
+
+// Most sprites are drawn untinted: without the colour to carry and multiply
+// every pixel costs less, and the product by exactly 1 would change nothing.
+char const* const PLAIN_VERTEX_SHADER = R"(#version 110
+varying vec2 v_TexCoord;
+void main()
+{
+    gl_Position = ftransform();
+    v_TexCoord = gl_MultiTexCoord0.st;
+}
+)";
+
+char const* const PLAIN_FRAGMENT_SHADER = R"(#version 110
+#extension GL_ARB_texture_rectangle : require
+uniform sampler2DRect u_Texture;
+varying vec2 v_TexCoord;
+void main()
+{
+    gl_FragColor = texture2DRect(u_Texture, v_TexCoord);
+}
+)";
+
+constexpr std::uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
+
+/// The major version of the current context; 0 when it can't be read.
+int GLMajorVersion()
+{
+    auto const* const version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
+    int major = 0;
+    int minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return 0;
+    return major;
+}
+
+/// Owns a shader object until it is attached and the program linked.
+class ShaderObject {
+public:
+    explicit ShaderObject(GLenum kind) : m_Name(glCreateShader(kind)) {}
+    ~ShaderObject()
+    {
+        if (m_Name != 0)
+            glDeleteShader(m_Name);
+    }
+    ShaderObject(ShaderObject const&) = delete;
+    ShaderObject& operator=(ShaderObject const&) = delete;
+
+    /// Whether the source compiled; the log goes to the debug output otherwise.
+    bool Compile(char const* source)
+    {
+        if (m_Name == 0)
+            return false;
+        glShaderSource(m_Name, 1, &source, nullptr);
+        glCompileShader(m_Name);
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(m_Name, GL_COMPILE_STATUS, &compiled);
+        if (compiled == GL_TRUE)
+            return true;
+        char log[512] = "";
+        glGetShaderInfoLog(m_Name, sizeof log, nullptr, log);
+        Platform::OutputDebugStringFormat("OpenGL: a sprite shader did not compile: %s\n", log);
+        return false;
+    }
+    GLuint GetName() const { return m_Name; }
+
+private:
+    GLuint m_Name;
+};
+
+/// A linked program of the two sources; 0, with the log in the debug output, when it fails.
+GLuint BuildProgram(char const* vertexSource, char const* fragmentSource)
+{
+    ShaderObject vertexShader(GL_VERTEX_SHADER);
+    ShaderObject fragmentShader(GL_FRAGMENT_SHADER);
+    if (!vertexShader.Compile(vertexSource) || !fragmentShader.Compile(fragmentSource))
+        return 0;
+    GLuint const program = glCreateProgram();
+    glAttachShader(program, vertexShader.GetName());
+    glAttachShader(program, fragmentShader.GetName());
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[512] = "";
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Platform::OutputDebugStringFormat("OpenGL: a sprite program did not link: %s\n", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
+    glUseProgram(static_cast<GLuint>(previous));
+    return program;
+}
+
+/// The cache entries of count vertices (Count of them when Count is not 0).
+template <int Count>
+void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
+                   std::uint8_t* tinted, int count, ImageDataOpenGL const* texture)
+{
+    if (Count != 0)
+        count = Count;
+    float const* const toFloat = ByteToFloat().data();
+    // The corners of a draw nearly always share their colour: it is converted once.
+    std::uint32_t color = ~vertices[0].color;
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        Vertex const& v = vertices[i];
+        RendererOpenGL::CacheVertex& c = cache[i];
+        if (v.color != color) {
+            color = v.color;
+            red = toFloat[(color >> 16) & 0xFFu];
+            green = toFloat[(color >> 8) & 0xFFu];
+            blue = toFloat[color & 0xFFu];
+            alpha = toFloat[color >> 24];
+        }
+        tinted[i] = color != OPAQUE_WHITE;
+        c.x = v.x;
+        c.y = v.y;
+        c.red = red;
+        c.green = green;
+        c.blue = blue;
+        c.alpha = alpha;
+    }
+    if (!texture)
+        return;
+    float const width = static_cast<float>(texture->GetTextureWidth());
+    float const height = static_cast<float>(texture->GetTextureHeight());
+    bool const flipped = texture->IsTextureFlipped();
+    for (int i = 0; i < count; ++i) {
+        cache[i].s = vertices[i].u * width;
+        cache[i].t = (flipped ? 1.0f - vertices[i].v : vertices[i].v) * height;
+    }
 }
 
 } // namespace
@@ -100,6 +253,7 @@ RendererOpenGL::~RendererOpenGL()
     if (m_Window.IsNull() || m_ContextGeneration == 0 || !m_Window->MakeContextCurrent())
         return;
     DeletePendingTextures();
+    DeleteSpriteProgram();
     if (m_Framebuffer != 0)
         glDeleteFramebuffers(1, &m_Framebuffer);
     if (m_Renderbuffer != 0)
@@ -150,9 +304,11 @@ int RendererOpenGL::Initialize()
     m_MainThread = std::this_thread::get_id();
     m_ContextGeneration = ++g_LastContextGeneration;
     DecideCapabilities();
+    CreateSpriteProgram();
     CreateBackBuffer();
     CreateSharedBuffers();
     m_VertexCache.assign(static_cast<std::size_t>(GetVertexCount()), CacheVertex{});
+    m_TintedVertices.assign(m_VertexCache.size(), 1);
     SetDefaultMatrices();
     SetInitialized(true);
     return RENDERERROR_NONE;
@@ -161,11 +317,7 @@ int RendererOpenGL::Initialize()
 void RendererOpenGL::DecideCapabilities()
 {
     auto const* const extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
-    auto const* const version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
-    int major = 0;
-    int minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
-        major = minor = 0;
+    int const major = GLMajorVersion();
 
     bool const rectangles = HasExtension(extensions, "GL_ARB_texture_rectangle") ||
                             HasExtension(extensions, "GL_EXT_texture_rectangle") ||
@@ -176,6 +328,51 @@ void RendererOpenGL::DecideCapabilities()
                                     "RendererOpenGL");
     SetSeparateBlendEquation(major >= 2 || HasExtension(extensions, "GL_EXT_blend_equation_separate"));
     m_FramebufferObjects = major >= 3 || HasExtension(extensions, "GL_ARB_framebuffer_object");
+}
+
+void RendererOpenGL::CreateSpriteProgram()
+{
+    // Names from an earlier Initialize belong to the context that one took.
+    m_TintedProgram = m_PlainProgram = 0;
+    glUseProgram(0);
+    m_ProgramInUse = 0;
+    // Texel coordinates need rectangle textures; without them nothing textured shows anyway.
+    if (GLMajorVersion() < 2 || RequiresSquareTextures())
+        return;
+    m_TintedProgram = BuildProgram(TINTED_VERTEX_SHADER, TINTED_FRAGMENT_SHADER);
+    m_PlainProgram = BuildProgram(PLAIN_VERTEX_SHADER, PLAIN_FRAGMENT_SHADER);
+    if (m_TintedProgram == 0 || m_PlainProgram == 0) {
+        Platform::OutputDebugString("Textured slices are drawn by the fixed-function pipeline.\n",
+                                    "RendererOpenGL");
+        DeleteSpriteProgram();
+    }
+}
+
+void RendererOpenGL::DeleteSpriteProgram()
+{
+    UseProgram(0);
+    for (unsigned int* const program : {&m_TintedProgram, &m_PlainProgram}) {
+        if (*program != 0)
+            glDeleteProgram(*program);
+        *program = 0;
+    }
+}
+
+void RendererOpenGL::UseProgram(unsigned int program)
+{
+    if (program == m_ProgramInUse)
+        return;
+    glUseProgram(program);
+    m_ProgramInUse = program;
+}
+
+bool RendererOpenGL::IsTinted(VertexBufferSlice const& slice) const
+{
+    if (slice.firstVertex < 0 || slice.vertexCount <= 0 ||
+        static_cast<std::size_t>(slice.firstVertex + slice.vertexCount) > m_TintedVertices.size())
+        return true;
+    return std::memchr(m_TintedVertices.data() + slice.firstVertex, 1,
+                       static_cast<std::size_t>(slice.vertexCount)) != nullptr;
 }
 
 void RendererOpenGL::SetCustomMatrices(float width, float height)
@@ -196,6 +393,8 @@ void RendererOpenGL::BeginScene()
     if (!m_Window.IsNull())
         m_Window->MakeContextCurrent();
     DeletePendingTextures();
+    // A render target's own drawing (pixels as background) runs before the slices.
+    UseProgram(0);
 
     glShadeModel(GL_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);
@@ -259,6 +458,8 @@ void RendererOpenGL::PlaceWindowViewport(int width, int height)
 
 bool RendererOpenGL::EndScene()
 {
+    // Nothing outside the slices of a scene draws with a program.
+    UseProgram(0);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     return true;
@@ -324,23 +525,29 @@ void RendererOpenGL::RenderVertexBufferSlice(VertexBufferSlice const& slice)
     }
     SetRenderUseAlphaBlend(slice.alphaBlend);
     SetRenderBlendMode(slice.blendMode);
-    SetUpTexturing(slice.texture);
+    SetUpTexturing(slice.texture, slice.kind != VertexBufferSlice::KIND_TRIANGLES ||
+                                      !slice.texture || IsTinted(slice));
     if (slice.kind == VertexBufferSlice::KIND_TRIANGLES)
         DrawTriangles(slice);
     else if (slice.kind == VertexBufferSlice::KIND_LINES)
         DrawLines(slice);
 }
 
-void RendererOpenGL::SetUpTexturing(ImageData* data)
+void RendererOpenGL::SetUpTexturing(ImageData* data, bool tinted)
 {
     auto* const texture = data ? CheckCast<ImageDataOpenGL>(data) : nullptr;
     m_Texturing = texture != nullptr;
+    bool const program = m_Texturing && !texture->IsMaskOnly() && m_TintedProgram != 0 &&
+                         m_SpriteProgramEnabled;
+    UseProgram(program ? (tinted ? m_TintedProgram : m_PlainProgram) : 0);
     if (!m_Texturing) {
         glDisable(m_TextureTarget);
         return;
     }
     glEnable(m_TextureTarget);
     texture->BindTexture();
+    if (program)
+        return;
     if (texture->IsMaskOnly()) {
         // The colour is the vertices' alone; the picture gives only its alpha.
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -446,21 +653,13 @@ void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
     if (!vertices)
         return;
     auto const* const texture = slice.texture ? CheckCast<ImageDataOpenGL>(slice.texture) : nullptr;
-    float const textureWidth = texture ? static_cast<float>(texture->GetTextureWidth()) : 0.0f;
-    float const textureHeight = texture ? static_cast<float>(texture->GetTextureHeight()) : 0.0f;
-    bool const flipped = texture && texture->IsTextureFlipped();
     CacheVertex* const cache = m_VertexCache.data() + slice.firstVertex;
-    for (int i = 0; i < slice.vertexCount; ++i) {
-        Vertex const& v = vertices[i];
-        CacheVertex& c = cache[i];
-        c.x = v.x;
-        c.y = v.y;
-        SetColorFromBytes(c, v.color);
-        if (texture) {
-            c.s = v.u * textureWidth;
-            c.t = (flipped ? 1.0f - v.v : v.v) * textureHeight;
-        }
-    }
+    std::uint8_t* const tinted = m_TintedVertices.data() + slice.firstVertex;
+    // Nearly every slice is one quad: a fixed count lets the compiler unroll it.
+    if (slice.vertexCount == 4)
+        CacheVertices<4>(vertices, cache, tinted, 4, texture);
+    else
+        CacheVertices<0>(vertices, cache, tinted, slice.vertexCount, texture);
 }
 
 void RendererOpenGL::BeginImageTarget()

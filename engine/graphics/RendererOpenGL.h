@@ -13,13 +13,17 @@ namespace Orv2 {
 
 class GameWindowMac;
 
-/// The renderer on fixed-function OpenGL (a 2.1 compatibility context):
-/// client-side vertex arrays over a float copy of the shared vertex buffer,
-/// rectangle textures addressed in texels, an orthographic projection with y
-/// pointing down, and the blend modes of eBlendMode. Images are drawn into
-/// through an off-screen frame buffer. The renderer keeps the game window,
-/// and with it the OpenGL context, alive until it is destroyed. Every OpenGL
-/// call runs on the main thread; image data may be made on any thread.
+/// The renderer on OpenGL 2.1 (a compatibility context): client-side vertex
+/// arrays over a float copy of the shared vertex buffer, rectangle textures
+/// addressed in texels, an orthographic projection with y pointing down, and
+/// the blend modes of eBlendMode. Ordinary textured slices are drawn by small
+/// GLSL programs where the context has GLSL (one without the colour product
+/// for slices whose vertices are all opaque white), everything else, and
+/// everything on a context without GLSL, by the fixed-function pipeline.
+/// Images are drawn into through an off-screen frame buffer. The renderer
+/// keeps the game window, and with it the OpenGL context, alive until it is
+/// destroyed. Every OpenGL call runs on the main thread; image data may be
+/// made on any thread.
 class RendererOpenGL : public Renderer {
     ORV_RTTI("RendererOpenGL", &Renderer::rtti)
 public:
@@ -85,10 +89,23 @@ public:
     CacheVertex const* GetVertexCache() const { return m_VertexCache.data(); }
     int GetCacheCapacity() const { return static_cast<int>(m_VertexCache.size()); }
     unsigned int GetContextGeneration() const { return m_ContextGeneration; }
+    /// Whether ordinary textured slices are drawn by the GLSL programs.
+    bool HasSpriteProgram() const { return m_TintedProgram != 0; }
+    /// Draw ordinary textured slices with the fixed-function pipeline, as a
+    /// context without GLSL does; the two must give the same pixels.
+    void SetSpriteProgramEnabled(bool enabled) { m_SpriteProgramEnabled = enabled; }
 
 private:
     void DecideCapabilities();
-    void SetUpTexturing(ImageData* data);
+    /// The programs of ordinary textured slices; none (0) without GLSL or when they fail to build.
+    void CreateSpriteProgram();
+    void DeleteSpriteProgram();
+    /// Makes the program current (0: the fixed-function pipeline).
+    void UseProgram(unsigned int program);
+    /// Whether a vertex of the slice's range has a colour other than opaque white.
+    bool IsTinted(VertexBufferSlice const& slice) const;
+    /// tinted: the slice's vertex colours are not all opaque white.
+    void SetUpTexturing(ImageData* data, bool tinted);
     void DrawTriangles(VertexBufferSlice const& slice);
     void DrawLines(VertexBufferSlice const& slice);
     /// Where the back buffer's scene goes in the window: the letterboxed game area.
@@ -104,6 +121,9 @@ private:
     bool m_UseAlphaBlend = true;
     bool m_Texturing = false;
     std::vector<CacheVertex> m_VertexCache;
+    /// Per cache entry: its colour is not opaque white. An untinted slice is
+    /// drawn without the colour product, which by 1 would change no bit.
+    std::vector<std::uint8_t> m_TintedVertices;
 
     SmartPtr<GameWindowMac> m_Window;
     unsigned int m_ContextGeneration = 0;
@@ -113,6 +133,10 @@ private:
     unsigned int m_Framebuffer = 0;
     unsigned int m_Renderbuffer = 0;
     std::uint64_t m_DrawCalls = 0;
+    unsigned int m_TintedProgram = 0; ///< texture times vertex colour
+    unsigned int m_PlainProgram = 0;  ///< the texture alone, for opaque white vertices
+    unsigned int m_ProgramInUse = 0;
+    bool m_SpriteProgramEnabled = true;
     std::mutex m_PendingMutex;
     std::vector<unsigned int> m_PendingTextures;
 };

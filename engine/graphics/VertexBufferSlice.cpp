@@ -1,8 +1,5 @@
 #include "engine/graphics/VertexBufferSlice.h"
 
-#include "engine/graphics/IndexBuffer.h"
-#include "engine/graphics/VertexBuffer.h"
-
 #include <cstdint>
 
 namespace Orv2 {
@@ -10,17 +7,7 @@ namespace Orv2 {
 bool VertexBufferSlice::Reserve(VertexBuffer* vertices, IndexBuffer* indices,
                                 unsigned int vertexCount_, unsigned int indexCount_)
 {
-    // 64-bit sums, so that a huge request cannot wrap around and pass the test.
-    bool fits = true;
-    if (vertexCount_ > 0) {
-        fits = vertices && vertices->IsLocked() &&
-               std::uint64_t(vertices->GetUsed()) + vertexCount_ <= vertices->GetVertexCount();
-    }
-    if (fits && indexCount_ > 0) {
-        fits = indices && indices->IsLocked() &&
-               std::uint64_t(indices->GetUsed()) + indexCount_ < indices->GetIndexCount();
-    }
-    if (!fits) {
+    if (!Fits(vertices, indices, vertexCount_, indexCount_)) {
         firstVertex = vertexCount = 0;
         firstIndex = indexCount = 0;
         vertexBuffer = nullptr;
@@ -44,18 +31,6 @@ bool VertexBufferSlice::Reserve(VertexBuffer* vertices, IndexBuffer* indices,
         firstIndex = 0;
     }
     return true;
-}
-
-Vertex* VertexBufferSlice::GetCurrentVertices() const
-{
-    Vertex* const all = vertexBuffer ? vertexBuffer->GetLockedVertices() : nullptr;
-    return all ? all + firstVertex : nullptr;
-}
-
-std::uint16_t* VertexBufferSlice::GetCurrentIndices() const
-{
-    std::uint16_t* const all = indexBuffer ? indexBuffer->GetLockedIndices() : nullptr;
-    return all ? all + firstIndex : nullptr;
 }
 
 bool VertexBufferSlice::IsBatchableWith(VertexBufferSlice const& next) const

@@ -3,15 +3,14 @@
 #include "engine/core/BaseObject.h"
 #include "engine/graphics/BlendMode.h"
 #include "engine/graphics/Color.h"
+#include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/VertexBuffer.h"
 
 #include <cstdint>
 
 namespace Orv2 {
 
 class ImageData;
-class IndexBuffer;
-class VertexBuffer;
-struct Vertex;
 
 /// What one draw asks of the renderer and where its data lies in the shared
 /// buffers. Slices are held by value and reused from frame to frame, so a field
@@ -44,10 +43,36 @@ public:
     bool Reserve(VertexBuffer* vertices, IndexBuffer* indices, unsigned int vertexCount,
                  unsigned int indexCount);
 
+    /// Takes the next vertices and indices of the slice's own buffers onto its
+    /// end when its ranges end where the buffers' used parts do and the rules of
+    /// Reserve let them fit; changes nothing otherwise. Only for slices with
+    /// indices. Inline: every sprite of a run goes through it.
+    bool Extend(unsigned int moreVertices, unsigned int moreIndices)
+    {
+        if (!vertexBuffer || !indexBuffer || moreIndices == 0 ||
+            vertexBuffer->GetUsed() != static_cast<unsigned int>(firstVertex + vertexCount) ||
+            indexBuffer->GetUsed() != static_cast<unsigned int>(firstIndex + indexCount) ||
+            !Fits(vertexBuffer, indexBuffer, moreVertices, moreIndices))
+            return false;
+        vertexBuffer->SetUsed(vertexBuffer->GetUsed() + moreVertices);
+        indexBuffer->SetUsed(indexBuffer->GetUsed() + moreIndices);
+        vertexCount += static_cast<int>(moreVertices);
+        indexCount += static_cast<int>(moreIndices);
+        return true;
+    }
+
     /// The slice's first vertex in the locked buffer; null without a buffer or lock.
-    Vertex* GetCurrentVertices() const;
+    Vertex* GetCurrentVertices() const
+    {
+        Vertex* const all = vertexBuffer ? vertexBuffer->GetLockedVertices() : nullptr;
+        return all ? all + firstVertex : nullptr;
+    }
     /// The slice's first index in the locked buffer; null without a buffer or lock.
-    std::uint16_t* GetCurrentIndices() const;
+    std::uint16_t* GetCurrentIndices() const
+    {
+        std::uint16_t* const all = indexBuffer ? indexBuffer->GetLockedIndices() : nullptr;
+        return all ? all + firstIndex : nullptr;
+    }
 
     /// Whether next can be drawn together with this slice by adding its counts:
     /// same buffers and kind; clears of equal colour; other kinds with equal
@@ -67,6 +92,22 @@ public:
     int indexCount = 0;
     VertexBuffer* vertexBuffer = nullptr; ///< null: the slice got no room
     IndexBuffer* indexBuffer = nullptr;   ///< null for draws without indices or without room
+
+private:
+    /// Whether the next vertexCount vertices and indexCount indices are free;
+    /// the last index of the buffer is never handed out.
+    static bool Fits(VertexBuffer const* vertices, IndexBuffer const* indices,
+                     unsigned int vertexCount, unsigned int indexCount)
+    {
+        // 64-bit sums, so that a huge request cannot wrap around and pass the test.
+        if (vertexCount > 0 &&
+            !(vertices && vertices->IsLocked() &&
+              std::uint64_t(vertices->GetUsed()) + vertexCount <= vertices->GetVertexCount()))
+            return false;
+        return indexCount == 0 ||
+               (indices && indices->IsLocked() &&
+                std::uint64_t(indices->GetUsed()) + indexCount < indices->GetIndexCount());
+    }
 };
 
 } // namespace Orv2

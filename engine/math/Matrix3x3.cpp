@@ -26,6 +26,19 @@ bool InRange(int row, int column)
     return static_cast<unsigned int>(row) <= 2u && static_cast<unsigned int>(column) <= 2u;
 }
 
+/// Cosine and sine in double precision, rounded. Most things drawn are not
+/// turned, and an angle of 0 (either sign) gives exactly 1 and the angle itself.
+void CosSin(float angle, float& c, float& s)
+{
+    if (angle == 0.0f) {
+        c = 1.0f;
+        s = angle;
+        return;
+    }
+    c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    s = static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
 Vector3DF Row(Matrix3x3 const& a, int r)
 {
     return {a.m[r][0], a.m[r][1], a.m[r][2]};
@@ -204,8 +217,8 @@ void Matrix3x3::MultiplyByTranslationMatrix(float tx, float ty)
 void Matrix3x3::BuildTransformationMatrix(float x, float y, Point_t<float> const& pivot,
                                           float angle, float sx, float sy, float kx, float ky)
 {
-    float const c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    float const s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    float c, s;
+    CosSin(angle, c, s);
     float const px = pivot.x;
     float const py = pivot.y;
     m[0][0] = sx * c - ky * sy * s;
@@ -222,8 +235,8 @@ void Matrix3x3::BuildTransformationMatrix(float x, float y, Point_t<float> const
 void Matrix3x3::BuildInvTransformationMatrix(float x, float y, Point_t<float> const& pivot,
                                              float angle, float sx, float sy, float kx, float ky)
 {
-    float const c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    float const s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    float c, s;
+    CosSin(angle, c, s);
     float const d = SafeInverse(1.0f - kx * ky);
     float const isx = SafeInverse(sx);
     float const isy = SafeInverse(sy);

@@ -120,6 +120,37 @@ TEST(GraphicsSettings, AFullTurnIsNoRotation)
     EXPECT_FALSE(settings.CreateDestPolyMatrix(m));
 }
 
+TEST(GraphicsSettings, TheInverseUndoesTheTransformationItWasBuiltWith)
+{
+    PlacedSettings settings;
+    settings.SetPivotPoint(3.0f, 4.0f);
+    struct {
+        float x, y, rotation, scale, skew;
+    } const steps[] = {
+        {100.0f, 50.0f, 0.0f, 1.0f, 0.0f},
+        {100.0f, 50.0f, 0.5f, 1.0f, 0.0f},
+        {-20.0f, 7.0f, 0.5f, 2.0f, 0.25f},
+        {0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+    };
+    for (auto const& step : steps) {
+        settings.x = step.x;
+        settings.y = step.y;
+        settings.SetTransformationDirty();
+        settings.SetRotation(step.rotation);
+        settings.SetScale(step.scale);
+        settings.SetSkewX(step.skew);
+        // Drawing asks for the transformation alone; the position then moves
+        // without the owner saying so, and only then is the inverse asked for.
+        Matrix3x3 const transformation = settings.GetTransformation();
+        settings.x += 1000.0f;
+        Matrix3x3 const product = settings.GetInvTransformation() * transformation;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(product.m[r][c], r == c ? 1.0f : 0.0f, 1e-4f)
+                    << step.x << ", " << step.rotation << ": " << r << c;
+    }
+}
+
 TEST(GraphicsSettings, SettingThePivotUnlinksItFromTheAnchor)
 {
     GraphicsSettings settings;

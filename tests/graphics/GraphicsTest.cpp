@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace Orv2;
@@ -449,4 +450,108 @@ TEST_F(GraphicsFixture, AnEnclosingGraphicsDestroyedUnderANestedBatchLeavesItWho
     EXPECT_TRUE(Graphics::g_GraphicsStack.empty());
     EXPECT_FALSE(renderer->GetVertexBuffer()->IsLocked());
     EXPECT_EQ(renderer->GetCurrentRenderTarget(), renderer->GetBackBuffer());
+}
+
+TEST_F(GraphicsFixture, MovedSpritesWriteTheSameVerticesAsTheGeneralPath)
+{
+    // A frame with a hot spot in a part of a larger texture, so that the
+    // texture coordinates are mapped; one of the whole picture besides.
+    SmartPtr<MemoryImageData> const sheet(new MemoryImageData(24, 24, 32, 32, true));
+    SmartPtr<ImageFrame> const part(
+        new ImageFrame(sheet, Rectangle_t<int>(4, 8, 12, 10), Point_t<float>(1.3f, -2.7f)));
+    SmartPtr<PolygonF> pentagon(new PolygonF);
+    float const corners[5][2] = {{0, 0}, {9.7f, 1.1f}, {12, 7}, {5, 13.3f}, {-1, 6}};
+    for (int i = 0; i < 5; ++i) {
+        PolygonPointF p(corners[i][0], corners[i][1]);
+        p.u = corners[i][0] / 12.0f;
+        p.v = corners[i][1] / 14.0f;
+        p.color = Color(0.5f + 0.1f * i, 1.0f, 0.25f * i, 0.3f);
+        pentagon->Add(p);
+    }
+    struct {
+        char const* name;
+        ImageFrame* frame;
+        bool pentagon;
+        Rectangle_t<float> rect;
+        float x, y;         // Draw(x, y)
+        float anchorX, anchorY, pivotX, pivotY;
+        float pushX, pushY; // a translation on the stack, none when both are 0
+        unsigned int color;
+        bool flipH, flipV;
+    } const cases[] = {
+        {"at the origin", frameA, false, {0, 0, 8, 8}, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        {"between pixels", frameA, false, {0, 0, 8, 8}, 10.3f, 20.7f, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        {"below the move threshold", frameA, false, {0.25f, 0.5f, 8, 8}, 0.0005f, -0.0007f, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        // (x + pivot) - pivot is not x in single precision.
+        {"anchor and pivot", frameA, false, {0, 0, 8, 8}, 100.3f, 7.1f, 3.7f, 1.9f, 35.1f, 33.3f, 0, 0, 0x80FF8040u, false, false},
+        {"on a moved stack", part, false, {0, 0, 12, 10}, 17.77f, 3.01f, 0, 0, 0, 0, 5.5f, -3.25f, 0xFFFFFFFFu, true, false},
+        {"stack alone", part, false, {1, 2, 12, 10}, 0, 0, 0, 0, 0, 0, 0.1f, 0.2f, 0xC0FFFFFFu, false, true},
+        {"coloured corners", frameA, true, {}, 40.4f, 30.3f, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        {"coloured corners tinted", part, true, {}, 40.4f, 30.3f, 2, 2, 0, 0, 0, 0, 0x7F20C0FFu, true, true},
+        {"half off the target", frameA, false, {0, 0, 8, 8}, 636.5f, -4.25f, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        {"off the target", frameA, false, {0, 0, 8, 8}, 650, 10, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        // A rectangle of negative width keeps its bounds until it is moved.
+        {"inside out, in place", frameA, false, {8, 0, -8, 8}, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+        {"inside out, moved", frameA, false, {8, 0, -8, 8}, 3, 3, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, false, false},
+    };
+
+    struct Drawn {
+        std::vector<VertexBufferSlice> slices;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint16_t> indices;
+    };
+    // A clip around everything leaves the draws as they are but takes the general path.
+    auto draw = [&](auto const& c, bool general) {
+        renderer->drawn.clear();
+        while (!graphics->GetTransformationStack().empty())
+            graphics->GetTransformationStack().pop_back();
+        graphics->GetClipStack().clear();
+        if (c.pushX != 0.0f || c.pushY != 0.0f)
+            graphics->PushTranslation(c.pushX, c.pushY);
+        if (general)
+            graphics->PushClipPolygon(PolygonF(Rectangle_t<float>(-1e4f, -1e4f, 2e4f, 2e4f)));
+        graphics->BeginBatch();
+        graphics->ResetSettings();
+        graphics->SetImageFrame(c.frame);
+        if (c.pentagon)
+            graphics->SetPolygon(pentagon);
+        else
+            graphics->SetPolygon(c.rect);
+        graphics->SetAnchorPoint(c.anchorX, c.anchorY);
+        if (c.pivotX != 0.0f || c.pivotY != 0.0f)
+            graphics->SetPivotPoint(c.pivotX, c.pivotY);
+        graphics->SetColor32(c.color);
+        graphics->SetFlipImageHorizontal(c.flipH);
+        graphics->SetFlipImageVertical(c.flipV);
+        graphics->Draw(c.x, c.y);
+        unsigned int const used = renderer->GetVertexBuffer()->GetUsed();
+        unsigned int const indexCount = renderer->GetIndexBuffer()->GetUsed();
+        graphics->EndBatch();
+        Drawn d{renderer->drawn, {}, {}};
+        for (unsigned int i = 0; i < used; ++i)
+            d.vertices.push_back(VertexAt(static_cast<int>(i)));
+        for (unsigned int i = 0; i < indexCount; ++i)
+            d.indices.push_back(IndexAt(static_cast<int>(i)));
+        return d;
+    };
+    for (auto const& c : cases) {
+        Drawn const lean = draw(c, false);
+        Drawn const general = draw(c, true);
+        ASSERT_EQ(lean.slices.size(), general.slices.size()) << c.name;
+        for (std::size_t i = 0; i < lean.slices.size(); ++i) {
+            VertexBufferSlice const& a = lean.slices[i];
+            VertexBufferSlice const& b = general.slices[i];
+            EXPECT_EQ(a.texture, b.texture) << c.name;
+            EXPECT_EQ(a.alphaBlend, b.alphaBlend) << c.name;
+            EXPECT_EQ(a.blendMode, b.blendMode) << c.name;
+            EXPECT_EQ(a.vertexCount, b.vertexCount) << c.name;
+            EXPECT_EQ(a.indexCount, b.indexCount) << c.name;
+        }
+        ASSERT_EQ(lean.vertices.size(), general.vertices.size()) << c.name;
+        for (std::size_t i = 0; i < lean.vertices.size(); ++i)
+            EXPECT_EQ(std::memcmp(&lean.vertices[i], &general.vertices[i], sizeof(Vertex)), 0)
+                << c.name << ", vertex " << i << ": (" << lean.vertices[i].x << ", " << lean.vertices[i].y
+                << ") against (" << general.vertices[i].x << ", " << general.vertices[i].y << ")";
+        EXPECT_EQ(lean.indices, general.indices) << c.name;
+    }
 }

@@ -314,3 +314,85 @@ TEST_F(RendererOpenGLDisplay, DrawsOfOneTextureShareADrawCall)
         EXPECT_EQ(renderer->GetDrawCallCount(), c.drawCalls) << c.images.size() << " draws";
     }
 }
+
+TEST_F(RendererOpenGLDisplay, TexturedSlicesGiveTheSamePixelsWithAndWithoutTheSpriteProgram)
+{
+    ASSERT_TRUE(renderer->HasSpriteProgram()) << "Mesa's contexts have GLSL 1.10";
+    SmartPtr<Image> const image(renderer->CreateImageManaged(8, 8, 1, 1));
+    // Every texel differs and alpha varies, so that filtering and blending show.
+    Paint(*image, [](int x, int y) {
+        return static_cast<unsigned int>(0x30 + 0x18 * (x + y)) << 24 |
+               static_cast<unsigned int>(x * 32) << 16 | static_cast<unsigned int>(y * 32) << 8 | 0x7Fu;
+    });
+    // Between texels, scaled, turned, tinted and translucent: linear filtering everywhere.
+    struct Sprite {
+        float x, y, scale, rotation;
+        unsigned int color;
+    };
+    std::vector<Sprite> const untinted = {
+        {0.0f, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu},
+        {10.25f, 3.5f, 1.0f, 0.0f, 0xFFFFFFFFu},
+        {30.6f, 22.3f, 2.5f, 0.4f, 0xFFFFFFFFu},
+    };
+    std::vector<Sprite> const mixed = {
+        untinted[0], untinted[1], untinted[2],
+        {20.6f, 2.3f, 2.5f, 0.0f, 0x80FF8040u},
+        {40.0f, 20.0f, 3.0f, 0.7f, 0xC0FFFFFFu},
+        {5.5f, 30.75f, 1.7f, -0.3f, 0xFF40FF40u},
+    };
+    for (std::vector<Sprite> const* const sprites : {&untinted, &mixed}) {
+        auto scene = [&](Graphics& g) {
+            for (Sprite const& s : *sprites) {
+                SetSprite(g, *image, 0.0f, 0.0f);
+                g.SetScale(s.scale);
+                g.SetRotation(s.rotation);
+                g.SetColor32(s.color);
+                g.Draw(s.x, s.y);
+            }
+        };
+        std::vector<unsigned int> const withProgram = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetSpriteProgramEnabled(false);
+        std::vector<unsigned int> const fixedFunction = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetSpriteProgramEnabled(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < withProgram.size(); ++i)
+            differing += withProgram[i] != fixedFunction[i];
+        EXPECT_EQ(differing, 0) << sprites->size() << " sprites";
+        EXPECT_NE(At(withProgram, 12, 5), OPAQUE_BLUE) << "the scene was drawn";
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, MovedSpritesGiveTheSamePixelsOnTheLeanAndTheGeneralPath)
+{
+    SmartPtr<Image> const image(renderer->CreateImageManaged(8, 8, 1, 1));
+    Paint(*image, [](int x, int y) {
+        return static_cast<unsigned int>(0x40 + 0x10 * (x + y)) << 24 |
+               static_cast<unsigned int>(x * 32) << 16 | static_cast<unsigned int>(y * 32) << 8 | 0xC0u;
+    });
+    auto scene = [&](bool general) {
+        return [&image, general](Graphics& g) {
+            // A clip around everything changes no pixel but takes the general path.
+            if (general)
+                g.PushClipPolygon(PolygonF(Rectangle_t<float>(-100.0f, -100.0f, 400.0f, 400.0f)));
+            g.PushTranslation(0.5f, 0.25f);
+            for (int i = 0; i < 40; ++i) {
+                SetSprite(g, *image, 0.0f, 0.0f);
+                g.SetAnchorPoint(ANCHOR_CENTER);
+                g.SetColor32(i % 3 == 0 ? 0xFFFFFFFFu : 0xA0FFC080u);
+                g.SetFlipImageHorizontal(i % 4 == 1);
+                g.SetFlipImageVertical(i % 5 == 2);
+                g.Draw(-3.0f + 1.73f * static_cast<float>(i), 50.5f - 1.37f * static_cast<float>(i));
+            }
+            g.GetTransformationStack().pop_back();
+            if (general)
+                g.GetClipStack().pop_back();
+        };
+    };
+    std::vector<unsigned int> const lean = DrawFrame(scene(false), OPAQUE_BLUE);
+    std::vector<unsigned int> const general = DrawFrame(scene(true), OPAQUE_BLUE);
+    int differing = 0;
+    for (std::size_t i = 0; i < lean.size(); ++i)
+        differing += lean[i] != general[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(At(lean, 30, 30), OPAQUE_BLUE) << "the sprites were drawn";
+}
