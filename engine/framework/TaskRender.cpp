@@ -108,16 +108,19 @@ void TaskRender::VisitAllChildren(GameNode* node, Graphics* graphics, ValidFunc 
 
     render(node, graphics);
 
-    auto const* const settings =
-        static_cast<GraphicsSettings*>(node->QueryInterface(GraphicsSettings::rtti));
-    bool const pushedTransformation = PushChildTransformation(node, settings, graphics);
-    bool const pushedColor = settings && PushInheritedColor(*settings, graphics);
+    // What a node passes on reaches only its children: a leaf pushes nothing.
+    if (GameNode* const first = node->GetFirstChild()) {
+        auto const* const settings =
+            static_cast<GraphicsSettings*>(node->QueryInterface(GraphicsSettings::rtti));
+        bool const pushedTransformation = PushChildTransformation(node, settings, graphics);
+        bool const pushedColor = settings && PushInheritedColor(*settings, graphics);
 
-    for (GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
-        VisitAllChildren(child, graphics, valid, render);
+        for (GameNode* child = first; child; child = child->GetNextSibling())
+            VisitAllChildren(child, graphics, valid, render);
 
-    PopIf(pushedColor, graphics->GetColorStack());
-    PopIf(pushedTransformation, graphics->GetTransformationStack());
+        PopIf(pushedColor, graphics->GetColorStack());
+        PopIf(pushedTransformation, graphics->GetTransformationStack());
+    }
     PopIf(pushedClip, graphics->GetClipStack());
 }
 

@@ -153,12 +153,33 @@ void Graphics::ResetSettings()
 {
     GraphicsSettings::ResetSettings();
     m_DestOffset = Point_t<float>(0.0f, 0.0f);
+    m_SettingsReplaced = false;
 }
 
 void Graphics::SetSettings(GraphicsSettings const& s)
 {
     GraphicsSettings::SetSettings(s);
     m_DestOffset = Point_t<float>(s.GetDestX(), s.GetDestY());
+    m_SettingsReplaced = false;
+}
+
+void Graphics::ResetSettingsIfReplaced()
+{
+    // Otherwise an overlay or a selection drawn after a sprite would take on its transform.
+    if (m_SettingsReplaced)
+        ResetSettings();
+}
+
+void Graphics::SetColorAndAlpha(Color const& color)
+{
+    ResetSettingsIfReplaced();
+    GraphicsSettings::SetColorAndAlpha(color);
+}
+
+void Graphics::SetAlpha(float alpha)
+{
+    ResetSettingsIfReplaced();
+    GraphicsSettings::SetAlpha(alpha);
 }
 
 void Graphics::AddOffset(Point_t<float> const& offset)
@@ -608,6 +629,7 @@ void Graphics::FillPolygon()
 
 void Graphics::FillRect(Rectangle_t<float> const& rect)
 {
+    ResetSettingsIfReplaced();
     m_DestPolygon.ResetToRect(rect);
     Matrix3x3 m(Matrix3x3::IdentityMatrix);
     if (CreateDestPolyMatrix(m))
@@ -674,6 +696,7 @@ void Graphics::DrawLine(float x1, float y1, float x2, float y2)
 
 void Graphics::Clear()
 {
+    ResetSettingsIfReplaced();
     VertexBufferSlice* const slice = TakeSlice(0, 0);
     slice->kind = VertexBufferSlice::KIND_CLEAR;
     slice->clearColor = GetFinalColor();

@@ -46,6 +46,14 @@ public:
     void ResetSettings() override;
     /// The settings, and the drawn object's position as destination offset.
     void SetSettings(GraphicsSettings const& s) override;
+    /// Said by whoever drew with someone else's settings (SetSettings) and leaves
+    /// them in place: the next use of the context's own colour, FillRect or Clear
+    /// resets the settings first. SetSettings and ResetSettings take the mark away.
+    void SetSettingsReplaced() { m_SettingsReplaced = true; }
+    bool IsSettingsReplaced() const { return m_SettingsReplaced; }
+    /// The context's own colour (after the reset a replaced context owes).
+    void SetColorAndAlpha(Color const& color) override;
+    void SetAlpha(float alpha) override;
     float GetDestX() const override { return m_DestOffset.x; }
     float GetDestY() const override { return m_DestOffset.y; }
 
@@ -119,6 +127,7 @@ private:
     void AddClippedDrawOperation(int clipState, ImageFrame* frame, bool alphaBlend,
                                  PointFlags carried);
     bool UsesAlphaBlending(Color const& color, ImageFrame const* frame) const;
+    void ResetSettingsIfReplaced();
     /// A triangle slice of count vertices with its state set, and where its
     /// vertices and indices go; null when the shared buffers gave no room. A
     /// draw that continues the last slice (same state, next in both buffers)
@@ -149,6 +158,7 @@ private:
     unsigned int m_SlicesUsed = 0;
     bool m_Batching = false;
     Point_t<float> m_DestOffset{0.0f, 0.0f};
+    bool m_SettingsReplaced = false;
 };
 
 } // namespace Orv2

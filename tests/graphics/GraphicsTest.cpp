@@ -555,3 +555,37 @@ TEST_F(GraphicsFixture, MovedSpritesWriteTheSameVerticesAsTheGeneralPath)
         EXPECT_EQ(lean.indices, general.indices) << c.name;
     }
 }
+
+TEST_F(GraphicsFixture, AContextLeftWithASpritesSettingsResetsThemBeforeItsOwnDraws)
+{
+    GraphicsSettings sprite;
+    sprite.SetScale(2.0f);
+    sprite.SetColor32(0xFF00FF00u);
+    const struct {
+        char const* name;
+        bool markedReplaced;
+        bool ownColour;
+        float right;            // the fill's right edge
+        unsigned int colour;
+    } cases[] = {
+        {"drawing with the sprite's settings keeps them", false, false, 19.5f, 0xFF00FF00u},
+        {"a fill after the sprite starts afresh", true, false, 9.5f, 0xFFFFFFFFu},
+        {"the own colour set after the sprite survives", true, true, 9.5f, 0xFFFF0000u},
+    };
+    for (auto const& c : cases) {
+        renderer->drawn.clear();
+        graphics->ResetSettings();
+        graphics->BeginBatch();
+        graphics->SetSettings(sprite);
+        if (c.markedReplaced)
+            graphics->SetSettingsReplaced();
+        if (c.ownColour)
+            graphics->SetColorAndAlpha(Color(1.0f, 1.0f, 0.0f, 0.0f));
+        graphics->FillRect(Rectangle_t<float>(0.0f, 0.0f, 10.0f, 10.0f));
+        graphics->EndBatch();
+        ASSERT_EQ(renderer->drawn.size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(VertexAt(1).x, c.right) << c.name;
+        EXPECT_EQ(VertexAt(1).color, c.colour) << c.name;
+        EXPECT_FALSE(graphics->IsSettingsReplaced()) << c.name;
+    }
+}
