@@ -50,9 +50,11 @@ public:
 
     int GetLoops() const { return m_Loops; }
     int GetFrameTime() const { return m_FrameTime; }
+    void SetFrameTime(int frameTime) { m_FrameTime = frameTime; }
     int GetFirstFrame() const { return m_FirstFrame; }
     int GetLastFrame() const { return m_LastFrame; }
     eFrameDirection GetDirection() const { return m_Direction; }
+    void SetDirection(eFrameDirection direction) { m_Direction = direction; }
     eAnimationType GetAnimationType() const { return m_AnimationType; }
 
     /// The modifier text, then "[first -> last]", the passes and the direction's keyword.

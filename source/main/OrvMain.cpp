@@ -1,14 +1,14 @@
 #include "source/main/OrvMain.h"
 
-#include "engine/core/Platform.h"
+#include "engine/framework/Application.h"
 
 int OrvMain()
 {
-    // The application object that runs the game's manifest is not built yet:
-    // until it is, say so instead of pretending to start.
-    Orv2::Platform::OutputDebugString("Varnel5 " + Orv2::Platform::GetGameVersion().GetBytes() +
-                                          ": the application object that runs the game's manifest is not "
-                                          "there yet; nothing to run.\n",
-                                      "");
-    return 0;
+    // The game's own start-up class does not exist yet: the engine's application runs
+    // the manifest it finds, which for now is the small engine manifest under data/.
+    Orv2::Application* const application = Orv2::Application::CreateInstance("properties/application.xml");
+    application->Run();
+    int const exitCode = application->GetExitCode();
+    Orv2::Application::RemoveInstance();
+    return exitCode;
 }

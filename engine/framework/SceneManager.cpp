@@ -1,0 +1,177 @@
+#include "engine/framework/SceneManager.h"
+
+#include "engine/framework/AnimTree.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/InputHandler.h"
+#include "engine/io/DataManager.h"
+
+namespace Orv2 {
+
+SceneManager::SceneManager()
+    : m_ScenesNode(new GameNode(std::string("ScenesNode"))),
+      m_ModifierContainer(new ModifierContainer("Scene Manager", false))
+{
+    if (GameTree::g_Instance)
+        GameTree::LinkNodeUnder(GameTree::g_Instance, m_ScenesNode);
+    if (GameNode::g_ScriptHooks.publishGlobal && m_ScenesNode->GetScriptRef() != GameNode::NO_SCRIPT_REF)
+        GameNode::g_ScriptHooks.publishGlobal(m_ScenesNode, "scenes");
+    if (AnimTree::g_Instance)
+        AnimTree::LinkNodeUnder(AnimTree::g_Instance, m_ModifierContainer);
+}
+
+SceneManager::~SceneManager()
+{
+    m_ScenesNode->SetObsolete(true);
+    m_ModifierContainer->SetObsolete(true);
+    m_PreviousScene = nullptr;
+    m_CurrentScene = nullptr;
+    m_NextScene = nullptr;
+    m_Transition = nullptr;
+    m_HeldScene = nullptr;
+    m_ScenesNode = nullptr;
+    m_ModifierContainer = nullptr;
+    m_Scenes.clear();
+}
+
+Scene* SceneManager::CreateScene(std::string const& descriptionName, std::string const& name)
+{
+    DataManager* const data = DataManager::g_Instance;
+    BaseObject* const built = data ? data->ConstructScene(descriptionName) : nullptr;
+    if (!built)
+        return nullptr;
+    Scene* const scene = CheckCast<Scene>(built);
+    if (!scene) {
+        built->AddRef();
+        built->Release();
+        return nullptr;
+    }
+    scene->SetName(name.empty() ? descriptionName : name);
+    m_Scenes.push_back(SmartPtr<Scene>(scene));
+    GameTree::LinkNodeUnder(m_ScenesNode, scene);
+    AnimTree::LinkNodeUnder(m_ModifierContainer, scene->GetModifierContainer());
+    return scene;
+}
+
+Scene* SceneManager::GetScene(std::string const& name) const
+{
+    for (SmartPtr<Scene> const& scene : m_Scenes) {
+        if (scene->GetName() == name)
+            return scene;
+    }
+    return nullptr;
+}
+
+void SceneManager::EnterScene(Scene* scene)
+{
+    bool const transitionRuns = m_Transition && m_CurrentScene.Get() == m_Transition.Get();
+    if (transitionRuns && scene != m_Transition->GetDestinationScene()) {
+        m_HeldScene = scene;
+        m_HoldsScene = true;
+        return;
+    }
+    m_NextScene = scene;
+}
+
+SceneTransition* SceneManager::CreateSceneTransition(std::string const& descriptionName)
+{
+    DataManager* const data = DataManager::g_Instance;
+    BaseObject* const built = data ? data->ConstructScene(descriptionName) : nullptr;
+    if (!built)
+        return nullptr;
+    SceneTransition* const transition = CheckCast<SceneTransition>(built);
+    if (!transition) {
+        built->AddRef();
+        built->Release();
+        return nullptr;
+    }
+    m_Transition = transition;
+    GameTree::LinkNodeUnder(m_ScenesNode, transition);
+    AnimTree::LinkNodeUnder(m_ModifierContainer, transition->GetModifierContainer());
+    return transition;
+}
+
+Scene* SceneManager::GetCurrentMainScene() const
+{
+    if (auto const* const transition = CheckCast<SceneTransition>(m_CurrentScene.Get()))
+        return transition->GetDestinationScene();
+    return m_CurrentScene;
+}
+
+void SceneManager::EnterScene(std::string const& name)
+{
+    EnterScene(GetScene(name));
+}
+
+void SceneManager::RemoveScene(Scene* scene)
+{
+    if (!scene)
+        return;
+    SmartPtr<Scene> const keep(scene);
+    scene->SetObsolete(true);
+    m_Scenes.remove(keep);
+}
+
+void SceneManager::RemoveScene(std::string const& name)
+{
+    RemoveScene(GetScene(name));
+}
+
+void SceneManager::OnUpdate(int)
+{
+    for (int i = m_Scenes.size() - 1; i >= 0; --i) {
+        if (m_Scenes[i]->IsObsolete() && m_Scenes[i]->GetState() != Scene::STATE_CURRENT)
+            m_Scenes.erase(m_Scenes.begin() + i, m_Scenes.begin() + i + 1);
+    }
+    if (!m_CurrentScene) {
+        if (m_NextScene)
+            GotoNextScene();
+    } else if (m_CurrentScene->GetState() == Scene::STATE_CURRENT && m_NextScene) {
+        GotoNextScene();
+        DeactivatePrevScene();
+    }
+}
+
+void SceneManager::GotoNextScene()
+{
+    SmartPtr<Scene> scene = m_NextScene;
+    m_NextScene = nullptr;
+    bool const finishing = m_Transition && m_CurrentScene.Get() == m_Transition.Get();
+    if (finishing) {
+        // The transition has activated its destination already.
+        m_Transition->SetObsolete(true);
+        m_Transition->GetModifierContainer()->SetObsolete(true);
+        m_Transition = nullptr;
+        if (m_HoldsScene) {
+            m_NextScene = m_HeldScene;
+            m_HeldScene = nullptr;
+            m_HoldsScene = false;
+        }
+    } else if (m_Transition) {
+        m_Transition->InitWithScenes(m_CurrentScene, scene);
+        scene = m_Transition.Get();
+    }
+    m_PreviousScene = m_CurrentScene;
+    m_CurrentScene = scene;
+    if (GameNode::g_ScriptHooks.publishGlobal && scene->GetScriptRef() != GameNode::NO_SCRIPT_REF &&
+        !CheckCast<SceneTransition>(scene.Get()))
+        GameNode::g_ScriptHooks.publishGlobal(scene, "scene");
+    if (!finishing)
+        scene->OnActivate();
+    if (m_PreviousScene)
+        m_PreviousScene->OnLeave();
+    scene->OnEnter();
+    scene->SetState(Scene::STATE_CURRENT);
+}
+
+void SceneManager::DeactivatePrevScene()
+{
+    if (!m_PreviousScene || m_PreviousScene->GetState() != Scene::STATE_CURRENT)
+        return;
+    InputHandler::ResetInputStateOfChildren(m_PreviousScene);
+    // A transition that has just started still shows the scene it leaves.
+    if (!m_Transition || m_CurrentScene.Get() != m_Transition.Get())
+        m_PreviousScene->OnDeactivate();
+    m_PreviousScene = nullptr;
+}
+
+} // namespace Orv2

@@ -1,0 +1,225 @@
+#include "engine/framework/Application.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/InputHandler.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskManager.h"
+#include "engine/framework/TaskmanagerTimed.h"
+#include "engine/framework/iTask.h"
+#include "engine/io/BasicProperties.h"
+#include "tests/framework/ApplicationTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ApplicationTest::g_Boxes;
+using ApplicationTest::g_Debug;
+using ApplicationTest::Manifest;
+using Orv2::Application;
+using Orv2::SmartPtr;
+
+namespace {
+
+using ApplicationFixture = ApplicationTest::Fixture;
+
+constexpr char const* MANIFEST = "properties/application.xml";
+
+/// The names of the attached tasks' types, in attach order.
+std::vector<std::string> TaskTypes()
+{
+    std::vector<std::string> types;
+    for (auto const& task : Orv2::TaskManager::g_Instance->GetTasks())
+        types.push_back(task->GetRTTI().GetName());
+    return types;
+}
+
+} // namespace
+
+TEST_F(ApplicationFixture, TheManifestIsLookedForInTheResourceFolderThenUpwards)
+{
+    const struct {
+        char const* what;
+        std::vector<std::string> folders;
+        char const* selected;
+    } cases[] = {
+        {"one level up", {"x/data"}, "../data"},
+        {"two levels up", {"data"}, "../../data"},
+        {"the nearer one wins", {"x/data", "data"}, "../data"},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        for (std::string const& folder : c.folders)
+            WriteManifest(folder, Manifest(""));
+        SmartPtr<Application> const app = new Application(MANIFEST);
+        app->DetermineWorkingDirectory();
+        EXPECT_EQ(app->GetWorkingDirectory(), c.selected) << c.what;
+        EXPECT_EQ(g_Debug, std::string("Selected working directory: ") + c.selected + "\n") << c.what;
+        EXPECT_TRUE(Application::g_ApplicationRunning) << c.what;
+        TearDown();
+        std::filesystem::remove_all(m_Root / "x/data");
+        std::filesystem::remove_all(m_Root / "data");
+    }
+}
+
+TEST_F(ApplicationFixture, WithoutAManifestStartUpEndsBeforeAnyWindow)
+{
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->Run();
+    EXPECT_EQ(g_Debug.rfind("Error: Couldn't find application manifest file properties/application.xml\n", 0), 0u)
+        << g_Debug;
+    EXPECT_FALSE(Application::g_ApplicationRunning);
+    EXPECT_NE(app->GetExitCode(), 0);
+}
+
+TEST_F(ApplicationFixture, AFaultyManifestStopsStartUpWithAMessage)
+{
+    const struct {
+        char const* what;
+        char const* commands;
+        char const* message;
+    } cases[] = {
+        {"no window and no task manager", R"(<node name="gametree"/>)", "\"gamewindow\""},
+        {"a singleton made twice", R"(<node name="gametree"/><node name="gametree"/>)", "earlier command made"},
+        {"a frame rate of 0", R"(<node name="gametree"/><node name="taskmanager" max_fps="0"/>)", "max_fps"},
+        {"a negative frame rate", R"(<node name="taskmanager" max_fps="-5"/>)", "max_fps"},
+        {"a scene entered without scene manager", R"(<node name="activatescene" scene="A"/>)", "scene manager"},
+        {"input without node tree", R"(<node name="inputhandler"/>)", "node tree"},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        WriteManifest("x/data", Manifest(std::string("<node name=\"basicproperties\"/>") + c.commands +
+                                         "<node name=\"gameid\" gameid=\"after\"/>"));
+        SmartPtr<Application> const app = new Application(MANIFEST);
+        app->Run();
+        ASSERT_EQ(g_Boxes.size(), 1u) << c.what;
+        EXPECT_NE(g_Boxes[0].find(c.message), std::string::npos) << c.what << ": " << g_Boxes[0];
+        EXPECT_NE(app->GetExitCode(), 0) << c.what;
+        EXPECT_FALSE(Application::g_ApplicationRunning) << c.what;
+        EXPECT_EQ(Orv2::BasicProperties::g_Instance, nullptr) << c.what << ": released all the same";
+        if (std::string(c.message) != "\"gamewindow\"")
+            EXPECT_EQ(Application::g_GameID, "<untitled>") << c.what << ": nothing after the fault runs";
+        TearDown();
+    }
+}
+
+TEST_F(ApplicationFixture, CommandsMatchExactlyAndEditorEntriesAreSkipped)
+{
+    const struct {
+        char const* commands;
+        char const* gameID;
+    } cases[] = {
+        {R"(<node name="gameid" gameid="hidden"/>)", "hidden"},
+        {R"(<node name="application" gameid="hidden"/>)", "hidden"},
+        {R"(<node name="gameid"/>)", ""},
+        {R"(<node name="Gameid" gameid="hidden"/>)", "<untitled>"},
+        {R"(<node name="gameid" gameid="hidden" onlyeditor="true"/>)", "<untitled>"},
+        {R"(<node name="gameid" gameid="hidden" onlyeditor="false"/>)", "hidden"},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        WriteManifest("x/data", Manifest(c.commands));
+        SmartPtr<Application> const app = new Application(MANIFEST);
+        app->DetermineWorkingDirectory();
+        EXPECT_TRUE(app->ParseCommands()) << c.commands;
+        EXPECT_EQ(Application::g_GameID, c.gameID) << c.commands;
+        app->RemoveInstances();
+        TearDown();
+    }
+}
+
+TEST_F(ApplicationFixture, TheTaskManagerTakesTheFrameRateAndTheManagersMadeBeforeIt)
+{
+    const struct {
+        char const* commands;
+        int minimumFrameTime;
+        std::vector<std::string> tasks;
+    } cases[] = {
+        {R"(<node name="gametree"/><node name="animtree"/><node name="inputhandler"/><node name="scenemanager"/>
+            <node name="taskmanager"/>)",
+         16, {"InputHandler", "SceneManager", "TaskTickUpdate", "TaskPurge", "TaskRender"}},
+        {R"(<node name="gametree"/><node name="taskmanager" max_fps="30"/><node name="scenemanager"/>)", 33,
+         {"TaskTickUpdate", "TaskPurge", "TaskRender"}},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        WriteManifest("x/data", Manifest(c.commands));
+        SmartPtr<Application> const app = new Application(MANIFEST);
+        app->DetermineWorkingDirectory();
+        ASSERT_TRUE(app->ParseCommands());
+        ASSERT_NE(Orv2::TaskManager::g_Instance, nullptr);
+        EXPECT_EQ(Orv2::TaskManager::g_Instance->GetMinimumFrameTime(), c.minimumFrameTime);
+        EXPECT_EQ(TaskTypes(), c.tasks);
+        app->RemoveInstances();
+        EXPECT_EQ(Orv2::TaskManager::g_Instance, nullptr);
+        EXPECT_EQ(Orv2::SceneManager::g_Instance, nullptr);
+        EXPECT_EQ(Orv2::GameTree::g_Instance, nullptr);
+        app->RemoveInstances();
+        app->SaveData();
+        TearDown();
+    }
+}
+
+TEST_F(ApplicationFixture, QuittingWithoutAWindowEndsTheLoop)
+{
+    Application::QuitApp_Callback(nullptr, nullptr);
+    EXPECT_FALSE(Application::g_ApplicationRunning);
+}
+
+namespace {
+
+std::vector<std::string> g_Turns;
+int g_PendingEvents = 0;
+unsigned int g_Now = 1000;
+
+bool FakePump()
+{
+    if (g_PendingEvents == 0)
+        return false;
+    --g_PendingEvents;
+    g_Turns.push_back("event");
+    return true;
+}
+
+/// Each frame takes 4 ms, notes the time it was handed and brings one event along with
+/// it; the third frame quits.
+class FrameTask : public Orv2::iTask {
+public:
+    void OnUpdate(int ms) override
+    {
+        g_Turns.push_back("frame " + std::to_string(ms));
+        g_Now += 4;
+        g_PendingEvents = 1;
+        if (++m_Frames == 3)
+            Application::QuitApp_Callback(nullptr, nullptr);
+    }
+
+private:
+    int m_Frames = 0;
+};
+
+} // namespace
+
+TEST_F(ApplicationFixture, TheLoopTakesOneEventOrOneFramePerTurn)
+{
+    g_Turns.clear();
+    g_PendingEvents = 2;
+    Orv2::TaskmanagerTimed* const tasks = Orv2::TaskmanagerTimed::CreateInstance();
+    tasks->SetClock([] { return g_Now; },
+                    [](unsigned long ms) {
+                        g_Turns.push_back("sleep " + std::to_string(ms));
+                        g_Now += static_cast<unsigned int>(ms);
+                    });
+    tasks->SetCurrentTime();
+    tasks->Attach(new FrameTask);
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->SetEventPump(&FakePump);
+    app->RunMainLoop();
+    // Waiting events go first, one per turn; every frame is held to 16 ms.
+    EXPECT_EQ(g_Turns, (std::vector<std::string>{"event", "event", "sleep 16", "frame 16", "event", "sleep 12",
+                                                 "frame 16", "event", "sleep 12", "frame 16"}));
+    EXPECT_FALSE(Application::g_ApplicationRunning);
+    Orv2::TaskManager::RemoveInstance();
+}

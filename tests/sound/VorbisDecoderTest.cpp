@@ -1,0 +1,137 @@
+#include "engine/sound/VorbisDecoder.h"
+
+#include "tests/io/DataTestFolder.h"
+#include "tests/sound/OggFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using Orv2::VorbisDecoder;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    std::vector<std::int16_t> pcm;
+    int channels = 0;
+    int rate = 0;
+    std::string error;
+
+    long Frames() const { return channels > 0 ? static_cast<long>(pcm.size()) / channels : 0; }
+
+    /// The tone's frequency on one channel, from its rising zero crossings.
+    double Frequency(int channel) const
+    {
+        long crossings = 0;
+        for (long i = 1; i < Frames(); ++i)
+            crossings += pcm[static_cast<std::size_t>((i - 1) * channels + channel)] < 0 &&
+                         pcm[static_cast<std::size_t>(i * channels + channel)] >= 0;
+        return static_cast<double>(crossings) * rate / static_cast<double>(Frames());
+    }
+};
+
+Decoded Decode(OggFiles::Bytes const& bytes, bool mono)
+{
+    Decoded out;
+    out.ok = VorbisDecoder::DecodeAll(bytes.data(), bytes.size(), mono, out.pcm, out.channels, out.rate, out.error);
+    return out;
+}
+
+/// Where the last page of the file begins.
+std::size_t LastPage(OggFiles::Bytes const& bytes)
+{
+    for (std::size_t at = bytes.size() - 4; at-- > 0;) {
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0)
+            return at;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(VorbisDecoder, DecodesEachChannelAtItsRate)
+{
+    struct {
+        char const* what;
+        std::vector<double> frequencies;
+        int rate;
+        bool mono;
+        int channels;
+        std::vector<double> heard;
+    } const cases[] = {
+        {"mono", {440.0}, 44100, false, 1, {440.0}},
+        {"stereo", {440.0, 880.0}, 22050, false, 2, {440.0, 880.0}},
+        {"stereo asked as mono", {440.0, 440.0}, 44100, true, 1, {440.0}},
+        {"more than two channels become mono", {440.0, 440.0, 440.0}, 48000, false, 1, {440.0}},
+    };
+    for (auto const& c : cases) {
+        OggFiles::Tone tone;
+        tone.frequencies = c.frequencies;
+        tone.rate = c.rate;
+        tone.frames = c.rate / 2;
+        Decoded const decoded = Decode(OggFiles::Encode(tone), c.mono);
+        ASSERT_TRUE(decoded.ok) << c.what << ": " << decoded.error;
+        EXPECT_EQ(decoded.channels, c.channels) << c.what;
+        EXPECT_EQ(decoded.rate, c.rate) << c.what;
+        EXPECT_EQ(decoded.Frames(), tone.frames) << c.what;
+        for (int channel = 0; channel < c.channels; ++channel)
+            EXPECT_NEAR(decoded.Frequency(channel), c.heard[static_cast<std::size_t>(channel)], 10.0) << c.what;
+    }
+}
+
+TEST(VorbisDecoder, AFileReadsLikeTheSameBytesInMemoryAndSeeksToTheFrame)
+{
+    DataTestFolder folder;
+    OggFiles::Bytes const bytes = OggFiles::Encode(OggFiles::Tone{{440.0, 660.0}});
+    OggFiles::Write(folder / "tone.ogg", bytes);
+    Decoded const memory = Decode(bytes, false);
+    Decoded file;
+    file.ok = VorbisDecoder::DecodeAll(folder / "tone.ogg", false, file.pcm, file.channels, file.rate, file.error);
+    ASSERT_TRUE(memory.ok && file.ok) << file.error;
+    EXPECT_EQ(file.pcm, memory.pcm);
+
+    VorbisDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(folder / "tone.ogg", false));
+    EXPECT_EQ(decoder.GetLength(), 44100u);
+    ASSERT_TRUE(decoder.Seek(30000));
+    std::vector<std::int16_t> part(2 * 1000);
+    ASSERT_EQ(decoder.Read(part.data(), 1000), 1000);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), memory.pcm.begin() + 2 * 30000));
+    EXPECT_FALSE(decoder.Seek(44100)) << "past the end";
+}
+
+TEST(VorbisDecoder, DamagedOrTruncatedFilesFailWithAReason)
+{
+    OggFiles::Tone tone;
+    tone.noise = 0.2;
+    OggFiles::Bytes const whole = OggFiles::Encode(tone);
+    auto const cut = [&whole](std::size_t size) {
+        return OggFiles::Bytes(whole.begin(), whole.begin() + static_cast<long>(size));
+    };
+    OggFiles::Bytes flipped = whole;
+    flipped[whole.size() / 2] ^= 0x55;
+    std::string const text = "<Stream file=\"music.ogg\"/>";
+    struct {
+        char const* what;
+        OggFiles::Bytes bytes;
+    } const cases[] = {
+        {"empty", {}},
+        {"not Ogg", OggFiles::Bytes(text.begin(), text.end())},
+        {"inside the headers", cut(200)},
+        {"in the middle", cut(whole.size() / 2)},
+        {"one byte short", cut(whole.size() - 1)},
+        {"without its last page", cut(LastPage(whole))},
+        {"a damaged page", flipped},
+    };
+    for (auto const& c : cases) {
+        Decoded const decoded = Decode(c.bytes, true);
+        EXPECT_FALSE(decoded.ok) << c.what;
+        EXPECT_FALSE(decoded.error.empty()) << c.what;
+        EXPECT_TRUE(decoded.pcm.empty()) << c.what;
+    }
+}
