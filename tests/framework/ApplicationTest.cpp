@@ -7,11 +7,16 @@
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
 #include "engine/framework/iTask.h"
+#include "engine/io/AbstractPlayer.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/HighScoreManager.h"
+#include "engine/io/PlayerManager.h"
 #include "tests/framework/ApplicationTestData.h"
+#include "tests/io/TempDataHome.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -222,4 +227,24 @@ TEST_F(ApplicationFixture, TheLoopTakesOneEventOrOneFramePerTurn)
                                                  "frame 16", "event", "sleep 12", "frame 16"}));
     EXPECT_FALSE(Application::g_ApplicationRunning);
     Orv2::TaskManager::RemoveInstance();
+}
+
+TEST_F(ApplicationFixture, SavingAtQuitWritesThePlayersAndTheScores)
+{
+    TempDataHome const home;
+    auto* const players = Orv2::PlayerManager::CreateInstance(false, "1");
+    auto* const scores = Orv2::HighScoreManager::CreateInstance(false, "1");
+    players->AddPlayer(new Orv2::AbstractPlayer("Ada"));
+    std::string const playerList = players->GetPlayerListFileName();
+    std::string const scoreFile = scores->GetHighScoreFileName();
+    ASSERT_FALSE(std::filesystem::exists(playerList));
+    ASSERT_FALSE(std::filesystem::exists(scoreFile));
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->SaveData();
+    EXPECT_TRUE(std::filesystem::exists(playerList)) << playerList;
+    EXPECT_TRUE(std::filesystem::exists(scoreFile)) << scoreFile;
+    app->RemoveInstances();
+    EXPECT_EQ(Orv2::PlayerManager::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::HighScoreManager::g_Instance, nullptr);
 }
