@@ -124,4 +124,12 @@ BaseObject* DataManager::ConstructBlueprintObject(std::string const& name)
     return object;
 }
 
+PropertyNode* DataManager::GetBlueprint(std::string const& name) const
+{
+    if (m_Blueprints.IsNull() || !m_Blueprints->HasProperty(name))
+        return nullptr;
+    AbstractProperty* const blueprint = m_Blueprints->GetProperty(name);
+    return blueprint && blueprint->IsNode() ? blueprint->ToNode() : nullptr;
+}
+
 } // namespace Orv2

@@ -38,6 +38,8 @@ public:
     BaseObject* ConstructBlueprintObject(std::string const& name);
 
     PropertyNode* GetBlueprints() const { return m_Blueprints; }
+    /// The blueprint node of that name, or null (no message box: asking is allowed).
+    PropertyNode* GetBlueprint(std::string const& name) const;
     PropertyNode* GetDialogs() const { return m_Dialogs; }
     PropertyNode* GetScenes() const { return m_Scenes; }
 

@@ -100,6 +100,9 @@ TEST_F(DataManagerTest, ALaterStoreReplacesADescriptionOfTheSameName)
     EXPECT_EQ(LabelOf(scene), "second");
     EXPECT_EQ(LabelOf(DataManager::g_Instance->ConstructDialog("DIALOG")), "dialog");
     EXPECT_EQ(LabelOf(DataManager::g_Instance->ConstructBlueprintObject("PART")), "part");
+    ASSERT_NE(DataManager::g_Instance->GetBlueprint("PART"), nullptr);
+    EXPECT_EQ(DataManager::g_Instance->GetBlueprint("PART")->GetPropString("label"), "part");
+    EXPECT_EQ(DataManager::g_Instance->GetBlueprint("NOTHING"), nullptr);
     EXPECT_TRUE(s_Boxes.empty());
 }
 
