@@ -1,19 +1,13 @@
 #include "engine/graphics/ImageUtils.h"
 
-#include "engine/core/Platform.h"
-#include "engine/framework/GameWindow.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
-#include "engine/graphics/RendererOpenGL.h"
 
-#include "KeepDriverLoaded.h"
+#include "RendererDisplay.h"
 
 #include <gtest/gtest.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
 
 #include <vector>
 
@@ -26,55 +20,19 @@ constexpr int HEIGHT = 24;
 constexpr unsigned int OPAQUE_BLACK = 0xFF000000u;
 constexpr unsigned int OPAQUE_BLUE = 0xFF0000FFu;
 
-/// The game window with its context and the renderer on it, as the start-up makes them.
-class ImageUtilsDisplay : public testing::Test {
+class ImageUtilsDisplay : public GraphicsTest::RendererDisplay<WIDTH, HEIGHT> {
 protected:
-    void SetUp() override
+    /// One frame on black with the image's first frame drawn at (x, y); top row first.
+    std::vector<unsigned int> DrawImage(Image& image, float x, float y)
     {
-        Platform::SetMessageBoxHandler([](Platform::MessageBoxRequest const& request) {
-            ADD_FAILURE() << "unexpected message box: " << request.caption << " / " << request.text;
-            return request.defaultButton;
+        return DrawFrame([&image, x, y](Graphics& g) {
+            ImageFrame* const frame = image.GetFrame();
+            g.SetImageFrame(frame);
+            g.SetPolygon(Rectangle_t<float>(x, y, static_cast<float>(frame->GetWidth()),
+                                            static_cast<float>(frame->GetHeight())));
+            g.Draw();
         });
-        GameWindow::CreateInstance(WIDTH, HEIGHT, nullptr);
-        Renderer::CreateInstance();
-        ASSERT_EQ(Renderer::g_Instance->Initialize(), RENDERERROR_NONE);
-        renderer = RendererOpenGL::Instance();
-        ASSERT_NE(renderer, nullptr);
-        GraphicsTest::KeepDriverLoaded();
     }
-    void TearDown() override
-    {
-        Renderer::RemoveInstance();
-        GameWindow::RemoveInstance();
-        Platform::SetMessageBoxHandler(nullptr);
-    }
-
-    /// One frame on black with the image's first frame drawn at (x, y); the
-    /// back buffer read back top row first.
-    std::vector<unsigned int> DrawFrame(Image& image, float x, float y)
-    {
-        Graphics* const screen = renderer->GetBackBufferGraphics();
-        screen->BeginBatch();
-        screen->ResetSettings();
-        screen->SetColor32(OPAQUE_BLACK);
-        screen->Clear();
-        screen->ResetSettings();
-        ImageFrame* const frame = image.GetFrame();
-        screen->SetImageFrame(frame);
-        screen->SetPolygon(Rectangle_t<float>(x, y, static_cast<float>(frame->GetWidth()),
-                                              static_cast<float>(frame->GetHeight())));
-        screen->Draw();
-        EXPECT_TRUE(screen->EndBatch());
-        std::vector<unsigned int> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        std::vector<unsigned int> topFirst(pixels.size());
-        for (int row = 0; row < HEIGHT; ++row)
-            std::copy_n(pixels.begin() + (HEIGHT - 1 - row) * WIDTH, WIDTH, topFirst.begin() + row * WIDTH);
-        return topFirst;
-    }
-
-    RendererOpenGL* renderer = nullptr;
 };
 
 } // namespace
@@ -96,7 +54,7 @@ TEST_F(ImageUtilsDisplay, ASilhouetteShowsThePictureShapeInOneColour)
     ImageUtils::FillRectColor(silhouette->GetFrame(), 0, 0, SIZE_X, SIZE_Y, Color(OPAQUE_BLUE));
     ImageUtils::CopyAlpha(picture->GetFrame(), silhouette->GetFrame());
 
-    std::vector<unsigned int> const pixels = DrawFrame(*silhouette, 3.0f, 2.0f);
+    std::vector<unsigned int> const pixels = DrawImage(*silhouette, 3.0f, 2.0f);
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             int const px = x - 3;

@@ -6,7 +6,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
 
-#include "KeepDriverLoaded.h"
+#include "RendererDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -23,63 +23,13 @@ using namespace Orv2;
 
 namespace {
 
-constexpr int WIDTH = 64;
-constexpr int HEIGHT = 48;
 constexpr unsigned int OPAQUE_BLACK = 0xFF000000u;
 constexpr unsigned int OPAQUE_BLUE = 0xFF0000FFu;
 constexpr unsigned int OPAQUE_RED = 0xFFFF0000u;
 constexpr unsigned int OPAQUE_GREEN = 0xFF00FF00u;
 
-/// The game window with its context and the renderer on it, as the start-up makes them.
-class RendererOpenGLDisplay : public testing::Test {
+class RendererOpenGLDisplay : public GraphicsTest::RendererDisplay<64, 48> {
 protected:
-    void SetUp() override
-    {
-        Platform::SetMessageBoxHandler([](Platform::MessageBoxRequest const& request) {
-            ADD_FAILURE() << "unexpected message box: " << request.caption << " / " << request.text;
-            return request.defaultButton;
-        });
-        GameWindow::CreateInstance(WIDTH, HEIGHT, nullptr);
-        Renderer::CreateInstance();
-        ASSERT_EQ(Renderer::g_Instance->Initialize(), RENDERERROR_NONE);
-        renderer = RendererOpenGL::Instance();
-        ASSERT_NE(renderer, nullptr);
-        screen = renderer->GetBackBufferGraphics();
-        GraphicsTest::KeepDriverLoaded();
-    }
-    void TearDown() override
-    {
-        Renderer::RemoveInstance();
-        GameWindow::RemoveInstance();
-        Platform::SetMessageBoxHandler(nullptr);
-    }
-
-    /// One frame on the back buffer, cleared to the colour first; the back buffer
-    /// read back top row first.
-    std::vector<unsigned int> DrawFrame(std::function<void(Graphics&)> const& draw,
-                                        unsigned int background = OPAQUE_BLACK)
-    {
-        screen->BeginBatch();
-        screen->ResetSettings();
-        screen->SetColor32(background);
-        screen->Clear();
-        screen->ResetSettings();
-        draw(*screen);
-        EXPECT_TRUE(screen->EndBatch());
-        std::vector<unsigned int> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        std::vector<unsigned int> topFirst(pixels.size());
-        for (int y = 0; y < HEIGHT; ++y)
-            std::copy_n(pixels.begin() + (HEIGHT - 1 - y) * WIDTH, WIDTH, topFirst.begin() + y * WIDTH);
-        return topFirst;
-    }
-
-    static unsigned int At(std::vector<unsigned int> const& pixels, int x, int y)
-    {
-        return pixels[static_cast<std::size_t>(y) * WIDTH + x];
-    }
-
     /// Image data of the renderer's own making, every pixel written through a lock.
     static void Paint(Image& image, std::function<unsigned int(int x, int y)> const& color)
     {
@@ -101,8 +51,6 @@ protected:
                                         static_cast<float>(frame->GetHeight())));
     }
 
-    RendererOpenGL* renderer = nullptr;
-    Graphics* screen = nullptr;
 };
 
 bool Near(unsigned int actual, unsigned int expected, int tolerance = 2)

@@ -2,18 +2,13 @@
 
 #include "engine/core/Platform.h"
 #include "engine/framework/GameNode.h"
-#include "engine/framework/GameWindow.h"
 #include "engine/framework/TaskRender.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
-#include "engine/graphics/RendererOpenGL.h"
-#include "tests/graphics/KeepDriverLoaded.h"
+#include "tests/graphics/RendererDisplay.h"
 
 #include <gtest/gtest.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
 
 #include <functional>
 #include <vector>
@@ -30,29 +25,8 @@ constexpr unsigned int GREEN = 0xFF00FF00u;
 /// Where a scaled picture's colours meet, the texture filter mixes them.
 constexpr unsigned int EITHER = 0u;
 
-/// The window, its context and the renderer, as the start-up makes them.
-class SpriteDisplay : public testing::Test {
+class SpriteDisplay : public GraphicsTest::RendererDisplay<WIDTH, HEIGHT> {
 protected:
-    void SetUp() override
-    {
-        Platform::SetMessageBoxHandler([](Platform::MessageBoxRequest const& request) {
-            ADD_FAILURE() << "unexpected message box: " << request.caption << " / " << request.text;
-            return request.defaultButton;
-        });
-        GameWindow::CreateInstance(WIDTH, HEIGHT, nullptr);
-        Renderer::CreateInstance();
-        ASSERT_EQ(Renderer::g_Instance->Initialize(), RENDERERROR_NONE);
-        renderer = RendererOpenGL::Instance();
-        ASSERT_NE(renderer, nullptr);
-        GraphicsTest::KeepDriverLoaded();
-    }
-    void TearDown() override
-    {
-        Renderer::RemoveInstance();
-        GameWindow::RemoveInstance();
-        Platform::SetMessageBoxHandler(nullptr);
-    }
-
     /// A 4 x 2 picture: red left half, green right half.
     SmartPtr<Image> HalfAndHalf()
     {
@@ -69,24 +43,8 @@ protected:
     /// One frame on black with the tree drawn by the render walk; top row first.
     std::vector<unsigned int> DrawTree(GameNode* root)
     {
-        Graphics* const screen = renderer->GetBackBufferGraphics();
-        screen->BeginBatch();
-        screen->ResetSettings();
-        screen->SetColor32(BLACK);
-        screen->Clear();
-        screen->ResetSettings();
-        TaskRender::Render(root, screen);
-        EXPECT_TRUE(screen->EndBatch());
-        std::vector<unsigned int> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        std::vector<unsigned int> topFirst(pixels.size());
-        for (int row = 0; row < HEIGHT; ++row)
-            std::copy_n(pixels.begin() + (HEIGHT - 1 - row) * WIDTH, WIDTH, topFirst.begin() + row * WIDTH);
-        return topFirst;
+        return DrawFrame([root](Graphics& g) { TaskRender::Render(root, &g); });
     }
-
-    RendererOpenGL* renderer = nullptr;
 };
 
 } // namespace
