@@ -1,0 +1,56 @@
+#include "engine/sprite/Label.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/GameNode.h"
+#include "tests/script/LuaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Orv2;
+
+namespace {
+
+/// A label and a plain sprite published to the script as label and sprite.
+class LabelScript : public OrvTest::LuaFixture {
+protected:
+    void SetUp() override
+    {
+        LuaFixture::SetUp();
+        Write("script/Sprite.lua", "orvx.Sprite = {} orvx.Label = {}");
+        label = new Label(nullptr, 0, 0, 100, 0, TEXTWRAP_AUTOWIDTH);
+        label->SetText("old");
+        sprite = new Sprite(0, 0, 10, 10);
+        ASSERT_EQ(Run("function publish(...) label, sprite = ... end"), "none");
+        lua->Call("publish", static_cast<GameNode*>(label.Get()), static_cast<GameNode*>(sprite.Get()));
+    }
+
+    SmartPtr<Label> label;
+    SmartPtr<Sprite> sprite;
+};
+
+} // namespace
+
+TEST_F(LabelScript, ReadsAndSetsTheText)
+{
+    EXPECT_EQ(Run("return label:text()"), "old");
+    EXPECT_EQ(Run("label:setText('new\\\\nline')"), "none");
+    EXPECT_EQ(label->GetText(), "new\nline");
+    EXPECT_TRUE(label->IsLayoutDirty());
+    const struct {
+        char const* code;
+        char const* error;
+    } cases[] = {
+        {"return label.text(label, 1)", "bad argument #2 to 'text' (too many arguments)"},
+        {"label.setText(label)", "bad argument #3 to 'setText' (too many arguments)"},
+        {"label.setText(label, 'a', 'b')", "bad argument #3 to 'setText' (too many arguments)"},
+        {"return label.text(sprite)", "bad argument #1 to 'text' (not a Label)"},
+        {"return label.text({})", "bad argument #1 to 'text'"},
+    };
+    for (auto const& c : cases) {
+        std::string const result = Run(c.code);
+        EXPECT_NE(result.find(c.error), std::string::npos) << c.code << " -> " << result;
+    }
+    EXPECT_EQ(label->GetText(), "new\nline");
+}
