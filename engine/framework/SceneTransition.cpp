@@ -1,6 +1,10 @@
 #include "engine/framework/SceneTransition.h"
 
+#include "engine/framework/GameWindow.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskRender.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/io/ObjectInitializer.h"
 
 namespace Orv2 {
@@ -51,6 +55,24 @@ void SceneTransition::OnLoaded(BaseObject* target, BaseObject*)
 {
     if (auto* const transition = CheckCast<SceneTransition>(target))
         transition->GotoNextScene();
+}
+
+Image* SceneTransition::CreateSceneImage(Scene* scene)
+{
+    if (!scene || !Renderer::g_Instance || !GameWindow::g_Instance)
+        return nullptr;
+    Image* const image = Renderer::g_Instance->CreateImageUnmanaged(
+        GameWindow::g_Instance->GetWidth(), GameWindow::g_Instance->GetHeight(), true, 1, 1);
+    if (!image)
+        return nullptr;
+    SmartPtr<Graphics> const graphics(image->CreateGraphics());
+    if (graphics && graphics->BeginBatch()) {
+        scene->SetVisible(true);
+        TaskRender::Render(scene, graphics);
+        scene->SetVisible(false);
+        graphics->EndBatch();
+    }
+    return image;
 }
 
 } // namespace Orv2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/SmartPtr.h"
 #include "engine/framework/Scene.h"
 
 namespace Orv2 {
@@ -17,7 +18,8 @@ public:
 
     /// Closes the source scene's own listener, then activates as a scene.
     void OnActivate() override;
-    /// Neither scene is referenced: both live on in the scene manager's list.
+    /// Both scenes are referenced for the transition's life: the game may unlist either
+    /// while the transition still shows or activates it.
     virtual void InitWithScenes(Scene* source, Scene* destination);
     /// Deactivates the source, then activates the destination.
     virtual void ActivateNextScene();
@@ -27,12 +29,16 @@ public:
     /// Calls the target transition's GotoNextScene.
     static void OnLoaded(BaseObject* target, BaseObject* sender);
 
+    /// A picture of the scene's subtree at the window's game size, owned by the caller;
+    /// null without renderer or window.
+    static Image* CreateSceneImage(Scene* scene);
+
     Scene* GetSourceScene() const { return m_Source; }
     Scene* GetDestinationScene() const { return m_Destination; }
 
 private:
-    Scene* m_Source = nullptr;
-    Scene* m_Destination = nullptr;
+    SmartPtr<Scene> m_Source;
+    SmartPtr<Scene> m_Destination;
 };
 
 } // namespace Orv2

@@ -1,0 +1,368 @@
+#include "engine/framework/SceneTransition.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/AnimTree.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/framework/SceneTransitionAlpha.h"
+#include "engine/framework/SceneTransitionFadeBlack.h"
+#include "engine/framework/TaskManager.h"
+#include "engine/framework/TaskPurge.h"
+#include "engine/framework/TaskTickUpdate.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/sprite/Label.h"
+#include "tests/framework/SceneTestData.h"
+#include "tests/io/ResourceTestKind.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Orv2::Scene;
+using Orv2::SceneManager;
+using Orv2::SceneTransitionAlpha;
+using Orv2::SmartPtr;
+using Fade = Orv2::SceneTransitionFadeBlack;
+using SceneTest::g_Log;
+
+namespace {
+
+unsigned int g_Now = 0;
+
+unsigned int FakeClock()
+{
+    return g_Now;
+}
+
+void FakeSleep(unsigned long ms)
+{
+    g_Now += static_cast<unsigned int>(ms);
+}
+
+int const FRAME_MS = 100;
+
+/// Scenes A and B and the transitions, driven frame by frame by a task manager on a fake
+/// clock; loading is finished or not as each test says.
+class SceneTransitionFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Log.clear();
+        g_Now = 1000;
+        Orv2::BasicProperties::CreateInstance();
+        Orv2::DataManager::CreateInstance();
+        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", R"(<root><Node id="scenes">
+            <SceneTestLogged id="A"/>
+            <SceneTestLogged id="B"/>
+            <AlphaTransition id="ALPHA" time="500"/>
+            <AlphaTransition id="ALPHA_NOWAIT" time="500" wait="false"/>
+            <FadeBlackTransition id="FADE" time="500"/>
+            <FadeBlackTransition id="FADE_RED" color="16711680" time="700" wait="false"
+                                 showdelay="10" showtime="20"/>
+            <FadeBlackTransition id="FADE_LABEL" time="500"><Vector id="scenecomponents">
+                <Label name="LOADING_LABEL" text="Loading"/>
+            </Vector></FadeBlackTransition>
+            </Node></root>)"));
+        Orv2::DataManager::g_Instance->Reload();
+        Orv2::GameTree::CreateInstance();
+        Orv2::AnimTree::CreateInstance();
+        manager = SceneManager::CreateInstance();
+        resources = Orv2::ResourceManager::CreateInstance();
+        resources->SetLoadingEnabled(true);
+        m_Tasks.SetClock(&FakeClock, &FakeSleep);
+        m_Tasks.Attach(manager);
+        m_Tasks.Attach(new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
+        m_Tasks.Attach(new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
+        m_Tasks.Update(); // settles the clock
+
+        a = manager->CreateScene("A");
+        b = manager->CreateScene("B");
+        manager->EnterScene(a);
+        Frame();
+        g_Log.clear();
+    }
+    void TearDown() override
+    {
+        m_Tasks.DetachAll();
+        Orv2::ResourceManager::RemoveInstance();
+        SceneManager::RemoveInstance();
+        Orv2::AnimTree::RemoveInstance();
+        Orv2::GameTree::RemoveInstance();
+        Orv2::DataManager::RemoveInstance();
+        Orv2::BasicProperties::RemoveInstance();
+        g_Log.clear();
+    }
+
+    void Frame()
+    {
+        g_Now += FRAME_MS;
+        m_Tasks.Update();
+    }
+    /// Milliseconds of frames until the condition holds after a frame; -1 past a minute.
+    int MsUntil(std::function<bool()> const& condition)
+    {
+        for (int ms = FRAME_MS; ms <= 60000; ms += FRAME_MS) {
+            Frame();
+            if (condition())
+                return ms;
+        }
+        return -1;
+    }
+    /// Starts a change from A to B through the transition; its first frame has run.
+    template <class Transition>
+    Transition* StartTransition(std::string const& description)
+    {
+        auto* const transition = Orv2::CheckCast<Transition>(manager->CreateSceneTransition(description));
+        manager->EnterScene(b);
+        Frame();
+        return transition;
+    }
+    bool Entered(Scene const* scene) const
+    {
+        return !manager->GetTransition() && manager->GetCurrentMainScene() == scene &&
+               scene->GetState() == Scene::STATE_CURRENT;
+    }
+
+    DataTestFolder m_Data;
+    Orv2::TaskManager m_Tasks;
+    SceneManager* manager = nullptr;
+    Orv2::ResourceManager* resources = nullptr;
+    Scene* a = nullptr;
+    Scene* b = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneTransitionFixture, FadeBlackFadesInStaysBlackWhileLoadingThenFadesOut)
+{
+    resources->SetLoadingEnabled(false); // nothing completes before loading is enabled
+    Fade* const fade = StartTransition<Fade>("FADE");
+    ASSERT_NE(fade, nullptr);
+    SmartPtr<Fade> const held(fade);
+    EXPECT_EQ(fade->GetSourceScene(), a);
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_IN);
+    EXPECT_TRUE(a->IsVisible()) << "the colour fades in over the source";
+
+    int const fadeIn = MsUntil([&] { return fade->GetPhase() != Fade::PHASE_FADING_IN; });
+    EXPECT_GE(fadeIn, 400);
+    EXPECT_LE(fadeIn, 600);
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_BLACK);
+    EXPECT_FLOAT_EQ(fade->GetColor().GetAlpha(), 1.0f);
+    EXPECT_TRUE(a->IsVisible());
+
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_BLACK) << "black as long as loading goes on";
+    EXPECT_EQ(b->GetState(), Scene::STATE_NEW) << "the destination is not activated yet";
+
+    g_Log.clear();
+    resources->SetLoadingEnabled(true);
+    Frame();
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_OUT) << "no label: on at once";
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"A.deactivate", "B.activate", "B.initialize"}));
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_TRUE(b->IsVisible());
+
+    int const fadeOut = MsUntil([&] { return Entered(b); });
+    EXPECT_GE(fadeOut, 500);
+    EXPECT_LE(fadeOut, 800);
+    EXPECT_FLOAT_EQ(fade->GetColor().GetAlpha(), 0.0f);
+    Frame();
+    EXPECT_EQ(fade->GetParent(), nullptr) << "purged after the change";
+}
+
+TEST_F(SceneTransitionFixture, FadeTakesOnlyTheRgbOfItsColour)
+{
+    const struct {
+        const char* description;
+        float red;
+        int fadeTime, showDelay, showTime;
+        bool wait;
+    } cases[] = {
+        {"FADE", 0.0f, 500, 3000, 1500, true},
+        {"FADE_RED", 1.0f, 700, 10, 20, false},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<Scene> const built(Orv2::CheckCast<Scene>(Orv2::DataManager::g_Instance->ConstructScene(c.description)));
+        auto const* const fade = Orv2::CheckCast<Fade>(built.Get());
+        ASSERT_NE(fade, nullptr) << c.description;
+        Orv2::Color const& colour = fade->GetColor();
+        EXPECT_FLOAT_EQ(colour.GetRed(), c.red) << c.description;
+        EXPECT_FLOAT_EQ(colour.GetGreen(), 0.0f) << c.description;
+        EXPECT_FLOAT_EQ(colour.GetBlue(), 0.0f) << c.description;
+        EXPECT_FLOAT_EQ(colour.GetAlpha(), 0.0f) << c.description << ": the packed 0 alpha is not taken";
+        EXPECT_TRUE(fade->GetUseColorToFillPolygon()) << c.description;
+        EXPECT_EQ(fade->GetFadeTime(), c.fadeTime) << c.description;
+        EXPECT_EQ(fade->GetShowDelay(), c.showDelay) << c.description;
+        EXPECT_EQ(fade->GetShowTime(), c.showTime) << c.description;
+        EXPECT_EQ(fade->GetWaitForLoading(), c.wait) << c.description;
+    }
+}
+
+TEST_F(SceneTransitionFixture, LoadingLabelShowsAfterItsDelayAndStaysUpForItsTime)
+{
+    const struct {
+        int loadMs;    // into the black phase; the next frame sees it complete
+        int shownAt;   // ms into the black phase; -1 never
+        int fadeOutAt; // ms into the black phase
+    } cases[] = {
+        {2000, -1, 2100},
+        {3500, 3100, 4500}, // shown on the first frame past the delay, then up for 1500 ms
+        {6000, 3100, 6100},
+    };
+    for (auto const& c : cases) {
+        resources->SetLoadingEnabled(false);
+        Fade* const fade = StartTransition<Fade>("FADE_LABEL");
+        ASSERT_NE(fade, nullptr);
+        SmartPtr<Fade> const held(fade);
+        Orv2::Label* const label = fade->GetLoadingLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetParent(), fade);
+        EXPECT_EQ(label->GetNextSibling(), nullptr) << "drawn above the rest of the transition";
+        ASSERT_GT(MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }), 0);
+
+        int shownAt = -1;
+        int elapsed = 0;
+        while (fade->GetPhase() == Fade::PHASE_BLACK && elapsed < 20000) {
+            if (elapsed >= c.loadMs)
+                resources->SetLoadingEnabled(true);
+            Frame();
+            elapsed += FRAME_MS;
+            if (shownAt < 0 && label->GetColor().GetAlpha() > 0.0f)
+                shownAt = elapsed;
+        }
+        EXPECT_EQ(shownAt, c.shownAt) << c.loadMs;
+        EXPECT_EQ(elapsed, c.fadeOutAt) << c.loadMs;
+        EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_OUT) << c.loadMs;
+
+        ASSERT_GT(MsUntil([&] { return Entered(b); }), 0);
+        EXPECT_FLOAT_EQ(label->GetColor().GetAlpha(), 0.0f) << c.loadMs << ": faded out with the colour";
+        manager->EnterScene(a);
+        Frame();
+    }
+}
+
+TEST_F(SceneTransitionFixture, LoadingLabelDotsCycleEvery300Ms)
+{
+    resources->SetLoadingEnabled(false);
+    Fade* const fade = StartTransition<Fade>("FADE_LABEL");
+    ASSERT_NE(fade, nullptr);
+    Orv2::Label* const label = fade->GetLoadingLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "Loading");
+    ASSERT_GT(MsUntil([&] { return fade->GetShowDelay() < 0; }), 0);
+
+    // The dot clock starts with the frame that showed the label.
+    std::vector<std::string> texts{label->GetText()};
+    for (int i = 0; i < 14; ++i) {
+        Frame();
+        texts.push_back(label->GetText());
+    }
+    std::vector<std::string> const expected{
+        "Loading",    "Loading",    "Loading.",   "Loading.",   "Loading.",
+        "Loading..",  "Loading..",  "Loading..",  "Loading...", "Loading...",
+        "Loading...", "Loading",    "Loading",    "Loading",    "Loading.",
+    };
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_BLACK);
+}
+
+TEST_F(SceneTransitionFixture, FadeWaitsForSectionsLoadingBehindIt)
+{
+    ResourceTest::Gate gate;
+    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("NEXT", false));
+    auto* const object = new ResourceTest::TestResource("picture", 1);
+    object->m_Gate = &gate;
+    section->AddResource("picture", object);
+    resources->AddSection(section);
+
+    Fade* const fade = StartTransition<Fade>("FADE");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(resources->WaitingFor("NEXT"));
+    ASSERT_TRUE(gate.WaitForArrival());
+    ASSERT_GT(MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }), 0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_BLACK);
+    EXPECT_EQ(b->GetState(), Scene::STATE_NEW);
+
+    gate.Open();
+    int waited = 0;
+    while (!resources->IsComplete() && waited++ < 5000)
+        Orv2::Platform::Sleep(1);
+    Frame();
+    EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_OUT);
+    EXPECT_TRUE(object->IsLoaded());
+    ASSERT_GT(MsUntil([&] { return Entered(b); }), 0);
+}
+
+TEST_F(SceneTransitionFixture, AlphaStartsItsFadeOnceLoadingAllows)
+{
+    const struct {
+        const char* description;
+        int startsAfter; // frames of incomplete loading before the picture is taken
+    } cases[] = {
+        {"ALPHA", 3},
+        {"ALPHA_NOWAIT", 0},
+    };
+    for (auto const& c : cases) {
+        resources->SetLoadingEnabled(false);
+        auto* const alpha = StartTransition<SceneTransitionAlpha>(c.description);
+        ASSERT_NE(alpha, nullptr) << c.description;
+        SmartPtr<SceneTransitionAlpha> const held(alpha);
+        int frames = 0;
+        while (!alpha->GetSnapshotSprite() && frames < 10) {
+            if (frames == 3)
+                resources->SetLoadingEnabled(true);
+            Frame();
+            ++frames;
+        }
+        // The transition's first frame ran in StartTransition.
+        EXPECT_EQ(frames, c.startsAfter == 0 ? 0 : c.startsAfter + 1) << c.description;
+        Orv2::Sprite* const snapshot = alpha->GetSnapshotSprite();
+        ASSERT_NE(snapshot, nullptr) << c.description;
+        EXPECT_EQ(snapshot->GetParent(), alpha);
+        EXPECT_EQ(a->GetState(), Scene::STATE_INACTIVE) << c.description;
+        EXPECT_FALSE(a->IsVisible()) << c.description;
+        EXPECT_TRUE(b->IsVisible()) << c.description << ": drawn under the fading picture";
+        EXPECT_TRUE(b->IsSuspended()) << c.description << ": but not running until entered";
+
+        int const fadeMs = MsUntil([&] { return Entered(b); });
+        EXPECT_GE(fadeMs, 500) << c.description;
+        EXPECT_LE(fadeMs, 800) << c.description;
+        EXPECT_FLOAT_EQ(snapshot->GetColor().GetAlpha(), 0.0f) << c.description;
+        EXPECT_FALSE(b->IsSuspended()) << c.description;
+        manager->EnterScene(a);
+        Frame();
+    }
+}
+
+TEST_F(SceneTransitionFixture, SceneAskedForDuringAFadeIsEnteredAfterIt)
+{
+    Fade* const fade = StartTransition<Fade>("FADE");
+    ASSERT_NE(fade, nullptr);
+    Frame();
+    manager->EnterScene(a);
+    EXPECT_EQ(manager->GetCurrentMainScene(), b);
+    ASSERT_GT(MsUntil([&] { return Entered(b); }), 0) << "the transition runs to its end";
+    Frame();
+    EXPECT_TRUE(Entered(a)) << "then the held request";
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_FALSE(b->IsVisible());
+}
+
+TEST_F(SceneTransitionFixture, ScenesUnlistedDuringATransitionLiveUntilItEnds)
+{
+    Fade* const fade = StartTransition<Fade>("FADE");
+    ASSERT_NE(fade, nullptr);
+    SmartPtr<Fade> const held(fade);
+    manager->RemoveScene(a);
+    manager->RemoveScene(b);
+    Frame(); // the purge unlinks both and drops the tree's references
+    ASSERT_GT(MsUntil([&] { return Entered(b); }), 0);
+    EXPECT_EQ(fade->GetSourceScene(), a);
+    EXPECT_EQ(a->GetState(), Scene::STATE_INACTIVE);
+}
