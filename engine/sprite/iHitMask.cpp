@@ -1,0 +1,104 @@
+#include "engine/sprite/iHitMask.h"
+
+#include "engine/graphics/MaskData.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/ResourceManager.h"
+
+#include <cstring>
+
+namespace Orv2 {
+
+iHitMask::iHitMask(AbstractProperty* description)
+{
+    PropertyNode* const node = description ? description->ToNode() : nullptr;
+    if (!node)
+        return;
+    if (node->HasProperty(PROP_HITMASK)) {
+        if (ResourceManager* const resources = ResourceManager::g_Instance)
+            SetHitMask(CheckCast<Mask>(resources->GetResource(node->GetPropString(PROP_HITMASK),
+                                                              node->GetPropString(PROP_SECTION))));
+    }
+    if (node->HasProperty(PROP_HITMASK_THRESHOLD))
+        SetHitMaskThreshold(node->GetValue(PROP_HITMASK_THRESHOLD)->ToFloat());
+}
+
+iHitMask::~iHitMask() = default;
+
+void iHitMask::SetHitMask(Mask* mask)
+{
+    m_Mask = mask;
+    m_Bits.reset();
+    m_MaskMade = false;
+}
+
+void iHitMask::SetHitMaskThreshold(float threshold)
+{
+    if (threshold == m_Threshold)
+        return;
+    m_Threshold = threshold;
+    ForgetMadeMask();
+}
+
+void iHitMask::ForgetMadeMask()
+{
+    if (m_MaskMade)
+        SetHitMask(nullptr);
+}
+
+bool iHitMask::PrepareBits()
+{
+    if (!m_Mask) {
+        if (m_Threshold < 0.0f)
+            return false;
+        ImageFrame* const frame = GetHitMaskFrame();
+        if (!frame)
+            return false;
+        SmartPtr<Mask> const made(new Mask(frame, MASKTYPE_BIT, m_Threshold));
+        // A frame whose pixels cannot be read now may be readable at the next test.
+        if (!made->IsLoaded())
+            return false;
+        SetHitMask(made);
+        m_MaskMade = true;
+    }
+    // A resource mask is loaded by the loading thread; until it has finished, and after its
+    // section is unloaded, its data must not be touched.
+    if (!m_Mask->IsLoaded() || m_Mask->GetError() != RESOURCEERROR_NONE || !m_Mask->GetData())
+        return false;
+    if (m_Mask->GetData()->GetBitsPerPixel() == 8) {
+        m_Mask->SetThreshold(m_Threshold);
+        m_Mask->ToBitMask();
+    }
+    MaskData const* const source = m_Mask->GetData();
+    if (source->GetBitsPerPixel() != 1)
+        return false;
+    auto bits = std::make_shared<MaskData>(source->GetWidth(), source->GetHeight(), 1);
+    if (bits->GetByteCount() != source->GetByteCount())
+        return false;
+    if (source->GetByteCount() > 0)
+        std::memcpy(bits->GetPixels(), source->GetPixels(), source->GetByteCount());
+    m_Bits = std::move(bits);
+    return true;
+}
+
+bool iHitMask::IsInsideMask(Point_t<float> const& point)
+{
+    if (!m_Bits && !PrepareBits())
+        return false;
+    MaskData const& bits = *m_Bits;
+    // Truncation toward zero makes every point above -1 the first column or row; the range
+    // check comes first so that no float outside int's range is converted.
+    if (!(point.x > -1.0f && point.x < static_cast<float>(bits.GetWidth())) ||
+        !(point.y > -1.0f && point.y < static_cast<float>(bits.GetHeight())))
+        return false;
+    int const x = static_cast<int>(point.x);
+    int const y = static_cast<int>(point.y);
+    // A width past float's exact integers can round up, letting x reach it.
+    if (x >= bits.GetWidth() || y >= bits.GetHeight())
+        return false;
+    std::size_t const index = std::size_t(y) * std::size_t(bits.GetWidth()) + std::size_t(x);
+    return (bits.GetPixels()[index >> 3] & (0x80u >> (index & 7))) != 0;
+}
+
+} // namespace Orv2

@@ -1,0 +1,241 @@
+#include "engine/sprite/iHitMask.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/graphics/ImageFrame.h"
+#include "engine/graphics/Mask.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+#include "tests/io/DataTestFolder.h"
+#include "tests/io/PictureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Orv2;
+using GraphicsTest::MemoryImageData;
+
+namespace {
+
+/// A hit mask whose owner shows one frame.
+class Owner : public iHitMask {
+public:
+    Owner() = default;
+    explicit Owner(AbstractProperty* description) : iHitMask(description) {}
+    ImageFrame* GetHitMaskFrame() const override
+    {
+        ++framesAsked;
+        return frame;
+    }
+    using iHitMask::ForgetMadeMask;
+
+    SmartPtr<ImageFrame> frame;
+    mutable int framesAsked = 0;
+};
+
+/// A frame of these alphas, row by row.
+SmartPtr<ImageFrame> Frame(int width, int height, std::vector<unsigned> const& alphas)
+{
+    SmartPtr<MemoryImageData> const data(new MemoryImageData(width, height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            *data->GetPixelData<unsigned>(x, y) = alphas[std::size_t(y) * width + x] << 24 | 0xFFFFFFu;
+    }
+    return new ImageFrame(data);
+}
+
+/// The answers at (x, 0) for x = 0 .. count - 1.
+std::vector<bool> Row(iHitMask& mask, int count)
+{
+    std::vector<bool> answers;
+    for (int x = 0; x < count; ++x)
+        answers.push_back(mask.IsInsideMask(Point_t<float>(static_cast<float>(x), 0.0f)));
+    return answers;
+}
+
+SmartPtr<PropertyNode> Description(std::vector<std::pair<char const*, std::string>> const& keys)
+{
+    SmartPtr<PropertyNode> node(new PropertyNode("button", "Button"));
+    for (auto const& key : keys)
+        node->InsertProperty(new PropertyValue(key.first, key.second, true));
+    return node;
+}
+
+/// A resource manager (loading in the background switched off) with the section "masks"
+/// holding "MASK": a grey 10 x 2 picture, 0 everywhere but 128 at (2, 1) and 127 at (3, 1).
+class HitMaskResource : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Work = GetWorkPath();
+        ASSERT_TRUE(SetWorkPath(m_Folder / "."));
+        PictureFiles::Bytes pixels(20, 0);
+        pixels[12] = 128;
+        pixels[13] = 127;
+        PictureFiles::Bytes const file =
+            PictureFiles::EncodePng(PictureFiles::MakePng(10, 2, PNG_COLOR_TYPE_GRAY, 8, pixels));
+        m_Folder.Write("mask.png", std::string(file.begin(), file.end()));
+        resources = ResourceManager::CreateInstance();
+        SmartPtr<ResourceSection> const section(new ResourceSection("masks", false));
+        resource = new Mask("mask.png", MASKTYPE_ALPHA, Mask::NODE_THRESHOLD);
+        section->AddResource("MASK", resource);
+        resources->AddSection(section);
+    }
+    void TearDown() override
+    {
+        resource = nullptr;
+        ResourceManager::RemoveInstance();
+        SetWorkPath(m_Work);
+    }
+
+    DataTestFolder m_Folder;
+    std::string m_Work;
+    ResourceManager* resources = nullptr;
+    SmartPtr<Mask> resource;
+};
+
+} // namespace
+
+TEST(iHitMask, AMaskMadeFromTheFrameCountsAlphaFromTheRoundedThreshold)
+{
+    const struct {
+        float threshold;
+        std::vector<bool> inside; // alphas 0, 1, 127, 128, 254, 255
+    } cases[] = {
+        {0.5f, {false, false, false, true, true, true}}, // 0.5 x 255 rounds to 128
+        {0.0f, {true, true, true, true, true, true}},
+        {1.0f, {false, false, false, false, false, true}},
+        {0.01f, {false, false, true, true, true, true}}, // 2.55 rounds to 3
+    };
+    for (auto const& c : cases) {
+        Owner owner;
+        owner.frame = Frame(6, 1, {0, 1, 127, 128, 254, 255});
+        owner.SetHitMaskThreshold(c.threshold);
+        EXPECT_EQ(Row(owner, 6), c.inside) << c.threshold;
+        ASSERT_NE(owner.GetHitMask(), nullptr) << "the made mask is held";
+        EXPECT_EQ(owner.GetHitMask()->GetData()->GetBitsPerPixel(), 1);
+    }
+}
+
+TEST(iHitMask, PointsTruncateTowardZeroAndOutsideTheMaskAreMisses)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    Owner owner;
+    owner.frame = Frame(10, 2, std::vector<unsigned>(20, 255));
+    owner.SetHitMaskThreshold(0.5f);
+    const struct {
+        float x, y;
+        bool inside;
+    } cases[] = {
+        {9.5f, 0.0f, true},   // x = width - 1
+        {-0.5f, 0.0f, true},  // truncates to 0
+        {-0.5f, -0.5f, true},
+        {-1.0f, 0.0f, false},
+        {10.0f, 0.0f, false},
+        {0.0f, 1.99f, true},
+        {0.0f, 2.0f, false},
+        {nan, 0.0f, false},
+        {0.0f, nan, false},
+        {3e9f, 0.0f, false},
+        {0.0f, -3e9f, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(owner.IsInsideMask(Point_t<float>(c.x, c.y)), c.inside) << c.x << ", " << c.y;
+}
+
+TEST(iHitMask, WithoutThresholdOrFrameNothingIsMadeAndNothingIsInside)
+{
+    Owner owner;
+    owner.frame = Frame(2, 1, {255, 255});
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(0, 0)));
+    EXPECT_EQ(owner.framesAsked, 0) << "a threshold of -1 asks for no mask";
+    EXPECT_EQ(owner.GetHitMask(), nullptr);
+
+    Owner frameless;
+    frameless.SetHitMaskThreshold(0.5f);
+    EXPECT_FALSE(frameless.IsInsideMask(Point_t<float>(0, 0)));
+    frameless.frame = Frame(2, 1, {255, 0});
+    EXPECT_EQ(Row(frameless, 2), (std::vector<bool>{true, false})) << "the mask is made once a frame is there";
+}
+
+TEST(iHitMask, AMadeMaskIsMadeOnceAndAgainForANewThresholdOrFrame)
+{
+    Owner owner;
+    owner.frame = Frame(2, 1, {100, 200});
+    owner.SetHitMaskThreshold(0.5f);
+    EXPECT_EQ(Row(owner, 2), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Row(owner, 2), (std::vector<bool>{false, true}));
+    EXPECT_EQ(owner.framesAsked, 1);
+
+    owner.SetHitMaskThreshold(0.3f);
+    EXPECT_EQ(Row(owner, 2), (std::vector<bool>{true, true}));
+
+    owner.frame = Frame(2, 1, {200, 0});
+    owner.ForgetMadeMask();
+    EXPECT_EQ(Row(owner, 2), (std::vector<bool>{true, false}));
+    EXPECT_EQ(owner.framesAsked, 3);
+}
+
+TEST(iHitMask, ACopySharesTheMaskAndTheThreshold)
+{
+    Owner owner;
+    owner.frame = Frame(2, 1, {0, 255});
+    owner.SetHitMaskThreshold(0.5f);
+    ASSERT_EQ(Row(owner, 2), (std::vector<bool>{false, true}));
+    Owner copy(owner);
+    EXPECT_EQ(copy.GetHitMask(), owner.GetHitMask());
+    EXPECT_EQ(copy.GetHitMaskThreshold(), 0.5f);
+    copy.frame = nullptr;
+    EXPECT_EQ(Row(copy, 2), (std::vector<bool>{false, true}));
+}
+
+TEST_F(HitMaskResource, TheResourceMaskIsReadAtTheOwnersThresholdBitByBit)
+{
+    Owner owner(Description({{"hitmask", "MASK"}, {"section", "masks"}, {"hitmaskthreshold", "0.5"}}));
+    EXPECT_EQ(owner.GetHitMask(), resource.Get());
+    EXPECT_EQ(owner.GetHitMaskThreshold(), 0.5f);
+    // Pixel (2, 1) is bit 12 of the mask, bit 3 of its second byte.
+    EXPECT_TRUE(owner.IsInsideMask(Point_t<float>(2, 1)));
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(3, 1))) << "alpha 127 is under the threshold";
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(1, 1)));
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(2, 0)));
+    EXPECT_EQ(owner.framesAsked, 0) << "a given mask is not made from the frame";
+    EXPECT_EQ(resource->GetData()->GetBitsPerPixel(), 1);
+    EXPECT_EQ(resource->GetData()->GetPixels()[1], 0x08);
+}
+
+TEST_F(HitMaskResource, ConvertedBitsOutliveTheUnloadedSection)
+{
+    Owner owner(Description({{"hitmask", "MASK"}, {"section", "masks"}, {"hitmaskthreshold", "0.5"}}));
+    ASSERT_TRUE(owner.IsInsideMask(Point_t<float>(2, 1)));
+    resources->UnloadSection("masks");
+    ASSERT_EQ(resource->GetData(), nullptr);
+    EXPECT_TRUE(owner.IsInsideMask(Point_t<float>(2, 1)));
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(3, 1)));
+}
+
+TEST_F(HitMaskResource, AMaskWithoutDataYetIsMissedUntilItLoads)
+{
+    Owner owner(Description({{"hitmask", "MASK"}, {"section", "masks"}, {"hitmaskthreshold", "0.5"}}));
+    resources->UnloadSection("masks");
+    EXPECT_FALSE(owner.IsInsideMask(Point_t<float>(2, 1)));
+    EXPECT_EQ(owner.GetHitMask(), resource.Get()) << "the mask is kept for when it loads";
+    ASSERT_NE(resources->LoadResource("MASK", "masks"), nullptr);
+    EXPECT_TRUE(owner.IsInsideMask(Point_t<float>(2, 1)));
+}
+
+TEST_F(HitMaskResource, AMissingResourceOrSectionLeavesNoMask)
+{
+    for (auto const& keys : {Description({{"hitmask", "NONE"}, {"section", "masks"}}),
+                             Description({{"hitmask", "MASK"}, {"section", "other"}})}) {
+        Owner owner(keys);
+        EXPECT_EQ(owner.GetHitMask(), nullptr);
+        EXPECT_EQ(owner.GetHitMaskThreshold(), iHitMask::NO_TEST);
+    }
+}
