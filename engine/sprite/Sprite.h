@@ -11,10 +11,14 @@
 #include <memory>
 #include <string>
 
+struct lua_State;
+
 namespace Orv2 {
 
 class Graphics;
+class Modifier;
 class PropertyNode;
+class UTF8String;
 
 /// The data keywords of eAnchorPoint, "topleft" .. "bottomright", in value order.
 extern char const* const g_AnchorKeywords[9];
@@ -122,6 +126,30 @@ public:
     /// Reads the sprite keys of a data node, each when present.
     void SetProperties(PropertyNode* node);
 
+    /// Turns the animation description on top of the script stack into modifiers of this
+    /// sprite, one per key present, attached where the animation being built grows; the
+    /// modifier made last (the next step waits for it), or null.
+    Modifier* AddLuaAnimation(lua_State* state, int duration);
+    /// The move of a description; relative is 1 with "dx", 2 with "dy", 3 with both.
+    virtual Modifier* MotionModifier(lua_State* state, float x, float y, int relative, int duration,
+                                     UTF8String const& style);
+    /// Appends one step of the animation being built: the modifier made last becomes the
+    /// point where the next step attaches. Dropped with a diagnostic when no animation is
+    /// being built or it has ended.
+    Modifier* AddSequentialLuaAnimation(lua_State* state, int duration);
+
+    /// Starts a script animation: a "Lua animations" container under the current main
+    /// scene's modifiers. False, with a diagnostic, without a current main scene.
+    static bool BeginLuaAnimation();
+    /// Starts a script animation whose steps attach under container.
+    static void BeginLuaAnimationUnder(Modifier* container);
+    /// The steps up to EndSimultaneousLuaAnimation start together.
+    static void BeginSimultaneousLuaAnimation();
+    /// The next step waits for the group's longest duration (a delay with the client).
+    static void EndSimultaneousLuaAnimation(Sprite* client);
+    /// Where the next step attaches; null when no animation is being built or it has ended.
+    static Modifier* GetLuaAnimationParent();
+
 private:
     void SetupScriptObject();
     /// Moves the position by what the change moved the transformation's origin.
@@ -129,6 +157,9 @@ private:
     void KeepPictureInPlace(Change const& change);
     void ReadImage(PropertyNode const* node);
     void ReadFrameAnimation(PropertyNode const* node);
+    void AddLuaModifier(Modifier* modifier, int duration);
+    /// The frame animation of a description whose start frame is given.
+    Modifier* FrameModifier(lua_State* state, int startFrame);
 
     int m_CurrentFrame = 0;
     SmartPtr<Image> m_Image;
