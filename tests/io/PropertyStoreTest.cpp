@@ -7,6 +7,7 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
+#include "tests/io/KilledSave.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -62,20 +63,6 @@ std::string Dump(AbstractProperty const* property)
         separator = ",";
     }
     return text + (property->IsNode() ? "}" : "]");
-}
-
-// Plain system calls: the crash test reads a file being replaced thousands of times.
-std::string ReadAll(std::string const& path)
-{
-    std::string bytes;
-    int const descriptor = open(path.c_str(), O_RDONLY);
-    if (descriptor < 0)
-        return bytes;
-    char chunk[65536];
-    for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    close(descriptor);
-    return bytes;
 }
 
 void WriteAll(std::string const& path, std::string const& bytes)
@@ -320,10 +307,10 @@ TEST_F(PropertyStoreTest, WritesWhatReadsBackTheSame)
     store.InsertProperty(new PropertyValue("top", std::string("t"), true));
     ASSERT_TRUE(store.Save());
 
-    EXPECT_NE(ReadAll("tree.xml").find("<String id=\"empty\"></String>"), std::string::npos);
+    EXPECT_NE(ReadWholeFile("tree.xml").find("<String id=\"empty\"></String>"), std::string::npos);
     PropertyStore loaded;
     loaded.SetKeepComments(true);
-    ASSERT_TRUE(loaded.Load("tree.xml")) << ReadAll("tree.xml");
+    ASSERT_TRUE(loaded.Load("tree.xml")) << ReadWholeFile("tree.xml");
     // Untyped values come back first, as attributes; the ones that cannot be attributes
     // and those inside vectors come back as strings.
     EXPECT_EQ(Dump(&loaded),
@@ -401,7 +388,7 @@ TEST_F(PropertyStoreTest, SaveRefusesATreeTooDeepToLoadAndKeepsTheOldFile)
     int const deepest = PropertyStore::MAX_XML_DEPTH - 2;
     chain(store, deepest);
     ASSERT_TRUE(store.Save());
-    std::string const loadable = ReadAll("deep.xml");
+    std::string const loadable = ReadWholeFile("deep.xml");
     PropertyStore loaded;
     ASSERT_TRUE(loaded.Load("deep.xml"));
     EXPECT_EQ(Dump(&loaded), Dump(&store));
@@ -411,7 +398,7 @@ TEST_F(PropertyStoreTest, SaveRefusesATreeTooDeepToLoadAndKeepsTheOldFile)
         g_Diagnostics.clear();
         EXPECT_FALSE(store.Save()) << depth;
         EXPECT_FALSE(g_Diagnostics.empty()) << depth;
-        EXPECT_EQ(ReadAll("deep.xml"), loadable) << depth;
+        EXPECT_EQ(ReadWholeFile("deep.xml"), loadable) << depth;
     }
     EXPECT_FALSE(Orv2::FileExists("deep.xml.bad"));
     EXPECT_FALSE(Orv2::FileExists("deep.xml.tmp"));
@@ -468,7 +455,7 @@ TEST_F(PropertyStoreTest, EncipheredStoresAreSavedUnderTheirOwnNameAndReadBack)
 
         std::string const written = type ? file + ".!" : file;
         EXPECT_EQ(Orv2::FileExists(file + ".!"), type != 0);
-        std::string const bytes = ReadAll(written);
+        std::string const bytes = ReadWholeFile(written);
         EXPECT_EQ(bytes.find("<root>") == std::string::npos, type != 0) << type;
         if (type)
             EXPECT_NE(Enciphered(bytes).find("<String id=\"version\">1.2</String>"), std::string::npos);
@@ -627,12 +614,12 @@ TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
         store.SetArchiveType(Type(type));
         store.InsertProperty(new PropertyValue("n", 1, false));
         ASSERT_TRUE(store.Save()) << type;
-        EXPECT_EQ(ReadAll(target + ".bad"), "<root><String id=\"cut");
+        EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
 
         // A readable file is simply replaced.
         store.InsertProperty(new PropertyValue("n", 2, false));
         ASSERT_TRUE(store.Save());
-        EXPECT_EQ(ReadAll(target + ".bad"), "<root><String id=\"cut");
+        EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
         PropertyStore loaded;
         loaded.SetArchiveType(Type(type));
         ASSERT_TRUE(loaded.Load(file));
@@ -667,11 +654,11 @@ TEST_F(PropertyStoreTest, AKilledSaveLeavesTheOldOrTheNewFile)
     std::string const target = "progress.xml.!";
     fill(store, "new");
     ASSERT_TRUE(store.Save());
-    std::string const newBytes = ReadAll(target);
+    std::string const newBytes = ReadWholeFile(target);
     std::string const newDump = Dump(&store);
     fill(store, "old");
     ASSERT_TRUE(store.Save());
-    std::string const oldBytes = ReadAll(target);
+    std::string const oldBytes = ReadWholeFile(target);
     std::string const oldDump = Dump(&store);
 
     std::mt19937 random(12345);
@@ -691,7 +678,7 @@ TEST_F(PropertyStoreTest, AKilledSaveLeavesTheOldOrTheNewFile)
         // reach the kill time before the parent has read at all.
         bool intact = true;
         for (int mine = 0; intact && (mine < 20 || std::chrono::steady_clock::now() < killAt); ++mine) {
-            std::string const bytes = ReadAll(target);
+            std::string const bytes = ReadWholeFile(target);
             intact = bytes == oldBytes || bytes == newBytes;
             ++readings;
         }
