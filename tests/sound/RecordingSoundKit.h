@@ -50,6 +50,14 @@ public:
     bool open = false;
     int master = MAX_LEVEL;
     std::vector<std::string> calls;
+    /// How many recorded calls begin with the name, e.g. the sounds started ("PlaySoundEx").
+    int CountCalls(std::string const& name) const
+    {
+        int count = 0;
+        for (std::string const& call : calls)
+            count += call.rfind(name, 0) == 0;
+        return count;
+    }
     std::map<int, ChannelState> channels;
     std::map<std::uint32_t, StreamState> streams;
     std::map<std::uint32_t, SampleState> samples;

@@ -44,13 +44,7 @@ protected:
     }
 
     /// How many times the sound was started.
-    int Starts() const
-    {
-        int starts = 0;
-        for (std::string const& call : kit.calls)
-            starts += call.rfind("PlaySoundEx", 0) == 0;
-        return starts;
-    }
+    int Starts() const { return kit.CountCalls("PlaySoundEx"); }
 
     DataTestFolder m_Folder;
     SoundTesting::RecordingManager m_Recording;
