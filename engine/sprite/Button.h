@@ -80,12 +80,15 @@ public:
     OrvVector<KeyStroke> const& GetFireKeys() const { return m_FireKeys; }
     MouseCursorCounter const& GetCursorRequest() const { return m_CursorRequest; }
 
+protected:
+    /// A click or a fire key released: reports through the callback slot.
+    virtual void Fire();
+
 private:
     void Init();
     void SetProperties(PropertyNode* node);
     void ReadFireKeys(std::string const& text);
     bool IsFireKey(KeyStroke const& stroke) const;
-    void Fire();
 
     BitFlags_t<eSpriteState> m_State;
     MouseCursorCounter m_CursorRequest{CURSOR_POINTING_HAND};
