@@ -112,6 +112,8 @@ public:
     /// Gets each event the pump takes, as a pointer to an SDL_Event.
     using SystemEventHandler = void (*)(void const* sdlEvent);
     using LeaveFullscreenCallback = void (*)();
+    /// Gets each address OpenInBrowser accepts, already made safe, in place of the system's browser.
+    using BrowserHandler = void (*)(std::string const& address);
 
     /// What TranslateScancode gives for a key the platform numbering lacks.
     static constexpr unsigned int NO_PLATFORM_KEY = 0xFFFFu;
@@ -183,6 +185,8 @@ public:
     static std::string MakeBrowserAddress(std::string const& address);
     /// Called before a browser opens, so a full-screen window can step aside.
     static void SetLeaveFullscreenCallback(LeaveFullscreenCallback callback);
+    /// Process-wide; null restores the system's browser.
+    static void SetBrowserHandler(BrowserHandler handler);
 
     /// Standard error: "title\n\ttext", or text alone with an empty title; no line end added.
     static void OutputDebugString(std::string const& text, std::string const& title);

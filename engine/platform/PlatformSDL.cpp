@@ -15,6 +15,7 @@ namespace {
 
 Platform::SystemEventHandler g_SystemEventHandler = nullptr;
 Platform::LeaveFullscreenCallback g_LeaveFullscreenCallback = nullptr;
+Platform::BrowserHandler g_BrowserHandler = nullptr;
 bool g_ClipboardHoldsVideo = false;
 
 // SDL_InitSubSystem counts references, so a query can bring video up and take
@@ -270,6 +271,10 @@ void Platform::OpenInBrowser(std::string const& address)
         OutputDebugStringFormat("Not opening '%s': only http and https addresses are opened.\n", address.c_str());
         return;
     }
+    if (g_BrowserHandler) {
+        g_BrowserHandler(url);
+        return;
+    }
     if (SDL_OpenURL(url.c_str()) != 0)
         OutputDebugStringFormat("Couldn't open '%s': %s\n", url.c_str(), SDL_GetError());
 }
@@ -277,6 +282,11 @@ void Platform::OpenInBrowser(std::string const& address)
 void Platform::SetLeaveFullscreenCallback(LeaveFullscreenCallback callback)
 {
     g_LeaveFullscreenCallback = callback;
+}
+
+void Platform::SetBrowserHandler(BrowserHandler handler)
+{
+    g_BrowserHandler = handler;
 }
 
 void Platform::PostQuitMessage(long)
