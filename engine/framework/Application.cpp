@@ -2,6 +2,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/framework/AnimTree.h"
+#include "engine/framework/CheatManager.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/InputHandler.h"
@@ -30,6 +31,7 @@
 #include "engine/particles/ParticleManager.h"
 #include "engine/script/Lua.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/sprite/Tooltip.h"
 
 #include <cstdlib>
 
@@ -45,6 +47,7 @@ constexpr char const* MANIFEST_COMMANDS = "commands";
 constexpr char const* MANIFEST_FILES = "files";
 constexpr char const* MANIFEST_MAX_FPS = "max_fps";
 constexpr char const* MANIFEST_ONLY_EDITOR = "onlyeditor";
+constexpr char const* MANIFEST_PLAY_SOUND = "playsound";
 constexpr char const* MANIFEST_SCENE = "scene";
 constexpr char const* MANIFEST_PRELOAD_SECTIONS = "preloadsections";
 constexpr char const* MANIFEST_LOAD_SECTIONS = "loadsections";
@@ -247,6 +250,13 @@ void Application::ParseCommand(PropertyNode* entry)
     } else if (name == "particlemanager") {
         if (Fresh(ParticleManager::g_Instance, name))
             ParticleManager::CreateInstance();
+    } else if (name == "cheatmanager") {
+        if (!Fresh(CheatManager::g_Instance, name))
+            return;
+        CheatManager* const cheats = CheatManager::CreateInstance();
+        if (entry->HasProperty(MANIFEST_PLAY_SOUND))
+            cheats->SetPlaySound(entry->GetValue(MANIFEST_PLAY_SOUND)->ToBoolean());
+        AddCheats();
     }
 }
 
@@ -380,6 +390,7 @@ void Application::SaveData()
 void Application::RemoveInstances()
 {
     Remove<ParticleManager>();
+    Remove<CheatManager>();
     Remove<InputHandler>();
     Remove<PlayerManager>();
     Remove<HighScoreManager>();
@@ -395,6 +406,7 @@ void Application::RemoveInstances()
     Remove<Random>();
     Remove<SoundManager>();
     Remove<TaskManager>();
+    Tooltip::RemoveInstance();
     if (Renderer::g_Instance)
         Renderer::g_Instance->Cleanup();
     Remove<ImageManager>();

@@ -52,6 +52,7 @@ public:
     std::string const& GetActionText() const { return m_ActionText; }
 
     void SetPlaySound(bool play) { m_PlaySound = play; }
+    bool GetPlaySound() const { return m_PlaySound; }
     void SetSuccessSound(Sound* sound);
     void SetFailureSound(Sound* sound);
     void SetCaseSensitive(bool caseSensitive) { m_CaseSensitive = caseSensitive; }

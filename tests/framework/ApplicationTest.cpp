@@ -1,6 +1,7 @@
 #include "engine/framework/Application.h"
 
 #include "engine/core/SmartPtr.h"
+#include "engine/framework/CheatManager.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/InputHandler.h"
 #include "engine/framework/SceneManager.h"
@@ -163,6 +164,44 @@ TEST_F(ApplicationFixture, TheTaskManagerTakesTheFrameRateAndTheManagersMadeBefo
         EXPECT_EQ(Orv2::GameTree::g_Instance, nullptr);
         app->RemoveInstances();
         app->SaveData();
+        TearDown();
+    }
+}
+
+namespace {
+
+/// Counts the calls of the game's hook for its cheats.
+class CheatCountingApplication : public Application {
+public:
+    CheatCountingApplication() : Application(MANIFEST) {}
+    void AddCheats() override { ++m_AddCheatsCalls; }
+    int m_AddCheatsCalls = 0;
+};
+
+} // namespace
+
+TEST_F(ApplicationFixture, TheCheatConsoleIsMadeWithItsSoundFlagThenTheGameAddsItsCheats)
+{
+    const struct {
+        char const* commands;
+        bool playSound;
+    } cases[] = {
+        {R"(<node name="gametree"/><node name="inputhandler"/><node name="cheatmanager"/>)", false},
+        {R"(<node name="gametree"/><node name="inputhandler"/><node name="cheatmanager" playsound="true"/>)", true},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        WriteManifest("x/data", Manifest(c.commands));
+        SmartPtr<CheatCountingApplication> const app = new CheatCountingApplication;
+        app->DetermineWorkingDirectory();
+        ASSERT_TRUE(app->ParseCommands()) << c.commands;
+        ASSERT_NE(Orv2::CheatManager::g_Instance, nullptr) << c.commands;
+        EXPECT_EQ(Orv2::CheatManager::g_Instance->GetPlaySound(), c.playSound) << c.commands;
+        EXPECT_EQ(app->m_AddCheatsCalls, 1) << c.commands;
+        // The console answers the input handler only while it exists, so it goes before it.
+        app->RemoveInstances();
+        EXPECT_EQ(Orv2::CheatManager::g_Instance, nullptr);
+        EXPECT_EQ(Orv2::InputHandler::g_Instance, nullptr);
         TearDown();
     }
 }
