@@ -1,0 +1,112 @@
+// The content tool run as the build runs it, into folders of the test's own.
+
+#include "tests/io/DataTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+/// Runs the tool with the repository's inputs and the given hand-written data folder.
+ToolRun RunTool(std::string const& out, std::string const& data)
+{
+    // As in the build step: the font and drawing libraries keep caches until the process ends.
+    std::string const command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + ORV_CONTENT_TOOL + "' --input '" +
+                                ORV_SOURCE_DIR + "/tools/content/input' --data '" + data + "' --out '" + out +
+                                "' 2>&1";
+    ToolRun run;
+    FILE* const pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    int const status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+/// Every file under the folder by its relative path, with its bytes; links as their target.
+std::map<std::string, std::string> Files(fs::path const& folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto const& entry : fs::recursive_directory_iterator(folder)) {
+        std::string const name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(ContentTool, TwoRunsGiveTheSameFilesAndARepeatedRunWritesNothing)
+{
+    DataTestFolder work;
+    fs::create_directories(work / "data");
+    ToolRun const first = RunTool(work / "a", work / "data");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ToolRun const second = RunTool(work / "b", work / "data");
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    std::map<std::string, std::string> const a = Files(work / "a");
+    std::map<std::string, std::string> const b = Files(work / "b");
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (auto const& file : a) {
+        auto const other = b.find(file.first);
+        ASSERT_NE(other, b.end()) << file.first;
+        EXPECT_TRUE(other->second == file.second) << file.first << " differs between the runs";
+    }
+
+    ToolRun const again = RunTool(work / "a", work / "data");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find(" 0 files written"), std::string::npos) << again.output;
+}
+
+TEST(ContentTool, MirrorsTheHandWrittenDataAndDropsLinksToFilesThatAreGone)
+{
+    DataTestFolder work;
+    fs::create_directories(work / "data/properties");
+    work.Write("data/properties/old.xml", "<root/>");
+    ASSERT_EQ(RunTool(work / "out", work / "data").status, 0);
+    ASSERT_TRUE(fs::is_symlink(work / "out/properties/old.xml"));
+    EXPECT_EQ(fs::read_symlink(work / "out/properties/old.xml"), fs::path(work / "data/properties/old.xml"));
+
+    fs::remove(work / "data/properties/old.xml");
+    work.Write("data/properties/new.xml", "<root/>");
+    ToolRun const run = RunTool(work / "out", work / "data");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::is_symlink(work / "out/properties/old.xml"));
+    EXPECT_TRUE(fs::is_symlink(work / "out/properties/new.xml"));
+    EXPECT_TRUE(fs::is_regular_file(work / "out/resources/engine.xml")) << "generated files stay";
+}
+
+TEST(ContentTool, RefusesAnOutFolderThatIsALink)
+{
+    // Older build trees link their data folder to the repository's, which must stay untouched.
+    DataTestFolder work;
+    fs::create_directories(work / "data");
+    fs::create_directories(work / "repository");
+    fs::create_directory_symlink(work / "repository", work / "out");
+    ToolRun const run = RunTool(work / "out", work / "data");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_empty(work / "repository"));
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The data that the build generated, loaded through the engine as the game loads it:
+// the resource manager reads the generated section file, with the generated data
+// folder as the work path and a renderer to make image data.
+
+#include "engine/core/Platform.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/ResourceManager.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace ContentTest {
+
+/// The section file the content tool writes, relative to the data folder.
+inline char const* const RESOURCE_FILE = "resources/engine.xml";
+
+/// One entry of the section file, as written.
+struct Entry {
+    std::string section;
+    std::string type;
+    std::string id;
+    std::string file;
+};
+
+/// Every entry of the generated section file in file order, read from its text:
+/// the property store would keep one of two entries of the same id, as the engine does.
+inline std::vector<Entry> ReadEntries()
+{
+    std::ifstream in(std::string(ORV_GENERATED_DATA_DIR) + "/" + RESOURCE_FILE);
+    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Entry> entries;
+    std::regex const section("<Section name=\"([^\"]*)\">([\\s\\S]*?)</Section>");
+    std::regex const entry("<(\\w+) id=\"([^\"]*)\"(?: file=\"([^\"]*)\")?");
+    for (std::sregex_iterator s(text.begin(), text.end(), section), end; s != end; ++s) {
+        std::string const body = (*s)[2];
+        for (std::sregex_iterator e(body.begin(), body.end(), entry); e != end; ++e)
+            entries.push_back({(*s)[1], (*e)[1], (*e)[2], (*e)[3]});
+    }
+    return entries;
+}
+
+class GeneratedData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Work = Orv2::GetWorkPath();
+        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) << "the build generates the data there";
+        Orv2::Renderer::g_Instance = m_Renderer;
+        Orv2::Platform::SetOutputDebugStringCallback(&Record);
+        s_Diagnostics.clear();
+        manager = Orv2::ResourceManager::CreateInstance();
+        manager->AddResourceFile(RESOURCE_FILE);
+        manager->ParseResourceFiles();
+    }
+    void TearDown() override
+    {
+        Orv2::ResourceManager::RemoveInstance();
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+        Orv2::Renderer::g_Instance = nullptr;
+        Orv2::SetWorkPath(m_Work);
+    }
+
+    /// The engine's diagnostics since the fixture began.
+    static std::string const& Diagnostics() { return s_Diagnostics; }
+
+    Orv2::ResourceManager* manager = nullptr;
+
+private:
+    static void Record(std::string const& text) { s_Diagnostics += text; }
+
+    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const m_Renderer{new GraphicsTest::RecordingRenderer};
+    std::string m_Work;
+    static inline std::string s_Diagnostics;
+};
+
+} // namespace ContentTest
