@@ -11,6 +11,7 @@
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/modifier/ConstructModifierMethod.h"
 #include "engine/script/LuaGameNode.h"
 
 #include <lua.hpp>
@@ -331,6 +332,23 @@ void Label::SetText(std::string const& text)
         return;
     m_Text = UTF8String(converted);
     MarkDirty();
+}
+
+Modifier* Label::AddLuaAnimation(lua_State* state, int duration)
+{
+    Modifier* const last = Sprite::AddLuaAnimation(state, duration);
+    // A step the sprite dropped has no place for the text either.
+    if (!GetLuaAnimationParent())
+        return last;
+    lua_getfield(state, -1, "text");
+    if (!lua_isstring(state, -1)) {
+        lua_pop(state, 1);
+        return last;
+    }
+    Modifier* const setText = ConstructModifierMethod(this, &Label::SetText, lua_tostring(state, -1));
+    lua_pop(state, 1);
+    AddLuaModifier(setText, duration);
+    return setText;
 }
 
 void Label::SetFont(Font* font)

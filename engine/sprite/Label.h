@@ -78,6 +78,9 @@ public:
     virtual eTextWrapStyle GetWrapStyle() const { return m_WrapStyle; }
     /// Lays the text out when something changed since the last time.
     virtual void Update();
+    /// The sprite's modifiers of the description, then for a "text" (a text or a number) a
+    /// modifier that sets it at its first tick, made last so the next step waits for it.
+    Modifier* AddLuaAnimation(lua_State* state, int duration) override;
 
     /// Grows the colour list to layer + 1 entries with black first.
     Color const& GetLayerColor(int layer);

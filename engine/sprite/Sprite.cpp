@@ -86,11 +86,6 @@ BaseObject* Sprite::OnData(AbstractProperty* data)
     return new Sprite(data);
 }
 
-void Sprite::SetupScriptObject()
-{
-    SetupMetatableForObject("orvx.Sprite", "orvx.GameNode", "Sprite.lua", "Sprite", nullptr);
-}
-
 Interface* Sprite::QueryInterface(RTTI const& record)
 {
     if (&record == &GraphicsSettings::rtti)

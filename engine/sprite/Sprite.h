@@ -38,6 +38,11 @@ public:
     explicit Sprite(AbstractProperty* data);
     /// Shares image, frame, shape and clip polygon; the copy's command is empty.
     Sprite(Sprite const& other);
+    /// From the script table at index: "x", "y", "image" with "section", "name", "alpha",
+    /// "anchorpoint" and "pivotpoint". A bad anchor or pivot value raises a script error,
+    /// which would leave the half-built sprite behind: callers check the table first
+    /// (CheckScriptTable).
+    Sprite(lua_State* state, int index);
     Sprite& operator=(Sprite const&) = delete;
     ~Sprite() override;
 
@@ -126,10 +131,14 @@ public:
     /// Reads the sprite keys of a data node, each when present.
     void SetProperties(PropertyNode* node);
 
+    /// Raises the script error of a bad value of the table at index that the script-table
+    /// constructor would raise, before anything is built.
+    static void CheckScriptTable(lua_State* state, int index);
+
     /// Turns the animation description on top of the script stack into modifiers of this
     /// sprite, one per key present, attached where the animation being built grows; the
     /// modifier made last (the next step waits for it), or null.
-    Modifier* AddLuaAnimation(lua_State* state, int duration);
+    virtual Modifier* AddLuaAnimation(lua_State* state, int duration);
     /// The move of a description; relative is 1 with "dx", 2 with "dy", 3 with both.
     virtual Modifier* MotionModifier(lua_State* state, float x, float y, int relative, int duration,
                                      UTF8String const& style);
@@ -150,6 +159,10 @@ public:
     /// Where the next step attaches; null when no animation is being built or it has ended.
     static Modifier* GetLuaAnimationParent();
 
+protected:
+    /// Attaches one modifier of a description where the animation being built grows.
+    void AddLuaModifier(Modifier* modifier, int duration);
+
 private:
     void SetupScriptObject();
     /// Moves the position by what the change moved the transformation's origin.
@@ -157,7 +170,6 @@ private:
     void KeepPictureInPlace(Change const& change);
     void ReadImage(PropertyNode const* node);
     void ReadFrameAnimation(PropertyNode const* node);
-    void AddLuaModifier(Modifier* modifier, int duration);
     /// The frame animation of a description whose start frame is given.
     Modifier* FrameModifier(lua_State* state, int startFrame);
 
@@ -168,5 +180,9 @@ private:
     std::string m_Command;
     bool m_AutoFit = true;
 };
+
+/// The argument check of the sprite's script methods: the argument at index must be a
+/// script object holding a sprite; otherwise a script argument error ("not a Sprite").
+Sprite* checkSprite(lua_State* state, int index);
 
 } // namespace Orv2

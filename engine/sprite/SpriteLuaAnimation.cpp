@@ -46,7 +46,9 @@ struct LuaAnimationBuild {
     bool isSimultaneous = false;
 };
 
-LuaAnimationBuild g_Build;
+// Never destroyed: what it counts may hold sounds and nodes, whose services are gone by
+// the time static destructors run.
+LuaAnimationBuild& g_Build = *new LuaAnimationBuild();
 
 bool IsLive(Modifier const* m)
 {

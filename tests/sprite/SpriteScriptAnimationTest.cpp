@@ -3,12 +3,23 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameNode.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/io/ResourceSound.h"
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFrame.h"
+#include "engine/sound/Sound.h"
+#include "tests/framework/SceneTestData.h"
 #include "tests/script/LuaFixture.h"
+#include "tests/sound/OggFiles.h"
+#include "tests/sound/RecordingSoundKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -265,4 +276,165 @@ TEST_F(SpriteScriptAnimation, StepsWithoutALiveAnimationAreDropped)
     Sprite::BeginSimultaneousLuaAnimation();
     Sprite::EndSimultaneousLuaAnimation(sprite);
     EXPECT_EQ(Sprite::GetLuaAnimationParent(), nullptr);
+}
+
+namespace {
+
+/// The scene "A" entered as the current main scene, its animations ticked through the
+/// animation tree, with a sprite "bird" at (0, 0) under it made by a script; sounds go to
+/// a recording kit.
+class SpriteScriptInScene : public OrvTest::LuaFixture {
+protected:
+    void SetUp() override
+    {
+        LuaFixture::SetUp();
+        SceneTest::g_Log.clear();
+        Write("script/Sprite.lua", "orvx.Sprite = {} orvx.Dialog = {}");
+        BasicProperties::CreateInstance();
+        DataManager::CreateInstance();
+        DataManager::g_Instance->AddFile(
+            m_Data.Write("scenes.xml", R"(<root><Node id="scenes"><SceneTestLogged id="A"/></Node></root>)"));
+        DataManager::g_Instance->Reload();
+        GameTree::CreateInstance();
+        AnimTree::CreateInstance();
+        SceneManager* const manager = SceneManager::CreateInstance();
+        manager->EnterScene(manager->CreateScene("A"));
+        manager->OnUpdate(16);
+        ASSERT_EQ(Run("bird = scene:newChildSprite{name = 'bird'}"), "none");
+        bird = CheckCast<Sprite>(manager->GetCurrentMainScene()->GetChild("bird", false));
+        ASSERT_NE(bird, nullptr);
+    }
+    void TearDown() override
+    {
+        ResourceManager::RemoveInstance();
+        SceneManager::RemoveInstance();
+        // The build state counts its last step, which may hold a sound: it lets go while
+        // the sound kit of the test is still in place.
+        Sprite::BeginLuaAnimation();
+        AnimTree::RemoveInstance();
+        GameTree::RemoveInstance();
+        DataManager::RemoveInstance();
+        BasicProperties::RemoveInstance();
+        LuaFixture::TearDown();
+        SceneTest::g_Log.clear();
+    }
+
+    /// Ticks the animation tree in steps of 10 ms until the time has passed since the start.
+    void RunUntil(int ms)
+    {
+        for (; m_Time < ms; m_Time += 10) {
+            AnimTree::VisitAnimTree(AnimTree::g_Instance, 10);
+            AnimTree::PurgeAnimTree(AnimTree::g_Instance);
+        }
+    }
+    /// The sound SFX_pop of the section "ui", loaded through the recording kit.
+    Sound* AddSound()
+    {
+        OggFiles::Write("tone.ogg", OggFiles::Encode(OggFiles::Tone{}));
+        ResourceManager* const resources = ResourceManager::CreateInstance();
+        SmartPtr<ResourceSection> const section(new ResourceSection("ui", false));
+        section->AddResource("SFX_pop", new ResourceSound("tone.ogg", 1, 1, 1));
+        resources->AddSection(section);
+        Sound* const sound = CheckCast<Sound>(resources->GetResource("SFX_pop", "ui"));
+        sounds.kit.calls.clear();
+        return sound;
+    }
+    bool Commanded(std::string const& command) const
+    {
+        return std::count(SceneTest::g_Log.begin(), SceneTest::g_Log.end(), "A.command " + command) == 1;
+    }
+
+    SoundTesting::RecordingManager sounds;
+    DataTestFolder m_Data;
+    Sprite* bird = nullptr;
+    int m_Time = 0;
+};
+
+} // namespace
+
+TEST_F(SpriteScriptInScene, ScriptedStepsMoveAndFadeSpritesAndEndWithACommand)
+{
+    ASSERT_EQ(Run(R"(
+        fish = scene:newChildSprite{name = 'fish', x = 10}
+        bird:beginAnimation()
+        bird:addSequentialAnimation(nil, {x = 100, duration = 100})
+        bird:beginSimultaneousAnimation()
+        bird:addSequentialAnimation(nil, {alpha = 0, duration = 300})
+        bird:addSequentialAnimation(nil, {dy = 50, duration = 100})
+        bird:addSequentialAnimation(nil, {sprite = fish, dx = 30, duration = 200})
+        bird:endSimultaneousAnimation()
+        bird:addSequentialAnimation(nil, {call = function(s) called = s end, command = 'LANDED', target = scene})
+    )"),
+              "none");
+    Sprite const* const fish = CheckCast<Sprite>(bird->GetParent()->GetChild("fish", false));
+    ASSERT_NE(fish, nullptr);
+    const struct {
+        int time;
+        float birdX, birdY, alpha, fishX;
+        bool landed;
+    } checkpoints[] = {
+        // A step starts within the tick in which the one it waits for ended: the group at 90 ms.
+        {50, 50, 0, 1, 10, false},
+        {100, 100, 5, 29.0f / 30, 11.5f, false},
+        {150, 100, 30, 0.8f, 19, false},
+        {300, 100, 50, 0.3f, 40, false},
+        {380, 100, 50, 1.0f / 30, 40, false},
+        {390, 100, 50, 0, 40, true}, // after the group's longest step
+    };
+    for (auto const& c : checkpoints) {
+        RunUntil(c.time);
+        EXPECT_NEAR(bird->GetX(), c.birdX, 0.01f) << c.time;
+        EXPECT_NEAR(bird->GetY(), c.birdY, 0.01f) << c.time;
+        EXPECT_NEAR(bird->GetColor().GetAlpha(), c.alpha, 0.01f) << c.time;
+        EXPECT_NEAR(fish->GetX(), c.fishX, 0.01f) << c.time;
+        EXPECT_EQ(Commanded("LANDED"), c.landed) << c.time;
+    }
+    EXPECT_EQ(Run("return called == bird"), "true");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SpriteScriptInScene, ASoundStepPlaysTheSoundOfItsSection)
+{
+    Sound const* const pop = AddSound();
+    ASSERT_NE(pop, nullptr);
+
+    ASSERT_EQ(Run(R"(
+        bird:beginAnimation()
+        bird:addSequentialAnimation(nil, {sound = 'ui:SFX_pop'})
+        bird:addSequentialAnimation(nil, {sound = 'SFX_pop', command = 'SILENT', target = scene})
+    )"),
+              "none");
+    RunUntil(50);
+    ASSERT_TRUE(Commanded("SILENT"));
+    EXPECT_EQ(sounds.kit.CountCalls("PlaySoundEx"), 0) << "the swapped and the bare text find no sound";
+    ASSERT_EQ(Run("bird:beginAnimation() bird:addSequentialAnimation(nil, {sound = 'SFX_pop:ui'})"), "none");
+    RunUntil(100);
+    EXPECT_EQ(sounds.kit.CountCalls("PlaySoundEx"), 1);
+    ASSERT_EQ(sounds.kit.channels.size(), 1u);
+    EXPECT_EQ(sounds.kit.channels.begin()->second.sample, static_cast<std::uint32_t>(pop->GetSample()));
+}
+
+TEST_F(SpriteScriptInScene, AnAnimationStillBeingBuiltAtTheEndOfTheProgramIsLeftAlone)
+{
+    ASSERT_NE(AddSound(), nullptr);
+    ASSERT_EQ(Run("bird:beginAnimation() bird:addSequentialAnimation(nil, {sound = 'SFX_pop:ui'})"), "none");
+    // The program's end: its services are shut down, the sound kit of the process is the
+    // last one in place, and then the statics are destroyed, the kit first. The loader's
+    // thread runs: the child starts afresh instead of forking it.
+    std::string const style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ResourceManager::RemoveInstance();
+            SceneManager::RemoveInstance();
+            AnimTree::RemoveInstance();
+            GameTree::RemoveInstance();
+            Lua::RemoveInstance();
+            SoundManager::RemoveInstance();
+            SoundManager::SetKit(nullptr);
+            SoundManager::GetKit();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
