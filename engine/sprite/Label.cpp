@@ -284,7 +284,7 @@ void Label::SetProperties(PropertyNode* node)
                       : nullptr;
         SetFont(resource ? CheckCast<Font>(resource) : nullptr);
     }
-    for (int layer = 0;; ++layer) {
+    for (int layer = 0; layer < MAX_LAYERS; ++layer) {
         std::string const key = PROP_COLOR + std::to_string(layer);
         if (!node->HasProperty(key))
             break;
@@ -455,6 +455,9 @@ void Label::SetAnchorPoint(eAnchorPoint type)
 
 Color const& Label::GetLayerColor(int layer)
 {
+    static Color const outside = Color::Black;
+    if (layer < 0 || layer >= MAX_LAYERS)
+        return outside;
     ReserveNumColors(layer + 1);
     return m_DrawSettings.layerColors[layer];
 }
@@ -467,7 +470,7 @@ void Label::ReserveNumColors(int count)
 
 void Label::SetLayerColor(Color const& color, int layer)
 {
-    if (layer < 0 || color == GetLayerColor(layer))
+    if (layer < 0 || layer >= MAX_LAYERS || color == GetLayerColor(layer))
         return;
     m_DrawSettings.layerColors[layer].SetRGB(color);
     MarkDirty();

@@ -33,6 +33,8 @@ public:
     static UTF8String const g_EllipsisString;
     /// The side of the largest image a label lays its text out into.
     static constexpr float MAX_IMAGE_SIDE = 1024.0f;
+    /// More colour layers than any font draws.
+    static constexpr int MAX_LAYERS = 64;
 
     /// The sprite keys, then the label keys; null gives an empty label.
     explicit Label(AbstractProperty* data);
@@ -72,7 +74,8 @@ public:
     virtual float GetMaxHeight() const { return m_MaxHeight; }
     virtual void SetFont(Font* font);
     virtual Font* GetFont() const { return m_Font; }
-    /// Takes red, green and blue only; the entry keeps its alpha.
+    /// Takes red, green and blue only; the entry keeps its alpha. A layer outside
+    /// 0 .. MAX_LAYERS - 1 is ignored.
     virtual void SetLayerColor(Color const& color, int layer);
     virtual void SetWrapStyle(eTextWrapStyle style);
     virtual eTextWrapStyle GetWrapStyle() const { return m_WrapStyle; }
@@ -82,7 +85,8 @@ public:
     /// modifier that sets it at its first tick, made last so the next step waits for it.
     Modifier* AddLuaAnimation(lua_State* state, int duration) override;
 
-    /// Grows the colour list to layer + 1 entries with black first.
+    /// Grows the colour list to layer + 1 entries with black first. A layer outside
+    /// 0 .. MAX_LAYERS - 1 reads as black and grows nothing: layer numbers come from data.
     Color const& GetLayerColor(int layer);
     void ReserveNumColors(int count);
     /// The font's line height while the label's own is negative.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -306,6 +308,17 @@ TEST(Label, ReadsItsKeysFromData)
     EXPECT_EQ(bad->GetPaddingStyle(), -1);
     EXPECT_EQ(bad->GetAlignH(), -1);
     EXPECT_EQ(bad->GetText(), "v");
+}
+
+TEST(Label, LayerNumbersOutsideItsLayersAreIgnored)
+{
+    SmartPtr<Label> const label(new Label(nullptr, 5, 5, 100, 20, TEXTWRAP_WORDWRAP));
+    for (int const layer : {-1, Label::MAX_LAYERS, std::numeric_limits<int>::max()}) {
+        label->SetLayerColor(Color(0xFF102030u), layer);
+        EXPECT_EQ(label->GetLayerColor(layer), Color::Black) << layer;
+    }
+    label->SetLayerColor(Color(0xFF102030u), Label::MAX_LAYERS - 1);
+    EXPECT_EQ(label->GetLayerColor(Label::MAX_LAYERS - 1), Color(0xFF102030u));
 }
 
 TEST(Label, WithoutAFontShowsNothing)
