@@ -79,6 +79,28 @@ std::string ToHexString(int value, int width)
     return buffer;
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int KeywordIndex(std::string const& text, std::initializer_list<char const*> keywords)
+{
+    int index = 0;
+    for (char const* const keyword : keywords) {
+        if (text == keyword)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 std::string ToPointerString(void const* address)
 {
     // All of the address: its low 32 bits alone would not tell objects apart.

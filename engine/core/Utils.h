@@ -3,6 +3,7 @@
 #include "engine/core/OrvVector.h"
 
 #include <cstdarg>
+#include <initializer_list>
 #include <string>
 
 /// The engine's string helpers: number and time formatting, parsing of data
@@ -22,6 +23,10 @@ std::string Printf(char const* format, ...) __attribute__((format(printf, 1, 2))
 std::string VPrintf(char const*& format, va_list arguments);
 
 int ParseInt(std::string const& text);
+/// The value of a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(char c);
+/// The keyword's index in the list, or -1 for any other text.
+int KeywordIndex(std::string const& text, std::initializer_list<char const*> keywords);
 /// An empty separator gives the whole text as one piece.
 void SplitString(std::string const& text, Orv2::OrvVector<std::string>& out,
                  std::string const& separator, bool keepEmpty);

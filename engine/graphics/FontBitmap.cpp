@@ -37,16 +37,6 @@ unsigned long const g_SubstituteGroups[][10] = {
 // Fonts are built on the loading thread and on direct callers' threads.
 std::mutex g_SubstitutesMutex;
 
-int HexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 /// The hexadecimal digits at the start of bytes[begin, end), as the low 32 bits
 /// of their value; false when there is no digit.
@@ -55,7 +45,7 @@ bool ReadHex(std::string const& bytes, std::size_t begin, std::size_t end, unsig
     unsigned long value = 0;
     std::size_t at = begin;
     for (; at < end; ++at) {
-        int const digit = HexValue(static_cast<unsigned char>(bytes[at]));
+        int const digit = Utils::HexDigitValue(bytes[at]);
         if (digit < 0)
             break;
         value = ((value << 4) | static_cast<unsigned long>(digit)) & 0xFFFFFFFFul;

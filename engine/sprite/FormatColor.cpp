@@ -1,5 +1,6 @@
 #include "engine/sprite/FormatColor.h"
 
+#include "engine/core/Utils.h"
 #include "engine/sprite/LabelStyle.h"
 
 #include <algorithm>
@@ -8,17 +9,6 @@
 namespace Orv2 {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 /// Red, green and blue from bits 16 to 23, 8 to 15 and 0 to 7; black for a text that
 /// does not start with a hexadecimal digit.
@@ -31,7 +21,7 @@ Color ReadColor(std::string text)
     unsigned int value = 0;
     // Digits beyond eight only push the leading ones out, as the low bits are what counts.
     for (char const c : text) {
-        int const digit = HexDigit(c);
+        int const digit = Utils::HexDigitValue(c);
         if (digit < 0)
             break;
         value = value << 4 | static_cast<unsigned int>(digit);

@@ -59,17 +59,7 @@ int LuaSetText(lua_State* state)
 
 luaL_Reg const g_LabelMethods[] = {{"text", &LuaText}, {"setText", &LuaSetText}, {nullptr, nullptr}};
 
-/// The keyword's index, or -1 for any other text.
-int KeywordIndex(std::string const& text, std::initializer_list<char const*> keywords)
-{
-    int index = 0;
-    for (char const* const keyword : keywords) {
-        if (text == keyword)
-            return index;
-        ++index;
-    }
-    return -1;
-}
+using Utils::KeywordIndex;
 
 bool IsStartByte(unsigned char byte)
 {

@@ -24,17 +24,7 @@ namespace {
 
 ObjectInitializer const g_ObjectInitializer("LabelStyle", &LabelStyle::OnData);
 
-/// The keyword's index, or -1 for any other text.
-int KeywordIndex(std::string const& text, std::initializer_list<char const*> keywords)
-{
-    int index = 0;
-    for (char const* const keyword : keywords) {
-        if (text == keyword)
-            return index;
-        ++index;
-    }
-    return -1;
-}
+using Utils::KeywordIndex;
 
 /// The width of a word label's image, known without drawing it.
 float WordWidth(Label const& word)
