@@ -1,14 +1,13 @@
 // Builds a bitmap font from the input read as a font description, then lays
 // out and draws text with it over two layer pictures: the description's own
 // text, and the input itself as a line of text.
-#include "engine/core/Platform.h"
+#include "fuzz/QuietRenderer.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/FontBitmap.h"
 #include "engine/graphics/FontCharPositions.h"
 #include "engine/graphics/FontDrawSettings.h"
 #include "engine/graphics/Image.h"
 #include "engine/io/PropertyStore.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +17,6 @@
 namespace {
 
 using Orv2::SmartPtr;
-
-void Quiet(std::string const&) {}
 
 SmartPtr<Orv2::FontLayer> MakeLayer(float padding, bool maskOnly)
 {
@@ -43,12 +40,7 @@ void Measure(Orv2::FontBitmap const& font, Orv2::UTF8String const& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
-    auto* const renderer = new GraphicsTest::RecordingRenderer;
-    renderer->AddRef();
-    Orv2::Renderer::g_Instance = renderer;
-    if (renderer->Initialize() != Orv2::RENDERERROR_NONE)
-        std::abort();
+    FuzzSetup::InstallQuietRecordingRenderer();
     return 0;
 }
 

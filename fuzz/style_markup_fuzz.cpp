@@ -1,6 +1,6 @@
 // Lays the input out as the marked-up text of styled labels, one per wrap style, with
 // fonts and pictures in reach of the markup, and composes their images in memory.
-#include "engine/core/Platform.h"
+#include "fuzz/QuietRenderer.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
@@ -13,8 +13,6 @@
 #include <string>
 
 namespace {
-
-void Quiet(std::string const&) {}
 
 Orv2::FontBitmap* g_Font = nullptr;
 
@@ -43,12 +41,7 @@ void LayOut(std::string const& text, Orv2::eTextWrapStyle wrap, bool autoFit)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
-    auto* const renderer = new GraphicsTest::RecordingRenderer;
-    renderer->AddRef();
-    Orv2::Renderer::g_Instance = renderer;
-    if (renderer->Initialize() != Orv2::RENDERERROR_NONE)
-        std::abort();
+    FuzzSetup::InstallQuietRecordingRenderer();
     // Lives as long as the process: the markup names its fonts and pictures.
     static StyledText::Resources resources;
     Orv2::SmartPtr<Orv2::FontBitmap> const font = StyledText::MakeFont("12");

@@ -1,0 +1,27 @@
+#pragma once
+// What the fuzz targets that measure or draw need before their first input: an engine
+// that keeps its diagnostics to itself (hostile input makes many) and a renderer that
+// records instead of drawing, alive for the whole run.
+
+#include "engine/core/Platform.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace FuzzSetup {
+
+inline void Quiet(std::string const&) {}
+
+inline GraphicsTest::RecordingRenderer* InstallQuietRecordingRenderer()
+{
+    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    renderer->AddRef();
+    Orv2::Renderer::g_Instance = renderer;
+    if (renderer->Initialize() != Orv2::RENDERERROR_NONE)
+        std::abort();
+    return renderer;
+}
+
+} // namespace FuzzSetup
