@@ -3,6 +3,7 @@
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindowMac.h"
 #include "engine/framework/InputHandler.h"
+#include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
 
 #include <SDL.h>
@@ -107,21 +108,7 @@ protected:
     }
     void PushMouse(Uint32 type, int x, int y, Uint8 clicks = 1)
     {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.windowID = m_Window->GetWindowId();
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.windowID = m_Window->GetWindowId();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = clicks;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        Push(event);
+        Push(SdlTest::MouseEvent(type, m_Window->GetWindowId(), x, y, 0, clicks));
     }
     void PushKey(SDL_Keycode key, Uint16 mod)
     {

@@ -8,6 +8,7 @@
 #include "engine/graphics/FontBitmap.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PropertyStore.h"
+#include "tests/framework/SdlEvents.h"
 #include "tests/graphics/RendererDisplay.h"
 
 #include <SDL.h>
@@ -150,22 +151,7 @@ protected:
     }
     void Mouse(Uint32 type, int x, Uint8 clicks = 1)
     {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.windowID = m_WindowId;
-            event.motion.state = SDL_BUTTON_LMASK;
-            event.motion.x = x;
-            event.motion.y = INSIDE_Y;
-        } else {
-            event.button.windowID = m_WindowId;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = clicks;
-            event.button.x = x;
-            event.button.y = INSIDE_Y;
-        }
-        Push(event);
+        Push(SdlTest::MouseEvent(type, m_WindowId, x, INSIDE_Y, SDL_BUTTON_LMASK, clicks));
     }
     void Click(int x, SDL_Keymod held = KMOD_NONE)
     {

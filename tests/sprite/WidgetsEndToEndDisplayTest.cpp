@@ -14,6 +14,7 @@
 #include "engine/sprite/Dialog.h"
 #include "tests/framework/ApplicationTestData.h"
 #include "tests/framework/SceneTestData.h"
+#include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
 #include "tests/io/PictureFiles.h"
 
@@ -160,22 +161,8 @@ std::string SolidPng(int width, int height, unsigned char grey)
 
 void PushMouse(Uint32 type, int x, int y, bool leftHeld = false)
 {
-    SDL_Event event{};
-    event.type = type;
-    unsigned int const window = GameWindowMac::Instance()->GetWindowId();
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.windowID = window;
-        event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.windowID = window;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
+    SDL_Event event = SdlTest::MouseEvent(type, GameWindowMac::Instance()->GetWindowId(), x, y,
+                                          leftHeld ? SDL_BUTTON_LMASK : 0);
     EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
