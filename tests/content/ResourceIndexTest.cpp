@@ -47,6 +47,7 @@ Named const g_ReadByName[] = {
     {"dialogscrapbook", "SFX_PAGE_TURN", "Sound"},
     {"sceneselection", "Music_Projector_Loop", "Sound"},
     {"music", "Music_Menu_Loop", "Stream"},
+    {"music", "Attic_Gramophone", "Stream"},
     {"music", "Music_Game_Loop", "Stream"},
     {"music", "Music_Blitz_Loop", "Stream"},
     {"music", "Music_Bonus", "Stream"},

@@ -17,6 +17,7 @@
 #include "tests/sound/RecordingSoundKit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,8 +286,14 @@ namespace {
 /// a recording kit.
 class SpriteScriptInScene : public OrvTest::LuaFixture {
 protected:
+    static constexpr unsigned int CHILD_TIME_LIMIT_S = 60;
+
     void SetUp() override
     {
+        // The exit test's child runs this fixture afresh: should it ever hang on the way
+        // out, it is ended and the test fails instead of holding up the whole run.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+            alarm(CHILD_TIME_LIMIT_S);
         LuaFixture::SetUp();
         SceneTest::g_Log.clear();
         Write("script/Sprite.lua", "orvx.Sprite = {} orvx.Dialog = {}");
