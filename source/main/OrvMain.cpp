@@ -1,14 +1,14 @@
 #include "source/main/OrvMain.h"
 
-#include "engine/framework/Application.h"
+#include "source/main/Varnel5Main.h"
 
 int OrvMain()
 {
-    // The game's own start-up class does not exist yet: the engine's application runs
-    // the manifest it finds, which for now is the small engine manifest under data/.
-    Orv2::Application* const application = Orv2::Application::CreateInstance("properties/application.xml");
+    Varnel5::Varnel5Main* const application = Varnel5::Varnel5Main::CreateInstance();
     application->Run();
     int const exitCode = application->GetExitCode();
+    // Clears the singleton before the last reference goes, so that nothing reaches a
+    // half-destroyed application.
     Orv2::Application::RemoveInstance();
     return exitCode;
 }

@@ -11,7 +11,9 @@
 #include "tools/content/InterfaceArt.h"
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
+#include "tools/content/StartScreens.h"
 
 #if __has_include("tools/content/Catalogue.h")
 #include "tools/content/Catalogue.h"
@@ -103,6 +105,8 @@ int main(int argc, char** argv)
     bool ok = GenerateFonts(context, resources, licences);
     ok = GenerateInterfaceArt(context, resources, licences) && ok;
     ok = GenerateSounds(context, resources) && ok;
+    ok = GenerateSelectionArt(context, resources, licences) && ok;
+    ok = GenerateStartScreens(context, resources, licences) && ok;
     ok = resources.Write(context) && ok;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context) && ok;

@@ -1,0 +1,65 @@
+#include "source/main/FactoryTypes.h"
+
+#include "engine/framework/SceneTransitionAlpha.h"
+#include "engine/framework/SceneTransitionFadeBlack.h"
+#include "engine/io/Blueprint.h"
+#include "engine/io/ObjectFactory.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/ResourceFont.h"
+#include "engine/io/ResourceImage.h"
+#include "engine/io/ResourceSound.h"
+#include "engine/io/ResourceStream.h"
+#include "engine/particles/ResourceParticle.h"
+#include "engine/sprite/ButtonURL.h"
+#include "engine/sprite/LabelStyle.h"
+#include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogVarnel5.h"
+#include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/SceneLoad.h"
+#include "source/scenes/SceneSelection.h"
+#include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneVarnel5.h"
+#include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5Player.h"
+#include "source/utils/Varnel5ScoreEntry.h"
+
+namespace Varnel5 {
+
+namespace {
+
+struct FactoryType {
+    char const* name;
+    Orv2::ObjectFactory::FactoryFunction function;
+};
+
+} // namespace
+
+void RegisterFactoryTypes()
+{
+    FactoryType const types[] = {
+        {"Font", &Orv2::ResourceFont::OnData},
+        {"Image", &Orv2::ResourceImage::OnData},
+        {"Particle", &Orv2::ResourceParticle::OnData},
+        {"Sound", &Orv2::ResourceSound::OnData},
+        {"Stream", &Orv2::ResourceStream::OnData},
+        {"AlphaTransition", &Orv2::SceneTransitionAlpha::OnData},
+        {"FadeBlackTransition", &Orv2::SceneTransitionFadeBlack::OnData},
+        {"ButtonURL", &Orv2::ButtonURL::OnData},
+        {"LabelStyle", &Orv2::LabelStyle::OnData},
+        {Orv2::XML_BLUEPRINT, &Orv2::Blueprint::OnData},
+        {TYPEDEF_PLAYER_TYPE, &Varnel5Player::OnData},
+        {TYPEDEF_SCORE_TYPE, &Varnel5ScoreEntry::OnData},
+        {"SceneVarnel5", &SceneVarnel5::OnData},
+        {"DialogVarnel5", &DialogVarnel5::OnData},
+        {"DialogMedium", &DialogMedium::OnData},
+        {"DialogYesNo", &DialogYesNo::OnData},
+        {"SceneSplash", &SceneSplash::OnData},
+        {"SceneLoad", &SceneLoad::OnData},
+        {"SceneSelection", &SceneSelection::OnData},
+    };
+    Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
+    for (FactoryType const& type : types)
+        factory->AddFactoryFunction(type.name, type.function);
+}
+
+} // namespace Varnel5

@@ -1,0 +1,96 @@
+#include "tests/content/GeneratedData.h"
+
+#include "engine/framework/GameTree.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/DataManager.h"
+#include "engine/sprite/Label.h"
+#include "source/scenes/SceneSelection.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using Orv2::SmartPtr;
+
+namespace {
+
+char const MENU_FILE[] = "properties/scene_selection.xml";
+
+/// The generated data with the menu's store loaded as the game loads it.
+class SceneSelectionData : public ContentTest::GeneratedData {
+protected:
+    void SetUp() override
+    {
+        GeneratedData::SetUp();
+        Orv2::BasicProperties::CreateInstance();
+        Orv2::GameTree::CreateInstance();
+        Orv2::DataManager::CreateInstance();
+        Orv2::DataManager::g_Instance->AddFile(MENU_FILE);
+        Orv2::DataManager::g_Instance->Reload();
+    }
+    void TearDown() override
+    {
+        Orv2::DataManager::RemoveInstance();
+        Orv2::GameTree::RemoveInstance();
+        Orv2::BasicProperties::RemoveInstance();
+        GeneratedData::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SceneSelectionData, TheMenuFindsEveryComponentAndPictureItNames)
+{
+    SmartPtr<Varnel5::SceneSelection> const menu(
+        Orv2::CheckCast<Varnel5::SceneSelection>(Orv2::DataManager::g_Instance->ConstructScene("SCENE_SELECTION")));
+    ASSERT_NE(menu, nullptr) << Diagnostics();
+    menu->Initialize();
+    const struct {
+        char const* name;
+        int frames; // 4 for a button's looks
+    } sprites[] = {
+        {"BUTTON_CHANGENAME", 4}, {"BUTTON_HOWTOPLAY", 4}, {"BUTTON_SETTINGS", 4}, {"BUTTON_TROPHY", 4},
+        {"BUTTON_QUIT", 4},       {"BUTTON_BLITZ", 4},     {"BUTTON_ATTIC", 4},
+        // What the menu's scripts animate: the screen flickers through its frames.
+        {"REEL_BACK", 1},         {"REEL_FRONT", 1},       {"PROJECTOR_SCREEN", 2}, {"PROJECTION_LIGHT", 1},
+    };
+    for (auto const& s : sprites) {
+        auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(menu->GetChild(s.name, true));
+        ASSERT_NE(sprite, nullptr) << s.name;
+        ASSERT_NE(sprite->GetImage(), nullptr) << s.name << Diagnostics();
+        EXPECT_EQ(sprite->GetImage()->GetFrameCount(), s.frames) << s.name;
+    }
+    auto* const welcome = Orv2::CheckCast<Orv2::Label>(menu->GetChild("LABEL_WELCOME", true));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_NE(welcome->GetFont(), nullptr) << Diagnostics();
+    Orv2::Image* const background = manager->GetImage("SELECTION_BACKGROUND", "sceneselection");
+    ASSERT_NE(background, nullptr);
+    // The room fills the game's window.
+    EXPECT_EQ(background->GetFrame(0)->GetWidth(), 1024);
+    EXPECT_EQ(background->GetFrame(0)->GetHeight(), 768);
+}
+
+TEST_F(SceneSelectionData, TextsSoundsAndSectionsTheMenuReadsExist)
+{
+    EXPECT_FALSE(Orv2::BasicProperties::GetString("CTEXT_WELCOME").empty());
+    const struct {
+        char const* id;
+        char const* section;
+    } resources[] = {
+        {"Music_Projector_Loop", "sceneselection"},
+        {"SOUND_BUTTON", "default"}, // the buttons' click
+    };
+    for (auto const& r : resources)
+        EXPECT_NE(manager->GetResourceObject(r.id, r.section), nullptr) << r.id;
+    // The hub's section is asked for in the background while the menu shows.
+    EXPECT_TRUE(manager->HasSection("sceneattic"));
+}
+
+TEST_F(SceneSelectionData, TheManifestLoadsTheMenusStore)
+{
+    std::ifstream in(std::string(ORV_GENERATED_DATA_DIR) + "/properties/application.xml");
+    std::string const manifest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(manifest.find(std::string("file=\"") + MENU_FILE + "\""), std::string::npos);
+}

@@ -1,0 +1,77 @@
+#include "source/main/FactoryTypes.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/SceneTransitionAlpha.h"
+#include "engine/framework/SceneTransitionFadeBlack.h"
+#include "engine/io/Blueprint.h"
+#include "engine/io/DataManager.h"
+#include "engine/io/ObjectFactory.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/ResourceFont.h"
+#include "engine/io/ResourceImage.h"
+#include "engine/io/ResourceSound.h"
+#include "engine/io/ResourceStream.h"
+#include "engine/particles/ResourceParticle.h"
+#include "engine/sprite/ButtonURL.h"
+#include "engine/sprite/LabelStyle.h"
+#include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/SceneLoad.h"
+#include "source/scenes/SceneSelection.h"
+#include "source/scenes/SceneSplash.h"
+#include "source/utils/Varnel5Player.h"
+#include "source/utils/Varnel5ScoreEntry.h"
+#include "tests/io/DataTestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
+{
+    const struct {
+        char const* type;
+        Orv2::RTTI const& rtti;
+    } cases[] = {
+        {"Font", Orv2::ResourceFont::rtti},
+        {"Image", Orv2::ResourceImage::rtti},
+        {"Particle", Orv2::ResourceParticle::rtti},
+        {"Sound", Orv2::ResourceSound::rtti},
+        {"Stream", Orv2::ResourceStream::rtti},
+        {"AlphaTransition", Orv2::SceneTransitionAlpha::rtti},
+        {"FadeBlackTransition", Orv2::SceneTransitionFadeBlack::rtti},
+        {"ButtonURL", Orv2::ButtonURL::rtti},
+        {"LabelStyle", Orv2::LabelStyle::rtti},
+        {"Blueprint", Orv2::Sprite::rtti},   // builds the blueprint of its name
+        {"Varnel5Player", Varnel5::Varnel5Player::rtti},
+        {"Varnel5Score", Varnel5::Varnel5ScoreEntry::rtti},
+        {"SceneVarnel5", Varnel5::SceneVarnel5::rtti},
+        {"DialogVarnel5", Varnel5::DialogVarnel5::rtti},
+        {"DialogMedium", Varnel5::DialogMedium::rtti},
+        {"DialogYesNo", Varnel5::DialogYesNo::rtti},
+        {"SceneSplash", Varnel5::SceneSplash::rtti},
+        {"SceneLoad", Varnel5::SceneLoad::rtti},
+        {"SceneSelection", Varnel5::SceneSelection::rtti},
+    };
+    DataTestFolder data;
+    Orv2::DataManager::CreateInstance()->AddFile(
+        data.Write("blueprints.xml", R"(<root><Node id="blueprints"><Sprite id="built"/></Node></root>)"));
+    Orv2::DataManager::g_Instance->Reload();
+    Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
+    // What a link that dropped the classes' own registrations would leave.
+    for (auto const& c : cases)
+        factory->AddFactoryFunction(c.type, nullptr);
+
+    Varnel5::RegisterFactoryTypes();
+
+    for (auto const& c : cases) {
+        Orv2::SmartPtr<Orv2::PropertyNode> const description(new Orv2::PropertyNode("built", c.type));
+        Orv2::SmartPtr<Orv2::BaseObject> const object(factory->CreateObject(description));
+        ASSERT_NE(object, nullptr) << c.type;
+        EXPECT_TRUE(object->GetRTTI().DerivesFrom(c.rtti)) << c.type << " built a " << object->GetRTTI().GetName();
+    }
+    Orv2::DataManager::RemoveInstance();
+}
+
+} // namespace

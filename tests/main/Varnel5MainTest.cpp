@@ -1,0 +1,189 @@
+#include "source/main/Varnel5Main.h"
+
+#include "engine/core/Platform.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/script/Lua.h"
+#include "source/utils/GameConstants.h"
+#include "tests/dialogs/GameDialogTestData.h"
+#include "tests/framework/ApplicationTestData.h"
+#include "tests/script/LuaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ApplicationTest::Manifest;
+using Orv2::Application;
+using Orv2::SmartPtr;
+using Varnel5::Varnel5Main;
+
+namespace {
+
+using Varnel5MainStart = ApplicationTest::Fixture;
+
+TEST_F(Varnel5MainStart, EntriesMeantForDevelopmentAreRefused)
+{
+    const struct {
+        char const* flags;
+        char const* gameID;
+    } cases[] = {
+        {"", "game"},
+        {R"(onlydev="true")", "<untitled>"},
+        {R"(onlydev="yes")", "<untitled>"},   // any text but "false" reads as true
+        {R"(onlydev="false")", "game"},
+        {R"(onlydev="")", "game"},
+        {R"(onlydev="false" onlyeditor="true")", "<untitled>"},
+        {R"(onlyeditor="true")", "<untitled>"},
+    };
+    for (auto const& c : cases) {
+        SetUp();
+        WriteManifest("x/data", Manifest(std::string(R"(<node name="gameid" gameid="game" )") + c.flags + "/>"));
+        SmartPtr<Varnel5Main> const app = new Varnel5Main;
+        app->DetermineWorkingDirectory();
+        EXPECT_TRUE(app->ParseCommands()) << c.flags;
+        EXPECT_EQ(Application::g_GameID, c.gameID) << c.flags;
+        TearDown();
+    }
+}
+
+TEST_F(Varnel5MainStart, ListEntriesMeantForDevelopmentAreRefused)
+{
+    WriteManifest("x/data", Manifest(R"(<node name="basicproperties"/>
+        <node name="datamanager"><Vector id="files">
+            <node file="shipped.xml"/><node file="dev.xml" onlydev="true"/></Vector></node>)"));
+    m_Root.Write("x/data/shipped.xml", R"(<root><Node id="properties"><String id="A">a</String></Node></root>)");
+    m_Root.Write("x/data/dev.xml", R"(<root><Node id="properties"><String id="B">b</String></Node></root>)");
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->DetermineWorkingDirectory();
+    ASSERT_TRUE(app->ParseCommands());
+    EXPECT_TRUE(Orv2::BasicProperties::HasString("A"));
+    EXPECT_FALSE(Orv2::BasicProperties::HasString("B"));
+    app->RemoveInstances();
+}
+
+TEST_F(Varnel5MainStart, TheFirstScenesExistBeforeTheFirstFrame)
+{
+    WriteManifest("x/data", Manifest(R"(
+        <node name="basicproperties"/><node name="gametree"/><node name="animtree"/>
+        <node name="scenemanager"/>
+        <node name="datamanager"><Vector id="files"><node file="scenes.xml"/></Vector></node>
+        <node name="createscenes"/>
+        <node name="activatescene" scene="SCENE_SPLASH"/>)"));
+    m_Root.Write("x/data/scenes.xml", R"(<root><Node id="scenes">
+        <Scene id="SCENE_SELECTION"/><Scene id="SCENE_LOAD"/><Scene id="SCENE_SPLASH"/></Node></root>)");
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->DetermineWorkingDirectory();
+    ASSERT_TRUE(app->ParseCommands());
+
+    Orv2::SceneManager const* const manager = Orv2::SceneManager::g_Instance;
+    std::vector<std::string> names;
+    for (auto const& scene : manager->GetScenes())
+        names.push_back(scene->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{Varnel5::SCENE_SPLASH, Varnel5::SCENE_LOAD, Varnel5::SCENE_SELECTION}));
+    EXPECT_EQ(manager->GetNextScene(), manager->GetScene(Varnel5::SCENE_SPLASH));
+    EXPECT_TRUE(ApplicationTest::g_Boxes.empty());
+    app->RemoveInstances();
+}
+
+TEST_F(Varnel5MainStart, ScenesAskedForBeforeTheSceneManagerAreADiagnosticNotACrash)
+{
+    WriteManifest("x/data", Manifest(R"(<node name="createscenes"/>)"));
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->DetermineWorkingDirectory();
+    ASSERT_TRUE(app->ParseCommands());
+    EXPECT_NE(ApplicationTest::g_Debug.find("createscenes"), std::string::npos) << ApplicationTest::g_Debug;
+}
+
+using Varnel5MainScripts = OrvTest::LuaFixture;
+
+TEST_F(Varnel5MainScripts, TheThreeScriptsRunInOrderAndAFailingOneStopsNothing)
+{
+    Write("script/Varnel.lua", "ran = (ran or '') .. 'Varnel '");
+    Write("script/VarnelGame.lua", "ran = ran .. 'VarnelGame ' error('the round is broken')");
+    Write("script/VarnelAmbients.lua", "ran = ran .. 'VarnelAmbients'");
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->InitializeBeforeMainLoop();
+
+    EXPECT_EQ(Run("return ran"), "Varnel VarnelGame VarnelAmbients");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].headline, "Script Error in script/VarnelGame.lua");
+    std::vector<std::string> reloads;
+    for (auto const& path : Orv2::Lua::g_ScriptFilesToReload)
+        reloads.push_back(path.GetBytes());
+    EXPECT_EQ(reloads, (std::vector<std::string>{"script/Varnel.lua", "script/VarnelGame.lua",
+                                                 "script/VarnelAmbients.lua"}));
+}
+
+TEST_F(Varnel5MainScripts, AMissingScriptIsReportedAndTheOthersRun)
+{
+    Write("script/Varnel.lua", "ran = 'Varnel'");
+    Write("script/VarnelAmbients.lua", "ran = ran .. ' VarnelAmbients'");
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->InitializeBeforeMainLoop();
+
+    EXPECT_EQ(Run("return ran"), "Varnel VarnelAmbients");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].headline, "Script Error in script/VarnelGame.lua");
+}
+
+/// A quit question with its two buttons and texts on the current scene "A".
+class Varnel5MainQuit : public GameDialogTest::Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { s_Debug += text; });
+        s_Debug.clear();
+        AddDialogs(R"(<DialogYesNo id="DIALOG_YESNO"><Vector id="components">
+                <Button name="BUTTON_YES" width="40" height="30"/>
+                <Button name="BUTTON_NO" x="50" width="40" height="30"/></Vector></DialogYesNo>)",
+                   R"(<String id="CTEXT_QUESTION_QUIT">Quit?</String><String id="QUIT_HEADER">Leaving</String>)");
+    }
+    void TearDown() override
+    {
+        Varnel5Main::SetSectionWaitLimit(Varnel5Main::DEFAULT_SECTION_WAIT_MS);
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+        Fixture::TearDown();
+    }
+
+    int QuitQuestions() const
+    {
+        int count = 0;
+        for (auto const& dialog : scene->GetDialogs())
+            count += dialog->GetName() == Varnel5::DIALOG_QUIT_GAME;
+        return count;
+    }
+
+    static inline std::string s_Debug;
+};
+
+TEST_F(Varnel5MainQuit, ASecondRequestWhileTheQuestionIsOpenShowsNoSecondOne)
+{
+    Varnel5Main::ShowQuitMessage(nullptr, nullptr);
+    Orv2::Dialog* const first = scene->GetDialog(Varnel5::DIALOG_QUIT_GAME);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), scene);
+
+    Varnel5Main::ShowQuitMessage(nullptr, nullptr);
+    EXPECT_EQ(QuitQuestions(), 1);
+    EXPECT_EQ(scene->GetDialog(Varnel5::DIALOG_QUIT_GAME), first);
+    EXPECT_FALSE(first->IsObsolete());
+}
+
+TEST_F(Varnel5MainQuit, ASectionThatNeverLoadsDelaysTheQuestionOnlyUpToTheBound)
+{
+    // Loading never enabled: the awaited sections never complete, as after a failed load.
+    Orv2::ResourceManager::CreateInstance();
+    Varnel5Main::SetSectionWaitLimit(50);
+    Varnel5Main::ShowQuitMessage(nullptr, nullptr);
+    Orv2::ResourceManager::RemoveInstance();
+
+    EXPECT_EQ(QuitQuestions(), 1);
+    EXPECT_NE(s_Debug.find("did not load within 50 ms"), std::string::npos) << s_Debug;
+}
+
+} // namespace

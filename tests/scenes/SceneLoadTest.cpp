@@ -1,0 +1,219 @@
+#include "source/scenes/SceneLoad.h"
+
+#include "engine/framework/MouseCursorCounter.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/math/PolygonF.h"
+#include "engine/sprite/Sprite.h"
+#include "tests/scenes/StartScenesTestData.h"
+#include "tests/sound/RecordingSoundKit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Varnel5::SceneLoad;
+
+namespace {
+
+// The bar's anchor lies inside it; the clip starts at its left edge, cut to whole pixels.
+char const SCENES[] = R"(
+    <SceneLoad id="SCENE_LOAD"><Vector id="scenecomponents">
+        <Sprite name="FRAME" x="0" y="0" width="800" height="600"><Vector id="children">
+            <Sprite name="PROGRESS_BAR" x="100" y="500" width="400" height="20" anchorpointx="10.7" anchorpointy="5.2"/>
+        </Vector></Sprite>
+    </Vector></SceneLoad>
+    <SceneTestLogged id="SCENE_SPLASH"/>
+    <SceneTestLogged id="SCENE_SELECTION"/>
+    <SceneTestTransition id="TRANSITION_DEFAULT"/>)";
+
+char const SECTIONS[] = R"(
+    <Section name="splash"><TestResource id="logo"/></Section>
+    <Section name="music"><Stream id="Music_Menu_Loop" file="menu.ogg"/></Section>
+    <Section name="early"><TestResource id="a" units="3"/></Section>
+    <Section name="late">
+        <TestResource id="a"/><TestResource id="b"/><TestResource id="c"/><TestResource id="d"/>
+    </Section>)";
+
+float const BAR_WIDTH = 400.0f;
+int const FRAME_MS = 100;
+
+class SceneLoadFixture : public StartScenesTest::Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        WriteFile("menu.ogg", "music");
+        Start(SCENES, SECTIONS);
+    }
+
+    /// The game's first scenes as the start-up class makes them; answers the loading scene.
+    SceneLoad* Make()
+    {
+        manager->CreateScene("SCENE_SPLASH");
+        auto* const load = Orv2::CheckCast<SceneLoad>(manager->CreateScene("SCENE_LOAD"));
+        EXPECT_NE(load, nullptr);
+        menu = manager->CreateScene("SCENE_SELECTION");
+        return load;
+    }
+    /// The loading scene entered; its first frame has run.
+    SceneLoad* Enter(SceneLoad* load)
+    {
+        manager->EnterScene(load);
+        Frame(FRAME_MS);
+        return load;
+    }
+    SceneLoad* Enter() { return Enter(Make()); }
+    /// The shown width of the bar: all of it without a clip.
+    static float Shown(SceneLoad const* load)
+    {
+        Orv2::PolygonF const* const clip = load->GetProgressBar()->GetClipPolygon();
+        return clip ? clip->GetWidth() : BAR_WIDTH;
+    }
+    int MenusMade() const
+    {
+        int count = 0;
+        for (auto const& scene : manager->GetScenes())
+            count += scene->GetName() == "SCENE_SELECTION";
+        return count;
+    }
+
+    Orv2::Scene* menu = nullptr;
+};
+
+/// Holds each object of a section in its load until the test lets it go; all go at the end.
+class HeldSection {
+public:
+    HeldSection(Orv2::ResourceManager* resources, std::string const& section, std::vector<std::string> const& ids)
+    {
+        for (std::string const& id : ids) {
+            auto* const object =
+                Orv2::CheckCast<ResourceTest::TestResource>(resources->GetSection(section)->GetResource(id));
+            m_Gates.push_back(std::make_unique<ResourceTest::Gate>());
+            object->m_Gate = m_Gates.back().get();
+            m_Objects.push_back(object);
+        }
+    }
+    ~HeldSection()
+    {
+        for (auto& gate : m_Gates)
+            gate->Open();
+    }
+    HeldSection(HeldSection const&) = delete;
+    HeldSection& operator=(HeldSection const&) = delete;
+
+    /// Lets object i finish and waits until it has; false after two seconds.
+    bool Release(std::size_t i)
+    {
+        m_Gates[i]->Open();
+        for (int poll = 0; poll < 2000 && !m_Objects[i]->IsLoaded(); ++poll)
+            Orv2::Platform::Sleep(1);
+        return m_Objects[i]->IsLoaded();
+    }
+
+private:
+    std::vector<std::unique_ptr<ResourceTest::Gate>> m_Gates;
+    std::vector<ResourceTest::TestResource*> m_Objects;
+};
+
+} // namespace
+
+TEST_F(SceneLoadFixture, BarGrowsOverTheProgressLeftWhenItFirstLooksAndEndsFull)
+{
+    HeldSection late(resources, "late", {"a", "b", "c", "d"});
+    ASSERT_TRUE(resources->WaitingFor("early"));
+    ASSERT_TRUE(resources->WaitingFor("music"));
+    ASSERT_TRUE(LoadingSettles());
+    SceneLoad* const load = Make();
+    ASSERT_NE(load, nullptr);
+    // Set up before the loader is held: the music and the section removal wait for the
+    // loader's current object.
+    load->OnActivate();
+    ASSERT_TRUE(resources->WaitingFor("late"));
+    Enter(load);
+    ASSERT_NE(load->GetProgressBar(), nullptr);
+    EXPECT_FLOAT_EQ(load->GetStartProgress(), 0.5f) << "four of eight units had loaded: music and early";
+    EXPECT_FLOAT_EQ(Shown(load), 0.0f);
+    Orv2::Rectangle_t<float> const clip = load->GetProgressBar()->GetClipPolygon()->GetBoundingRect();
+    EXPECT_FLOAT_EQ(clip.x, 90.0f);
+    EXPECT_FLOAT_EQ(clip.y, 495.0f);
+    EXPECT_FLOAT_EQ(clip.height, 20.0f);
+
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(late.Release(i)) << i;
+        Frame(FRAME_MS);
+        EXPECT_FLOAT_EQ(Shown(load), BAR_WIDTH * static_cast<float>(i + 1) / 4.0f) << i;
+    }
+    ASSERT_TRUE(late.Release(3));
+    Frame(FRAME_MS);
+    EXPECT_EQ(load->GetProgressBar()->GetClipPolygon(), nullptr) << "complete: the whole bar";
+    EXPECT_FALSE(load->IsLeaving()) << "younger than three seconds";
+}
+
+TEST_F(SceneLoadFixture, LeavesForTheWaitingMenuOnceAfterThreeSeconds)
+{
+    ASSERT_TRUE(LoadingSettles());
+    SceneLoad* const load = Enter();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetProgressBar()->GetClipPolygon(), nullptr) << "complete from the start: the whole bar";
+    EXPECT_TRUE(load->GetBusyCursor().IsUsed());
+
+    int const ms = FRAME_MS + MsUntil([&] { return load->IsLeaving(); }, FRAME_MS);
+    EXPECT_EQ(ms, 3000) << "the first frame past 2999 ms";
+    EXPECT_FALSE(load->GetBusyCursor().IsUsed());
+    EXPECT_EQ(MenusMade(), 2) << "the animation tree's visit of the same frame made the change";
+    EXPECT_EQ(manager->GetNextScene(), menu) << "the first menu, the one made at start";
+    ASSERT_NE(manager->GetTransition(), nullptr);
+    EXPECT_EQ(manager->GetTransition()->GetName(), "TRANSITION_DEFAULT");
+
+    int const elapsed = load->GetElapsed();
+    for (int i = 0; i < 5; ++i)
+        Frame(FRAME_MS);
+    EXPECT_EQ(load->GetElapsed(), elapsed) << "leaving: ticks do nothing";
+    EXPECT_EQ(MenusMade(), 2) << "the change is made once";
+}
+
+TEST_F(SceneLoadFixture, FirstActivationStartsMusicDropsTheSplashAndAddsPartners)
+{
+    SoundTesting::RecordingManager sound;
+    WriteFile("properties/partners.xml", R"(<root><Vector id="partners">
+        <Sprite name="PARTNER_1" x="10" y="10" width="20" height="20"/>
+        <Sprite name="PARTNER_2" x="40" y="10" width="20" height="20"/>
+    </Vector></root>)");
+    SceneLoad* const load = Enter();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(sound.kit.CountCalls("StreamOpen(menu.ogg,306)"), 1) << sound.kit.Calls();
+    EXPECT_EQ(sound.kit.CountCalls("StreamPlay(menu.ogg)"), 1) << sound.kit.Calls();
+    EXPECT_FALSE(resources->HasSection("splash"));
+    EXPECT_EQ(manager->GetScene("SCENE_SPLASH"), nullptr);
+    EXPECT_NE(load->GetChild("PARTNER_1", true), nullptr);
+    EXPECT_NE(load->GetChild("PARTNER_2", true), nullptr);
+    EXPECT_EQ(load->GetBusyCursor().GetType(), Orv2::CURSOR_LOADING);
+    EXPECT_EQ(load->GetBusyCursor().GetUser(), load);
+    EXPECT_EQ(Orv2::MouseCursorCounter::GetSelectedCursorType(), Orv2::CURSOR_LOADING);
+
+    load->OnDeactivate();
+    EXPECT_FALSE(load->GetBusyCursor().IsUsed());
+    EXPECT_EQ(Orv2::MouseCursorCounter::GetSelectedCursorType(), Orv2::CURSOR_ARROW);
+}
+
+TEST_F(SceneLoadFixture, PartnersFileWithoutItsVectorAddsNothing)
+{
+    char const* const files[] = {
+        "",                                                          // no file
+        "<root><Vector id=\"partners\"><Sprite name=\"PARTNER_1\"/>", // not valid XML
+        "<root><Vector id=\"others\"><Sprite name=\"PARTNER_1\"/></Vector></root>",
+    };
+    int index = 0;
+    for (char const* file : files) {
+        if (*file)
+            WriteFile("properties/partners.xml", file);
+        auto* const load = Orv2::CheckCast<SceneLoad>(manager->CreateScene("SCENE_LOAD", std::to_string(++index)));
+        ASSERT_NE(load, nullptr);
+        load->OnActivate();
+        EXPECT_EQ(load->GetChild("PARTNER_1", true), nullptr) << file;
+        EXPECT_NE(load->GetProgressBar(), nullptr) << file;
+        load->OnDeactivate();
+    }
+}

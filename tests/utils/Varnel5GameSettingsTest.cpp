@@ -1,0 +1,107 @@
+#include "source/utils/Varnel5GameSettings.h"
+
+#include "engine/core/SmartPtr.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/SettingsManager.h"
+#include "engine/io/SettingsStore.h"
+
+#include "tests/io/TempConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Orv2::SettingsManager;
+using Orv2::SettingsStore;
+using Varnel5::Varnel5GameSettings;
+
+namespace {
+
+class Varnel5GameSettingsTest : public testing::Test {
+protected:
+    void TearDown() override { SettingsManager::RemoveInstance(); }
+
+    TempConfigHome m_Home;
+};
+
+} // namespace
+
+TEST_F(Varnel5GameSettingsTest, AFirstStartIsQuieterAndSharesNothing)
+{
+    SettingsManager::CreateInstance(new Varnel5GameSettings());
+    Varnel5GameSettings const* const settings = Varnel5GameSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetSoundVolume(), 0.5f);
+    EXPECT_EQ(settings->GetMusicVolume(), 0.5f);
+    EXPECT_FALSE(settings->ShareOnline());
+    EXPECT_TRUE(settings->IsFullscreen());
+    EXPECT_TRUE(settings->UseHints());
+
+    const struct { char const* key; char const* text; } expected[] = {
+        {"fullscreen", "true"},  {"usehints", "true"},      {"soundvolume", "0.5"},
+        {"musicvolume", "0.5"},  {"shareonline", "false"},
+    };
+    SettingsStore const store;
+    for (auto const& e : expected) {
+        std::string text;
+        EXPECT_TRUE(store.ReadText("", e.key, text)) << e.key;
+        EXPECT_EQ(text, e.text) << e.key;
+    }
+}
+
+TEST_F(Varnel5GameSettingsTest, StoredPreferencesReplaceTheDefaults)
+{
+    {
+        SettingsStore store;
+        store.WriteText("", "shareonline", "true");
+        store.WriteText("", "musicvolume", "0.25");
+        store.Synchronize();
+    }
+    SettingsManager::CreateInstance(new Varnel5GameSettings());
+    EXPECT_TRUE(Varnel5GameSettings::Instance()->ShareOnline());
+    EXPECT_EQ(Varnel5GameSettings::Instance()->GetMusicVolume(), 0.25f);
+    EXPECT_EQ(Varnel5GameSettings::Instance()->GetSoundVolume(), 0.5f);
+
+    Varnel5GameSettings::Instance()->SetShareOnline(false);
+    SettingsManager::RemoveInstance();
+    SettingsManager::CreateInstance(new Varnel5GameSettings());
+    EXPECT_FALSE(Varnel5GameSettings::Instance()->ShareOnline());
+}
+
+TEST_F(Varnel5GameSettingsTest, InstanceIsNullWithoutTheGamesSettings)
+{
+    EXPECT_EQ(Varnel5GameSettings::Instance(), nullptr);
+    SettingsManager::CreateInstance(new Orv2::GameSettings());
+    EXPECT_EQ(Varnel5GameSettings::Instance(), nullptr);
+}
+
+TEST(Varnel5GameSettings, SavesTheConsentAfterTheEnginesKeys)
+{
+    Varnel5GameSettings settings;
+    settings.SetShareOnline(true);
+    Orv2::SmartPtr<Orv2::PropertyNode> const node = new Orv2::PropertyNode("", "");
+    settings.Save(node);
+
+    auto const& children = node->GetChildren();
+    ASSERT_EQ(children.size(), 5);
+    EXPECT_EQ(children[4]->GetName(), "shareonline");
+    EXPECT_EQ(children[4]->GetType(), "Boolean");
+    EXPECT_EQ(children[4]->ToValue()->ToString(), "true");
+}
+
+TEST(Varnel5GameSettings, CopyFromTakesTheConsentOnlyFromItsOwnClass)
+{
+    Varnel5GameSettings edited;
+    edited.SetShareOnline(true);
+    edited.SetSoundVolume(0.1f);
+    Varnel5GameSettings settings;
+    settings.CopyFrom(&edited);
+    EXPECT_TRUE(settings.ShareOnline());
+    EXPECT_EQ(settings.GetSoundVolume(), 0.1f);
+
+    Orv2::GameSettings engine;
+    settings.CopyFrom(&engine);
+    EXPECT_TRUE(settings.ShareOnline());
+    EXPECT_EQ(settings.GetSoundVolume(), 1.0f);
+}
