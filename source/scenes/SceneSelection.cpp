@@ -1,7 +1,9 @@
 #include "source/scenes/SceneSelection.h"
 
+#include "engine/core/Platform.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/DataManager.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyStore.h"
@@ -82,12 +84,28 @@ void EnterThroughDefaultTransition(Orv2::Scene* scene)
     manager->EnterScene(scene);
 }
 
+/// Whether the data describes name among descriptions. The menu's routes lead to scenes
+/// and dialogs that a data set may not hold yet; asked for anyway, the data manager would
+/// put a message box in front of the player, so the route is only reported.
+bool IsDescribed(Orv2::PropertyNode* (Orv2::DataManager::*descriptions)() const, char const* name)
+{
+    Orv2::DataManager const* const data = Orv2::DataManager::g_Instance;
+    Orv2::PropertyNode const* const found = data ? (data->*descriptions)() : nullptr;
+    if (found && found->HasProperty(name))
+        return true;
+    Orv2::Platform::OutputDebugString(std::string("SceneSelection: the data has no \"") + name + "\"\n",
+                                      std::string());
+    return false;
+}
+
 /// The scene built for a route; null, and nothing done, without a scene manager or when
-/// the data holds no such scene (the data manager has said so).
+/// the data holds no such scene.
 Orv2::Scene* CreateRouteScene(char const* name)
 {
     Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    return manager ? manager->CreateScene(name) : nullptr;
+    if (!manager || !IsDescribed(&Orv2::DataManager::GetScenes, name))
+        return nullptr;
+    return manager->CreateScene(name);
 }
 
 bool HasPlayers()
@@ -209,6 +227,8 @@ void SceneSelection::UpdatePlayerInfo()
 
 void SceneSelection::OpenDialog(char const* name)
 {
+    if (!GetDialog(name) && !IsDescribed(&Orv2::DataManager::GetDialogs, name))
+        return;
     if (Orv2::Dialog* const dialog = ConstructDialog(name))
         ActivateDialog(dialog);
 }
@@ -233,6 +253,8 @@ void SceneSelection::OnSettingsClick(Orv2::BaseObject* target, Orv2::BaseObject*
 
 void SceneSelection::OnButtonTrophyClick(Orv2::BaseObject*, Orv2::BaseObject*)
 {
+    if (!IsDescribed(&Orv2::DataManager::GetScenes, SCENE_TROPHY))
+        return;
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
         resources->WaitingFor(SECTION_SCENE_TROPHY);
     if (Orv2::Scene* const trophies = CreateRouteScene(SCENE_TROPHY))

@@ -1,5 +1,7 @@
 #include "source/scenes/SceneSelection.h"
 
+#include "engine/core/Platform.h"
+#include "engine/io/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyStore.h"
@@ -84,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
         Orv2::PlayerManager::RemoveInstance();
         Fixture::TearDown();
         // After the scenes: their nodes hold script objects.
@@ -120,9 +123,9 @@ protected:
     }
 
     /// The data loaded, the loading scene made, then the menu entered as the loading scene enters it.
-    SceneSelection* EnterMenu()
+    SceneSelection* EnterMenu(char const* dialogs = DIALOGS)
     {
-        AddDialogs(DIALOGS, TEXTS);
+        AddDialogs(dialogs, TEXTS);
         Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
         manager->CreateScene("SCENE_LOAD");
         auto* const menu = Orv2::CheckCast<SceneSelection>(manager->CreateScene("SCENE_SELECTION"));
@@ -143,6 +146,16 @@ protected:
     }
 
     static bool Logged(std::string const& entry) { return std::count(g_Log.begin(), g_Log.end(), entry) == 1; }
+
+    /// The engine's diagnostics from here on, until the test's end.
+    static std::string const& RecordDiagnostics()
+    {
+        s_Diagnostics.clear();
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { s_Diagnostics += text; });
+        return s_Diagnostics;
+    }
+
+    static inline std::string s_Diagnostics;
 };
 
 } // namespace
@@ -204,18 +217,55 @@ TEST_F(SceneSelectionFixture, ButtonsLeaveForTheirScenes)
     }
 }
 
-TEST_F(SceneSelectionFixture, RouteToAMissingSceneKeepsTheMenu)
+TEST_F(SceneSelectionFixture, RoutesTheDataLacksAreReportedAndTheMenuStays)
 {
-    AddPlayer("Ada")->SetContainerOpened(1);
-    SceneSelection* const menu = EnterMenu();
-    // The hub is not in this data: the data manager reports it and the menu stays.
-    Orv2::DataManager::g_Instance->GetScenes()->RemoveProperty("SCENE_ATTIC");
-    s_Boxes.clear();
-    ClickButton("BUTTON_ATTIC");
-    Orv2::SceneManager::g_Instance->OnUpdate(16);
+    // Later parts of the game bring these scenes and dialogs; until then the data lacks them.
+    const struct {
+        char const* button;
+        char const* missing;
+        bool storyBegun;
+    } cases[] = {
+        {"BUTTON_ATTIC", "SCENE_ATTIC", true},
+        {"BUTTON_ATTIC", "SCENE_VIGNETTE", false},
+        {"BUTTON_BLITZ", "SCENE_BLITZ", false},
+        {"BUTTON_TROPHY", "SCENE_TROPHY", false},
+        {"BUTTON_CHANGENAME", "DIALOG_PLAYERSELECT", false},
+        {"BUTTON_HOWTOPLAY", "DIALOG_HELP", false},
+        {"BUTTON_SETTINGS", "DIALOG_SETTINGS", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " without " + c.missing);
+        Varnel5Player* const player = AddPlayer("Ada");
+        if (c.storyBegun)
+            player->SetContainerOpened(1);
+        SceneSelection* const menu = EnterMenu();
+        Orv2::DataManager* const data = Orv2::DataManager::g_Instance;
+        (std::string(c.missing).rfind("SCENE_", 0) == 0 ? data->GetScenes() : data->GetDialogs())
+            ->RemoveProperty(c.missing);
+        std::string const& diagnostics = RecordDiagnostics();
+        ClickButton(c.button);
+        Orv2::SceneManager::g_Instance->OnUpdate(16);
+        EXPECT_TRUE(s_Boxes.empty()) << (s_Boxes.empty() ? "" : s_Boxes.front());
+        EXPECT_NE(diagnostics.find(c.missing), std::string::npos) << diagnostics;
+        EXPECT_EQ(Orv2::SceneManager::g_Instance->GetCurrentMainScene(), menu);
+        EXPECT_EQ(Orv2::SceneManager::g_Instance->GetTransition(), nullptr);
+        EXPECT_EQ(menu->GetDialog(c.missing), nullptr);
+        // Still usable: the next button does what it should.
+        ClickButton("BUTTON_QUIT");
+        EXPECT_NE(menu->GetDialog("CTEXT_QUESTION_QUIT"), nullptr);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneSelectionFixture, AFirstStartWithoutThePlayerDialogShowsNoBox)
+{
+    std::string const& diagnostics = RecordDiagnostics();
+    SceneSelection* const menu = EnterMenu(R"(<DialogYesNo id="DIALOG_YESNO"/>)");
+    EXPECT_TRUE(s_Boxes.empty()) << (s_Boxes.empty() ? "" : s_Boxes.front());
+    EXPECT_NE(diagnostics.find("DIALOG_NEWPLAYER"), std::string::npos) << diagnostics;
     EXPECT_EQ(Orv2::SceneManager::g_Instance->GetCurrentMainScene(), menu);
-    EXPECT_EQ(Orv2::SceneManager::g_Instance->GetTransition(), nullptr);
-    EXPECT_FALSE(s_Boxes.empty());
+    EXPECT_EQ(menu->GetDialog("DIALOG_NEWPLAYER"), nullptr);
 }
 
 TEST_F(SceneSelectionFixture, GreetsTheCurrentPlayer)
