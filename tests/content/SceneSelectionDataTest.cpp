@@ -10,13 +10,27 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 using Orv2::SmartPtr;
 
 namespace {
 
 char const MENU_FILE[] = "properties/scene_selection.xml";
+// The manifest's "gamewindow": the menu is drawn unscaled into it.
+int const WINDOW_W = 800, WINDOW_H = 600;
+
+/// Every sprite below node, depth first.
+void CollectSprites(Orv2::GameNode const* node, std::vector<Orv2::Sprite const*>& sprites)
+{
+    for (Orv2::GameNode const* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (auto const* const sprite = Orv2::CheckCast<Orv2::Sprite>(const_cast<Orv2::GameNode*>(child)))
+            sprites.push_back(sprite);
+        CollectSprites(child, sprites);
+    }
+}
 
 /// The generated data with the menu's store loaded as the game loads it.
 class SceneSelectionData : public ContentTest::GeneratedData {
@@ -68,8 +82,47 @@ TEST_F(SceneSelectionData, TheMenuFindsEveryComponentAndPictureItNames)
     Orv2::Image* const background = manager->GetImage("SELECTION_BACKGROUND", "sceneselection");
     ASSERT_NE(background, nullptr);
     // The room fills the game's window.
-    EXPECT_EQ(background->GetFrame(0)->GetWidth(), 1024);
-    EXPECT_EQ(background->GetFrame(0)->GetHeight(), 768);
+    EXPECT_EQ(background->GetFrame(0)->GetWidth(), WINDOW_W);
+    EXPECT_EQ(background->GetFrame(0)->GetHeight(), WINDOW_H);
+}
+
+TEST_F(SceneSelectionData, EveryComponentLiesInsideTheWindow)
+{
+    SmartPtr<Varnel5::SceneSelection> const menu(
+        Orv2::CheckCast<Varnel5::SceneSelection>(Orv2::DataManager::g_Instance->ConstructScene("SCENE_SELECTION")));
+    ASSERT_NE(menu, nullptr) << Diagnostics();
+    menu->Initialize();
+    std::vector<Orv2::Sprite const*> sprites;
+    CollectSprites(menu.Get(), sprites);
+    EXPECT_GE(sprites.size(), 12u) << "the components were not built" << Diagnostics();
+    for (Orv2::Sprite const* sprite : sprites) {
+        float width = sprite->GetWidth(), height = sprite->GetHeight();
+        // A picture's size is what the build drew, whatever the sprite's outline says.
+        if (Orv2::Image const* const image = sprite->GetImage()) {
+            ASSERT_NE(image->GetFrame(0), nullptr) << sprite->GetName();
+            width = static_cast<float>(image->GetFrame(0)->GetWidth());
+            height = static_cast<float>(image->GetFrame(0)->GetHeight());
+        }
+        EXPECT_GT(width * height, 0.0f) << sprite->GetName();
+        EXPECT_GE(sprite->GetLeft(), 0.0f) << sprite->GetName();
+        EXPECT_GE(sprite->GetTop(), 0.0f) << sprite->GetName();
+        EXPECT_LE(sprite->GetLeft() + width, WINDOW_W) << sprite->GetName();
+        EXPECT_LE(sprite->GetTop() + height, WINDOW_H) << sprite->GetName();
+    }
+}
+
+TEST_F(SceneSelectionData, SheetsOfSeveralRowsAreCutIntoTheColumnsTheyWereDrawnIn)
+{
+    std::ifstream in(std::string(ORV_GENERATED_DATA_DIR) + "/" + ContentTest::RESOURCE_FILE);
+    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // With a row count and a frame count, the engine takes ceil(frames / rows) columns
+    // and ignores the column count written beside them.
+    std::regex const sheet(
+        "<Image id=\"(SELECTION_[^\"]*)\"[^>]* columncount=\"(\\d+)\" rowcount=\"(\\d+)\" framecount=\"(\\d+)\"");
+    for (std::sregex_iterator i(text.begin(), text.end(), sheet), end; i != end; ++i) {
+        int const columns = std::stoi((*i)[2]), rows = std::stoi((*i)[3]), frames = std::stoi((*i)[4]);
+        EXPECT_EQ(columns, (frames + rows - 1) / rows) << (*i)[1];
+    }
 }
 
 TEST_F(SceneSelectionData, TextsSoundsAndSectionsTheMenuReadsExist)

@@ -1,5 +1,4 @@
-#include "engine/io/PlayerManager.h"
-#include "tests/io/DataTestFolder.h"
+#include "tests/main/GameHome.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +82,11 @@ std::string Read(std::string const& path)
 TEST(MainDisplay, TheGameStartsFromItsDataAndAQuitRequestEndsItWithThePlayersSaved)
 {
     ASSERT_TRUE(std::filesystem::exists(PROGRAM)) << "build the target Varnel5 first: " << PROGRAM;
-    DataTestFolder home;
+    GameTest::GameHome const home;
     std::string const output = home / "output.txt";
     std::vector<std::string> const variables = Environment({
-        "XDG_DATA_HOME=" + (home / "data"),
-        "XDG_CONFIG_HOME=" + (home / "config"),
+        "XDG_DATA_HOME=" + home.DataFolder(),
+        "XDG_CONFIG_HOME=" + home.ConfigFolder(),
         "SDL_AUDIODRIVER=dummy",
         // Nobody answers a box on the test's display; the box goes to the output instead.
         "ORV2_NO_MESSAGEBOX=1",
@@ -125,9 +124,7 @@ TEST(MainDisplay, TheGameStartsFromItsDataAndAQuitRequestEndsItWithThePlayersSav
     ASSERT_TRUE(WaitForEnd(pid, END_LIMIT, status)) << "the game did not end:\n" << Read(output);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n" << Read(output);
     EXPECT_EQ(WEXITSTATUS(status), 0) << Read(output);
-    std::string const players = home / (std::string("data/Quillmont/Varnel5/") + Orv2::DEFAULT_PLAYERDATA_DIRECTORY +
-                                         "/" + Orv2::DEFAULT_PLAYERLIST_FILE + Orv2::DEFAULT_PLAYERLIST_EXTENSION + ".!");
-    EXPECT_TRUE(std::filesystem::exists(players)) << players << "\n" << Read(output);
+    EXPECT_TRUE(std::filesystem::exists(home.PlayerList())) << home.PlayerList() << "\n" << Read(output);
 }
 
 } // namespace

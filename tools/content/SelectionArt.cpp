@@ -24,12 +24,14 @@ char const SECTION[] = "sceneselection";
 int const SHEET_LIMIT = 1024;
 double const TAU = 6.28318530717958647692;
 
-// The room, in the game's 1024 x 768 coordinates: the scene data places its sprites on these.
-int const ROOM_W = 1024, ROOM_H = 768;
-int const SCREEN_X = 320, SCREEN_Y = 60, SCREEN_W = 620, SCREEN_H = 340;
-int const LIGHT_X = 240, LIGHT_Y = 60, LIGHT_W = 700, LIGHT_H = 540;
-double const LENS_X = 252, LENS_Y = 588;
-int const REEL_SIZE = 120;
+// The room, in the game window's 800 x 600 coordinates: the scene data places its sprites on these.
+int const ROOM_W = 800, ROOM_H = 600;
+int const SCREEN_X = 250, SCREEN_Y = 48, SCREEN_W = 484, SCREEN_H = 266;
+int const LIGHT_X = 188, LIGHT_Y = 48, LIGHT_W = 548, LIGHT_H = 420;
+double const LENS_X = 197, LENS_Y = 459;
+int const REEL_SIZE = 96;
+// The stage edge under the screen, where the smaller buttons stand.
+int const STAGE_Y = 336, STAGE_H = 62;
 
 struct Colour {
     double r, g, b;
@@ -75,7 +77,7 @@ class Sheet {
 public:
     Sheet(std::string name, int width, int height, int frames)
         : m_Name(std::move(name)), m_Width(width), m_Height(height), m_Frames(frames),
-          m_Columns(std::min(frames, std::max(1, SHEET_LIMIT / width))), m_Rows((frames + m_Columns - 1) / m_Columns)
+          m_Rows(RowsFor(width, frames)), m_Columns((frames + m_Rows - 1) / m_Rows)
     {
     }
 
@@ -110,8 +112,16 @@ public:
     }
 
 private:
+    // The engine cuts a sheet with a row count into ceil(frames / rows) columns, so the
+    // columns are spread evenly over the rows rather than filling the first rows up.
+    static int RowsFor(int width, int frames)
+    {
+        int const most = std::min(frames, std::max(1, SHEET_LIMIT / width));
+        return (frames + most - 1) / most;
+    }
+
     std::string m_Name;
-    int m_Width, m_Height, m_Frames, m_Columns, m_Rows;
+    int m_Width, m_Height, m_Frames, m_Rows, m_Columns;
 };
 
 void Curtain(cairo_t* cr, double x, double width, double bottom)
@@ -130,7 +140,7 @@ void Curtain(cairo_t* cr, double x, double width, double bottom)
         cairo_pattern_destroy(pattern);
     }
     // A brass tie-back halfway down.
-    cairo_rectangle(cr, x, bottom * 0.55, width, 6);
+    cairo_rectangle(cr, x, bottom * 0.55, width, 5);
     Paint(cr, BRASS);
     cairo_fill(cr);
 }
@@ -138,11 +148,11 @@ void Curtain(cairo_t* cr, double x, double width, double bottom)
 void Seats(cairo_t* cr, Rng& rng)
 {
     for (int row = 0; row < 2; ++row) {
-        double const top = 650 + row * 52, height = 70;
-        for (double x = 330 + row * 26; x < ROOM_W; x += 62) {
-            double const w = 54 + rng.Range(-2, 2);
+        double const top = 508 + row * 40, height = 55;
+        for (double x = 258 + row * 20; x < ROOM_W; x += 48) {
+            double const w = 42 + rng.Range(-2, 2);
             cairo_new_sub_path(cr);
-            cairo_arc(cr, x + w / 2, top + 16, w / 2, TAU / 2, TAU);
+            cairo_arc(cr, x + w / 2, top + 12, w / 2, TAU / 2, TAU);
             cairo_line_to(cr, x + w, top + height);
             cairo_line_to(cr, x, top + height);
             cairo_close_path(cr);
@@ -155,37 +165,37 @@ void Seats(cairo_t* cr, Rng& rng)
 void Projector(cairo_t* cr)
 {
     // Arms from the body to the reels, which are sprites of their own.
-    cairo_set_line_width(cr, 9);
+    cairo_set_line_width(cr, 7);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     Paint(cr, Darker(STEEL, 0.35));
-    cairo_move_to(cr, 120, 530);
-    cairo_line_to(cr, 92, 468);
-    cairo_move_to(cr, 170, 530);
-    cairo_line_to(cr, 196, 486);
+    cairo_move_to(cr, 94, 414);
+    cairo_line_to(cr, 72, 366);
+    cairo_move_to(cr, 133, 414);
+    cairo_line_to(cr, 153, 380);
     cairo_stroke(cr);
     // The stand.
-    cairo_set_line_width(cr, 8);
-    cairo_move_to(cr, 140, 640);
-    cairo_line_to(cr, 100, 740);
-    cairo_move_to(cr, 140, 640);
-    cairo_line_to(cr, 180, 740);
+    cairo_set_line_width(cr, 6);
+    cairo_move_to(cr, 109, 500);
+    cairo_line_to(cr, 78, 578);
+    cairo_move_to(cr, 109, 500);
+    cairo_line_to(cr, 141, 578);
     cairo_stroke(cr);
     // The body, with a row of cooling slots and the lens barrel.
-    cairo_rectangle(cr, 40, 526, 200, 116);
-    LinearFill(cr, 0, 526, 0, 642, Lighter(STEEL, 0.25), Darker(STEEL, 0.4));
+    cairo_rectangle(cr, 31, 411, 157, 91);
+    LinearFill(cr, 0, 411, 0, 502, Lighter(STEEL, 0.25), Darker(STEEL, 0.4));
     cairo_fill_preserve(cr);
     Paint(cr, Darker(STEEL, 0.6));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     for (int slot = 0; slot < 6; ++slot) {
-        cairo_rectangle(cr, 60 + slot * 22, 548, 12, 40);
+        cairo_rectangle(cr, 47 + slot * 17, 428, 9, 31);
     }
     Paint(cr, Darker(STEEL, 0.7));
     cairo_fill(cr);
-    cairo_rectangle(cr, 240, 570, 20, 36);
-    LinearFill(cr, 0, 570, 0, 606, Lighter(BRASS, 0.3), Darker(BRASS, 0.4));
+    cairo_rectangle(cr, 188, 445, 16, 28);
+    LinearFill(cr, 0, 445, 0, 473, Lighter(BRASS, 0.3), Darker(BRASS, 0.4));
     cairo_fill(cr);
-    cairo_arc(cr, LENS_X + 8, LENS_Y, 9, 0, TAU);
+    cairo_arc(cr, LENS_X + 6, LENS_Y, 7, 0, TAU);
     Paint(cr, SCREEN_LIGHT);
     cairo_fill(cr);
 }
@@ -196,31 +206,31 @@ void DrawRoom(cairo_t* cr, Rng& rng)
     cairo_paint(cr);
     // Panels on the wall.
     cairo_set_line_width(cr, 1.5);
-    for (int x = 16; x < ROOM_W; x += 96) {
-        cairo_rectangle(cr, x, 24, 80, 500);
+    for (int x = 12; x < ROOM_W; x += 75) {
+        cairo_rectangle(cr, x, 19, 62, 390);
     }
     Paint(cr, Lighter(WALL_TOP, 0.08), 0.6);
     cairo_stroke(cr);
     // The floor below the stage line.
-    cairo_rectangle(cr, 0, 600, ROOM_W, ROOM_H - 600);
-    LinearFill(cr, 0, 600, 0, ROOM_H, Colour{0.25, 0.15, 0.09}, Colour{0.09, 0.05, 0.03});
+    int const floor = 469;
+    cairo_rectangle(cr, 0, floor, ROOM_W, ROOM_H - floor);
+    LinearFill(cr, 0, floor, 0, ROOM_H, Colour{0.25, 0.15, 0.09}, Colour{0.09, 0.05, 0.03});
     cairo_fill(cr);
     // The screen's frame; its surface is a sprite that flickers.
-    cairo_rectangle(cr, SCREEN_X - 22, SCREEN_Y - 22, SCREEN_W + 44, SCREEN_H + 44);
+    cairo_rectangle(cr, SCREEN_X - 17, SCREEN_Y - 17, SCREEN_W + 34, SCREEN_H + 34);
     Paint(cr, Darker(BRASS, 0.55));
     cairo_fill(cr);
-    cairo_rectangle(cr, SCREEN_X - 8, SCREEN_Y - 8, SCREEN_W + 16, SCREEN_H + 16);
+    cairo_rectangle(cr, SCREEN_X - 6, SCREEN_Y - 6, SCREEN_W + 12, SCREEN_H + 12);
     Paint(cr, BRASS);
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_rectangle(cr, SCREEN_X, SCREEN_Y, SCREEN_W, SCREEN_H);
     Paint(cr, Darker(SCREEN_LIGHT, 0.6));
     cairo_fill(cr);
-    Curtain(cr, SCREEN_X - 70, 56, 520);
-    Curtain(cr, SCREEN_X + SCREEN_W + 14, 56, 520);
-    // The stage edge under the screen, where the smaller buttons stand.
-    cairo_rectangle(cr, SCREEN_X - 40, 430, SCREEN_W + 80, 80);
-    LinearFill(cr, 0, 430, 0, 510, Colour{0.30, 0.18, 0.10}, Colour{0.16, 0.09, 0.05});
+    Curtain(cr, SCREEN_X - 55, 44, 406);
+    Curtain(cr, SCREEN_X + SCREEN_W + 11, 44, 406);
+    cairo_rectangle(cr, SCREEN_X - 31, STAGE_Y, SCREEN_W + 62, STAGE_H);
+    LinearFill(cr, 0, STAGE_Y, 0, STAGE_Y + STAGE_H, Colour{0.30, 0.18, 0.10}, Colour{0.16, 0.09, 0.05});
     cairo_fill(cr);
     Seats(cr, rng);
     Projector(cr);
@@ -230,7 +240,7 @@ void DrawRoom(cairo_t* cr, Rng& rng)
 void DrawScreen(cairo_t* cr, int frame, Rng& rng)
 {
     double const cx = SCREEN_W / 2.0, cy = SCREEN_H / 2.0;
-    cairo_pattern_t* const glow = cairo_pattern_create_radial(cx, cy, 40, cx, cy, SCREEN_W * 0.62);
+    cairo_pattern_t* const glow = cairo_pattern_create_radial(cx, cy, 31, cx, cy, SCREEN_W * 0.62);
     Colour const centre = frame == 0 ? SCREEN_LIGHT : Darker(SCREEN_LIGHT, 0.04);
     Colour const rim = Darker(SCREEN_LIGHT, 0.3);
     cairo_pattern_add_color_stop_rgb(glow, 0, centre.r, centre.g, centre.b);
@@ -238,7 +248,7 @@ void DrawScreen(cairo_t* cr, int frame, Rng& rng)
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
-    for (int speck = 0; speck < 180; ++speck) {
+    for (int speck = 0; speck < 110; ++speck) {
         cairo_arc(cr, rng.Range(0, SCREEN_W), rng.Range(0, SCREEN_H), rng.Range(0.4, 1.3), 0, TAU);
         Paint(cr, Darker(SCREEN_LIGHT, 0.5), rng.Range(0.1, 0.35));
         cairo_fill(cr);
@@ -312,13 +322,13 @@ struct MenuButton {
 };
 
 MenuButton const BUTTONS[] = {
-    {"SELECTION_BUTTON_ATTIC", 280, 68, "Play"},
-    {"SELECTION_BUTTON_BLITZ", 240, 56, "Blitz"},
-    {"SELECTION_BUTTON_TROPHY", 240, 56, "Trophies"},
-    {"SELECTION_BUTTON_HOWTOPLAY", 180, 48, "How to Play"},
-    {"SELECTION_BUTTON_SETTINGS", 180, 48, "Settings"},
-    {"SELECTION_BUTTON_QUIT", 180, 48, "Quit"},
-    {"SELECTION_BUTTON_CHANGENAME", 200, 48, "Change Player"},
+    {"SELECTION_BUTTON_ATTIC", 230, 56, "Play"},
+    {"SELECTION_BUTTON_BLITZ", 190, 46, "Blitz"},
+    {"SELECTION_BUTTON_TROPHY", 190, 46, "Trophies"},
+    {"SELECTION_BUTTON_HOWTOPLAY", 156, 42, "How to Play"},
+    {"SELECTION_BUTTON_SETTINGS", 156, 42, "Settings"},
+    {"SELECTION_BUTTON_QUIT", 156, 42, "Quit"},
+    {"SELECTION_BUTTON_CHANGENAME", 168, 40, "Change Player"},
 };
 
 /// A cinema ticket with notched ends, in the button's four looks: normal, lit, pressed, disabled.
