@@ -20,24 +20,9 @@ namespace {
 char const DIALOGS_FILE[] = "properties/dialogs.xml";
 
 /// The generated data with the dialogs' store loaded as the game loads it.
-class DialogsData : public ContentTest::GeneratedData {
+class DialogsData : public ContentTest::GeneratedStore {
 protected:
-    void SetUp() override
-    {
-        GeneratedData::SetUp();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        Orv2::DataManager::g_Instance->AddFile(DIALOGS_FILE);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        GeneratedData::TearDown();
-    }
+    DialogsData() : GeneratedStore(DIALOGS_FILE) {}
 
     static SmartPtr<Orv2::Dialog> Build(char const* name)
     {

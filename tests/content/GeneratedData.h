@@ -4,6 +4,9 @@
 // folder as the work path and a renderer to make image data.
 
 #include "engine/core/Platform.h"
+#include "engine/framework/GameTree.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/DataManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceManager.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
@@ -78,6 +81,32 @@ private:
     Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const m_Renderer{new GraphicsTest::RecordingRenderer};
     std::string m_Work;
     static inline std::string s_Diagnostics;
+};
+
+/// The generated data with one of the game's stores loaded as the game loads it.
+class GeneratedStore : public GeneratedData {
+protected:
+    explicit GeneratedStore(char const* storeFile) : m_StoreFile(storeFile) {}
+
+    void SetUp() override
+    {
+        GeneratedData::SetUp();
+        Orv2::BasicProperties::CreateInstance();
+        Orv2::GameTree::CreateInstance();
+        Orv2::DataManager::CreateInstance();
+        Orv2::DataManager::g_Instance->AddFile(m_StoreFile);
+        Orv2::DataManager::g_Instance->Reload();
+    }
+    void TearDown() override
+    {
+        Orv2::DataManager::RemoveInstance();
+        Orv2::GameTree::RemoveInstance();
+        Orv2::BasicProperties::RemoveInstance();
+        GeneratedData::TearDown();
+    }
+
+private:
+    char const* m_StoreFile;
 };
 
 } // namespace ContentTest

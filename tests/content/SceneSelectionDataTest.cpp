@@ -33,24 +33,9 @@ void CollectSprites(Orv2::GameNode const* node, std::vector<Orv2::Sprite const*>
 }
 
 /// The generated data with the menu's store loaded as the game loads it.
-class SceneSelectionData : public ContentTest::GeneratedData {
+class SceneSelectionData : public ContentTest::GeneratedStore {
 protected:
-    void SetUp() override
-    {
-        GeneratedData::SetUp();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        Orv2::DataManager::g_Instance->AddFile(MENU_FILE);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        GeneratedData::TearDown();
-    }
+    SceneSelectionData() : GeneratedStore(MENU_FILE) {}
 };
 
 } // namespace

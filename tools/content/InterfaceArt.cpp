@@ -1,5 +1,6 @@
 #include "tools/content/InterfaceArt.h"
 
+#include "tools/content/CairoShapes.h"
 #include "tools/content/CaptionFont.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/InputTable.h"
@@ -68,25 +69,7 @@ struct Item {
 /// top-left corner.
 using FramePainter = std::function<void(cairo_t*, int)>;
 
-struct SurfaceCloser {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoCloser {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
-using CairoPtr = std::unique_ptr<cairo_t, CairoCloser>;
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min(r, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(cr);
-}
+using SurfacePtr = CairoSurfacePtr;
 
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn)
 {

@@ -1,5 +1,6 @@
 #include "tools/content/StartScreens.h"
 
+#include "tools/content/CairoShapes.h"
 #include "tools/content/CaptionFont.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/Licences.h"
@@ -41,12 +42,6 @@ void Source(cairo_t* cr, Rgb const& c, double alpha = 1.0)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
-struct SurfaceCloser {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoCloser {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
 
 /// Draws one frame: cairo at the frame's top-left corner, clipped to it.
 using FramePainter = std::function<void(cairo_t*, int frame)>;
@@ -66,10 +61,10 @@ std::string DrawSheet(Picture const& picture, int& columns, int& rows)
     int const perRow = std::max(1, MAX_SHEET / picture.width);
     rows = (picture.frames + perRow - 1) / perRow;
     columns = (picture.frames + rows - 1) / rows;
-    std::unique_ptr<cairo_surface_t, SurfaceCloser> const surface(
+    CairoSurfacePtr const surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * columns, picture.height * rows));
     for (int frame = 0; frame < picture.frames; ++frame) {
-        std::unique_ptr<cairo_t, CairoCloser> const cr(cairo_create(surface.get()));
+        CairoPtr const cr(cairo_create(surface.get()));
         cairo_translate(cr.get(), (frame % columns) * picture.width, (frame / columns) * picture.height);
         cairo_rectangle(cr.get(), 0, 0, picture.width, picture.height);
         cairo_clip(cr.get());
@@ -102,17 +97,6 @@ bool Write(ContentContext const& context, ResourceIndex& resources, char const* 
         }
     }
     return context.WriteFile(picture.file, png);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min(r, std::min(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-    cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-    cairo_close_path(cr);
 }
 
 /// Text centred on cx with its baseline at y, in a thin dark outline.
