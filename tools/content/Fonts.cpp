@@ -35,7 +35,7 @@ struct Layer {
     unsigned color = 0;
 };
 
-struct Spec {
+struct FontRecipe {
     std::string name;
     std::string source;
     std::string package;
@@ -103,26 +103,26 @@ bool ParseLayer(std::string const& text, Layer& layer)
            layer.padding > 0 && layer.padding <= 8 && InputTable::ToColor(text.substr(colon + 1), layer.color);
 }
 
-bool ParseSpecs(ContentContext const& context, std::vector<Spec>& specs)
+bool ParseRecipes(ContentContext const& context, std::vector<FontRecipe>& recipes)
 {
     InputTable table;
     if (!table.Load(context, "fonts.txt")) {
         return false;
     }
     for (auto const& row : table.Rows()) {
-        Spec spec;
-        bool const ok = row.fields.size() == 7 && InputTable::ToInt(row.fields[3], spec.size) && spec.size >= 6 &&
-                        spec.size <= 96 && InputTable::ToColor(row.fields[4], spec.fill) &&
-                        ParseLayer(row.fields[5], spec.outline) && ParseLayer(row.fields[6], spec.shadow);
+        FontRecipe recipe;
+        bool const ok = row.fields.size() == 7 && InputTable::ToInt(row.fields[3], recipe.size) && recipe.size >= 6 &&
+                        recipe.size <= 96 && InputTable::ToColor(row.fields[4], recipe.fill) &&
+                        ParseLayer(row.fields[5], recipe.outline) && ParseLayer(row.fields[6], recipe.shadow);
         if (!ok) {
             context.Log() << "content: fonts.txt, line " << row.line
                           << ": want name, source, package, size, fill, outline and shadow\n";
             return false;
         }
-        spec.name = row.fields[0];
-        spec.source = row.fields[1];
-        spec.package = row.fields[2];
-        specs.push_back(spec);
+        recipe.name = row.fields[0];
+        recipe.source = row.fields[1];
+        recipe.package = row.fields[2];
+        recipes.push_back(recipe);
     }
     return true;
 }
@@ -169,14 +169,14 @@ void ReadKerning(FT_Face face, std::vector<Glyph> const& glyphs, Metrics& metric
     }
 }
 
-bool RenderGlyphs(FT_Library library, Spec const& spec, std::vector<Glyph>& glyphs, Metrics& metrics)
+bool RenderGlyphs(FT_Library library, FontRecipe const& recipe, std::vector<Glyph>& glyphs, Metrics& metrics)
 {
     FT_Face raw = nullptr;
-    if (FT_New_Face(library, FontFilePath(spec.source).c_str(), 0, &raw) != 0) {
+    if (FT_New_Face(library, FontFilePath(recipe.source).c_str(), 0, &raw) != 0) {
         return false;
     }
     FacePtr const face(raw);
-    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(spec.size)) != 0) {
+    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(recipe.size)) != 0) {
         return false;
     }
     metrics.ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
@@ -327,14 +327,14 @@ struct FontFiles {
 
 /// Everything of one font, from a FreeType library of its own so that fonts can be made
 /// side by side.
-FontFiles MakeFont(Spec const& spec)
+FontFiles MakeFont(FontRecipe const& recipe)
 {
     FontFiles out;
     FreeTypeLibrary const freeType;
     std::vector<Glyph> glyphs;
     Metrics metrics;
-    if (!freeType.library || !RenderGlyphs(freeType.library, spec, glyphs, metrics)) {
-        out.error = "can't render the font " + spec.name + " from " + spec.source;
+    if (!freeType.library || !RenderGlyphs(freeType.library, recipe, glyphs, metrics)) {
+        out.error = "can't render the font " + recipe.name + " from " + recipe.source;
         return out;
     }
     // Glyphs that reach above the ascender would get a negative place in the line.
@@ -342,11 +342,11 @@ FontFiles MakeFont(Spec const& spec)
     for (auto const& glyph : glyphs) {
         top = std::max(top, glyph.top);
     }
-    int const padding = std::max(spec.outline.padding, spec.shadow.padding);
+    int const padding = std::max(recipe.outline.padding, recipe.shadow.padding);
     int width = 0, height = 0, baseWidth = 128;
     while (!Layout(glyphs, baseWidth, padding, width, height)) {
         if (baseWidth >= MAX_SHEET) {
-            out.error = "the font " + spec.name + " does not fit a texture";
+            out.error = "the font " + recipe.name + " does not fit a texture";
             return out;
         }
         baseWidth *= 2;
@@ -363,7 +363,7 @@ FontFiles MakeFont(Spec const& spec)
     }
     Layout(glyphs, baseWidth, padding, width, height);
 
-    std::string const base = "fonts/" + Lower(spec.name);
+    std::string const base = "fonts/" + Lower(recipe.name);
     XmlElement font("Font", "font");
     font.Set("spacewidth", metrics.spaceWidth).Set("lineheight", metrics.lineHeight).Set("baseline", top);
     XmlElement& chars = font.Add(XmlElement("Vector", "chars"));
@@ -393,22 +393,22 @@ FontFiles MakeFont(Spec const& spec)
     std::vector<Picture> pictures;
     int fillWidth = 0, fillHeight = 0;
     Layout(glyphs, baseWidth, 0, fillWidth, fillHeight);
-    pictures.push_back({"fill", 0, spec.fill, LayerSheet(glyphs, 0, 0, 0, fillWidth, fillHeight)});
-    if (spec.outline.padding > 0) {
+    pictures.push_back({"fill", 0, recipe.fill, LayerSheet(glyphs, 0, 0, 0, fillWidth, fillHeight)});
+    if (recipe.outline.padding > 0) {
         int w = 0, h = 0;
-        Layout(glyphs, baseWidth, spec.outline.padding, w, h);
-        pictures.push_back({"outline", spec.outline.padding, spec.outline.color,
-                            LayerSheet(glyphs, spec.outline.padding, spec.outline.padding, 0, w, h)});
+        Layout(glyphs, baseWidth, recipe.outline.padding, w, h);
+        pictures.push_back({"outline", recipe.outline.padding, recipe.outline.color,
+                            LayerSheet(glyphs, recipe.outline.padding, recipe.outline.padding, 0, w, h)});
     }
-    if (spec.shadow.padding > 0) {
+    if (recipe.shadow.padding > 0) {
         int w = 0, h = 0;
-        Layout(glyphs, baseWidth, spec.shadow.padding, w, h);
-        int const offset = std::max(1, spec.shadow.padding - 1);
-        pictures.push_back({"shadow", spec.shadow.padding, spec.shadow.color,
-                            Soften(LayerSheet(glyphs, spec.shadow.padding, 0, offset, w, h))});
+        Layout(glyphs, baseWidth, recipe.shadow.padding, w, h);
+        int const offset = std::max(1, recipe.shadow.padding - 1);
+        pictures.push_back({"shadow", recipe.shadow.padding, recipe.shadow.color,
+                            Soften(LayerSheet(glyphs, recipe.shadow.padding, 0, offset, w, h))});
     }
     for (auto const& picture : pictures) {
-        std::string const file = Lower(spec.name) + "_" + picture.suffix + ".png";
+        std::string const file = Lower(recipe.name) + "_" + picture.suffix + ".png";
         out.files.emplace_back("fonts/" + file,
                                PngEncoder::Grey(picture.sheet.width, picture.sheet.height, picture.sheet.pixels));
         layers.Add(XmlElement("Layer")
@@ -436,28 +436,28 @@ std::string FontFilePath(std::string const& source)
 
 bool GenerateFonts(ContentContext const& context, ResourceIndex& resources, Licences& licences)
 {
-    std::vector<Spec> specs;
-    if (!ParseSpecs(context, specs)) {
+    std::vector<FontRecipe> recipes;
+    if (!ParseRecipes(context, recipes)) {
         return false;
     }
     std::vector<std::future<FontFiles>> fonts;
-    for (auto const& spec : specs) {
-        fonts.push_back(std::async(std::launch::async, [&spec] { return MakeFont(spec); }));
+    for (auto const& recipe : recipes) {
+        fonts.push_back(std::async(std::launch::async, [&recipe] { return MakeFont(recipe); }));
     }
     bool ok = true;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
         FontFiles const font = fonts[i].get();
         if (!font.error.empty()) {
             context.Log() << "content: " << font.error << '\n';
             ok = false;
             continue;
         }
-        licences.Use(specs[i].package);
+        licences.Use(recipes[i].package);
         for (auto const& file : font.files) {
             ok = context.WriteFile(file.first, file.second) && ok;
         }
-        if (!resources.Add("default", XmlElement("Font", specs[i].name).Set("file", font.files.back().first))) {
-            context.Log() << "content: the font " << specs[i].name << " is named twice\n";
+        if (!resources.Add("default", XmlElement("Font", recipes[i].name).Set("file", font.files.back().first))) {
+            context.Log() << "content: the font " << recipes[i].name << " is named twice\n";
             ok = false;
         }
     }
