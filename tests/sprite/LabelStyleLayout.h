@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,21 @@ protected:
         Orv2::SmartPtr<Orv2::LabelStyle> const label(new Orv2::LabelStyle(font, 0, 0, width, 0, wrap));
         label->SetText(text);
         return label;
+    }
+
+    /// A text laid out in a label of the wrap style and width, and the layout Describe
+    /// should give.
+    struct LayoutCase {
+        char const* what;
+        char const* text;
+        Orv2::eTextWrapStyle wrap;
+        float width;
+        char const* layout;
+    };
+    void ExpectLayouts(std::initializer_list<LayoutCase> cases)
+    {
+        for (LayoutCase const& c : cases)
+            EXPECT_EQ(Describe(*Make(c.text, c.wrap, c.width)), c.layout) << c.what;
     }
 
     /// Lines joined by " | ", each word as text@x,y with the font when it is not the

@@ -22,13 +22,7 @@ using LabelStyleLayout = StyledText::Layout;
 
 TEST_F(LabelStyleLayout, PlacesWordsOnLinesByTheirWrapStyle)
 {
-    const struct {
-        char const* what;
-        char const* text;
-        eTextWrapStyle wrap;
-        float width;
-        char const* layout;
-    } cases[] = {
+    ExpectLayouts({
         {"wordwrap moves a word that does not fit", "abc def", TEXTWRAP_WORDWRAP, 50, " abc@0,0 | def@0,12"},
         {"wordwrap drops a word wider than the label", "ab abcdefgh cd", TEXTWRAP_WORDWRAP, 50,
          " ab@0,0 | cd@0,12"},
@@ -50,11 +44,7 @@ TEST_F(LabelStyleLayout, PlacesWordsOnLinesByTheirWrapStyle)
          " ab@21,0 | cd@21,12 | ef@21,24 | gh@0,36 [20x30@0,0]"},
         {"an image on rows of its own", "ab [image=bar,ui,left,none]cd", TEXTWRAP_WORDWRAP, 100,
          " ab@0,0 | cd@0,22 [50x10@0,12]"},
-    };
-    for (auto const& c : cases) {
-        SmartPtr<LabelStyle> const label = Make(c.text, c.wrap, c.width);
-        EXPECT_EQ(Describe(*label), c.layout) << c.what;
-    }
+    });
 }
 
 TEST_F(LabelStyleLayout, AWordThatLinesCannotCarryPastAnImageIsDropped)
@@ -69,13 +59,7 @@ TEST_F(LabelStyleLayout, AWordThatLinesCannotCarryPastAnImageIsDropped)
 
 TEST_F(LabelStyleLayout, AlignsEachLineInTheRoomLeftOfItsEnd)
 {
-    const struct {
-        char const* what;
-        char const* text;
-        eTextWrapStyle wrap;
-        float width;
-        char const* layout;
-    } cases[] = {
+    ExpectLayouts({
         {"centred", "[alignh=center]aaaaaaaaaa aaaaaaaaa[br]", TEXTWRAP_AUTOWIDTH, 300,
          " aaaaaaaaaa@50,0 aaaaaaaaa@160,0 |"},
         {"right", "[alignh=right]aaaaaaaaaa aaaaaaaaa[br]", TEXTWRAP_AUTOWIDTH, 300,
@@ -98,11 +82,7 @@ TEST_F(LabelStyleLayout, AlignsEachLineInTheRoomLeftOfItsEnd)
          " ab@22,0 cd...@52,0 |"},
         {"a right-aligned cut line", "[alignh=right]ab cdefg hijkl[br]", TEXTWRAP_TRUNCATE, 125,
          " ab@45,0 cd...@75,0 |"},
-    };
-    for (auto const& c : cases) {
-        SmartPtr<LabelStyle> const label = Make(c.text, c.wrap, c.width);
-        EXPECT_EQ(Describe(*label), c.layout) << c.what;
-    }
+    });
 }
 
 TEST_F(LabelStyleLayout, SizeFollowsTheContentWithinTheTextureLimit)
