@@ -334,7 +334,8 @@ FontFiles MakeFont(FontRecipe const& recipe)
     std::vector<Glyph> glyphs;
     Metrics metrics;
     if (!freeType.library || !RenderGlyphs(freeType.library, recipe, glyphs, metrics)) {
-        out.error = "can't render the font " + recipe.name + " from " + recipe.source;
+        out.error = "can't render the font " + recipe.name + " from " + recipe.source + " (a file of the package " +
+                    recipe.package + ", which tools/install-deps installs)";
         return out;
     }
     // Glyphs that reach above the ascender would get a negative place in the line.
