@@ -2,7 +2,17 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: run test bench deps build-test build-run clean
+.PHONY: help run test bench deps build-test build-run clean
+
+help:
+	@echo 'make run         install what is missing, build build/run and start the game on its shipped data'
+	@echo 'make test        install what is missing, build build/test (sanitizers) and build/tsan, run every test'
+	@echo 'make deps        install the Debian packages the project needs (tools/install-deps)'
+	@echo 'make build-run   build the game into build/run without starting it (binary: build/run/Varnel5)'
+	@echo 'make build-test  build the test tree build/test without running it'
+	@echo 'make bench       build build/bench (Release) and run the benchmarks'
+	@echo 'make clean       remove every build tree (build/)'
+	@echo 'JOBS=N           parallel build and test jobs (default: the number of processors)'
 
 deps:
 	@tools/install-deps
