@@ -10,6 +10,7 @@
 #include "engine/sprite/Button.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Orv2 {
 
@@ -101,6 +102,9 @@ void Slider::SetProperties(PropertyNode* node)
         m_MaxValue = node->GetValue(PROP_MAXVALUE)->ToFloat();
         UpdateButtonPosByValue();
     }
+    // The steps, the clamping and the track's direction all take the minimum as the lower end.
+    if (m_MinValue > m_MaxValue)
+        std::swap(m_MinValue, m_MaxValue);
     if (node->HasProperty(PROP_VERTICAL))
         m_Vertical = node->GetValue(PROP_VERTICAL)->ToBoolean();
     if (node->HasProperty(PROP_MINX))
@@ -163,13 +167,11 @@ void Slider::SetValue(float value)
 
 void Slider::UpdateButtonPosByValue()
 {
-    float const low = std::min(m_MinValue, m_MaxValue);
-    float const high = std::max(m_MinValue, m_MaxValue);
-    // Written this way round, not-a-number also ends at the low end.
-    if (!(m_Value >= low))
-        m_Value = low;
-    else if (m_Value > high)
-        m_Value = high;
+    // Written this way round, not-a-number also ends at the minimum.
+    if (!(m_Value >= m_MinValue))
+        m_Value = m_MinValue;
+    else if (m_Value > m_MaxValue)
+        m_Value = m_MaxValue;
     float const range = m_MaxValue - m_MinValue;
     float const t = range != 0.0f ? (m_Value - m_MinValue) / range : 0.0f;
     m_ThumbHolder->SetX(m_StartPoint.x + (m_EndPoint.x - m_StartPoint.x) * t);
