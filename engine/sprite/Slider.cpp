@@ -167,11 +167,13 @@ void Slider::SetValue(float value)
 
 void Slider::UpdateButtonPosByValue()
 {
-    // Written this way round, not-a-number also ends at the minimum.
-    if (!(m_Value >= m_MinValue))
-        m_Value = m_MinValue;
-    else if (m_Value > m_MaxValue)
-        m_Value = m_MaxValue;
+    float const low = std::min(m_MinValue, m_MaxValue);
+    float const high = std::max(m_MinValue, m_MaxValue);
+    // Written this way round, not-a-number also ends at the low end.
+    if (!(m_Value >= low))
+        m_Value = low;
+    else if (m_Value > high)
+        m_Value = high;
     float const range = m_MaxValue - m_MinValue;
     float const t = range != 0.0f ? (m_Value - m_MinValue) / range : 0.0f;
     m_ThumbHolder->SetX(m_StartPoint.x + (m_EndPoint.x - m_StartPoint.x) * t);

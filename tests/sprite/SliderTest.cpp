@@ -228,16 +228,19 @@ TEST(Slider, AMinimumAboveItsMaximumIsOrdered)
 {
     const struct {
         Keys keys;
-        float min, max;
+        float min, max, first;
     } ranges[] = {
-        {{{"minvalue", "20"}, {"maxvalue", "10"}}, 10, 20},
-        {{{"maxvalue", "-1"}}, -1, 0},
-        {{{"minvalue", "10"}, {"maxvalue", "20"}}, 10, 20},
+        {{{"minvalue", "20"}, {"maxvalue", "10"}}, 10, 20, 10},
+        {{{"maxvalue", "-1"}}, -1, 0, 0},
+        {{{"minvalue", "5"}}, 1, 5, 1},
+        {{{"minvalue", "10"}, {"maxvalue", "20"}}, 10, 20, 10},
     };
     for (auto const& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.keys.front().first << " " << r.keys.front().second);
         SmartPtr<Slider> const slider = FromData(r.keys, false);
-        EXPECT_FLOAT_EQ(slider->GetMinValue(), r.min) << r.keys.front().second;
-        EXPECT_FLOAT_EQ(slider->GetMaxValue(), r.max) << r.keys.front().second;
+        EXPECT_FLOAT_EQ(slider->GetMinValue(), r.min);
+        EXPECT_FLOAT_EQ(slider->GetMaxValue(), r.max);
+        EXPECT_FLOAT_EQ(slider->GetValue(), r.first) << "0 within the range";
     }
 
     SmartPtr<Slider> const slider = FromData(ranges[0].keys, true);
