@@ -7,6 +7,7 @@
 #include "engine/framework/GameWindow.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Orv2 {
 
@@ -74,6 +75,23 @@ bool IsQueuedInput(int id)
 {
     return (id >= MSG_MOUSE_LEFT_DOWN && id <= MSG_MOUSE_SCROLL) || id == MSG_KEY_DOWN || id == MSG_KEY_UP ||
            id == MSG_KEY_TYPED;
+}
+
+// The listeners a walk of the tree would collect now; nothing is referenced or reset.
+void FindListening(GameNode* node, std::vector<iInputListener*>& found)
+{
+    if (node->IsObsolete() || !node->IsVisible())
+        return;
+    if (iInputListener* listener = ListenerOf(node)) {
+        if (listener->IsExclusive())
+            found.clear();
+        if (listener->IsInputListenerActive())
+            found.push_back(listener);
+        if (!listener->IsChildrenInputActive())
+            return;
+    }
+    for (GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        FindListening(child, found);
 }
 
 void ResetSubtree(GameNode* first)
@@ -147,10 +165,16 @@ void InputHandler::OnUpdate(int)
     AppendList(m_Listeners, m_CustomListeners);
     std::reverse(m_Listeners.begin(), m_Listeners.end());
 
+    std::vector<iInputListener*> listening;
+    bool snapshotIsCurrent = true;
     while (!m_Queue.empty()) {
         // A copy: listeners may queue more while this one is delivered.
         const Message message = m_Queue.front();
-        Deliver(message);
+        // The messages before may have closed, hidden or covered listeners of the snapshot.
+        if (!snapshotIsCurrent)
+            GatherListening(listening);
+        Deliver(message, snapshotIsCurrent ? nullptr : &listening);
+        snapshotIsCurrent = false;
         m_Queue.pop();
     }
 
@@ -187,14 +211,25 @@ void InputHandler::Collect(GameNode* node)
         Collect(child);
 }
 
-void InputHandler::Deliver(Message const& message)
+void InputHandler::GatherListening(std::vector<iInputListener*>& listening) const
+{
+    listening.clear();
+    if (m_GameTree)
+        FindListening(m_GameTree, listening);
+    listening.insert(listening.end(), m_CustomListeners.begin(), m_CustomListeners.end());
+    std::sort(listening.begin(), listening.end());
+}
+
+void InputHandler::Deliver(Message const& message, std::vector<iInputListener*> const* listening)
 {
     MessageData* const data = PayloadOf(message);
     if (!data)
         return;
     for (int i = 0; i < m_Listeners.size(); ++i) {
         iInputListener* const listener = m_Listeners[i];
-        if (listener && Offer(listener, message.id, data))
+        if (!listener || (listening && !std::binary_search(listening->begin(), listening->end(), listener)))
+            continue;
+        if (Offer(listener, message.id, data))
             return;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <queue>
+#include <vector>
 
 namespace Orv2 {
 
@@ -20,9 +21,11 @@ class GameTree;
 /// Queues the input messages of the window's bus and, once per frame as the
 /// first task, offers them to the input listeners: the custom listeners first,
 /// then those of the visible node tree, topmost first, each message until one
-/// consumes it. The whole frame's input meets one snapshot of the tree taken at
-/// the frame's start. The queue and the delivery are guarded by one recursive
-/// mutex, so listeners may post messages back during delivery.
+/// consumes it. The frame's input meets one snapshot of the tree taken at the
+/// frame's start, of which each message reaches only the listeners that still
+/// listen when it is handled; one shown during the frame hears from the next. The
+/// queue and the delivery are guarded by one recursive mutex, so listeners may
+/// post messages back during delivery.
 class InputHandler : public iMessageListener, public iTask, public iInstance<InputHandler> {
     ORV_RTTI("InputHandler", &iTask::rtti, &iMessageListener::rtti)
 public:
@@ -64,7 +67,10 @@ public:
 
 private:
     void Collect(GameNode* node);
-    void Deliver(Message const& message);
+    /// Sorted, for lookups: the tree's listeners a new snapshot would hold, and the custom ones.
+    void GatherListening(std::vector<iInputListener*>& listening) const;
+    /// To every receiver of the snapshot, or only to those also listening, when given.
+    void Deliver(Message const& message, std::vector<iInputListener*> const* listening);
     void QueueMoveAtPointer();
 
     std::queue<Message> m_Queue;

@@ -7,6 +7,17 @@
 
 namespace Orv2 {
 
+namespace {
+
+// The purge unlinks it from the node tree and its container from the animation tree.
+void Drop(SceneTransition* transition)
+{
+    transition->SetObsolete(true);
+    transition->GetModifierContainer()->SetObsolete(true);
+}
+
+} // namespace
+
 SceneManager::SceneManager()
     : m_ScenesNode(new GameNode(std::string("ScenesNode"))),
       m_ModifierContainer(new ModifierContainer("Scene Manager", false))
@@ -28,6 +39,7 @@ SceneManager::~SceneManager()
     m_NextScene = nullptr;
     m_Transition = nullptr;
     m_HeldScene = nullptr;
+    m_HeldTransition = nullptr;
     m_ScenesNode = nullptr;
     m_ModifierContainer = nullptr;
     m_Scenes.clear();
@@ -61,10 +73,16 @@ Scene* SceneManager::GetScene(std::string const& name) const
     return nullptr;
 }
 
+bool SceneManager::TransitionRuns() const
+{
+    return m_Transition && m_CurrentScene.Get() == m_Transition.Get();
+}
+
 void SceneManager::EnterScene(Scene* scene)
 {
-    bool const transitionRuns = m_Transition && m_CurrentScene.Get() == m_Transition.Get();
-    if (transitionRuns && scene != m_Transition->GetDestinationScene()) {
+    // Finishing early would skip the destination's activation and the source's deactivation.
+    bool const handOver = m_Transition && m_Transition->IsEnding() && scene == m_Transition->GetDestinationScene();
+    if (TransitionRuns() && !handOver) {
         m_HeldScene = scene;
         m_HoldsScene = true;
         return;
@@ -84,7 +102,10 @@ SceneTransition* SceneManager::CreateSceneTransition(std::string const& descript
         built->Release();
         return nullptr;
     }
-    m_Transition = transition;
+    SmartPtr<SceneTransition>& slot = TransitionRuns() ? m_HeldTransition : m_Transition;
+    if (slot)
+        Drop(slot);
+    slot = transition;
     GameTree::LinkNodeUnder(m_ScenesNode, transition);
     AnimTree::LinkNodeUnder(m_ModifierContainer, transition->GetModifierContainer());
     return transition;
@@ -135,17 +156,17 @@ void SceneManager::GotoNextScene()
 {
     SmartPtr<Scene> scene = m_NextScene;
     m_NextScene = nullptr;
-    bool const finishing = m_Transition && m_CurrentScene.Get() == m_Transition.Get();
+    bool const finishing = TransitionRuns();
     if (finishing) {
         // The transition has activated its destination already.
-        m_Transition->SetObsolete(true);
-        m_Transition->GetModifierContainer()->SetObsolete(true);
-        m_Transition = nullptr;
-        if (m_HoldsScene) {
+        Drop(m_Transition);
+        m_Transition = m_HeldTransition;
+        m_HeldTransition = nullptr;
+        // A held request for the destination is fulfilled by this change.
+        if (m_HoldsScene && m_HeldScene.Get() != scene.Get())
             m_NextScene = m_HeldScene;
-            m_HeldScene = nullptr;
-            m_HoldsScene = false;
-        }
+        m_HeldScene = nullptr;
+        m_HoldsScene = false;
     } else if (m_Transition) {
         m_Transition->InitWithScenes(m_CurrentScene, scene);
         scene = m_Transition.Get();

@@ -33,8 +33,9 @@ public:
     Scene* CreateScene(std::string const& descriptionName, std::string const& name = std::string());
     Scene* GetScene(std::string const& name) const;
     /// Asks for the change at the next update; null (or an unknown name) cancels the request.
-    /// While a transition runs, a request for another scene than its destination is held
-    /// until the transition has ended.
+    /// While a transition runs, a request is held until the transition has ended, the
+    /// transition's own request for its destination excepted; a held request for that
+    /// destination is then fulfilled.
     void EnterScene(Scene* scene);
     void EnterScene(std::string const& name);
     /// Marks the scene obsolete and unlists it; a current scene stays current until the
@@ -42,7 +43,9 @@ public:
     void RemoveScene(Scene* scene);
     void RemoveScene(std::string const& name);
     /// The transition of the next change, built from the scene store, listed nowhere;
-    /// without a description the next change goes without transition.
+    /// without a description the next change goes without transition. One created while a
+    /// transition runs serves the change after it. A transition replaced before it ran is
+    /// dropped.
     SceneTransition* CreateSceneTransition(std::string const& descriptionName);
     /// The current scene, or a running transition's destination; null when none is current.
     Scene* GetCurrentMainScene() const;
@@ -51,10 +54,12 @@ public:
     ModifierContainer* GetModifierContainer() const { return m_ModifierContainer; }
     Scene* GetNextScene() const { return m_NextScene; }
     Scene* GetPreviousScene() const { return m_PreviousScene; }
+    /// The running transition, else the one of the next change.
     SceneTransition* GetTransition() const { return m_Transition; }
     OrvVector<SmartPtr<Scene>> const& GetScenes() const { return m_Scenes; }
 
 private:
+    bool TransitionRuns() const;
     void GotoNextScene();
     void DeactivatePrevScene();
 
@@ -69,6 +74,8 @@ private:
     // transition is over, so the scene is activated as every entered scene is.
     SmartPtr<Scene> m_HeldScene;
     bool m_HoldsScene = false;
+    // A transition created while another ran: the transition of the held request.
+    SmartPtr<SceneTransition> m_HeldTransition;
 };
 
 } // namespace Orv2

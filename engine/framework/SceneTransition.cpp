@@ -47,6 +47,7 @@ void SceneTransition::ActivateNextScene()
 
 void SceneTransition::GotoNextScene()
 {
+    m_Ending = true;
     if (SceneManager::g_Instance)
         SceneManager::g_Instance->EnterScene(m_Destination);
 }

@@ -25,6 +25,9 @@ public:
     virtual void ActivateNextScene();
     /// Asks the scene manager to enter the destination, which ends the transition.
     virtual void GotoNextScene();
+    /// Whether GotoNextScene has asked for the destination: until then the scene manager
+    /// holds every request, the destination's too.
+    bool IsEnding() const { return m_Ending; }
 
     /// Calls the target transition's GotoNextScene.
     static void OnLoaded(BaseObject* target, BaseObject* sender);
@@ -39,6 +42,7 @@ public:
 private:
     SmartPtr<Scene> m_Source;
     SmartPtr<Scene> m_Destination;
+    bool m_Ending = false;
 };
 
 } // namespace Orv2

@@ -291,6 +291,9 @@ bool Dialog::OnMouseLeftUp(MouseMessageData const& mouse)
 
 void Dialog::ResetInputState()
 {
+    // The release that would have given the components their input back never comes.
+    if (m_DragState == 2)
+        SetChildrenInputActive(true);
     m_DragState = 0;
 }
 
@@ -310,6 +313,8 @@ void Dialog::OnActivate()
 
 void Dialog::OnDeactivate()
 {
+    // A drag ended by a later reset must not reopen a closed dialog.
+    m_DragState = 0;
     SetChildrenInputActive(false);
 }
 

@@ -40,7 +40,7 @@ public:
 
     /// Shows the description's background, centres when asked, opens the components to input.
     virtual void OnActivate();
-    /// Closes the components to input.
+    /// Closes the components to input and forgets a drag.
     virtual void OnDeactivate();
     /// Repaints the background image when the painter or the size asks for it.
     virtual void Update();
@@ -55,6 +55,7 @@ public:
     /// Past the drag threshold the components lose input and the dialog follows the pointer.
     bool OnMouseMoved(MouseMessageData const& mouse) override;
     bool OnMouseLeftUp(MouseMessageData const& mouse) override;
+    /// Ends a drag as a release would, without taking anything.
     void ResetInputState() override;
 
     /// The first descendant of that name: sets its callback function (and target), when

@@ -10,6 +10,7 @@
 #include "engine/sprite/Button.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Orv2 {
 
@@ -101,6 +102,9 @@ void Slider::SetProperties(PropertyNode* node)
         m_MaxValue = node->GetValue(PROP_MAXVALUE)->ToFloat();
         UpdateButtonPosByValue();
     }
+    // The steps, the clamping and the track's direction all take the minimum as the lower end.
+    if (m_MinValue > m_MaxValue)
+        std::swap(m_MinValue, m_MaxValue);
     if (node->HasProperty(PROP_VERTICAL))
         m_Vertical = node->GetValue(PROP_VERTICAL)->ToBoolean();
     if (node->HasProperty(PROP_MINX))

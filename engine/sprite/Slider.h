@@ -14,7 +14,8 @@ class PropertyNode;
 /// Sets a value between a minimum and a maximum: a thumb dragged along a segment over the
 /// slider's image (the track), a press on the track, or optional increase and decrease
 /// buttons stepping by a tenth of the range. Every change is reported through the callback
-/// slot. The slider takes all input for its thumb; a value outside the range is clamped.
+/// slot. The slider takes all input for its thumb; a value outside the range is clamped. A
+/// minimum above the maximum from data is swapped with it.
 class Slider : public Sprite, public iInputListener, public iGuiMethod {
     ORV_RTTI("Slider", &Sprite::rtti, &iInputListener::rtti, &iGuiMethod::rtti)
 public:

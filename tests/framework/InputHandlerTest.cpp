@@ -249,6 +249,45 @@ TEST_F(InputHandlerTest, InputPostedDuringDeliveryMeetsTheSameSnapshot)
     EXPECT_EQ(Frame(KeyDown()).front(), "OnKeyDown:late") << "the new node is topmost from the next frame on";
 }
 
+TEST_F(InputHandlerTest, EachMessageReachesOnlyTheListenersStillListening)
+{
+    // What the first of two key presses in one frame does to the tree, from C's handler.
+    const struct {
+        char const* what;
+        std::function<void()> change;
+        Log second;
+    } cases[] = {
+        {"C hidden", [this] { c->SetVisible(false); }, Log{"B2", "B1", "B", "A"}},
+        {"C made obsolete", [this] { c->SetObsolete(true); }, Log{"B2", "B1", "B", "A"}},
+        {"C switched off", [this] { c->SetInputListenerActive(false); },
+         Log{"B2", "B1", "B", "A"}},
+        {"B's children switched off", [this] { b->SetChildrenInputActive(false); },
+         Log{"C", "B", "A"}},
+        {"a modal listener opened in front", [this] { Add(m_Tree, "modal")->SetExclusive(true); },
+         Log{}},
+    };
+    for (auto const& test : cases) {
+        TearDown();
+        SetUp();
+        bool changed = false;
+        c->onInput = [&] {
+            if (!changed)
+                test.change();
+            changed = true;
+        };
+        Handler()->ProcessMessage(KeyDown());
+        Handler()->ProcessMessage(Message(Orv2::MSG_KEY_UP, new Orv2::KeyboardMessageData('a', {}, false, {}, {})));
+        g_Log.clear();
+        Handler()->OnUpdate(16);
+        Log second;
+        for (std::string const& entry : g_Log) {
+            if (entry.rfind("OnKeyUp:", 0) == 0)
+                second.push_back(entry.substr(entry.find(':') + 1));
+        }
+        EXPECT_EQ(second, test.second) << test.what;
+    }
+}
+
 TEST_F(InputHandlerTest, ListsHoldTheOwnersForAsLongAsTheyKeepThem)
 {
     auto* custom = new CustomListener("custom");

@@ -232,3 +232,64 @@ TEST_F(SceneManagerFixture, WithoutItsDescriptionTheChangeGoesWithoutTransition)
     manager->EnterScene("A");
     EXPECT_EQ(Update(), (Log{"A.activate", "A.initialize", "A.enter"}));
 }
+
+TEST_F(SceneManagerFixture, AskingForTheDestinationWhileTheTransitionRunsWaitsForItsEnd)
+{
+    Scene* const a = manager->CreateScene("A");
+    Scene* const b = manager->CreateScene("B");
+    manager->EnterScene(a);
+    Update();
+    Orv2::SceneTransition* const t = manager->CreateSceneTransition("T");
+    ASSERT_NE(t, nullptr);
+    manager->EnterScene(b);
+    Update();
+
+    manager->EnterScene(b); // before the transition has activated it
+    EXPECT_TRUE(Update().empty()) << "the transition goes on";
+    EXPECT_EQ(t->GetState(), Scene::STATE_CURRENT);
+
+    g_Log.clear();
+    t->ActivateNextScene();
+    EXPECT_EQ(g_Log, (Log{"A.deactivate", "B.activate", "B.initialize"}));
+    SmartPtr<Orv2::SceneTransition> const held(t);
+    t->GotoNextScene();
+    EXPECT_EQ(Update(), (Log{"T.leave", "B.enter", "T.deactivate"}));
+    EXPECT_TRUE(Update().empty()) << "the request is the change the transition made";
+    EXPECT_EQ(b->GetState(), Scene::STATE_CURRENT);
+    EXPECT_TRUE(b->IsVisible());
+    EXPECT_EQ(a->GetState(), Scene::STATE_INACTIVE);
+    EXPECT_FALSE(a->IsVisible());
+}
+
+TEST_F(SceneManagerFixture, ASecondTransitionWaitsForTheRunningOneAndAReplacedOneIsDropped)
+{
+    Scene* const a = manager->CreateScene("A");
+    Scene* const b = manager->CreateScene("B");
+    manager->EnterScene(a);
+    Update();
+    SmartPtr<Orv2::SceneTransition> const replaced(manager->CreateSceneTransition("U"));
+    SmartPtr<Orv2::SceneTransition> const t(manager->CreateSceneTransition("T"));
+    ASSERT_NE(replaced, nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(replaced->IsObsolete()) << "unlinked by the purge";
+    EXPECT_TRUE(replaced->GetModifierContainer()->IsObsolete());
+    manager->EnterScene(b);
+    EXPECT_EQ(Update(), (Log{"T.activate", "T.initialize", "A.leave", "T.enter"}));
+
+    SmartPtr<Orv2::SceneTransition> const dropped(manager->CreateSceneTransition("U"));
+    SmartPtr<Orv2::SceneTransition> const u(manager->CreateSceneTransition("U"));
+    EXPECT_TRUE(dropped->IsObsolete());
+    EXPECT_FALSE(u->IsObsolete());
+    EXPECT_EQ(manager->GetTransition(), t.Get()) << "the running one";
+    manager->EnterScene(a);
+    EXPECT_TRUE(Update().empty());
+
+    t->ActivateNextScene();
+    t->GotoNextScene();
+    EXPECT_EQ(Update(), (Log{"T.leave", "B.enter", "T.deactivate"}));
+    EXPECT_TRUE(t->IsObsolete());
+    EXPECT_EQ(manager->GetTransition(), u.Get());
+    EXPECT_EQ(Update(), (Log{"U.activate", "U.initialize", "B.leave", "U.enter"})) << "then the held change";
+    EXPECT_EQ(u->GetSourceScene(), b);
+    EXPECT_EQ(u->GetDestinationScene(), a);
+}

@@ -91,9 +91,9 @@ inline Orv2::ObjectInitializer const g_LoggedTransitionInitializer("SceneTestTra
                                                                     &LoggedTransition::OnData);
 inline Orv2::ObjectInitializer const g_ClickableInitializer("SceneTestClickable", &Clickable::OnData);
 
-/// The string table and a data manager holding the scenes A and B, the transition T (B with a clickable
-/// scene component "BUTTON_YES" and one with the command "CMD_NO") and the dialog
-/// template "DIALOG_PAUSE"; message boxes are recorded.
+/// The string table and a data manager holding the scenes A and B (B with a clickable scene
+/// component "BUTTON_YES" and one with the command "CMD_NO"), the transitions T and U and the
+/// dialog template "DIALOG_PAUSE"; message boxes are recorded.
 class Fixture : public testing::Test {
 protected:
     void SetUp() override
@@ -110,6 +110,7 @@ protected:
             <Node id="scenes">
                 <SceneTestLogged id="A"/>
                 <SceneTestTransition id="T"/>
+                <SceneTestTransition id="U"/>
                 <SceneTestLogged id="B"><Vector id="scenecomponents">
                     <SceneTestClickable name="BUTTON_YES"/>
                     <SceneTestClickable name="BUTTON_NO" command="CMD_NO"/>

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +234,46 @@ TEST_F(DialogInput, ADragMovesTheDialogAndFiresNothing)
     EXPECT_EQ(dialog->GetX(), 60);
     EXPECT_EQ(s_BehindClicks, 0);
     EXPECT_TRUE(dialog->IsChildrenInputActive());
+}
+
+TEST_F(DialogInput, ADragCutShortLeavesItsButtonsWorking)
+{
+    const struct {
+        char const* what;
+        std::function<void()> cut;
+    } cases[] = {
+        {"the window's focus came back",
+         [] {
+             InputHandler::g_Instance->ProcessMessage(Message(MSG_FOCUS_CHANGED, new TemplateMessageData<bool>(true)));
+         }},
+        {"hidden for a frame",
+         [this] {
+             dialog->SetVisible(false);
+             Send(MSG_MOUSE_MOVE, 140, 70);
+             dialog->SetVisible(true);
+         }},
+    };
+    for (auto const& c : cases) {
+        TearDown();
+        SetUp();
+        Send(MSG_MOUSE_LEFT_DOWN, 180, 70);
+        Send(MSG_MOUSE_MOVE, 160, 70);
+        ASSERT_EQ(dialog->GetDragState(), 2) << c.what;
+        c.cut();
+        EXPECT_EQ(dialog->GetDragState(), 0) << c.what;
+        // The dialog moved 20 px to the left, and its button with it.
+        Send(MSG_MOUSE_MOVE, 100, 70);
+        Send(MSG_MOUSE_LEFT_DOWN, 100, 70);
+        Send(MSG_MOUSE_LEFT_UP, 100, 70);
+        EXPECT_EQ(dialog->received, std::vector<std::string>{"BUTTON_OK"}) << c.what;
+    }
+
+    // A dialog closed while dragged stays closed to input.
+    Send(MSG_MOUSE_LEFT_DOWN, 180, 70);
+    Send(MSG_MOUSE_MOVE, 160, 70);
+    dialog->OnDeactivate();
+    dialog->ResetInputState();
+    EXPECT_FALSE(dialog->IsChildrenInputActive());
 }
 
 TEST(Dialog, BindingComponents)

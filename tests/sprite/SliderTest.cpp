@@ -224,6 +224,41 @@ TEST(Slider, StepButtonsStepByATenthWithinTheRange)
     }
 }
 
+TEST(Slider, AMinimumAboveItsMaximumIsOrdered)
+{
+    const struct {
+        Keys keys;
+        float min, max, first;
+    } ranges[] = {
+        {{{"minvalue", "20"}, {"maxvalue", "10"}}, 10, 20, 10},
+        {{{"maxvalue", "-1"}}, -1, 0, 0},
+        {{{"minvalue", "5"}}, 1, 5, 1},
+        {{{"minvalue", "10"}, {"maxvalue", "20"}}, 10, 20, 10},
+    };
+    for (auto const& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.keys.front().first << " " << r.keys.front().second);
+        SmartPtr<Slider> const slider = FromData(r.keys, false);
+        EXPECT_FLOAT_EQ(slider->GetMinValue(), r.min);
+        EXPECT_FLOAT_EQ(slider->GetMaxValue(), r.max);
+        EXPECT_FLOAT_EQ(slider->GetValue(), r.first) << "0 within the range";
+    }
+
+    SmartPtr<Slider> const slider = FromData(ranges[0].keys, true);
+    const struct {
+        Button* button;
+        float to;
+    } steps[] = {{slider->GetIncreaseButton(), 16}, {slider->GetDecreaseButton(), 14}};
+    for (auto const& s : steps) {
+        slider->SetValue(15);
+        float const x = s.button == slider->GetIncreaseButton() ? 215 : -15;
+        s.button->OnMouseLeftDown(At(x, 10, true));
+        s.button->OnMouseLeftUp(At(x, 10));
+        EXPECT_NEAR(slider->GetValue(), s.to, 1e-5) << "one step, not to an end";
+    }
+    slider->OnMouseLeftDown(At(190, 10, true));
+    EXPECT_FLOAT_EQ(slider->GetValue(), 20) << "the track's end is the maximum";
+}
+
 TEST(Slider, StepButtonsSitAtTheEndsOfAVerticalTrack)
 {
     SmartPtr<Slider> const slider = FromData({{"vertical", "true"}, {"width", "20"}, {"height", "200"}}, true);

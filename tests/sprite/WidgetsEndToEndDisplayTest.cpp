@@ -50,18 +50,39 @@ constexpr unsigned int DISABLED = 0xFFFFFFFFu;
 constexpr unsigned int YELLOW = 0xFFFFFF00u;
 
 /// A dialog that logs its commands as the logged scenes do: "DIALOG_WIDGETS.command CMD_OK".
+/// "CMD_CLOSE" closes it.
 class LoggedDialog : public Dialog {
     ORV_RTTI("WidgetsTestDialog", &Dialog::rtti)
 public:
     explicit LoggedDialog(AbstractProperty* description) : Dialog(description) {}
     static BaseObject* OnData(AbstractProperty* data) { return new LoggedDialog(data); }
-    void HandleCommand(std::string const& command, BaseObject*) override
+    void HandleCommand(std::string const& command, BaseObject* sender) override
     {
         g_Log.push_back(GetName() + ".command " + command);
+        if (command == "CMD_CLOSE")
+            CloseDialog_Callback(this, sender);
     }
 };
 
 ObjectInitializer const g_LoggedDialogInitializer("WidgetsTestDialog", &LoggedDialog::OnData);
+
+/// A logged scene that opens the dialog on "CMD_OPEN".
+class OpeningScene : public SceneTest::Logged<Scene> {
+    ORV_RTTI("WidgetsTestScene", &Scene::rtti)
+public:
+    using Logged::Logged;
+    static BaseObject* OnData(AbstractProperty* data) { return new OpeningScene(data); }
+    void HandleCommand(std::string const& command, BaseObject* sender) override
+    {
+        Logged::HandleCommand(command, sender);
+        if (command != "CMD_OPEN")
+            return;
+        if (Dialog* const dialog = ConstructDialog("DIALOG_WIDGETS"))
+            ActivateDialog(dialog);
+    }
+};
+
+ObjectInitializer const g_OpeningSceneInitializer("WidgetsTestScene", &OpeningScene::OnData);
 
 /// The window's picture of the frame just shown, top row first.
 class Frame {
@@ -205,23 +226,27 @@ protected:
         m_Root.Write("x/data/font.xml", R"(<root><Font id="font" lineheight="8">
             <Vector id="chars"><Char c="A" sx="0" sy="0" sw="4" sh="6" width="5"/></Vector>
             <Vector id="layers"><Layer mask="glyphs.png"/></Vector></Font></root>)");
-        // Behind the dialog, a button of the scene's own; in it, a plain button bound by its
-        // command, a masked one bound by its name, a disabled one, and a label from the
-        // string table.
+        // Behind the dialog, two buttons of the scene's own, one of them opening the dialog; in
+        // it, a plain button bound by its command, a masked one bound by its name, a disabled
+        // one, one closing the dialog, and a label from the string table.
         m_Root.Write("x/data/widgets.xml", R"(<root>
             <Node id="properties"><String id="GAME_TITLE">Widgets</String>
                 <String id="LABEL_TEXT">AA</String></Node>
-            <Node id="scenes"><SceneTestLogged id="SCENE_WIDGETS" background="back" section="widgets">
+            <Node id="scenes"><WidgetsTestScene id="SCENE_WIDGETS" background="back" section="widgets">
                 <Vector id="scenecomponents">
                     <Button name="BUTTON_BEHIND" command="CMD_BEHIND" x="130" y="100"
                         image="button" section="widgets"/>
-                </Vector></SceneTestLogged></Node>
+                    <Button name="BUTTON_OPEN" command="CMD_OPEN" x="130" y="10"
+                        image="button" section="widgets"/>
+                </Vector></WidgetsTestScene></Node>
             <Node id="dialogs"><WidgetsTestDialog id="DIALOG_WIDGETS" x="20" y="20" width="100" height="60"
                 movable="true"><Vector id="components">
                     <Button name="BUTTON_OK" command="CMD_OK" x="10" y="10" image="button" section="widgets"/>
                     <Button name="BUTTON_YES" x="40" y="10" image="button" section="widgets"
                         hitmaskthreshold="0.5"/>
                     <Button name="BUTTON_OFF" x="70" y="10" image="button" section="widgets" enabled="false"/>
+                    <Button name="BUTTON_CLOSE" command="CMD_CLOSE" x="10" y="25" image="button"
+                        section="widgets"/>
                     <Label name="LABEL" textid="LABEL_TEXT" font="font" section="widgets" color0="#FFFFFF00"
                         x="10" y="40" width="80" height="10" wrapstyle="autowidth"/>
                 </Vector></WidgetsTestDialog></Node></root>)");
@@ -400,4 +425,33 @@ TEST_F(WidgetsEndToEndDisplay, ADragPastTheThresholdMovesTheDialog)
             },
         });
     }
+}
+
+TEST_F(WidgetsEndToEndDisplay, TwoClicksInOneFrameReachOnlyWhatStillListens)
+{
+    // The opaque middles of the dialog's close button and of the scene's open button.
+    int const closeX = 20 + 10 + 8;
+    int const closeY = 20 + 25 + 5;
+    int const openX = 130 + 8;
+    int const openY = 10 + 5;
+    Play({
+        [](Frame const&) { OpenDialog(); },
+        [&](Frame const&) {
+            PushClick(closeX, closeY);
+            PushClick(closeX, closeY);
+        },
+        [&](Frame const&) {
+            EXPECT_EQ(Commands(), std::vector<std::string>{"DIALOG_WIDGETS.command CMD_CLOSE"})
+                << "the second click finds the dialog closed";
+            EXPECT_EQ(CurrentScene()->GetDialog("DIALOG_WIDGETS"), nullptr);
+            g_Log.clear();
+            PushClick(openX, openY);
+            PushClick(openX, openY);
+        },
+        [&](Frame const&) {
+            EXPECT_EQ(Commands(), std::vector<std::string>{"SCENE_WIDGETS.command CMD_OPEN"})
+                << "the second click finds the button under the dialog";
+            EXPECT_NE(CurrentScene()->GetDialog("DIALOG_WIDGETS"), nullptr);
+        },
+    });
 }
