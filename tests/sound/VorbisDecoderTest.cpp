@@ -42,6 +42,17 @@ Decoded Decode(OggFiles::Bytes const& bytes, bool mono)
     return out;
 }
 
+/// Where each page of the file begins.
+std::vector<std::size_t> Pages(OggFiles::Bytes const& bytes)
+{
+    std::vector<std::size_t> pages;
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0)
+            pages.push_back(at);
+    }
+    return pages;
+}
+
 /// Where the last page of the file begins.
 std::size_t LastPage(OggFiles::Bytes const& bytes)
 {
@@ -133,5 +144,44 @@ TEST(VorbisDecoder, DamagedOrTruncatedFilesFailWithAReason)
         EXPECT_FALSE(decoded.ok) << c.what;
         EXPECT_FALSE(decoded.error.empty()) << c.what;
         EXPECT_TRUE(decoded.pcm.empty()) << c.what;
+    }
+}
+
+TEST(VorbisDecoder, AFileDamagedInsideDoesNotOpenForReading)
+{
+    OggFiles::Tone tone;
+    tone.noise = 0.2;
+    tone.frames = 3 * 44100;
+    OggFiles::Bytes const whole = OggFiles::Encode(tone);
+    std::vector<std::size_t> const pages = Pages(whole);
+    ASSERT_GT(pages.size(), 6u);
+    std::size_t const middle = pages[pages.size() / 2];
+    std::size_t const after = pages[pages.size() / 2 + 1];
+    OggFiles::Bytes flipped = whole;
+    flipped[(middle + after) / 2] ^= 0x55;
+    OggFiles::Bytes missing = whole;
+    missing.erase(missing.begin() + static_cast<long>(middle), missing.begin() + static_cast<long>(after));
+    OggFiles::Bytes doubled = whole;
+    doubled.insert(doubled.begin() + static_cast<long>(after), whole.begin() + static_cast<long>(middle),
+                   whole.begin() + static_cast<long>(after));
+    OggFiles::Bytes stray = whole;
+    stray.insert(stray.begin() + static_cast<long>(middle), 100, 0x5A);
+    struct {
+        char const* what;
+        OggFiles::Bytes const& bytes;
+        bool opens;
+    } const cases[] = {
+        {"whole", whole, true},
+        {"a page damaged", flipped, false},
+        {"a page missing", missing, false},
+        {"a page twice", doubled, false},
+        {"stray bytes between pages", stray, false},
+    };
+    DataTestFolder folder;
+    for (auto const& c : cases) {
+        OggFiles::Write(folder / "music.ogg", c.bytes);
+        VorbisDecoder decoder;
+        EXPECT_EQ(decoder.OpenFile(folder / "music.ogg", false), c.opens) << c.what;
+        EXPECT_EQ(decoder.GetError().empty(), c.opens) << c.what << ": " << decoder.GetError();
     }
 }
