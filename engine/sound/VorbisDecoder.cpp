@@ -328,8 +328,12 @@ bool VorbisDecoder::Seek(std::uint64_t frame)
         return false;
     if (m_Length != 0 && frame >= m_Length && frame != 0)
         return false;
-    if (ov_pcm_seek(&m_Handle->file, static_cast<ogg_int64_t>(frame)) != 0)
+    // In range, a seek fails only on damage. libvorbis may then be half set up,
+    // and asked again it decodes with codebooks it never built: it is not asked again.
+    if (ov_pcm_seek(&m_Handle->file, static_cast<ogg_int64_t>(frame)) != 0) {
+        Fail("its audio data is damaged");
         return false;
+    }
     m_Decoded = frame;
     return true;
 }

@@ -43,6 +43,7 @@ public:
     /// stream is damaged past repair.
     long Read(std::int16_t* pcm, long frames);
     /// Moves to the frame; false when it is past the end or the file can't seek.
+    /// A seek that fails on damage fails the decoder: reads and seeks after it fail too.
     bool Seek(std::uint64_t frame);
 
     /// A whole file in memory; false, with the reason, when it does not decode,
