@@ -1,10 +1,10 @@
 // Sound: a 60 s stereo music stream decoded and played through the OpenAL kit
 // (its stream thread decodes, queues and has the mix rendered as fast as it
 // goes, without waiting for a device) against bare ov_read decoding of the same
-// file; and the main-thread time of the sound manager's frame update while 32
-// samples play and two streams cross-fade, on OpenAL's silent device. Both run
-// in the same process; the ratio and the share of a 16 ms frame are printed at
-// the end.
+// file; the time to open it; and the main-thread time of the sound manager's
+// frame update while 32 samples play and two streams cross-fade, on OpenAL's
+// silent device. Both run in the same process; the ratio and the share of a
+// 16 ms frame are printed at the end.
 #include "engine/sound/SoundKitOpenAL.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundStream.h"
@@ -108,6 +108,25 @@ void KitStreamPlay(benchmark::State& state)
     }
 }
 BENCHMARK(KitStreamPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What opening music costs the main thread: the walk over every page's
+// checksum and libvorbis' headers, with the file in the page cache.
+void KitStreamOpen(benchmark::State& state)
+{
+    std::string const& path = Files().music;
+    Orv2::SoundKitOpenAL kit(std::string(), Orv2::SoundKitOpenAL::OUTPUT_DISCARD);
+    if (!kit.Init(RATE, 32)) {
+        state.SkipWithError("OpenAL gives no loopback device");
+        return;
+    }
+    for (auto _ : state) {
+        iSoundKit::Stream const stream = kit.StreamOpen(path.c_str(), iSoundKit::MODE_PLAIN);
+        if (stream == iSoundKit::Stream::None)
+            std::abort();
+        kit.StreamClose(stream);
+    }
+}
+BENCHMARK(KitStreamOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ManagerFrameUpdate(benchmark::State& state)
 {

@@ -761,7 +761,8 @@ int SoundKitOpenAL::PlaySoundEx(int channel, Sample sample, bool paused)
     Impl::Lock lock(m_Impl->mutex);
     SampleData const* const data = m_Impl->FindSample(sample);
     int const index = data ? m_Impl->Pick(channel) : -1;
-    if (index < 0)
+    // Music keeps its channel, even when a sample is asked onto it by number.
+    if (index < 0 || m_Impl->channels[static_cast<std::size_t>(index)].use == Channel::STREAM)
         return -1;
     Channel& target = m_Impl->channels[static_cast<std::size_t>(index)];
     m_Impl->Claim(target, Channel::SAMPLE, data->rate);

@@ -120,19 +120,21 @@ bool SoundManager::PlayStream(SoundStream* stream, bool atSyncPoint, unsigned in
     if (!g_AudioAvailable)
         return false;
     MutexLock lock(m_Mutex.get());
-    if (stream && stream == m_CurrentStream)
+    // A current stream that found no free channel, or did not open, is played again.
+    if (stream && stream == m_CurrentStream && stream->IsOpen() && stream->GetChannel() >= 0)
         return true;
     if (m_CrossFading) {
         StopStreams();
         m_CrossFading = false;
     }
     if (atSyncPoint && IsStreamPlaying(m_CurrentStream)) {
-        m_SwitchAtSync = true;
         SetSyncCallback(&SoundManager::OnSyncPointCrossed, m_CurrentStream);
-        return SetupNextStream(stream, mode);
+        // Left armed without a next stream, the switch would restart the music from its start.
+        m_SwitchAtSync = SetupNextStream(stream, mode);
+        return m_SwitchAtSync;
     }
     m_SwitchAtSync = false;
-    if (stream)
+    if (stream && stream != m_CurrentStream)
         return PlayStream(m_CurrentStream, stream, false, mode);
     return PlayStream(nullptr, m_CurrentStream, false, mode);
 }
@@ -182,6 +184,13 @@ void SoundManager::CrossFadeStream(int fadeOutMs, float volume, int fadeInMs, So
         current->GetFile() == stream->GetFile()) {
         SetStreamVolumeTimed(current, current->GetVolume(), volume, fadeOutMs);
         PlayStream(nullptr, false, iSoundKit::MODE_LOOPED);
+        return;
+    }
+    // Already fading in: started again, it would be closed by the swap that should keep it.
+    if (m_CrossFading && stream && stream == m_NextStream) {
+        if (SoundStream* const faded = m_CurrentStream)
+            SetStreamVolumeTimed(faded, faded->GetVolume(), 0.0f, fadeOutMs);
+        SetStreamVolumeTimed(stream, stream->GetVolume(), volume, fadeInMs);
         return;
     }
     // Nothing to fade out: the new stream simply fades in as the music.

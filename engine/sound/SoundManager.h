@@ -68,12 +68,18 @@ public:
     void ProcessMessage(Message const& message) override;
 
     /// Makes the stream the music, at once or at the current stream's next sync
-    /// point; null resumes or restarts the current stream. Success.
+    /// point; null resumes or restarts the current stream. True when it plays,
+    /// or waits for the sync point: music that finds no free channel does not
+    /// play, and is played again when asked for as the current stream. A next
+    /// stream that does not open leaves no switch waiting.
     bool PlayStream(SoundStream* stream, bool atSyncPoint, unsigned int mode);
-    /// Plays to in from's place; during a cross-fade both play.
+    /// Plays to in from's place; during a cross-fade both play. True when it
+    /// got a channel.
     bool PlayStream(SoundStream* from, SoundStream* to, bool atSyncPoint, unsigned int mode);
     /// Fades the music out and the stream in, restarting it once the delay has
-    /// run out; the same file as the current music only fades its volume.
+    /// run out; the same file as the current music only fades its volume, and
+    /// the stream that a running cross-fade fades in already only takes the
+    /// new fades.
     void CrossFadeStream(int fadeOutMs, float volume, int fadeInMs, SoundStream* stream, int startDelayMs,
                          unsigned int mode);
     /// The volume is from at once and moves to to over ms (at least 1); both held to 0..1.

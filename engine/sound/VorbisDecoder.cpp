@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,6 +23,8 @@ constexpr std::size_t MAX_PAGE = 27 + 255 + 255 * 255;
 constexpr std::size_t PAGE_HEADER = 27;
 // A sample file is read whole before it is decoded.
 constexpr std::size_t MAX_FILE_BYTES = std::size_t(1) << 28;
+// Bytes read at a time when the pages are walked before decoding.
+constexpr std::size_t WALK_BYTES = 65536;
 
 constexpr int BIG_ENDIAN_OUTPUT = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 1 : 0;
 
@@ -41,33 +42,6 @@ char const* DescribeOpenError(int code)
     default:
         return "it is damaged";
     }
-}
-
-// Every page whole, with its checksum, and none missing from its stream.
-// libvorbis drops a damaged page without a word and decodes on around it.
-bool PagesIntact(unsigned char const* bytes, std::size_t size)
-{
-    if (size == 0 || size > static_cast<std::size_t>(LONG_MAX))
-        return false;
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(size)), bytes, size);
-    ogg_sync_wrote(&sync, static_cast<long>(size));
-    std::map<int, long> nextPage;
-    std::size_t consumed = 0;
-    bool intact = true;
-    ogg_page page;
-    for (long step = 0; intact && (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
-        intact = step > 0;
-        if (!intact)
-            break;
-        consumed += static_cast<std::size_t>(step);
-        auto const expected = nextPage.find(ogg_page_serialno(&page));
-        intact = expected == nextPage.end() || expected->second == ogg_page_pageno(&page);
-        nextPage[ogg_page_serialno(&page)] = ogg_page_pageno(&page) + 1;
-    }
-    ogg_sync_clear(&sync);
-    return intact && consumed == size;
 }
 
 } // namespace
@@ -124,6 +98,51 @@ struct VorbisDecoder::Source {
         if (source->file)
             return static_cast<long>(ftello(source->file));
         return static_cast<long>(source->position);
+    }
+
+    bool Rewind()
+    {
+        position = 0;
+        return !file || fseeko(file, 0, SEEK_SET) == 0;
+    }
+
+    /// Every page whole, with its checksum, none missing from its stream and
+    /// nothing between them: libvorbis drops a damaged page without a word and
+    /// decodes on around it. A chunk at a time, so that music is checked
+    /// without being held in memory; the source is left at its start.
+    bool PagesIntact()
+    {
+        if (!Rewind())
+            return false;
+        ogg_sync_state sync;
+        ogg_sync_init(&sync);
+        std::map<int, long> nextPage;
+        std::uint64_t read = 0;
+        std::uint64_t walked = 0;
+        bool intact = true;
+        while (intact) {
+            char* const buffer = ogg_sync_buffer(&sync, static_cast<long>(WALK_BYTES));
+            std::size_t const got = buffer ? Read(buffer, 1, WALK_BYTES, this) : 0;
+            if (got == 0)
+                break;
+            ogg_sync_wrote(&sync, static_cast<long>(got));
+            read += got;
+            ogg_page page;
+            for (long step = 0; intact && (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
+                // A negative step skipped bytes that are not a page with its checksum.
+                intact = step > 0;
+                if (!intact)
+                    break;
+                walked += static_cast<std::uint64_t>(step);
+                auto const expected = nextPage.find(ogg_page_serialno(&page));
+                intact = expected == nextPage.end() || expected->second == ogg_page_pageno(&page);
+                nextPage[ogg_page_serialno(&page)] = ogg_page_pageno(&page) + 1;
+            }
+        }
+        ogg_sync_clear(&sync);
+        bool const readAll = !file || !std::ferror(file);
+        // Bytes left over are a last page cut short.
+        return intact && readAll && read > 0 && walked == read && Rewind();
     }
 
     /// Whether the data ends with a whole page, intact, that ends the stream:
@@ -210,6 +229,10 @@ bool VorbisDecoder::OpenWith(bool mono)
     m_Error.clear();
     m_Decoded = 0;
     m_Handle = std::make_unique<Handle>();
+    if (!m_Source->PagesIntact()) {
+        Fail("it is cut short, damaged or not Ogg");
+        return false;
+    }
     if (!m_Source->EndsWithLastPage()) {
         Fail("it is cut short or its last page is damaged");
         return false;
@@ -305,8 +328,12 @@ bool VorbisDecoder::Seek(std::uint64_t frame)
         return false;
     if (m_Length != 0 && frame >= m_Length && frame != 0)
         return false;
-    if (ov_pcm_seek(&m_Handle->file, static_cast<ogg_int64_t>(frame)) != 0)
+    // In range, a seek fails only on damage. libvorbis may then be half set up,
+    // and asked again it decodes with codebooks it never built: it is not asked again.
+    if (ov_pcm_seek(&m_Handle->file, static_cast<ogg_int64_t>(frame)) != 0) {
+        Fail("its audio data is damaged");
         return false;
+    }
     m_Decoded = frame;
     return true;
 }
@@ -315,8 +342,8 @@ bool VorbisDecoder::DecodeAll(unsigned char const* bytes, std::size_t size, bool
                               std::vector<std::int16_t>& pcm, int& channels, int& rate, std::string& error)
 {
     pcm.clear();
-    if (!PagesIntact(bytes, size)) {
-        error = size == 0 ? "it is empty" : "it is cut short, damaged or not Ogg";
+    if (!bytes || size == 0) {
+        error = "it is empty";
         return false;
     }
     VorbisDecoder decoder;

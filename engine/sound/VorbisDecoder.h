@@ -10,8 +10,9 @@ namespace Orv2 {
 
 /// Decodes Ogg Vorbis, from a file or from bytes in memory, into interleaved
 /// 16-bit PCM of one or two channels. The input is untrusted: a file that is
-/// not Vorbis, is cut short, changes its format between chained streams or
-/// would decode past MAX_FRAMES fails with a diagnostic in GetError.
+/// not Vorbis, is cut short, has a page damaged or missing anywhere, changes
+/// its format between chained streams or would decode past MAX_FRAMES fails
+/// with a diagnostic in GetError.
 /// One decoder is used by one thread at a time.
 class VorbisDecoder {
 public:
@@ -25,8 +26,9 @@ public:
     VorbisDecoder(VorbisDecoder const&) = delete;
     VorbisDecoder& operator=(VorbisDecoder const&) = delete;
 
-    /// Reads the headers. Output is mono when asked, or when the file has more
-    /// than two channels; otherwise the file's channels.
+    /// Reads the headers, after a walk over every page's checksum that reads
+    /// the file once without decoding it. Output is mono when asked, or when
+    /// the file has more than two channels; otherwise the file's channels.
     bool OpenFile(std::string const& path, bool mono);
     /// The bytes must outlive the decoder.
     bool OpenMemory(unsigned char const* bytes, std::size_t size, bool mono);
@@ -41,6 +43,7 @@ public:
     /// stream is damaged past repair.
     long Read(std::int16_t* pcm, long frames);
     /// Moves to the frame; false when it is past the end or the file can't seek.
+    /// A seek that fails on damage fails the decoder: reads and seeks after it fail too.
     bool Seek(std::uint64_t frame);
 
     /// A whole file in memory; false, with the reason, when it does not decode,

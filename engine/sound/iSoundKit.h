@@ -84,7 +84,8 @@ public:
 
     /// A free channel (CHANNEL_FREE) or the given one, with the sample at full
     /// volume, centred and at its own rate, playing or paused. The channel, or
-    /// a negative number when none is free.
+    /// a negative number when none is free; a channel that plays a stream is
+    /// never taken.
     virtual int PlaySoundEx(int channel, Sample sample, bool paused) = 0;
     int PlaySound(int channel, Sample sample) { return PlaySoundEx(channel, sample, false); }
     virtual bool SetVolume(int channel, int volume) = 0;

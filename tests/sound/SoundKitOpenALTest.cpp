@@ -59,14 +59,17 @@ protected:
         return path;
     }
 
-    /// Starts the kit on the wave device. Without a device the kit must run
-    /// silent: that is checked instead, and the test ends there.
+    /// Starts the kit on the wave device; a test that hears it fails when it
+    /// does not open, or when another device opens in its place.
     bool Start()
     {
+        WaveOutput::Discard();
         m_Start = Clock::now();
-        if (m_Kit.Init(44100, 32))
+        bool const started = m_Kit.Init(44100, 32);
+        if (started && WaveOutput::Opened())
             return true;
-        ExpectSilent(m_Kit, m_Tone);
+        ADD_FAILURE() << (started ? "a device other than the wave device opened" : "the wave device does not open")
+                      << ": " << m_Diagnostics.Text();
         return false;
     }
 
@@ -224,6 +227,24 @@ TEST_F(SoundKitOpenALTest, ChannelsRunOutAndStaleHandlesAreIgnored)
     EXPECT_TRUE(m_Kit.SetVolume(reused, 200));
 }
 
+TEST_F(SoundKitOpenALTest, SamplesNeverTakeTheChannelOfMusic)
+{
+    if (!Start())
+        return;
+    iSoundKit::Stream const stream = m_Kit.StreamOpen(m_Tone.c_str(), iSoundKit::MODE_LOOPED);
+    int const music = m_Kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream);
+    ASSERT_GE(music, 0);
+    iSoundKit::Sample const looped = Load(m_Tone, iSoundKit::MODE_LOOPED);
+    for (int i = 1; i < 32; ++i)
+        ASSERT_GE(m_Kit.PlaySound(iSoundKit::CHANNEL_FREE, looped), 0) << i;
+    EXPECT_LT(m_Kit.PlaySound(iSoundKit::CHANNEL_FREE, looped), 0);
+    // The first channel, which the music took.
+    EXPECT_LT(m_Kit.PlaySound(0, looped), 0);
+    EXPECT_TRUE(m_Kit.SetVolume(music, 200));
+    Wait(100);
+    EXPECT_GT(m_Kit.StreamGetPosition(stream), 0u);
+}
+
 TEST_F(SoundKitOpenALTest, StreamPlaysOnFromWhereItIsAndReportsSyncPoints)
 {
     if (!Start())
@@ -344,6 +365,13 @@ TEST_F(SoundKitOpenALTest, DamagedFilesDoNotLoadAndSaySo)
                                iSoundKit::MODE_PLAIN | iSoundKit::MODE_LOAD_MEMORY, cut.size()),
               iSoundKit::Sample::None);
     EXPECT_EQ(m_Kit.StreamOpen((m_Folder / "cut.ogg").c_str(), iSoundKit::MODE_PLAIN), iSoundKit::Stream::None);
+    OggFiles::Tone noisy;
+    noisy.noise = 0.2;
+    OggFiles::Bytes flipped = OggFiles::Encode(noisy);
+    flipped[flipped.size() / 2] ^= 0x55;
+    OggFiles::Write(m_Folder / "flipped.ogg", flipped);
+    EXPECT_EQ(m_Kit.StreamOpen((m_Folder / "flipped.ogg").c_str(), iSoundKit::MODE_PLAIN), iSoundKit::Stream::None);
+    EXPECT_NE(m_Diagnostics.Text().find("flipped.ogg"), std::string::npos) << m_Diagnostics.Text();
     EXPECT_EQ(m_Kit.StreamOpen((m_Folder / "missing.ogg").c_str(), iSoundKit::MODE_PLAIN), iSoundKit::Stream::None);
     EXPECT_NE(m_Diagnostics.Text().find("missing.ogg"), std::string::npos) << m_Diagnostics.Text();
 }

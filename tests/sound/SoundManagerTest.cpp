@@ -35,6 +35,31 @@ SmartPtr<SoundStream> MakeStream(std::string const& file)
     return stream;
 }
 
+bool WaitFor(std::function<bool()> const& done)
+{
+    for (int i = 0; i < 300 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// A manager on the OpenAL kit, heard through the wave device, which must open.
+class OnTheKit {
+public:
+    OnTheKit()
+    {
+        WaveOutput::Discard();
+        manager = SoundManager::CreateInstance(0, 44100, 32);
+    }
+    ~OnTheKit() { SoundManager::RemoveInstance(); }
+    OnTheKit(OnTheKit const&) = delete;
+    OnTheKit& operator=(OnTheKit const&) = delete;
+
+    bool Opened() const { return SoundManager::g_AudioAvailable && WaveOutput::Opened(); }
+
+    SoundTesting::CapturedDiagnostics diagnostics;
+    SoundManager* manager = nullptr;
+};
+
 // The state of the music on one line: each slot's stream as file, volume /
 // target and what the kit plays of it (the level heard, "stopped" while open
 // and not playing, "closed"), then the manager's flags.
@@ -177,6 +202,26 @@ TEST_F(SoundManagerTest, CrossFadesMeetingOtherStates)
     EXPECT_FALSE(b->IsOpen());
 }
 
+TEST_F(SoundManagerTest, CrossFadingAgainToTheStreamFadingInRetargetsItsFade)
+{
+    iSoundKit::Stream fadingIn = iSoundKit::Stream::None;
+    Run({
+        {"play", [&] { manager->PlayStream(a, false, LOOPED); }, "cur a.ogg 1.00/1.00 @255 | next -"},
+        {"cross-fade half way",
+         [&] {
+             manager->CrossFadeStream(100, 1.0f, 100, b, 0, LOOPED), Frames(1, 50);
+             fadingIn = b->GetHandle();
+         },
+         "cur a.ogg 0.50/0.00 @127 | next b.ogg 0.50/1.00 @127 | xfade 0"},
+        {"to the same stream again: it plays on towards the new volume",
+         [&] { manager->CrossFadeStream(100, 0.7f, 100, b, 0, LOOPED); },
+         "cur a.ogg 0.50/0.00 @127 | next b.ogg 0.50/0.70 @127 | xfade 0"},
+        {"both arrived: it is the music", [&] { Frames(2, 50); },
+         "cur b.ogg 0.70/0.70 @178 | next a.ogg 0.00/0.00 closed"},
+    });
+    EXPECT_EQ(b->GetHandle(), fadingIn) << "reopened";
+}
+
 TEST_F(SoundManagerTest, MutingByUserAndWindowCombine)
 {
     manager->PlayStream(a, false, LOOPED);
@@ -248,14 +293,22 @@ TEST_F(SoundManagerTest, TheSwitchAtASyncPointTakesTheNextStreamWithItsSyncPoint
     EXPECT_EQ(sender, b.Get());
     EXPECT_EQ(kit.Find(first), nullptr);
     Run({
-        {"a stream that does not open clears the next slot",
+        {"a stream that does not open clears the next slot and the switch",
          [&] {
              kit.Find(b->GetHandle())->position = 500;
              kit.unopenable.insert("c.ogg");
              EXPECT_FALSE(manager->PlayStream(c, true, LOOPED));
          },
-         "cur b.ogg 1.00/1.00 @255 | next - | sync"},
+         "cur b.ogg 1.00/1.00 @255 | next -"},
     });
+    iSoundKit::Stream const playing = b->GetHandle();
+    Run({
+        {"the next sync point leaves the music alone", [&] { kit.CrossSyncPoint(playing); },
+         "cur b.ogg 1.00/1.00 @255 | next -"},
+    });
+    EXPECT_EQ(b->GetHandle(), playing) << "reopened";
+    ASSERT_NE(kit.Find(playing), nullptr);
+    EXPECT_EQ(kit.Find(playing)->position, 500u) << "restarted";
 }
 
 TEST_F(SoundManagerTest, StoppingAndSwapping)
@@ -319,28 +372,17 @@ TEST(SoundManagerWindow, ListensOnTheWindowsBusAndLetsGoOfTheKit)
 // switch happens on the kit's stream thread.
 TEST(SoundManagerOnTheKit, ResumingPlayingMusicKeepsItGoingAndTheSyncSwitchHappens)
 {
-    SoundTesting::CapturedDiagnostics diagnostics;
     DataTestFolder folder;
     OggFiles::Write(folder / "a.ogg", OggFiles::Encode(OggFiles::Tone{}));
     OggFiles::Write(folder / "b.ogg", OggFiles::Encode(OggFiles::Tone{{660.0}}));
     SmartPtr<SoundStream> const a = MakeStream(folder / "a.ogg");
     SmartPtr<SoundStream> const b = MakeStream(folder / "b.ogg");
-    SoundManager* const manager = SoundManager::CreateInstance(0, 44100, 32);
-    struct Remove {
-        ~Remove() { SoundManager::RemoveInstance(); }
-    } const remove;
-    if (!SoundManager::g_AudioAvailable) {
-        EXPECT_FALSE(manager->PlayStream(a, false, LOOPED));
-        return;
-    }
+    OnTheKit const onTheKit;
+    SoundManager* const manager = onTheKit.manager;
+    ASSERT_TRUE(onTheKit.Opened()) << onTheKit.diagnostics.Text();
     iSoundKit& kit = SoundManager::GetKit();
-    ASSERT_TRUE(manager->PlayStream(a, false, LOOPED)) << diagnostics.Text();
-    auto const waitFor = [](std::function<bool()> const& done) {
-        for (int i = 0; i < 300 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    };
-    ASSERT_TRUE(waitFor([&] { return kit.StreamGetPosition(a->GetHandle()) > 4410; }));
+    ASSERT_TRUE(manager->PlayStream(a, false, LOOPED)) << onTheKit.diagnostics.Text();
+    ASSERT_TRUE(WaitFor([&] { return kit.StreamGetPosition(a->GetHandle()) > 4410; }));
     int const channel = a->GetChannel();
     std::uint32_t const position = kit.StreamGetPosition(a->GetHandle());
     EXPECT_TRUE(manager->PlayStream(nullptr, false, LOOPED));
@@ -353,9 +395,33 @@ TEST(SoundManagerOnTheKit, ResumingPlayingMusicKeepsItGoingAndTheSyncSwitchHappe
     manager->StopStream();
     a->ParseSyncPoints();
     ASSERT_TRUE(manager->PlayStream(nullptr, false, LOOPED));
-    ASSERT_TRUE(waitFor([&] { return kit.StreamGetPosition(a->GetHandle()) > 200; }));
+    ASSERT_TRUE(WaitFor([&] { return kit.StreamGetPosition(a->GetHandle()) > 200; }));
     ASSERT_TRUE(manager->PlayStream(b, true, LOOPED));
-    EXPECT_TRUE(waitFor([&] { return manager->GetCurrentStream() == b.Get() && manager->GetNextStream() == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return manager->GetCurrentStream() == b.Get() && manager->GetNextStream() == nullptr; }));
     EXPECT_FALSE(a->IsOpen());
-    EXPECT_TRUE(waitFor([&] { return kit.StreamGetPosition(b->GetHandle()) > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return kit.StreamGetPosition(b->GetHandle()) > 0; }));
+}
+
+TEST(SoundManagerOnTheKit, MusicIsReportedPlayingOnlyWhenItGotAChannel)
+{
+    DataTestFolder folder;
+    OggFiles::Write(folder / "a.ogg", OggFiles::Encode(OggFiles::Tone{}));
+    SmartPtr<SoundStream> const a = MakeStream(folder / "a.ogg");
+    OnTheKit const onTheKit;
+    SoundManager* const manager = onTheKit.manager;
+    ASSERT_TRUE(onTheKit.Opened()) << onTheKit.diagnostics.Text();
+    iSoundKit& kit = SoundManager::GetKit();
+    iSoundKit::Sample const sample = kit.SampleLoad((folder / "a.ogg").c_str(), LOOPED, 0);
+    int last = -1;
+    for (int i = 0; i < 32; ++i) {
+        last = kit.PlaySound(iSoundKit::CHANNEL_FREE, sample);
+        ASSERT_GE(last, 0) << i;
+    }
+    EXPECT_FALSE(manager->PlayStream(a, false, LOOPED)) << "every channel plays a sample";
+    EXPECT_FALSE(manager->PlayStream(a, false, LOOPED)) << "the current stream, still without a channel";
+    EXPECT_FALSE(manager->PlayStream(nullptr, false, LOOPED));
+    kit.StopSound(last);
+    ASSERT_TRUE(manager->PlayStream(a, false, LOOPED)) << "a channel is free again";
+    EXPECT_TRUE(WaitFor([&] { return kit.StreamGetPosition(a->GetHandle()) > 0; })) << "reported, not heard";
+    EXPECT_LT(kit.PlaySound(iSoundKit::CHANNEL_FREE, sample), 0) << "the music keeps its channel";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -42,6 +43,17 @@ Decoded Decode(OggFiles::Bytes const& bytes, bool mono)
     return out;
 }
 
+/// Where each page of the file begins.
+std::vector<std::size_t> Pages(OggFiles::Bytes const& bytes)
+{
+    std::vector<std::size_t> pages;
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0)
+            pages.push_back(at);
+    }
+    return pages;
+}
+
 /// Where the last page of the file begins.
 std::size_t LastPage(OggFiles::Bytes const& bytes)
 {
@@ -50,6 +62,40 @@ std::size_t LastPage(OggFiles::Bytes const& bytes)
             return at;
     }
     return 0;
+}
+
+/// Makes the first codebook of the setup header claim three codes of one bit,
+/// which no prefix code has room for, and sets its page's checksum right
+/// again: the headers still read, the decoder can't be set up from them.
+void OverfillFirstCodebook(OggFiles::Bytes& bytes)
+{
+    std::size_t const second = 27 + bytes[26] + std::accumulate(&bytes[27], &bytes[27] + bytes[26], std::size_t(0));
+    std::size_t const segments = bytes[second + 26];
+    unsigned char const* const lacing = &bytes[second + 27];
+    std::size_t const body = second + 27 + segments;
+    // The comment header comes first on the page, then the setup header.
+    std::size_t comment = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+        comment += lacing[i];
+        if (lacing[i] < 255)
+            break;
+    }
+    // After the packet type, "vorbis" and the count of codebooks: the codebook's
+    // sync pattern, 16 bits of dimensions, 24 of entries, the ordered and sparse
+    // flags, then five bits a length.
+    std::size_t const setup = body + comment;
+    ASSERT_EQ(std::memcmp(&bytes[setup], "\x05vorbis", 7), 0);
+    ASSERT_EQ(std::memcmp(&bytes[setup + 8], "BCV", 3), 0);
+    std::size_t const flags = (setup + 7) * 8 + 72;
+    ASSERT_EQ(bytes[flags / 8] & 3 << flags % 8, 0) << "not an unordered, dense codebook";
+    for (std::size_t bit = flags + 2; bit < flags + 2 + 3 * 5; ++bit)
+        bytes[bit / 8] &= static_cast<unsigned char>(~(1u << bit % 8));
+    ogg_page page;
+    page.header = &bytes[second];
+    page.header_len = static_cast<long>(27 + segments);
+    page.body = &bytes[body];
+    page.body_len = static_cast<long>(std::accumulate(lacing, lacing + segments, std::size_t(0)));
+    ogg_page_checksum_set(&page);
 }
 
 } // namespace
@@ -134,4 +180,60 @@ TEST(VorbisDecoder, DamagedOrTruncatedFilesFailWithAReason)
         EXPECT_FALSE(decoded.error.empty()) << c.what;
         EXPECT_TRUE(decoded.pcm.empty()) << c.what;
     }
+}
+
+TEST(VorbisDecoder, AFileDamagedInsideDoesNotOpenForReading)
+{
+    OggFiles::Tone tone;
+    tone.noise = 0.2;
+    tone.frames = 3 * 44100;
+    OggFiles::Bytes const whole = OggFiles::Encode(tone);
+    std::vector<std::size_t> const pages = Pages(whole);
+    ASSERT_GT(pages.size(), 6u);
+    std::size_t const middle = pages[pages.size() / 2];
+    std::size_t const after = pages[pages.size() / 2 + 1];
+    OggFiles::Bytes flipped = whole;
+    flipped[(middle + after) / 2] ^= 0x55;
+    OggFiles::Bytes missing = whole;
+    missing.erase(missing.begin() + static_cast<long>(middle), missing.begin() + static_cast<long>(after));
+    OggFiles::Bytes doubled = whole;
+    doubled.insert(doubled.begin() + static_cast<long>(after), whole.begin() + static_cast<long>(middle),
+                   whole.begin() + static_cast<long>(after));
+    OggFiles::Bytes stray = whole;
+    stray.insert(stray.begin() + static_cast<long>(middle), 100, 0x5A);
+    struct {
+        char const* what;
+        OggFiles::Bytes const& bytes;
+        bool opens;
+    } const cases[] = {
+        {"whole", whole, true},
+        {"a page damaged", flipped, false},
+        {"a page missing", missing, false},
+        {"a page twice", doubled, false},
+        {"stray bytes between pages", stray, false},
+    };
+    DataTestFolder folder;
+    for (auto const& c : cases) {
+        OggFiles::Write(folder / "music.ogg", c.bytes);
+        VorbisDecoder decoder;
+        EXPECT_EQ(decoder.OpenFile(folder / "music.ogg", false), c.opens) << c.what;
+        EXPECT_EQ(decoder.GetError().empty(), c.opens) << c.what << ": " << decoder.GetError();
+    }
+}
+
+TEST(VorbisDecoder, AFailedSeekEndsTheReading)
+{
+    // libvorbis, asked again after it failed to set itself up, decodes with
+    // codebooks it never built and divides by zero.
+    OggFiles::Bytes bytes = OggFiles::Encode(OggFiles::Tone{{220.0, 330.0}, 0.5, 16000, 3000});
+    OverfillFirstCodebook(bytes);
+    DataTestFolder folder;
+    OggFiles::Write(folder / "music.ogg", bytes);
+    VorbisDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(folder / "music.ogg", false)) << decoder.GetError();
+    EXPECT_FALSE(decoder.Seek(1500));
+    EXPECT_FALSE(decoder.GetError().empty());
+    EXPECT_FALSE(decoder.Seek(0));
+    std::vector<std::int16_t> pcm(2 * 256);
+    EXPECT_EQ(decoder.Read(pcm.data(), 256), -1);
 }

@@ -61,6 +61,20 @@ private:
 
 inline Setup const g_Setup;
 
+/// Forgets the mix of an earlier device, so that Opened tells of the next one.
+inline void Discard()
+{
+    std::error_code ignored;
+    std::filesystem::remove(g_Setup.Wave(), ignored);
+}
+
+/// Whether a wave device opened since Discard: it begins its file when it opens.
+inline bool Opened()
+{
+    std::error_code ignored;
+    return !g_Setup.Wave().empty() && std::filesystem::exists(g_Setup.Wave(), ignored);
+}
+
 /// The mix of the last device that was closed.
 struct Recording {
     int rate = 0;
