@@ -7,6 +7,10 @@
 #include <curl/curl.h>
 
 #include <mutex>
+
+#if LIBCURL_VERSION_NUM < 0x075700
+#error "libcurl 7.87 or later is needed: a stopped request must not wait for its resolver thread"
+#endif
 #include <utility>
 
 namespace Orv2 {
@@ -95,11 +99,14 @@ int URLConnection::SetupConnection()
                                                curl_off_t) { return OnProgress(connection); };
     curl_write_callback const download = &URLConnection::OnDownloadData;
     // Without a writer of its own the answer still goes through ours, which drops it:
-    // libcurl's default writer would print it on standard output.
+    // libcurl's default writer would print it on standard output. Quick exit leaves a
+    // lookup that is still running to its resolver thread instead of waiting for it: a
+    // name server that never answers must not hold the request past its stop.
     bool const ready = SetOption(CURLOPT_URL, m_URL.ComposeURL().c_str()) &&
                        SetOption(CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS) &&
                        SetOption(CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS) &&
                        SetOption(CURLOPT_FOLLOWLOCATION, 0L) && SetOption(CURLOPT_NOSIGNAL, 1L) &&
+                       SetOption(CURLOPT_QUICK_EXIT, 1L) &&
                        SetOption(CURLOPT_CONNECTTIMEOUT_MS, timeout) && SetOption(CURLOPT_TIMEOUT_MS, timeout) &&
                        SetOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_SIZE)) &&
                        SetOption(CURLOPT_NOPROGRESS, 0L) && SetOption(CURLOPT_XFERINFOFUNCTION, progress) &&
