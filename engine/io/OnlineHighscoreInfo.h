@@ -14,13 +14,17 @@ public:
     /// "name" and the installation's "uid" only when the high-score manager says the
     /// player agreed to share.
     OnlineHighscoreInfo(int mode, unsigned int timeoutMs);
+
+    /// A count and a place take a few dozen bytes.
+    static constexpr unsigned long MAX_ANSWER_SIZE = 4096;
     ~OnlineHighscoreInfo() override;
 
     /// -1 until answered.
     int GetCount() const { return m_Count; }
     int GetPlace() const { return m_Place; }
 
-    /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or -1.
+    /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or
+    /// -1, also for one longer than MAX_ANSWER_SIZE.
     int ReadAnswer(std::string const& text);
 
 protected:

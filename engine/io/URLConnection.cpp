@@ -53,6 +53,11 @@ void URLConnection::SetTimeout(unsigned int ms)
     m_Timeout = ms > 0 ? ms : DEFAULT_TIMEOUT_MS;
 }
 
+void URLConnection::SetMaxAnswerSize(unsigned long bytes)
+{
+    m_MaxAnswerSize = bytes > 0 && bytes < MAX_ANSWER_SIZE ? bytes : MAX_ANSWER_SIZE;
+}
+
 void URLConnection::SetAbortCheck(std::function<bool()> check)
 {
     m_AbortCheck = std::move(check);
@@ -108,7 +113,7 @@ int URLConnection::SetupConnection()
                        SetOption(CURLOPT_FOLLOWLOCATION, 0L) && SetOption(CURLOPT_NOSIGNAL, 1L) &&
                        SetOption(CURLOPT_QUICK_EXIT, 1L) &&
                        SetOption(CURLOPT_CONNECTTIMEOUT_MS, timeout) && SetOption(CURLOPT_TIMEOUT_MS, timeout) &&
-                       SetOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_SIZE)) &&
+                       SetOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxAnswerSize)) &&
                        SetOption(CURLOPT_NOPROGRESS, 0L) && SetOption(CURLOPT_XFERINFOFUNCTION, progress) &&
                        SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(this)) &&
                        SetOption(CURLOPT_WRITEFUNCTION, download) &&
@@ -198,7 +203,7 @@ std::size_t URLConnection::OnDownloadData(char* bytes, std::size_t size, std::si
     std::size_t const length = size * count;
     // A short count makes libcurl end the transfer: an answer past the cap is no answer,
     // and the memory it may take stays bounded whatever the server sends.
-    if (length > MAX_ANSWER_SIZE - self->m_Received || self->IsAbortRequested())
+    if (length > self->m_MaxAnswerSize - self->m_Received || self->IsAbortRequested())
         return 0;
     self->m_Received += length;
     if (self->m_DataWriter)

@@ -38,6 +38,20 @@ TEST(OnlineHighscoreInfo, ReadsTheCountAndThePlace)
     }
 }
 
+// A count and a place take a few bytes: a longer answer is no answer.
+TEST(OnlineHighscoreInfo, AnAnswerPastWhatACountNeedsFails)
+{
+    std::string const padded = "<info><count>5</count>" + std::string(16 * 1024, ' ') + "</info>";
+    OnlineScoreService service([&](std::string const&) { return Server::Ok(padded); });
+    SmartPtr<OnlineHighscoreInfo> const request(new OnlineHighscoreInfo(1, 5000));
+    ASSERT_TRUE(request->WaitBlocking());
+    EXPECT_TRUE(request->IsFailed());
+    EXPECT_EQ(request->GetCount(), -1);
+    EXPECT_LT(request->GetAnswerCap(), padded.size());
+    OnlineHighscoreInfo direct(1, 5000);
+    EXPECT_EQ(direct.ReadAnswer(padded), -1);
+}
+
 TEST(OnlineHighscoreInfo, SendsNameAndUidOnlyWithThePlayersConsent)
 {
     OnlineScoreService service([](std::string const&) { return Server::Ok("<info><count>57</count></info>"); });
