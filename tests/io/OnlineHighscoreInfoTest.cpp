@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -29,6 +30,7 @@ TEST(OnlineHighscoreInfo, ReadsTheCountAndThePlace)
         {"<info><count><n>5</n></count></info>", -1, -1, -1}, // a node, not a value
         {"<info count=\"5\"/>", -1, -1, -1},                  // attributes are not read
         {"<info><count>57</count>", -1, -1, -1},
+        {"<info><count>4294967353</count><place>-4294967296</place></info>", 0, INT_MAX, INT_MIN},
     };
     for (auto const& c : cases) {
         OnlineHighscoreInfo request(1, 1000);
