@@ -14,10 +14,10 @@ public:
     /// "name" and the installation's "uid" only when the high-score manager says the
     /// player agreed to share.
     OnlineHighscoreInfo(int mode, unsigned int timeoutMs);
+    ~OnlineHighscoreInfo() override;
 
     /// A count and a place take a few dozen bytes.
     static constexpr unsigned long MAX_ANSWER_SIZE = 4096;
-    ~OnlineHighscoreInfo() override;
 
     /// -1 until answered.
     int GetCount() const { return m_Count; }

@@ -4,6 +4,7 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
+
 #include <algorithm>
 #include <climits>
 

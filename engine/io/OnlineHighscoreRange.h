@@ -22,11 +22,11 @@ public:
     /// The answer may take ANSWER_OVERHEAD and ANSWER_BYTES_PER_ENTRY for each asked
     /// entry, MAX_ANSWER_SIZE at most.
     OnlineHighscoreRange(int mode, int start, int count, EntryFactory create, unsigned int timeoutMs);
+    ~OnlineHighscoreRange() override;
 
     static constexpr unsigned long ANSWER_OVERHEAD = 1024;
     static constexpr unsigned long ANSWER_BYTES_PER_ENTRY = 512;
     static constexpr unsigned long MAX_ANSWER_SIZE = 64 * 1024;
-    ~OnlineHighscoreRange() override;
 
     /// Whether the answer held an entry for that place.
     bool HasEntry(int place) const { return m_Entries.count(place) != 0; }

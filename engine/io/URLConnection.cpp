@@ -7,11 +7,11 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <utility>
 
 #if LIBCURL_VERSION_NUM < 0x075700
 #error "libcurl 7.87 or later is needed: a stopped request must not wait for its resolver thread"
 #endif
-#include <utility>
 
 namespace Orv2 {
 

@@ -43,7 +43,6 @@ public:
     /// An answer past this many bytes ends the transfer in error; 0, or more than
     /// MAX_ANSWER_SIZE, gives MAX_ANSWER_SIZE.
     void SetMaxAnswerSize(unsigned long bytes);
-    unsigned long GetMaxAnswerSize() const { return m_MaxAnswerSize; }
     /// Polled while the transfer runs, at least every ABORT_POLL_MS; true ends it in error.
     /// Called on the connection's thread.
     void SetAbortCheck(std::function<bool()> check);

@@ -68,10 +68,11 @@ public:
     SlowResolver(SlowResolver const&) = delete;
     SlowResolver& operator=(SlowResolver const&) = delete;
 
-    static bool AnyRunning()
+    /// Lookups that have begun and not yet returned.
+    static int Running()
     {
         std::lock_guard<std::mutex> lock(Lookups().mutex);
-        return Lookups().running > 0;
+        return Lookups().running;
     }
 };
 
@@ -225,9 +226,10 @@ TEST(OnlineHighscoreTask, ASlowNameLookupNeverHoldsTheMainThreadPastTheTimeOut)
     EXPECT_LT(MillisecondsSince(start), timeout + 250);
     EXPECT_FALSE(request->IsRunning());
 
-    // Released while its lookup runs, the request goes as promptly.
+    // Released while its lookup runs, the request goes as promptly; the first lookup
+    // still hangs on its own.
     request->Start();
-    ASSERT_TRUE(OnlineScoreService::WaitUntil(&SlowResolver::AnyRunning));
+    ASSERT_TRUE(OnlineScoreService::WaitUntil([] { return SlowResolver::Running() == 2; }));
     start = Clock::now();
     request = nullptr;
     EXPECT_LT(MillisecondsSince(start), 250);
