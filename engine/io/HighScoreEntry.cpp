@@ -23,7 +23,8 @@ int ClampedDifference(long long difference)
 
 } // namespace
 
-ObjectInitializer HighScoreEntry::m_ObjectInitializer(TYPEDEF_HIGHSCORE_ENTRY, &HighScoreEntry::OnData);
+ObjectInitializer HighScoreEntry::m_ObjectInitializer(TYPEDEF_HIGHSCORE_ENTRY, &HighScoreEntry::OnData,
+                                                     &HighScoreEntry::rtti);
 
 HighScoreEntry::HighScoreEntry(std::string const& name, int score, bool prefilled)
     : m_PlayerName(name), m_Score(score), m_Prefilled(prefilled),

@@ -153,6 +153,8 @@ OnlineHighscoreSubmit* HighScoreManager::SubmitScore(int mode, HighScoreEntry co
     auto* const request = new OnlineHighscoreSubmit(mode, entry, TimeoutOf(timeoutMs));
     if (request->IsAllowed())
         Enqueue(request);
+    else
+        m_Refused.push_back(SmartPtr<OnlineHighscoreTask>(request));
     return request;
 }
 
@@ -173,6 +175,7 @@ OnlineHighscoreInfo* HighScoreManager::UpdateInfo(int mode, int timeoutMs)
 
 void HighScoreManager::OnUpdate(int ms)
 {
+    m_Refused.clear();
     if (m_Wait >= 1) {
         m_Wait = ms > 0 ? (ms >= m_Wait ? 0 : m_Wait - ms) : m_Wait;
         return;

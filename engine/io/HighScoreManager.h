@@ -57,13 +57,15 @@ public:
     TableMap const& GetTables() const { return m_Tables; }
 
     // Each queues a new request and answers it; nothing is sent before OnUpdate starts it.
-    /// A submission refused for want of consent is answered failed and finished, unqueued.
+    /// A submission refused for want of consent is answered failed and finished, unqueued;
+    /// the manager holds it until its next update, so a caller may drop the answer.
     OnlineHighscoreSubmit* SubmitScore(int mode, HighScoreEntry const* entry, int timeoutMs);
     OnlineHighscoreRange* UpdateRange(int mode, int start, int count, OnlineHighscoreRange::EntryFactory create,
                                       int timeoutMs);
     OnlineHighscoreInfo* UpdateInfo(int mode, int timeoutMs);
 
-    /// The queue step: starts the oldest request, removes finished and timed-out ones.
+    /// The queue step: releases the refused submissions, starts the oldest request, removes
+    /// finished and timed-out ones.
     void OnUpdate(int ms) override;
 
     /// Whether the player agreed that their name and uid go to the online service; the
@@ -86,6 +88,7 @@ private:
     int m_UID;
     int m_Wait = 0;
     OrvVector<SmartPtr<OnlineHighscoreTask>> m_Tasks;
+    OrvVector<SmartPtr<OnlineHighscoreTask>> m_Refused;
     bool m_ShareOnline = false;
 };
 

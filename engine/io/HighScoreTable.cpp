@@ -20,11 +20,14 @@ HighScoreTable::HighScoreTable(AbstractProperty* tableNode) : m_MaxEntries(-1)
     if (node->HasProperty(PROP_MAX_ENTRIES))
         m_MaxEntries = node->GetValue(PROP_MAX_ENTRIES)->ToInt();
     for (auto const& element : node->GetVector(PROP_ENTRIES)->GetElements()) {
-        // Only nodes reach the factory: a typed value or a vector in a damaged file would
-        // otherwise be stored in the string table.
+        // A file may hold any number of entries: what lies past the maximum is not built.
+        if (m_MaxEntries > 0 && m_Entries.size() >= m_MaxEntries)
+            break;
+        // The file is the user's: only score entries are built from it, never another
+        // type's object nor a value or node of the string table.
         if (!element->IsNode())
             continue;
-        SmartPtr<BaseObject> const object(ObjectFactory::Instance()->CreateObject(element));
+        SmartPtr<BaseObject> const object(ObjectFactory::Instance()->CreateObject(element, HighScoreEntry::rtti));
         if (HighScoreEntry* const entry = CheckCast<HighScoreEntry>(object))
             m_Entries.push_back(entry);
     }

@@ -18,7 +18,8 @@ class HighScoreTable : public BaseObject {
 public:
     explicit HighScoreTable(int maxEntries);
     /// "maxentries" (unlimited when absent), "lastscore" and the entries of the vector
-    /// "entries" built by the object factory, in the stored order.
+    /// "entries" whose types the object factory builds as score entries, in the stored
+    /// order, up to the maximum; what lies past it is not read.
     explicit HighScoreTable(AbstractProperty* tableNode);
 
     /// Inserts before the first entry it ranks at or before; answers the new place, or -1

@@ -18,16 +18,16 @@ ObjectFactory* ObjectFactory::Instance()
     return s_Factory;
 }
 
-void ObjectFactory::AddFactoryFunction(std::string const& type, FactoryFunction function)
+void ObjectFactory::AddFactoryFunction(std::string const& type, FactoryFunction function, RTTI const* builds)
 {
-    m_Functions[type] = function;
+    m_Functions[type] = Registration{function, builds};
 }
 
 BaseObject* ObjectFactory::CreateObject(std::string const& type, AbstractProperty* description)
 {
     auto const found = m_Functions.find(type);
-    if (found != m_Functions.end() && found->second)
-        return found->second(description);
+    if (found != m_Functions.end() && found->second.function)
+        return found->second.function(description);
     std::string const name = description ? description->GetName() : std::string();
     std::string const checkType = description ? description->GetType() : std::string();
     Platform::OrvMessageBox("Type not found: " + type + " in " + name + " (Check: " + checkType + ")\n",
@@ -40,6 +40,21 @@ BaseObject* ObjectFactory::CreateObject(AbstractProperty* description)
     if (!description)
         return nullptr;
     return CreateObject(description->GetType(), description);
+}
+
+BaseObject* ObjectFactory::CreateObject(AbstractProperty* description, RTTI const& kind)
+{
+    if (!description)
+        return nullptr;
+    std::string const& type = description->GetType();
+    auto const found = m_Functions.find(type);
+    Registration const registration = found == m_Functions.end() ? Registration() : found->second;
+    if (registration.function && registration.builds && registration.builds->DerivesFrom(kind))
+        return registration.function(description);
+    // The user's own file at every start: a box would stop the game for each entry.
+    Platform::OutputDebugStringFormat("The type '%s' of '%s' is no %s; the entry is skipped.\n", type.c_str(),
+                                      description->GetName().c_str(), kind.GetName());
+    return nullptr;
 }
 
 OrvVector<std::string> ObjectFactory::GetListOfObjectTypes() const

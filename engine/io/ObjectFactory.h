@@ -23,12 +23,19 @@ public:
     /// and kept until the program ends.
     static ObjectFactory* Instance();
 
-    /// A second registration of the same type replaces the first.
-    void AddFactoryFunction(std::string const& type, FactoryFunction function);
+    /// A second registration of the same type replaces the first. builds names the class
+    /// the function builds; only a type registered with it can come from a file the user
+    /// owns (CreateObject of a kind).
+    void AddFactoryFunction(std::string const& type, FactoryFunction function, RTTI const* builds = nullptr);
     /// The registered function's result, or null after a "Type not found" message box.
     BaseObject* CreateObject(std::string const& type, AbstractProperty* description);
     /// By the description's own type; null for a null description.
     BaseObject* CreateObject(AbstractProperty* description);
+    /// For files the user owns: builds the description only when its type was registered
+    /// as building kind or a class derived from it, which is checked before any
+    /// constructor runs. Any other type, an unknown one too, gives null and a diagnostic,
+    /// never a box.
+    BaseObject* CreateObject(AbstractProperty* description, RTTI const& kind);
     /// Every registered type name, byte-wise sorted.
     OrvVector<std::string> GetListOfObjectTypes() const;
 
@@ -36,7 +43,11 @@ private:
     friend class iInstance<ObjectFactory>;
     ObjectFactory() = default;
 
-    std::map<std::string, FactoryFunction> m_Functions;
+    struct Registration {
+        FactoryFunction function = nullptr;
+        RTTI const* builds = nullptr;
+    };
+    std::map<std::string, Registration> m_Functions;
 };
 
 } // namespace Orv2

@@ -2,9 +2,10 @@
 
 namespace Orv2 {
 
-ObjectInitializer::ObjectInitializer(std::string const& type, ObjectFactory::FactoryFunction function)
+ObjectInitializer::ObjectInitializer(std::string const& type, ObjectFactory::FactoryFunction function,
+                                     RTTI const* builds)
 {
-    ObjectFactory::Instance()->AddFactoryFunction(type, function);
+    ObjectFactory::Instance()->AddFactoryFunction(type, function, builds);
 }
 
 } // namespace Orv2

@@ -6,7 +6,6 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
-#include "engine/io/URLConnection.h"
 
 #include <climits>
 
@@ -35,6 +34,7 @@ PropertyValue const* AnswerValue(PropertyStore const& store, char const* name)
 OnlineHighscoreInfo::OnlineHighscoreInfo(int mode, unsigned int timeoutMs)
     : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_REQUEST_URL), ACTION_INFO, ClampTimeout(timeoutMs))
 {
+    SetAnswerCap(MAX_ANSWER_SIZE);
     HighScoreManager const* const scores = HighScoreManager::g_Instance;
     PlayerManager const* const players = PlayerManager::g_Instance;
     // Name and uid identify the player: they go out only with the player's consent.
@@ -60,7 +60,7 @@ int OnlineHighscoreInfo::RunTask()
 
 int OnlineHighscoreInfo::ReadAnswer(std::string const& text)
 {
-    if (text.size() > URLConnection::MAX_ANSWER_SIZE)
+    if (text.size() > GetAnswerCap())
         return -1;
     PropertyStore store;
     if (ParseStringIntoPropertyStore(text, store) != 0)

@@ -16,11 +16,15 @@ public:
     OnlineHighscoreInfo(int mode, unsigned int timeoutMs);
     ~OnlineHighscoreInfo() override;
 
+    /// A count and a place take a few dozen bytes.
+    static constexpr unsigned long MAX_ANSWER_SIZE = 4096;
+
     /// -1 until answered.
     int GetCount() const { return m_Count; }
     int GetPlace() const { return m_Place; }
 
-    /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or -1.
+    /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or
+    /// -1, also for one longer than MAX_ANSWER_SIZE.
     int ReadAnswer(std::string const& text);
 
 protected:

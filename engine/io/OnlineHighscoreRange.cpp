@@ -4,8 +4,8 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
-#include "engine/io/URLConnection.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Orv2 {
@@ -37,14 +37,24 @@ int ClampTimeout(unsigned int timeoutMs)
     return timeoutMs > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
 }
 
+unsigned long AnswerCap(int count)
+{
+    unsigned long const entries = count > 0 ? static_cast<unsigned long>(count) : 0ul;
+    unsigned long const room = (OnlineHighscoreRange::MAX_ANSWER_SIZE - OnlineHighscoreRange::ANSWER_OVERHEAD) /
+                               OnlineHighscoreRange::ANSWER_BYTES_PER_ENTRY;
+    return OnlineHighscoreRange::ANSWER_OVERHEAD +
+           std::min(entries, room) * OnlineHighscoreRange::ANSWER_BYTES_PER_ENTRY;
+}
+
 } // namespace
 
 OnlineHighscoreRange::OnlineHighscoreRange(int mode, int start, int count, EntryFactory create,
                                            unsigned int timeoutMs)
     : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_REQUEST_URL), ACTION_RANGE,
                           ClampTimeout(timeoutMs)),
-      m_FirstPlace(start), m_Create(create)
+      m_FirstPlace(start), m_Count(count), m_Create(create)
 {
+    SetAnswerCap(AnswerCap(count));
     GetURLForSetup().SetParameter(PARAMETER_START, start);
     GetURLForSetup().SetParameter(PARAMETER_COUNT, count);
 }
@@ -65,8 +75,8 @@ int OnlineHighscoreRange::RunTask()
 
 int OnlineHighscoreRange::ReadAnswer(std::string const& text)
 {
-    // The rewrite grows the text: it runs only on an answer within the connection's cap.
-    if (text.size() > URLConnection::MAX_ANSWER_SIZE)
+    // The rewrite grows the text: it runs only on an answer within the request's cap.
+    if (text.size() > GetAnswerCap())
         return -1;
     PropertyStore store;
     if (ParseStringIntoPropertyStore(ReplaceAll(ReplaceAll(text, TAG_OPEN, VECTOR_OPEN), TAG_CLOSE, VECTOR_CLOSE),
@@ -77,7 +87,11 @@ int OnlineHighscoreRange::ReadAnswer(std::string const& text)
         return -1;
     MutexLock const lock(GetMutex());
     long long place = m_FirstPlace;
+    long long const end = static_cast<long long>(m_FirstPlace) + std::max(m_Count, 0);
     for (auto const& element : scores->ToVector()->GetElements()) {
+        // The caller's factory may take its time: a stop must not wait for every entry.
+        if (place == end || IsStopRequested())
+            break;
         if (!element->IsNode() || !m_Create || place > INT_MAX)
             return -1;
         SmartPtr<BaseObject> const object(m_Create(element));

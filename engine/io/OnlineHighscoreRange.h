@@ -19,8 +19,14 @@ public:
     using EntryFactory = BaseObject* (*)(AbstractProperty* node);
 
     /// The address "HIGHSCORE_REQUEST_URL" with "action" = "range", "start" and "count".
+    /// The answer may take ANSWER_OVERHEAD and ANSWER_BYTES_PER_ENTRY for each asked
+    /// entry, MAX_ANSWER_SIZE at most.
     OnlineHighscoreRange(int mode, int start, int count, EntryFactory create, unsigned int timeoutMs);
     ~OnlineHighscoreRange() override;
+
+    static constexpr unsigned long ANSWER_OVERHEAD = 1024;
+    static constexpr unsigned long ANSWER_BYTES_PER_ENTRY = 512;
+    static constexpr unsigned long MAX_ANSWER_SIZE = 64 * 1024;
 
     /// Whether the answer held an entry for that place.
     bool HasEntry(int place) const { return m_Entries.count(place) != 0; }
@@ -34,7 +40,9 @@ public:
     int GetFirstPlace() const { return m_FirstPlace; }
 
     /// Reads an answer: "<highscores>" holding one element per entry, each holding its
-    /// data as child elements. Entries read before a bad element are kept. 0, or -1.
+    /// data as child elements. Entries read before a bad element are kept, and at most
+    /// the asked count; a stop of the request ends the reading. 0, or -1, also for an
+    /// answer longer than the request's cap.
     int ReadAnswer(std::string const& text);
 
 protected:
@@ -42,6 +50,7 @@ protected:
 
 private:
     int m_FirstPlace;
+    int m_Count;
     EntryFactory m_Create;
     std::map<int, SmartPtr<HighScoreEntry>> m_Entries;
 };

@@ -23,7 +23,8 @@ constexpr int ANSWER_CAPACITY = 4096;
 
 OnlineHighscoreTask::OnlineHighscoreTask(int mode, std::string const& address, std::string const& action,
                                          int timeoutMs)
-    : m_Mutex(Mutex::Create("OnlineHighscoreTask")), m_URL(address), m_Timeout(timeoutMs)
+    : m_Mutex(Mutex::Create("OnlineHighscoreTask")), m_URL(address), m_Timeout(timeoutMs),
+      m_AnswerCap(URLConnection::MAX_ANSWER_SIZE)
 {
     // Requests are made on the main thread, before any of their threads runs.
     URLConnection::InitializeLibrary();
@@ -89,6 +90,11 @@ int OnlineHighscoreTask::Run()
     return 0;
 }
 
+void OnlineHighscoreTask::SetAnswerCap(unsigned long bytes)
+{
+    m_AnswerCap = bytes > 0 && bytes < URLConnection::MAX_ANSWER_SIZE ? bytes : URLConnection::MAX_ANSWER_SIZE;
+}
+
 void OnlineHighscoreTask::PrepareConnection(URLConnection& connection) const
 {
     // The time-out itself belongs to the request's owners: the queue fails a request at
@@ -103,7 +109,9 @@ int OnlineHighscoreTask::ParseURLIntoString(std::string& text)
     BufferDataWriter writer(ANSWER_CAPACITY);
     URLConnection connection(GetURL(), &writer, nullptr);
     PrepareConnection(connection);
-    if (connection.Execute() == URLConnection::STATE_ERROR || writer.empty())
+    connection.SetMaxAnswerSize(m_AnswerCap);
+    // A stopped request reads nothing more: its owner may be waiting for the body to end.
+    if (connection.Execute() == URLConnection::STATE_ERROR || writer.empty() || IsStopRequested())
         return -1;
     text.assign(writer.begin(), std::find(writer.begin(), writer.end(), '\0'));
     return 0;

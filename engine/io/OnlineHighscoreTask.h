@@ -45,6 +45,8 @@ public:
     static constexpr unsigned int BACKSTOP_MS = 250;
     /// A copy, taken under the request's lock.
     URL GetURL() const;
+    /// The longest answer the request takes: what it can use, and no more.
+    unsigned long GetAnswerCap() const { return m_AnswerCap; }
 
     /// Whether the text parses as XML; if so it is read into store as plain XML (elements
     /// holding text become values, attributes are not read): 0, else -1.
@@ -55,9 +57,12 @@ protected:
     int Run() override;
     /// The exchange itself: 0 on success, -1 on failure.
     virtual int RunTask() = 0;
-    /// Fetches the answer, up to its first zero byte: 0, or -1 when the connection failed
-    /// or nothing came back.
+    /// Fetches the answer, up to its first zero byte: 0, or -1 when the connection failed,
+    /// nothing came back, or the request was stopped.
     int ParseURLIntoString(std::string& text);
+    /// Set by the constructor of each kind; 0, or more than the connection takes, gives
+    /// URLConnection::MAX_ANSWER_SIZE.
+    void SetAnswerCap(unsigned long bytes);
     /// A connection to a copy of the URL, ended by a stop, and bounded by the time-out
     /// and BACKSTOP_MS more.
     void PrepareConnection(URLConnection& connection) const;
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<Mutex> m_Mutex;
     URL m_URL;
     int m_Timeout;
+    unsigned long m_AnswerCap;
     std::atomic<bool> m_Failed{false};
     std::atomic<bool> m_Finished{false};
     std::atomic<unsigned int> m_StartedAt{0};

@@ -23,6 +23,7 @@ char const NODE_PLAYER[] = "player";
 char const TYPE_PLAYER[] = "Player";
 char const STRING_PLAYERS_VERSION[] = "PLAYERS_VERSION";
 char const ENCIPHERED_SUFFIX[] = ".!";
+char const KEPT_SUFFIX[] = ".bad";
 // MakeValidFileName writes "#" only with two digits after it.
 char const EMPTY_NAME_FILE[] = "#";
 
@@ -75,11 +76,16 @@ void PlayerManager::LoadFromDisk()
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
     std::string const file = GetPlayerListFileName();
-    if (store.IsValidXMLFile(file))
-        store.Load(file);
-    PropertyNode* const node = store.GetNode(NODE_PLAYERS);
-    if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
-        Load(node);
+    if (store.IsValidXMLFile(file) && store.Load(file)) {
+        PropertyNode* const node = store.GetNode(NODE_PLAYERS);
+        int const before = m_Players.size();
+        bool const current = node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version;
+        if (current)
+            Load(node);
+        // The next save would drop what was not taken: the user's players stay on disk.
+        if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount())
+            KeepListCopy(file);
+    }
     if (!m_Players.empty() && m_CurrentPlayer)
         LoadPlayerData(m_CurrentPlayer);
 }
@@ -107,11 +113,11 @@ void PlayerManager::Load(AbstractProperty* listNode)
         return;
     PropertyNode* const node = listNode->ToNode();
     for (auto const& element : node->GetVector(VEC_PLAYER_NAMES)->GetElements()) {
-        // Only nodes reach the factory: a typed value or a vector in a damaged file would
-        // otherwise be stored in the string table.
+        // The file is the user's: only players are built from it, never another type's
+        // object nor a value or node of the string table.
         if (!element->IsNode())
             continue;
-        SmartPtr<BaseObject> const object(ObjectFactory::Instance()->CreateObject(element));
+        SmartPtr<BaseObject> const object(ObjectFactory::Instance()->CreateObject(element, AbstractPlayer::rtti));
         if (AbstractPlayer* const player = CheckCast<AbstractPlayer>(object))
             m_Players.push_back(player);
     }
@@ -227,6 +233,18 @@ bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
     store.InsertProperty(node);
     store.AddFile(GetPlayerDataFileName(player->GetName()));
     return store.Save();
+}
+
+void PlayerManager::KeepListCopy(std::string const& file) const
+{
+    std::string const stored = m_Encrypt ? file + ENCIPHERED_SUFFIX : file;
+    std::string const copy = stored + KEPT_SUFFIX;
+    if (CopyFile(stored, copy))
+        Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type; it "
+                                          "was kept as '%s'.\n", stored.c_str(), copy.c_str());
+    else
+        Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type and "
+                                          "could not be kept as '%s'.\n", stored.c_str(), copy.c_str());
 }
 
 std::string PlayerManager::UnderSavedData(std::string const& folder)

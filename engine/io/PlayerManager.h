@@ -36,14 +36,17 @@ public:
     static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
 
     /// Reads the list file; a missing or unreadable file, or one of another version,
-    /// loads no player and is replaced by the next save.
+    /// loads no player and is replaced by the next save. A readable file of another
+    /// version, or with players of a type the factory can't build as players, is first
+    /// copied beside it under its name + ".bad".
     void LoadFromDisk();
     /// Writes the singleton's list file, then the current player's data file; nothing
     /// without a singleton. False, with a diagnostic, when a file could not be written.
     static bool SaveToDisk();
 
-    /// The players of the node's vector "playernames", built by the object factory, and
-    /// the current player named by "currentplayer".
+    /// The players of the node's vector "playernames" whose types the object factory
+    /// builds as players (any other element is skipped with a diagnostic), and the
+    /// current player named by "currentplayer".
     virtual void Load(AbstractProperty* listNode);
     virtual void Save(AbstractProperty* listNode) const;
 
@@ -89,6 +92,7 @@ public:
 private:
     /// The saved-data folder, "/" when it is not empty, and folder.
     static std::string UnderSavedData(std::string const& folder);
+    void KeepListCopy(std::string const& file) const;
     std::string GetSaveGameFolder(std::string const& playerName) const;
     int GetArchiveType() const;
 

@@ -3,6 +3,10 @@
 #include "engine/core/Utils.h"
 #include "engine/io/PropertyKeywords.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +43,29 @@ std::string FormatDouble(double value)
         --end;
     text.resize(end);
     return text;
+}
+
+// The hexadecimal digits of "#..." and "0x...", or null for a decimal text.
+char const* HexDigits(std::string const& text)
+{
+    if (!text.empty() && text[0] == '#')
+        return text.c_str() + 1;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return text.c_str() + 2;
+    return nullptr;
+}
+
+// Colours use all 32 bits of a hexadecimal value, so it keeps them; more digits than
+// that stop at all bits set. A negative one keeps its 32-bit reading.
+int ReadHex(std::string const& text, char const* digits)
+{
+    char const* sign = digits;
+    while (std::isspace(static_cast<unsigned char>(*sign)))
+        ++sign;
+    unsigned long long const value = std::strtoull(digits, nullptr, 16);
+    if (*sign == '-' || value <= UINT32_MAX)
+        return Utils::ParseInt(text);
+    return -1;
 }
 
 } // namespace
@@ -126,7 +153,12 @@ void PropertyValue::CopyFrom(AbstractProperty* source)
 
 int PropertyValue::ToInt() const
 {
-    return Utils::ParseInt(m_Text);
+    // Files and answers may hold any number: one past the range stops at its end
+    // instead of wrapping round to a small or negative one.
+    if (char const* const digits = HexDigits(m_Text))
+        return ReadHex(m_Text, digits);
+    long long const value = std::strtoll(m_Text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 long PropertyValue::ToLong() const

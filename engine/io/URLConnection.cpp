@@ -9,6 +9,10 @@
 #include <mutex>
 #include <utility>
 
+#if LIBCURL_VERSION_NUM < 0x075700
+#error "libcurl 7.87 or later is needed: a stopped request must not wait for its resolver thread"
+#endif
+
 namespace Orv2 {
 
 namespace {
@@ -47,6 +51,11 @@ void URLConnection::InitializeLibrary()
 void URLConnection::SetTimeout(unsigned int ms)
 {
     m_Timeout = ms > 0 ? ms : DEFAULT_TIMEOUT_MS;
+}
+
+void URLConnection::SetMaxAnswerSize(unsigned long bytes)
+{
+    m_MaxAnswerSize = bytes > 0 && bytes < MAX_ANSWER_SIZE ? bytes : MAX_ANSWER_SIZE;
 }
 
 void URLConnection::SetAbortCheck(std::function<bool()> check)
@@ -95,13 +104,16 @@ int URLConnection::SetupConnection()
                                                curl_off_t) { return OnProgress(connection); };
     curl_write_callback const download = &URLConnection::OnDownloadData;
     // Without a writer of its own the answer still goes through ours, which drops it:
-    // libcurl's default writer would print it on standard output.
+    // libcurl's default writer would print it on standard output. Quick exit leaves a
+    // lookup that is still running to its resolver thread instead of waiting for it: a
+    // name server that never answers must not hold the request past its stop.
     bool const ready = SetOption(CURLOPT_URL, m_URL.ComposeURL().c_str()) &&
                        SetOption(CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS) &&
                        SetOption(CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS) &&
                        SetOption(CURLOPT_FOLLOWLOCATION, 0L) && SetOption(CURLOPT_NOSIGNAL, 1L) &&
+                       SetOption(CURLOPT_QUICK_EXIT, 1L) &&
                        SetOption(CURLOPT_CONNECTTIMEOUT_MS, timeout) && SetOption(CURLOPT_TIMEOUT_MS, timeout) &&
-                       SetOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_SIZE)) &&
+                       SetOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxAnswerSize)) &&
                        SetOption(CURLOPT_NOPROGRESS, 0L) && SetOption(CURLOPT_XFERINFOFUNCTION, progress) &&
                        SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(this)) &&
                        SetOption(CURLOPT_WRITEFUNCTION, download) &&
@@ -191,7 +203,7 @@ std::size_t URLConnection::OnDownloadData(char* bytes, std::size_t size, std::si
     std::size_t const length = size * count;
     // A short count makes libcurl end the transfer: an answer past the cap is no answer,
     // and the memory it may take stays bounded whatever the server sends.
-    if (length > MAX_ANSWER_SIZE - self->m_Received || self->IsAbortRequested())
+    if (length > self->m_MaxAnswerSize - self->m_Received || self->IsAbortRequested())
         return 0;
     self->m_Received += length;
     if (self->m_DataWriter)

@@ -21,7 +21,7 @@ public:
         STATE_DONE = 2,
         STATE_ERROR = 3,
     };
-    /// An answer past this many bytes ends the transfer in error.
+    /// The largest answer any connection takes; each may take less (SetMaxAnswerSize).
     static constexpr unsigned long MAX_ANSWER_SIZE = 1ul << 20;
     /// The bound of a connection whose owner set none.
     static constexpr unsigned int DEFAULT_TIMEOUT_MS = 30000;
@@ -40,6 +40,9 @@ public:
 
     /// Bounds connecting and the whole transfer; 0 restores the default.
     void SetTimeout(unsigned int ms);
+    /// An answer past this many bytes ends the transfer in error; 0, or more than
+    /// MAX_ANSWER_SIZE, gives MAX_ANSWER_SIZE.
+    void SetMaxAnswerSize(unsigned long bytes);
     /// Polled while the transfer runs, at least every ABORT_POLL_MS; true ends it in error.
     /// Called on the connection's thread.
     void SetAbortCheck(std::function<bool()> check);
@@ -77,6 +80,7 @@ private:
     iDataWriter* m_DataWriter = nullptr;
     iDataReader* m_DataReader = nullptr;
     unsigned int m_Timeout = DEFAULT_TIMEOUT_MS;
+    unsigned long m_MaxAnswerSize = MAX_ANSWER_SIZE;
     std::function<bool()> m_AbortCheck;
     unsigned long m_Received = 0;
 };

@@ -30,6 +30,8 @@ namespace {
 struct FactoryType {
     char const* name;
     Orv2::ObjectFactory::FactoryFunction function;
+    // Only for the types that the user's own files may hold.
+    Orv2::RTTI const* builds = nullptr;
 };
 
 } // namespace
@@ -47,8 +49,8 @@ void RegisterFactoryTypes()
         {"ButtonURL", &Orv2::ButtonURL::OnData},
         {"LabelStyle", &Orv2::LabelStyle::OnData},
         {Orv2::XML_BLUEPRINT, &Orv2::Blueprint::OnData},
-        {TYPEDEF_PLAYER_TYPE, &Varnel5Player::OnData},
-        {TYPEDEF_SCORE_TYPE, &Varnel5ScoreEntry::OnData},
+        {TYPEDEF_PLAYER_TYPE, &Varnel5Player::OnData, &Varnel5Player::rtti},
+        {TYPEDEF_SCORE_TYPE, &Varnel5ScoreEntry::OnData, &Varnel5ScoreEntry::rtti},
         {"SceneVarnel5", &SceneVarnel5::OnData},
         {"DialogVarnel5", &DialogVarnel5::OnData},
         {"DialogMedium", &DialogMedium::OnData},
@@ -59,7 +61,7 @@ void RegisterFactoryTypes()
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)
-        factory->AddFactoryFunction(type.name, type.function);
+        factory->AddFactoryFunction(type.name, type.function, type.builds);
 }
 
 } // namespace Varnel5

@@ -159,7 +159,8 @@ int CountFlags(std::array<bool, N> const& flags, int first = 0, int count = stat
 
 } // namespace
 
-Orv2::ObjectInitializer Varnel5Player::m_ObjectInitializer(TYPEDEF_PLAYER_TYPE, &Varnel5Player::OnData);
+Orv2::ObjectInitializer Varnel5Player::m_ObjectInitializer(TYPEDEF_PLAYER_TYPE, &Varnel5Player::OnData,
+                                                           &Varnel5Player::rtti);
 
 Varnel5Player::Varnel5Player(std::string const& name) : AbstractPlayer(name)
 {

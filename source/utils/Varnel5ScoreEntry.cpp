@@ -29,7 +29,8 @@ std::string CurrentPlayerName()
 
 } // namespace
 
-Orv2::ObjectInitializer Varnel5ScoreEntry::m_ObjectInitializer(TYPEDEF_SCORE_TYPE, &Varnel5ScoreEntry::OnData);
+Orv2::ObjectInitializer Varnel5ScoreEntry::m_ObjectInitializer(TYPEDEF_SCORE_TYPE, &Varnel5ScoreEntry::OnData,
+                                                               &Varnel5ScoreEntry::rtti);
 
 Varnel5ScoreEntry::Varnel5ScoreEntry(int timeMs) : HighScoreEntry(CurrentPlayerName(), 0, false), m_Time(timeMs) {}
 

@@ -206,6 +206,23 @@ TEST_F(HighScoreQueueTest, RunsOneRequestAtATimeAndHoldsAfterASubmission)
     EXPECT_EQ(m_Service.Server().Targets().size(), 2u);
 }
 
+// A caller may drop what SubmitScore answers: the manager keeps a refused submission,
+// which never enters the queue, until its next update.
+TEST_F(HighScoreQueueTest, ARefusedSubmissionIsHeldUntilTheNextUpdate)
+{
+    m_Manager->SetShareOnline(false);
+    SmartPtr<HighScoreEntry> const entry(new HighScoreEntry("Ann", 5, false));
+    m_Manager->SubmitScore(1, entry, 5000);
+    OnlineHighscoreSubmit* const refused = m_Manager->SubmitScore(1, entry, 5000);
+    EXPECT_EQ(refused->GetRefCount(), 1);
+    SmartPtr<OnlineHighscoreSubmit> const held(refused);
+    Update(16);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_TRUE(m_Manager->GetTasks().empty());
+    EXPECT_EQ(m_Manager->GetWait(), 0);
+    EXPECT_TRUE(m_Service.Server().Targets().empty());
+}
+
 TEST_F(HighScoreQueueTest, AFinishedRequestMakesWayForTheNextInTheSameUpdate)
 {
     SmartPtr<OnlineHighscoreInfo> const first(m_Manager->UpdateInfo(1, 5000));

@@ -24,13 +24,25 @@ namespace {
 class Widget : public BaseObject {
     ORV_RTTI("FactoryTestWidget", &BaseObject::rtti)
 public:
-    explicit Widget(std::string label) : m_Label(std::move(label)) {}
+    explicit Widget(std::string label) : m_Label(std::move(label)) { ++s_Built; }
     std::string m_Label;
+    static inline int s_Built = 0;
+};
+
+class Gizmo : public Widget {
+    ORV_RTTI("FactoryTestGizmo", &Widget::rtti)
+public:
+    using Widget::Widget;
 };
 
 BaseObject* OnWidget(AbstractProperty* description)
 {
     return new Widget(description ? description->ToNode()->GetPropString("label") : "none");
+}
+
+BaseObject* OnGizmo(AbstractProperty*)
+{
+    return new Gizmo("gizmo");
 }
 
 BaseObject* OnOtherWidget(AbstractProperty*)
@@ -39,7 +51,9 @@ BaseObject* OnOtherWidget(AbstractProperty*)
 }
 
 // Registered the way data-built classes register, during static initialisation.
-Orv2::ObjectInitializer const g_WidgetInitializer("FactoryTestWidget", &OnWidget);
+Orv2::ObjectInitializer const g_WidgetInitializer("FactoryTestWidget", &OnWidget, &Widget::rtti);
+Orv2::ObjectInitializer const g_GizmoInitializer("FactoryTestGizmo", &OnGizmo, &Gizmo::rtti);
+Orv2::ObjectInitializer const g_PlainInitializer("FactoryTestPlain", &OnWidget);
 
 class ObjectFactoryTest : public testing::Test {
 protected:
@@ -109,4 +123,40 @@ TEST_F(ObjectFactoryTest, ListsTheRegisteredTypesSorted)
     for (char const* type : {"Boolean", "Double", "FactoryTestWidget", "Float", "Integer", "Node",
                              "String", "Vector"})
         EXPECT_NE(std::find(list.begin(), list.end(), type), list.end()) << type;
+}
+
+// What files the user owns may hold: the type's registered class is checked by name,
+// before any constructor runs, and a refusal is a diagnostic, never a box.
+TEST_F(ObjectFactoryTest, BuildsOfAKindOnlyTypesRegisteredAsBuildingIt)
+{
+    static int s_Diagnostics;
+    s_Diagnostics = 0;
+    Platform::SetOutputDebugStringCallback([](std::string const&) { ++s_Diagnostics; });
+    const struct {
+        char const* type;
+        Orv2::RTTI const& kind;
+        bool built;
+    } cases[] = {
+        {"FactoryTestWidget", Widget::rtti, true},
+        {"FactoryTestGizmo", Widget::rtti, true},   // a derived class is of the kind
+        {"FactoryTestWidget", Gizmo::rtti, false},  // a base class is not
+        {"FactoryTestPlain", Widget::rtti, false},  // registered without the class it builds
+        {"FactoryTestPlain", BaseObject::rtti, false},
+        {"Integer", BaseObject::rtti, false},       // a value of the string table
+        {"NoSuchType", BaseObject::rtti, false},
+        {"", BaseObject::rtti, false},
+    };
+    int refused = 0;
+    for (auto const& c : cases) {
+        SmartPtr<PropertyNode> const description = new PropertyNode("thing", c.type);
+        Widget::s_Built = 0;
+        SmartPtr<BaseObject> const object = ObjectFactory::Instance()->CreateObject(description, c.kind);
+        EXPECT_EQ(object != nullptr, c.built) << c.type << " as " << c.kind.GetName();
+        EXPECT_EQ(Widget::s_Built, c.built ? 1 : 0) << c.type << " as " << c.kind.GetName();
+        refused += c.built ? 0 : 1;
+    }
+    EXPECT_EQ(ObjectFactory::Instance()->CreateObject(nullptr, BaseObject::rtti), nullptr);
+    EXPECT_TRUE(s_Boxes.empty());
+    EXPECT_EQ(s_Diagnostics, refused);
+    Platform::SetOutputDebugStringCallback(nullptr);
 }

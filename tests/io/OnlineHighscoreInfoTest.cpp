@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -29,6 +30,7 @@ TEST(OnlineHighscoreInfo, ReadsTheCountAndThePlace)
         {"<info><count><n>5</n></count></info>", -1, -1, -1}, // a node, not a value
         {"<info count=\"5\"/>", -1, -1, -1},                  // attributes are not read
         {"<info><count>57</count>", -1, -1, -1},
+        {"<info><count>4294967353</count><place>-4294967296</place></info>", 0, INT_MAX, INT_MIN},
     };
     for (auto const& c : cases) {
         OnlineHighscoreInfo request(1, 1000);
@@ -36,6 +38,20 @@ TEST(OnlineHighscoreInfo, ReadsTheCountAndThePlace)
         EXPECT_EQ(request.GetCount(), c.count) << c.answer;
         EXPECT_EQ(request.GetPlace(), c.place) << c.answer;
     }
+}
+
+// A count and a place take a few bytes: a longer answer is no answer.
+TEST(OnlineHighscoreInfo, AnAnswerPastWhatACountNeedsFails)
+{
+    std::string const padded = "<info><count>5</count>" + std::string(16 * 1024, ' ') + "</info>";
+    OnlineScoreService service([&](std::string const&) { return Server::Ok(padded); });
+    SmartPtr<OnlineHighscoreInfo> const request(new OnlineHighscoreInfo(1, 5000));
+    ASSERT_TRUE(request->WaitBlocking());
+    EXPECT_TRUE(request->IsFailed());
+    EXPECT_EQ(request->GetCount(), -1);
+    EXPECT_LT(request->GetAnswerCap(), padded.size());
+    OnlineHighscoreInfo direct(1, 5000);
+    EXPECT_EQ(direct.ReadAnswer(padded), -1);
 }
 
 TEST(OnlineHighscoreInfo, SendsNameAndUidOnlyWithThePlayersConsent)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -15,6 +18,7 @@ using Orv2::HighScoreEntry;
 using Orv2::OnlineHighscoreRange;
 using Orv2::SmartPtr;
 using Server = LoopbackHttpServer;
+using Clock = std::chrono::steady_clock;
 
 // The caller's entry class, as the game's best-time entry is.
 class TimeEntry : public HighScoreEntry {
@@ -90,6 +94,69 @@ TEST(OnlineHighscoreRange, AFactoryThatBuildsNoEntryFailsTheAnswer)
     }, 1000);
     EXPECT_EQ(wrongClass.ReadAnswer(answer), -1);
     EXPECT_FALSE(wrongClass.HasEntry(0));
+}
+
+std::string Entries(int count)
+{
+    std::string entries;
+    for (int i = 0; i < count; ++i)
+        entries += Entry("1", "a", std::to_string(100 - i).c_str());
+    return entries;
+}
+
+TEST(OnlineHighscoreRange, KeepsAtMostTheAskedNumberOfEntries)
+{
+    const struct {
+        int count, kept;
+    } cases[] = {{2, 2}, {5, 5}, {12, 5}, {0, 0}, {-3, 0}};
+    for (auto const& c : cases) {
+        OnlineHighscoreRange request(1, 10, c.count, &TimeEntry::OnData, 1000);
+        EXPECT_EQ(request.ReadAnswer("<highscores>" + Entries(5) + "</highscores>"), 0) << c.count;
+        for (int place = 10; place < 16; ++place)
+            EXPECT_EQ(request.HasEntry(place), place < 10 + c.kept) << c.count << " " << place;
+    }
+}
+
+// The answer may be as long as the asked entries need, never the whole connection's cap.
+TEST(OnlineHighscoreRange, AnAnswerLongerThanTheAskedEntriesNeedFails)
+{
+    std::string const padded = "<highscores>" + Entries(2) + std::string(64 * 1024, ' ') + "</highscores>";
+    OnlineScoreService service([&](std::string const&) { return Server::Ok(padded); });
+    SmartPtr<OnlineHighscoreRange> const request(new OnlineHighscoreRange(1, 0, 12, &TimeEntry::OnData, 5000));
+    ASSERT_TRUE(request->WaitBlocking());
+    EXPECT_TRUE(request->IsFailed());
+    EXPECT_FALSE(request->HasEntry(0));
+    EXPECT_LT(request->GetAnswerCap(), padded.size());
+
+    OnlineHighscoreRange direct(1, 0, 12, &TimeEntry::OnData, 5000);
+    EXPECT_EQ(direct.ReadAnswer(padded), -1);
+    std::string const full = "<highscores>" + Entries(12) + "</highscores>";
+    EXPECT_EQ(direct.ReadAnswer(full), 0);
+    EXPECT_TRUE(direct.HasEntry(11));
+}
+
+// A caller's factory that takes its time over each entry.
+std::atomic<int> g_SlowEntries{0};
+
+Orv2::BaseObject* SlowEntry(Orv2::AbstractProperty* node)
+{
+    ++g_SlowEntries;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return new TimeEntry(node);
+}
+
+TEST(OnlineHighscoreRange, AStopEndsTheReadingOfTheAnswer)
+{
+    OnlineScoreService service([](std::string const&) { return Server::Ok("<highscores>" + Entries(12) + "</highscores>"); });
+    g_SlowEntries = 0;
+    SmartPtr<OnlineHighscoreRange> const request(new OnlineHighscoreRange(1, 0, 12, &SlowEntry, 5000));
+    request->Start();
+    ASSERT_TRUE(OnlineScoreService::WaitUntil([] { return g_SlowEntries > 0; }));
+    Clock::time_point const start = Clock::now();
+    request->Stop();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 250);
+    EXPECT_LT(g_SlowEntries, 4);
+    EXPECT_FALSE(request->IsFinished());
 }
 
 TEST(OnlineHighscoreRange, PlacesNeverCountPastTheLargestInt)

@@ -9,9 +9,84 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+
+#include <dlfcn.h>
+#include <netdb.h>
+
+namespace {
+
+// One name whose lookup takes as long as a name server that never answers would, until
+// the test lets it go; every other name goes to the system's resolver.
+char const SLOW_HOST[] = "slow-lookup.test";
+
+struct SlowLookups {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int running = 0;
+};
+
+SlowLookups& Lookups()
+{
+    static SlowLookups s_Lookups;
+    return s_Lookups;
+}
+
+int SlowLookup()
+{
+    SlowLookups& lookups = Lookups();
+    std::unique_lock<std::mutex> lock(lookups.mutex);
+    ++lookups.running;
+    lookups.changed.notify_all();
+    lookups.changed.wait_for(lock, std::chrono::seconds(5), [&] { return lookups.released; });
+    --lookups.running;
+    lookups.changed.notify_all();
+    return EAI_AGAIN;
+}
+
+// For one test: lookups of SLOW_HOST hang until the test ends, which waits for them to return.
+class SlowResolver {
+public:
+    SlowResolver()
+    {
+        std::lock_guard<std::mutex> lock(Lookups().mutex);
+        Lookups().released = false;
+    }
+    ~SlowResolver()
+    {
+        std::unique_lock<std::mutex> lock(Lookups().mutex);
+        Lookups().released = true;
+        Lookups().changed.notify_all();
+        Lookups().changed.wait_for(lock, std::chrono::seconds(20), [] { return Lookups().running == 0; });
+    }
+    SlowResolver(SlowResolver const&) = delete;
+    SlowResolver& operator=(SlowResolver const&) = delete;
+
+    /// Lookups that have begun and not yet returned.
+    static int Running()
+    {
+        std::lock_guard<std::mutex> lock(Lookups().mutex);
+        return Lookups().running;
+    }
+};
+
+} // namespace
+
+// libcurl's resolver thread calls this in place of the C library's.
+extern "C" int getaddrinfo(char const* node, char const* service, addrinfo const* hints, addrinfo** result)
+{
+    if (node && std::strcmp(node, SLOW_HOST) == 0)
+        return SlowLookup();
+    using Function = int (*)(char const*, char const*, addrinfo const*, addrinfo**);
+    static Function const s_System = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return s_System(node, service, hints, result);
+}
 
 namespace {
 
@@ -137,6 +212,27 @@ TEST(OnlineHighscoreTask, EveryHostileServiceEndsTheRequestWithinItsTimeOut)
         EXPECT_FALSE(range->HasEntry(0)) << c.what;
     }
     std::filesystem::remove(secret);
+}
+
+TEST(OnlineHighscoreTask, ASlowNameLookupNeverHoldsTheMainThreadPastTheTimeOut)
+{
+    SlowResolver const resolver;
+    OnlineScoreService service(&Silent);
+    OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL", std::string("http://") + SLOW_HOST + "/hs/request.php");
+    int const timeout = 300;
+    SmartPtr<OnlineHighscoreInfo> request(new OnlineHighscoreInfo(1, timeout));
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(request->WaitBlocking());
+    EXPECT_LT(MillisecondsSince(start), timeout + 250);
+    EXPECT_FALSE(request->IsRunning());
+
+    // Released while its lookup runs, the request goes as promptly; the first lookup
+    // still hangs on its own.
+    request->Start();
+    ASSERT_TRUE(OnlineScoreService::WaitUntil([] { return SlowResolver::Running() == 2; }));
+    start = Clock::now();
+    request = nullptr;
+    EXPECT_LT(MillisecondsSince(start), 250);
 }
 
 // Left to itself, with no owner that watches its time-out, a request still ends shortly after it.

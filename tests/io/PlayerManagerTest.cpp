@@ -2,6 +2,7 @@
 
 #include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
+#include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
@@ -63,7 +64,21 @@ public:
     int unloads = 0;
 };
 
-Orv2::ObjectInitializer const g_TestPlayerType(PLAYER_TYPE, &TestPlayer::OnData);
+Orv2::ObjectInitializer const g_TestPlayerType(PLAYER_TYPE, &TestPlayer::OnData, &TestPlayer::rtti);
+
+// A type of another family that the factory knows: a players file must never build it.
+class Gadget : public Orv2::BaseObject {
+    ORV_RTTI("PlayerManagerTestGadget", &Orv2::BaseObject::rtti)
+public:
+    static Orv2::BaseObject* OnData(AbstractProperty*)
+    {
+        ++s_Built;
+        return new Gadget;
+    }
+    static inline int s_Built = 0;
+};
+
+Orv2::ObjectInitializer const g_GadgetType("PlayerManagerTestGadget", &Gadget::OnData, &Gadget::rtti);
 
 TestPlayer* Player(std::string const& name, int progress = 0)
 {
@@ -100,7 +115,8 @@ class PlayerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Orv2::Platform::SetMessageBoxHandler([](Orv2::Platform::MessageBoxRequest const&) { return 0; });
+        s_Boxes = 0;
+        Orv2::Platform::SetMessageBoxHandler([](Orv2::Platform::MessageBoxRequest const&) { return ++s_Boxes, 0; });
         Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
     }
     void TearDown() override
@@ -121,7 +137,14 @@ protected:
 
     std::string ListFile() const { return m_Home.GameFolder() + "/players/players.plrs"; }
 
+    void WriteList(std::string const& text) const
+    {
+        fs::create_directories(m_Home.GameFolder() + "/players");
+        std::ofstream(ListFile(), std::ios::binary) << text;
+    }
+
     TempDataHome m_Home;
+    static inline int s_Boxes = 0;
 };
 
 TEST_F(PlayerManagerTest, SavesAndLoadsTheListInOrderWithTheCurrentPlayer)
@@ -206,20 +229,55 @@ TEST_F(PlayerManagerTest, ARenamedPlayerIsSavedAndFoundUnderTheNewName)
     EXPECT_EQ(Current()->progress, 4);
 }
 
-TEST_F(PlayerManagerTest, AListOfAnotherVersionLoadsNoPlayerAndIsReplaced)
+TEST_F(PlayerManagerTest, AListOfAnotherVersionLoadsNoPlayerAndIsKeptBesideTheNewOne)
 {
-    PlayerManager* manager = Restart(false, "0.9");
-    manager->AddPlayer(Player("Old"));
-    PlayerManager::SaveToDisk();
+    for (bool const encrypt : {false, true}) {
+        std::string const stored = ListFile() + (encrypt ? ".!" : "");
+        PlayerManager* manager = Restart(encrypt, "0.9");
+        manager->AddPlayer(Player("Old"));
+        PlayerManager::SaveToDisk();
+        std::string const old = ReadWholeFile(stored);
 
-    manager = Restart(false, "1.0");
-    EXPECT_TRUE(Names().empty());
-    EXPECT_EQ(manager->GetCurrentPlayer(), nullptr);
-    manager->AddPlayer(Player("New"));
-    PlayerManager::SaveToDisk();
-    manager = Restart(false, "1.0");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"New"}));
-    EXPECT_FALSE(fs::exists(ListFile() + ".bad"));
+        manager = Restart(encrypt, "1.0");
+        EXPECT_TRUE(Names().empty());
+        EXPECT_EQ(manager->GetCurrentPlayer(), nullptr);
+        manager->AddPlayer(Player("New"));
+        PlayerManager::SaveToDisk();
+        manager = Restart(encrypt, "1.0");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"New"}));
+        EXPECT_EQ(ReadWholeFile(stored + ".bad"), old) << encrypt;
+        fs::remove(stored + ".bad");
+    }
+}
+
+// The players file is the user's: it builds players only, reaches no other constructor,
+// shows no box and puts nothing in the string table. What it held is kept beside it.
+TEST_F(PlayerManagerTest, AListBuildsOnlyPlayersAndKeepsWhatItCouldNotBuild)
+{
+    std::string const list =
+        "<root><Players id=\"players\" version=\"1.0\" currentplayer=\"Ann\"><Vector id=\"playernames\">"
+        "<PlayerManagerTestGadget name=\"Gadget\"/>"
+        "<Node id=\"PlayerManagerTestTemplate\"><String id=\"key\">text</String></Node>"
+        "<NoSuchPlayerType name=\"Stranger\"/>"
+        "<Sprite name=\"Sprite\"/>"
+        "<PlayerManagerTestPlayer name=\"Ann\" progress=\"3\"/>"
+        "</Vector></Players></root>";
+    WriteList(list);
+    Orv2::BasicProperties::CreateInstance();
+    Gadget::s_Built = 0;
+    PlayerManager* manager = Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(Current()->progress, 3);
+    EXPECT_EQ(Gadget::s_Built, 0);
+    EXPECT_EQ(s_Boxes, 0);
+    EXPECT_EQ(Orv2::BasicProperties::GetNode("PlayerManagerTestTemplate"), nullptr);
+    Orv2::BasicProperties::RemoveInstance();
+
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(ListFile() + ".bad"), list);
+    manager = Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(manager->GetPlayers().size(), 1);
 }
 
 TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 
 using Orv2::PropertyValue;
@@ -32,6 +33,26 @@ TEST(PropertyValue, ReadsIntegersInDecimalAndHex)
         {"12abc", 12},
         {"abc", 0},
         {"#", 0},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(Text(c.text)->ToInt(), c.expected) << '"' << c.text << '"';
+}
+
+// Files and answers may hold any number: past what an int holds it stops at the end of
+// the range, and hexadecimal at its 32 bits, instead of wrapping round.
+TEST(PropertyValue, IntegersPastTheRangeStopAtItsEnds)
+{
+    const struct { char const* text; int expected; } cases[] = {
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"4294967353", INT_MAX},
+        {" +99999999999999999999999x", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"-99999999999999999999999", INT_MIN},
+        {"#100000005", -1},
+        {"0x100000000", -1},
+        {"#FFFFFFFFFFFFFFFFFFFFFFFF", -1},
     };
     for (auto const& c : cases)
         EXPECT_EQ(Text(c.text)->ToInt(), c.expected) << '"' << c.text << '"';

@@ -115,13 +115,17 @@ TEST(URLConnection, AFloodStopsAtTheAnswerCap)
         {"announced", "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\nConnection: close\r\n\r\n"},
     };
     for (auto const& c : cases) {
-        Server server([&](std::string const&) { return Server::Reply{Server::Mode::Flood, c.head}; });
-        BufferDataWriter writer(16);
-        URLConnection connection(URL(server.Address("flood")), &writer, nullptr);
-        connection.SetTimeout(10000);
-        EXPECT_EQ(connection.Execute(), URLConnection::STATE_ERROR) << c.what;
-        EXPECT_LE(static_cast<unsigned long>(writer.size()), URLConnection::MAX_ANSWER_SIZE) << c.what;
-        EXPECT_LT(server.SentBytes(), Server::FLOOD_BYTES / 4) << c.what;
+        for (unsigned long const cap : {0ul, 4096ul}) {
+            Server server([&](std::string const&) { return Server::Reply{Server::Mode::Flood, c.head}; });
+            BufferDataWriter writer(16);
+            URLConnection connection(URL(server.Address("flood")), &writer, nullptr);
+            connection.SetTimeout(10000);
+            connection.SetMaxAnswerSize(cap);
+            EXPECT_EQ(connection.Execute(), URLConnection::STATE_ERROR) << c.what;
+            EXPECT_LE(static_cast<unsigned long>(writer.size()), cap ? cap : URLConnection::MAX_ANSWER_SIZE)
+                << c.what << " " << cap;
+            EXPECT_LT(server.SentBytes(), Server::FLOOD_BYTES / 4) << c.what;
+        }
     }
 }
 

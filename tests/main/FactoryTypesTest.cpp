@@ -71,6 +71,15 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         ASSERT_NE(object, nullptr) << c.type;
         EXPECT_TRUE(object->GetRTTI().DerivesFrom(c.rtti)) << c.type << " built a " << object->GetRTTI().GetName();
     }
+    // The players and score files build only what is registered as a player or an entry.
+    for (auto const& c : cases) {
+        Orv2::SmartPtr<Orv2::PropertyNode> const description(new Orv2::PropertyNode("built", c.type));
+        bool const userFileType = &c.rtti == &Varnel5::Varnel5Player::rtti || &c.rtti == &Varnel5::Varnel5ScoreEntry::rtti;
+        Orv2::RTTI const& kind = &c.rtti == &Varnel5::Varnel5Player::rtti ? Orv2::AbstractPlayer::rtti
+                                                                          : Orv2::HighScoreEntry::rtti;
+        Orv2::SmartPtr<Orv2::BaseObject> const object(factory->CreateObject(description, kind));
+        EXPECT_EQ(object != nullptr, userFileType) << c.type;
+    }
     Orv2::DataManager::RemoveInstance();
 }
 

@@ -1,0 +1,107 @@
+// Starts the player manager on the input as the user's players file, plain or
+// enciphered (the first byte's lowest bit), with the game's own player class. Whatever
+// the file holds, loading ends cleanly and shows no box, the list saves, and the saved
+// list loads again with as many players, and with a current one if it had one. (Names
+// that are not UTF-8 are written back as UTF-8, and a list without a current player may
+// gain one: an absent name reads as the empty name.) The files live in a temporary
+// folder that the target removes at exit.
+#include "engine/core/CipherByteArray.h"
+#include "engine/core/Platform.h"
+#include "engine/framework/Application.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/PlayerManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+char const VERSION[] = "1.0";
+char const PLAYER_ELEMENT[] = "<Varnel5Player";
+// Each of the game's players saves its whole progress, some hundred values: more than a
+// few make an input slow without reaching any further code.
+constexpr int MAX_PLAYERS = 4;
+
+std::string g_Home;
+
+void Quiet(std::string const&) {}
+
+int NoBox(Orv2::Platform::MessageBoxRequest const&)
+{
+    // The players file is read at every start: it must never stop the game with a box.
+    std::abort();
+}
+
+int CountPlayers(std::string const& text)
+{
+    int count = 0;
+    for (std::string::size_type at = text.find(PLAYER_ELEMENT); at != std::string::npos;
+         at = text.find(PLAYER_ELEMENT, at + 1))
+        ++count;
+    return count;
+}
+
+void RemoveHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_Home, ignored);
+}
+
+struct Players {
+    int count = 0;
+    bool hasCurrent = false;
+};
+
+Players Start(bool encrypt)
+{
+    Orv2::PlayerManager::RemoveInstance();
+    Orv2::PlayerManager* const manager = Orv2::PlayerManager::CreateInstance(encrypt, VERSION);
+    manager->LoadFromDisk();
+    return Players{manager->GetPlayers().size(), manager->GetCurrentPlayer() != nullptr};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/players_file_fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    g_Home = pattern;
+    std::atexit(&RemoveHome);
+    setenv("XDG_DATA_HOME", g_Home.c_str(), 1);
+    Orv2::Application::g_GameID = "fuzz";
+    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    Orv2::Platform::SetMessageBoxHandler(&NoBox);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    bool const encrypt = data[0] & 1;
+    std::string bytes(reinterpret_cast<char const*>(data + 1), size - 1);
+    if (CountPlayers(bytes) > MAX_PLAYERS)
+        return 0;
+    if (encrypt)
+        Orv2::cipher::CipherByteArray::cipher(bytes.data(), static_cast<int>(bytes.size()));
+
+    std::string const folder = Orv2::GetSavedDataPath();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/players");
+    std::ofstream(folder + "/players/players.plrs" + (encrypt ? ".!" : ""), std::ios::binary) << bytes;
+
+    Players const loaded = Start(encrypt);
+    if (!Orv2::PlayerManager::SaveToDisk())
+        std::abort();
+    Players const reloaded = Start(encrypt);
+    if (reloaded.count != loaded.count || (loaded.hasCurrent && !reloaded.hasCurrent))
+        std::abort();
+    Orv2::PlayerManager::RemoveInstance();
+    return 0;
+}
