@@ -3,19 +3,16 @@
 // that keeps its diagnostics to itself (hostile input makes many) and a renderer that
 // records instead of drawing, alive for the whole run.
 
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace FuzzSetup {
 
-inline void Quiet(std::string const&) {}
-
 inline GraphicsTest::RecordingRenderer* InstallQuietRecordingRenderer()
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    SilenceDiagnostics();
     auto* const renderer = new GraphicsTest::RecordingRenderer;
     renderer->AddRef();
     Orv2::Renderer::g_Instance = renderer;
