@@ -1,7 +1,10 @@
 # Runs a fuzz target for a few hundred inputs from its seeds, with a temporary folder of its
 # own. A target must keep the engine's diagnostics to itself (hostile input makes one on
 # nearly every input, and a long run would fill the disk) and must leave no file behind.
-#   cmake -DFUZZER=<program> -DSEEDS=<folder> -DWORK=<scratch folder> -P CheckQuietRun.cmake
+# With MIN_LENGTH, the inputs it makes must be allowed to reach that many bytes: libFuzzer
+# starts from the longest seed and lengthens only slowly, so short seeds keep it short.
+#   cmake -DFUZZER=<program> -DSEEDS=<folder> -DWORK=<scratch folder> [-DMIN_LENGTH=<bytes>]
+#         -P CheckShortRun.cmake
 foreach(variable FUZZER SEEDS WORK)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "${variable} is not set")
@@ -33,6 +36,20 @@ foreach(line IN LISTS lines)
 endforeach()
 if(NOT output STREQUAL "" OR NOT foreign STREQUAL "")
     message(FATAL_ERROR "the target wrote beyond libFuzzer's own lines:\n${output}${foreign}")
+endif()
+
+if(DEFINED MIN_LENGTH)
+    string(REGEX MATCHALL "lim: [0-9]+" limits "${errors}")
+    set(longest 0)
+    foreach(limit IN LISTS limits)
+        string(REGEX REPLACE "lim: " "" limit "${limit}")
+        if(limit GREATER longest)
+            set(longest ${limit})
+        endif()
+    endforeach()
+    if(longest LESS MIN_LENGTH)
+        message(FATAL_ERROR "inputs stayed within ${longest} bytes; they must reach ${MIN_LENGTH}")
+    endif()
 endif()
 
 file(GLOB_RECURSE left LIST_DIRECTORIES true ${WORK}/tmp/*)
