@@ -15,7 +15,8 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp ${WORK}/corpus)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-            ${FUZZER} -runs=300 -seed=1 -print_final_stats=0 -print_funcs=0 ${WORK}/corpus ${SEEDS}
+            ${FUZZER} -runs=300 -seed=1 -print_final_stats=0 -print_funcs=0 -artifact_prefix=${WORK}/
+            ${WORK}/corpus ${SEEDS}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)
