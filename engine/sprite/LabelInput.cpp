@@ -12,6 +12,7 @@
 #include "engine/io/ResourceManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Orv2 {
 
@@ -319,13 +320,21 @@ UTF8String LabelInput::KeepValidCharacters(UTF8String const& text, int limit) co
     // asking for each character by its index would take the square of a long paste's length.
     std::string const& bytes = text.GetBytes();
     int const byteLength = text.GetByteLength();
+    // A long text repeats its characters: the font is asked about each one once.
+    std::unordered_map<unsigned long, bool> known;
+    auto const isValid = [&](unsigned long c) {
+        auto const found = known.try_emplace(c, false);
+        if (found.second)
+            found.first->second = IsValidCharacter(static_cast<unsigned int>(c));
+        return found.first->second;
+    };
     std::string kept;
     int count = 0;
     for (int pos = 0; pos < byteLength && (limit < 0 || count < limit); ++pos) {
         if (!text.IsUTF8StartByte(pos))
             continue;
         unsigned long const c = UTF8String::ConvertUTF8StringToUTF32Character(bytes, pos);
-        if (IsValidCharacter(static_cast<unsigned int>(c))) {
+        if (isValid(c)) {
             kept += UTF8String::ConvertUTF32CharacterToUTF8String(c);
             ++count;
         }
