@@ -10,10 +10,19 @@
 
 namespace FuzzSetup {
 
+/// Records no matrix changes: every image drawn into sets them, and a long run would keep
+/// millions of records.
+class QuietRecordingRenderer : public GraphicsTest::RecordingRenderer {
+public:
+    void SetDefaultMatrices() override {}
+    void SetCustomMatrices(float, float) override {}
+    void RestoreMatrices() override {}
+};
+
 inline GraphicsTest::RecordingRenderer* InstallQuietRecordingRenderer()
 {
     SilenceDiagnostics();
-    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    auto* const renderer = new QuietRecordingRenderer;
     renderer->AddRef();
     Orv2::Renderer::g_Instance = renderer;
     if (renderer->Initialize() != Orv2::RENDERERROR_NONE)
