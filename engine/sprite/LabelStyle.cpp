@@ -193,8 +193,6 @@ void LabelStyle::CreateLineLabels()
     AddWord();
     NewLine();
 
-    SettleOpenCommands();
-
     if (m_AutoFitHeight && m_LineEnd > GetWidth())
         SetWidth(m_LineEnd);
     SetHeight(std::max(GetHeight(), m_PenY + (m_Font ? m_Font->GetCharHeight() : 0.0f)));
@@ -202,6 +200,7 @@ void LabelStyle::CreateLineLabels()
         SetHeight(1.0f);
     if (!(GetWidth() > 0.0f))
         SetWidth(1.0f);
+    SettleOpenCommands();
     m_CurrentLine = nullptr;
     m_Scan.clear();
 }
