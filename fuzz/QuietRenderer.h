@@ -3,20 +3,26 @@
 // that keeps its diagnostics to itself (hostile input makes many) and a renderer that
 // records instead of drawing, alive for the whole run.
 
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace FuzzSetup {
 
-inline void Quiet(std::string const&) {}
+/// Records no matrix changes: every image drawn into sets them, and a long run would keep
+/// millions of records.
+class QuietRecordingRenderer : public GraphicsTest::RecordingRenderer {
+public:
+    void SetDefaultMatrices() override {}
+    void SetCustomMatrices(float, float) override {}
+    void RestoreMatrices() override {}
+};
 
 inline GraphicsTest::RecordingRenderer* InstallQuietRecordingRenderer()
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
-    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    SilenceDiagnostics();
+    auto* const renderer = new QuietRecordingRenderer;
     renderer->AddRef();
     Orv2::Renderer::g_Instance = renderer;
     if (renderer->Initialize() != Orv2::RENDERERROR_NONE)

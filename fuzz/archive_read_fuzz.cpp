@@ -1,5 +1,6 @@
 // Treats the input as the data archive: walks its entries, reads each one
 // through LoadFile (plain and enciphered) and byte by byte.
+#include "fuzz/QuietDiagnostics.h"
 #include "engine/io/FileArchive.h"
 
 #include <cstddef>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (g_Descriptor < 0)
         std::abort();
+    FuzzSetup::SilenceDiagnostics();
     Orv2::FileArchive::CreateInstance(g_Path, Type(Orv2::ARCHIVETYPE_ZIP));
     return 0;
 }

@@ -4,8 +4,9 @@
 // start-up (or anything else). Whatever it says, the resource must end
 // finished, with an image whenever it holds no error, every frame over
 // unlocked image data, and free again.
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/CipherByteArray.h"
-#include "engine/core/Platform.h"
 #include "engine/graphics/Image.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/FileUtils.h"
@@ -16,16 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
 GraphicsTest::RecordingRenderer* g_Renderer = nullptr;
-std::string g_Folder;
-
-void Quiet(std::string const&) {}
 
 void Write(std::string const& name, std::string const& bytes)
 {
@@ -54,22 +51,13 @@ PictureFiles::Bytes Ramp(int width, int height, int colorType, int channels)
     return PictureFiles::EncodePng(PictureFiles::MakePng(width, height, colorType, 8, pixels));
 }
 
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-fuzz-image-XXXXXX";
-    if (!mkdtemp(pattern.data()) || !Orv2::SetWorkPath(pattern))
+    FuzzSetup::SilenceDiagnostics();
+    if (!Orv2::SetWorkPath(FuzzSetup::MakeScratchFolder("orv2-fuzz-image")))
         std::abort();
-    g_Folder = pattern;
-    std::atexit(RemoveFolder);
     WriteBoth("pic.png", Ramp(8, 4, PNG_COLOR_TYPE_RGB_ALPHA, 4));
     WriteBoth("mask.png", Ramp(8, 4, PNG_COLOR_TYPE_GRAY, 1));
     WriteBoth("small.png", Ramp(3, 2, PNG_COLOR_TYPE_GRAY, 1));

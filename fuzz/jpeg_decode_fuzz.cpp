@@ -1,7 +1,7 @@
 // Treats the input as a JPEG file held in memory: the first byte chooses the
 // creation flags and the frame grid, the rest is the file. Reads the header,
 // decodes and cuts the frames; every frame made must be whole and unlocked.
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "engine/io/ImageLoaderJPG.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
@@ -14,13 +14,11 @@ namespace {
 
 using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
 
-void Quiet(std::string const&) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
+    FuzzSetup::SilenceDiagnostics();
     auto* const renderer = new GraphicsTest::RecordingRenderer;
     renderer->SetPowerOfTwoTextures(true);
     renderer->AddRef();

@@ -4,7 +4,8 @@
 // resource and from memory; both must agree, the data must be as large as its
 // size says, and cropping and making bits must keep it so.
 #include "fuzz/PngChunks.h"
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/Mask.h"
 #include "engine/io/FileUtils.h"
@@ -16,23 +17,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string g_Folder;
-
-void Quiet(std::string const&) {}
-
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-}
 
 void CheckSize(Orv2::MaskData const& data)
 {
@@ -45,12 +35,9 @@ void CheckSize(Orv2::MaskData const& data)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/orv2-fuzz-mask-XXXXXX";
-    if (!mkdtemp(pattern.data()) || !Orv2::SetWorkPath(pattern))
+    FuzzSetup::SilenceDiagnostics();
+    if (!Orv2::SetWorkPath(FuzzSetup::MakeScratchFolder("orv2-fuzz-mask")))
         std::abort();
-    g_Folder = pattern;
-    std::atexit(RemoveFolder);
     return 0;
 }
 

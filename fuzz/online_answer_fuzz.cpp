@@ -1,7 +1,7 @@
 // Reads the input as an answer of the online high-score service, as a range answer and
 // as an info answer. Whatever it holds, reading ends cleanly, every entry read is a
 // score entry at its own place, and a failed info answer leaves the count unset.
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "engine/io/HighScoreEntry.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreRange.h"
@@ -13,15 +13,13 @@
 
 namespace {
 
-void Quiet(std::string const&) {}
-
 constexpr int FIRST_PLACE = 10;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    FuzzSetup::SilenceDiagnostics();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // decodes and cuts the frames; every frame made must be whole and unlocked.
 // The chunks' CRCs are recomputed first, so that mutations get past them.
 #include "fuzz/PngChunks.h"
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "engine/io/ImageLoaderPNG.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
@@ -18,13 +18,11 @@ namespace {
 
 using Flags = Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>;
 
-void Quiet(std::string const&) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
+    FuzzSetup::SilenceDiagnostics();
     auto* const renderer = new GraphicsTest::RecordingRenderer;
     renderer->SetPowerOfTwoTextures(true);
     renderer->AddRef();

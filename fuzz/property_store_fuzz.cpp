@@ -1,14 +1,14 @@
 // Loads a property store from the input, as text and as a file, plain and enciphered.
 // Whatever loads must also save and load again: the store never writes a file it can't
 // read back.
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/CipherByteArray.h"
-#include "engine/core/Platform.h"
 #include "engine/io/PropertyStore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,8 +17,6 @@ namespace {
 using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
 
 std::string g_Folder;
-
-void Quiet(std::string const&) {}
 
 void WriteFile(std::string const& path, std::string const& bytes)
 {
@@ -55,11 +53,8 @@ void LoadSaveAndReload(std::string const& name, std::uint32_t type, std::uint8_t
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/property_store_fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_Folder = pattern;
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    FuzzSetup::SilenceDiagnostics();
+    g_Folder = FuzzSetup::MakeScratchFolder("orv2-fuzz-property-store");
     return 0;
 }
 

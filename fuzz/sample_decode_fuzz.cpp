@@ -5,7 +5,7 @@
 // decodes whole, reading it piece by piece after a seek to 0 must stay within
 // its reads and end.
 #include "fuzz/OggPages.h"
-#include "engine/core/Platform.h"
+#include "fuzz/QuietDiagnostics.h"
 #include "engine/sound/VorbisDecoder.h"
 
 #include <algorithm>
@@ -17,8 +17,6 @@
 namespace {
 
 using Orv2::VorbisDecoder;
-
-void Quiet(std::string const&) {}
 
 // Reading the same file in steps. A damaged file that still decodes whole can
 // give other samples when read in pieces, so only each read's bounds are checked.
@@ -46,7 +44,7 @@ extern "C" char const* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
+    FuzzSetup::SilenceDiagnostics();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Lays the input out as the marked-up text of styled labels, one per wrap style, with
-// fonts and pictures in reach of the markup, and composes their images in memory.
+// fonts and pictures in reach of the markup, and composes their images in memory; then as
+// a player's words, escaped, inside markup.
 #include "fuzz/QuietRenderer.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/graphics/Image.h"
@@ -37,6 +38,16 @@ void LayOut(std::string const& text, Orv2::eTextWrapStyle wrap, bool autoFit)
     label->Update();
 }
 
+// Words from outside, escaped, start no command and leave the markup around them whole.
+void LayOutEscaped(std::string const& words)
+{
+    Orv2::SmartPtr<Orv2::LabelStyle> const label(new Orv2::LabelStyle(g_Font, 0, 0, 120, 0, Orv2::TEXTWRAP_WORDWRAP));
+    label->SetText("[color=FF0000]" + Orv2::LabelStyle::EscapeMarkup(words) + "[/color]");
+    if (!label->GetColorStack().empty() || !label->GetImages().empty() || label->GetFont() != g_Font ||
+        label->GetWidth() != 120.0f)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -56,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     LayOut(text, Orv2::TEXTWRAP_WORDWRAP, false);
     LayOut(text, Orv2::TEXTWRAP_TRUNCATE, true);
     LayOut(text, Orv2::TEXTWRAP_AUTOWIDTH, true);
+    LayOutEscaped(text);
     return 0;
 }

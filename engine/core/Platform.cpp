@@ -255,12 +255,18 @@ std::string Platform::MakeBrowserAddress(std::string const& address)
 
 void Platform::OutputDebugString(std::string const& text, std::string const& title)
 {
+    // Read once: a test may clear the callback while another thread reports.
+    void (*const callback)(std::string const&) = g_OutputDebugStringCallback;
+    // Whoever takes the texts decides what is shown: fuzz targets meet a diagnostic on nearly
+    // every input, and their standard error would grow by the gigabyte.
+    if (callback) {
+        callback(text);
+        return;
+    }
     if (title.empty())
         std::fputs(text.c_str(), stderr);
     else
         std::fprintf(stderr, "%s\n\t%s", title.c_str(), text.c_str());
-    if (g_OutputDebugStringCallback)
-        g_OutputDebugStringCallback(text);
 }
 
 void Platform::OutputDebugStringFormat(char const* format, ...)

@@ -93,7 +93,7 @@ enum eWallpaperStyle {
     WALLPAPERSTYLE_STRETCHED,
 };
 
-/// Called with every text written to the debug output; null when unset.
+/// Takes every text of the debug output in place of standard error; null when unset.
 extern void (*g_OutputDebugStringCallback)(std::string const& text);
 
 /// The engine's way to the operating system for everything that is not window,
@@ -189,6 +189,7 @@ public:
     static void SetBrowserHandler(BrowserHandler handler);
 
     /// Standard error: "title\n\ttext", or text alone with an empty title; no line end added.
+    /// With a callback set, the callback gets the text and standard error nothing.
     static void OutputDebugString(std::string const& text, std::string const& title);
     /// Cut at 1023 characters.
     static void OutputDebugStringFormat(char const* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/framework/GameTree.h"
+#include "engine/graphics/FontCharPositions.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/ObjectInitializer.h"
@@ -11,6 +12,7 @@
 #include "engine/io/ResourceManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Orv2 {
 
@@ -211,6 +213,25 @@ float LabelInput::CalcCharacterX(int index, eFontWidth kind) const
     return m_Label ? m_Label->GetStringWidth(m_Text, kind, 0, index) : 0.0f;
 }
 
+std::vector<float> LabelInput::CalcCharacterXs(eFontWidth kind) const
+{
+    int const length = m_Text.Length();
+    std::vector<float> xs(static_cast<std::size_t>(length) + 1, 0.0f);
+    Font const* const font = m_Label ? m_Label->GetFont() : nullptr;
+    if (!font)
+        return xs;
+    FontCharPositions positions;
+    font->GetCharacterDrawOffsets(m_Text, positions, m_Label->GetExtraCharSpacing(), 0, -1);
+    // As CalcCharacterX measures it: the farthest edge of the characters before the boundary.
+    float farthest = 0.0f;
+    for (int i = 0; i < positions.size() && i < length; ++i) {
+        float const edge = positions[i].GetExtent(kind);
+        farthest = i == 0 ? edge : std::max(farthest, edge);
+        xs[static_cast<std::size_t>(i) + 1] = farthest;
+    }
+    return xs;
+}
+
 int LabelInput::CalcCursorPosFromCoord(float x) const
 {
     int const length = m_Text.Length();
@@ -220,9 +241,12 @@ int LabelInput::CalcCursorPosFromCoord(float x) const
     float const lx = anchor + x - GetScreenX();
     if (lx <= 0.0f)
         return 0;
+    // One layout of the text for all boundaries: measuring each one anew would make a click
+    // in a long text take the square of its length.
+    std::vector<float> const xs = CalcCharacterXs(FONTWIDTH_CARET);
     float previous = 0.0f;
     for (int i = 0; i <= length; ++i) {
-        float const d = CalcCharacterX(i, FONTWIDTH_CARET);
+        float const d = xs[static_cast<std::size_t>(i)];
         if (d > lx) {
             if (i == 0)
                 return 0;
@@ -287,14 +311,35 @@ bool LabelInput::IsValidCharacter(unsigned int codePoint) const
 
 UTF8String LabelInput::FilterInvalidCharacters(UTF8String const& text) const
 {
-    UTF8String kept;
-    int const length = text.Length();
-    for (int i = 0; i < length; ++i) {
-        unsigned long const c = text.GetCharacter(i);
-        if (IsValidCharacter(static_cast<unsigned int>(c)))
-            kept.Append(c);
+    return KeepValidCharacters(text, -1);
+}
+
+UTF8String LabelInput::KeepValidCharacters(UTF8String const& text, int limit) const
+{
+    // One pass over the bytes, a character at each start byte as the text counts them:
+    // asking for each character by its index would take the square of a long paste's length.
+    std::string const& bytes = text.GetBytes();
+    int const byteLength = text.GetByteLength();
+    // A long text repeats its characters: the font is asked about each one once.
+    std::unordered_map<unsigned long, bool> known;
+    auto const isValid = [&](unsigned long c) {
+        auto const found = known.try_emplace(c, false);
+        if (found.second)
+            found.first->second = IsValidCharacter(static_cast<unsigned int>(c));
+        return found.first->second;
+    };
+    std::string kept;
+    int count = 0;
+    for (int pos = 0; pos < byteLength && (limit < 0 || count < limit); ++pos) {
+        if (!text.IsUTF8StartByte(pos))
+            continue;
+        unsigned long const c = UTF8String::ConvertUTF8StringToUTF32Character(bytes, pos);
+        if (isValid(c)) {
+            kept += UTF8String::ConvertUTF32CharacterToUTF8String(c);
+            ++count;
+        }
     }
-    return kept;
+    return UTF8String(kept);
 }
 
 void LabelInput::ChangeInputText(std::string const& text, bool cursorToEnd)
@@ -323,7 +368,17 @@ void LabelInput::ChangeInputText(std::string const& text, bool cursorToEnd)
 
 void LabelInput::InsertString(UTF8String const& text)
 {
-    UTF8String const filtered = FilterInvalidCharacters(text);
+    // The room is known before the pasted text is looked at: a paste far past it is refused
+    // after reading no more of it than fits.
+    int room = -1;
+    if (m_MaxLength > 0) {
+        room = m_MaxLength - (m_Text.Length() - (m_SelEnd - m_SelStart));
+        if (room < 0)
+            return;
+    }
+    UTF8String const filtered = KeepValidCharacters(text, room < 0 ? -1 : room + 1);
+    if (room >= 0 && filtered.Length() > room)
+        return;
     UTF8String result = m_Text;
     int point = m_CursorPos;
     if (HasSelection()) {

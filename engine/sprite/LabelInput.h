@@ -12,6 +12,7 @@
 #include "engine/sprite/Sprite.h"
 
 #include <string>
+#include <vector>
 
 namespace Orv2 {
 
@@ -122,6 +123,10 @@ private:
     /// One step of whatever editing key is held.
     void HandleRepeatKeys();
     void HandleShortcut(unsigned int code);
+    /// The valid characters of text in order, no more than limit of them (all when negative).
+    UTF8String KeepValidCharacters(UTF8String const& text, int limit) const;
+    /// CalcCharacterX of every index 0 … length, from one layout of the text.
+    std::vector<float> CalcCharacterXs(eFontWidth kind) const;
     void CopySelection() const;
     void SelectAll();
     void SelectWordAt(int pos);

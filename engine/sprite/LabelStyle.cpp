@@ -45,6 +45,19 @@ bool Overlaps(Sprite const& image, float x, float y, float width, float height)
            y < image.GetY() + image.GetHeight();
 }
 
+bool IsContinuationByte(char c)
+{
+    unsigned char const byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+template <class T>
+void KeepFirst(OrvVector<T>& stack)
+{
+    if (stack.size() > 1)
+        stack.resize(1);
+}
+
 /// A side of the composed image: the label's, truncated, within 1 and the texture limit.
 int TextureSide(float side, int limit)
 {
@@ -95,6 +108,41 @@ void LabelStyle::SetProperties(PropertyNode* node)
         SetText(node->GetPropString(PROP_VALUE));
     else if (node->HasProperty(PROP_TEXTID))
         SetText(BasicProperties::GetString(node->GetPropString(PROP_TEXTID)));
+}
+
+std::string LabelStyle::EscapeMarkup(std::string const& text)
+{
+    static char const replacement[] = "\xEF\xBF\xBD";
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char const c = text[i];
+        auto const length = static_cast<std::size_t>(UTF8String::GetNumBytesToAdd(static_cast<unsigned char>(c)));
+        if (length > 1) {
+            // The scanner takes as many bytes as a lead byte announces: a character cut short
+            // would take a bracket or backslash along, of the text or of the markup after it.
+            std::size_t whole = 1;
+            while (whole < length && i + whole < text.size() && IsContinuationByte(text[i + whole]))
+                ++whole;
+            if (whole == length)
+                escaped.append(text, i, length);
+            else
+                escaped += replacement;
+            i += whole;
+            continue;
+        }
+        if (c == '[')
+            escaped += '\\';
+        escaped += c;
+        // The markup has no escape for a backslash itself: one right before an "n" would
+        // become a line break, and one at the end would escape the command after the text.
+        // A blank parts them; it shows as the space it is.
+        if (c == '\\' && (i + 1 == text.size() || text[i + 1] == 'n'))
+            escaped += ' ';
+        ++i;
+    }
+    return escaped;
 }
 
 void LabelStyle::SetFont(Font* font)
@@ -152,8 +200,29 @@ void LabelStyle::CreateLineLabels()
         SetHeight(1.0f);
     if (!(GetWidth() > 0.0f))
         SetWidth(1.0f);
+    SettleOpenCommands();
     m_CurrentLine = nullptr;
     m_Scan.clear();
+}
+
+void LabelStyle::SettleOpenCommands()
+{
+    // A font the resources lack is closed with its text: left open, it would leave the label
+    // without a font for every later text.
+    while (!m_Font && !m_FontStack.empty()) {
+        m_Font = m_FontStack.back();
+        m_FontStack.pop_back();
+    }
+    // A label that gets a new text now and then must not keep a saved value for every command
+    // any text left open: the values in force carry over, and one close returns to the ones the
+    // label had before the first command left open.
+    KeepFirst(m_FontStack);
+    KeepFirst(m_WrapStack);
+    KeepFirst(m_AlignHStack);
+    KeepFirst(m_AlignVStack);
+    // The colour in force is the top of its stack; below it lie only colours to return to.
+    if (m_ColorStack.size() > 1)
+        m_ColorStack.erase(m_ColorStack.begin(), m_ColorStack.end() - 1);
 }
 
 void LabelStyle::ScanText(StyleParser& parser)

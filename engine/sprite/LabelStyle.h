@@ -22,7 +22,9 @@ class StyleParser;
 /// width and images. Each word is a small label of its own; the words are placed on lines
 /// that flow around the images and composed, with the images, into one image that the
 /// sprite shows. Layout and composition run once per change of the text, never per frame.
-/// What the markup changed (stacks, font, styles, tab stops) carries over to the next text.
+/// What the markup changed (font, colour, styles, tab stops) carries over to the next text;
+/// of the values commands left open saved, only the first is kept, so that one close returns to
+/// the label's own setting. A font the resources lack does not outlive its text.
 class LabelStyle : public Sprite {
     ORV_RTTI("LabelStyle", &Sprite::rtti)
 public:
@@ -52,6 +54,11 @@ public:
 
     /// Reads the styled label's keys of a data node.
     void SetProperties(PropertyNode* node);
+
+    /// Text from outside the data, a player's name or typed words, made fit to stand inside
+    /// markup: it shows as written and starts no command, nor changes one around it. Every
+    /// such text goes through here before it reaches a styled label.
+    static std::string EscapeMarkup(std::string const& text);
 
     /// The layout state that the markup commands act on.
     float GetPenX() const { return m_PenX; }
@@ -86,6 +93,8 @@ private:
     };
 
     void CreateLineLabels();
+    /// What a text left open carries over to the next one, without a pile of saved values.
+    void SettleOpenCommands();
     void ScanText(StyleParser& parser);
     /// The index after the command that starts at the "[" at open.
     int ReadCommand(StyleParser& parser, int open);

@@ -265,23 +265,30 @@ TEST(PlatformBrowser, RefusedAddressLeavesFullscreenAndReportsWithoutOpening)
 
 std::vector<std::string> g_CallbackTexts;
 
-TEST(PlatformDebugOutput, WritesTitleAndTextAndCallsTheCallbackWithTheText)
+TEST(PlatformDebugOutput, WritesTitleAndTextOrHandsTheTextToTheCallbackInstead)
 {
     const struct { char const* text; char const* title; char const* written; } cases[] = {
         {"plain text\n", "", "plain text\n"},
         {"body\n", "Title", "Title\n\tbody\n"},
         {"", "Only title", "Only title\n\t"},
     };
-    Platform::SetOutputDebugStringCallback([](std::string const& text) { g_CallbackTexts.push_back(text); });
     for (const auto& c : cases) {
-        g_CallbackTexts.clear();
         testing::internal::CaptureStderr();
         Platform::OutputDebugString(c.text, c.title);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
-        EXPECT_EQ(g_CallbackTexts, std::vector<std::string>{c.text});
+
+        // A callback keeps the diagnostics from standard error: the fuzz targets and tests
+        // that set one would otherwise drown it.
+        Platform::SetOutputDebugStringCallback([](std::string const& text) { g_CallbackTexts.push_back(text); });
+        g_CallbackTexts.clear();
+        testing::internal::CaptureStderr();
+        Platform::OutputDebugString(c.text, c.title);
+        Platform::OutputDebugStringFormat("%s", c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.title;
+        EXPECT_EQ(g_CallbackTexts, (std::vector<std::string>{c.text, c.text}));
+        Platform::SetOutputDebugStringCallback(nullptr);
+        EXPECT_EQ(Orv2::g_OutputDebugStringCallback, nullptr);
     }
-    Platform::SetOutputDebugStringCallback(nullptr);
-    EXPECT_EQ(Orv2::g_OutputDebugStringCallback, nullptr);
 }
 
 TEST(PlatformDebugOutput, FormatIsCutAt1023Characters)

@@ -8,6 +8,7 @@
 #include "engine/io/PropertyStore.h"
 #include "tests/sprite/LabelStyleLayout.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,6 +164,73 @@ TEST_F(LabelStyleLayout, MarkupStateCarriesOverToTheNextText)
     EXPECT_EQ(Describe(*label), " b@0,0 c0=ff0000 c@50,0 c0=ff0000");
     label->SetText("[/color]d");
     EXPECT_EQ(Describe(*label), " d@0,0");
+}
+
+TEST_F(LabelStyleLayout, CommandsLeftOpenCarryOverWithoutPilingUp)
+{
+    SmartPtr<LabelStyle> const label = Make("start");
+    for (int text = 0; text < 100; ++text)
+        label->SetText("[color=FF0000][font=tall,ui][wrapstyle=truncate][alignh=right][alignv=bottom]w" +
+                       std::to_string(text));
+    EXPECT_LE(label->GetColorStack().size(), 1);
+    EXPECT_LE(label->GetFontStack().size(), 1);
+    EXPECT_LE(label->GetWrapStack().size(), 1);
+    EXPECT_LE(label->GetAlignHStack().size(), 1);
+    EXPECT_LE(label->GetAlignVStack().size(), 1);
+
+    label->SetText("x[br]");
+    EXPECT_EQ(Describe(*label), " x@290,0/tall c0=ff0000 |") << "what is open still holds";
+    label->SetText("[/color][/font][/wrapstyle][/alignh][/alignv]y[br]");
+    EXPECT_EQ(Describe(*label), " y@0,0 |") << "one close returns to the label's own settings";
+    EXPECT_EQ(label->GetWrapStyle(), TEXTWRAP_AUTOWIDTH);
+    EXPECT_EQ(label->GetAlignV(), ALIGNV_TOP);
+}
+
+TEST_F(LabelStyleLayout, AFontLeftOpenThatDoesNotExistLeavesTheLabelsFont)
+{
+    const struct {
+        char const* text;
+        char const* layout;
+        char const* next;
+    } cases[] = {
+        {"[font=missing,ui]a", " a@0,0/none", " b@0,0"},
+        {"[font=tall,ui]a[font=missing,ui]a[font=nothing,ui]a", " a@0,0/tall a@10,0/none a@10,0/none", " b@0,0/tall"},
+        {"[font=missing,ui][font=tall,ui]a", " a@0,0/tall", " b@0,0/tall"},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<LabelStyle> const label = Make(c.text);
+        EXPECT_EQ(Describe(*label), c.layout) << c.text;
+        label->SetText("b");
+        EXPECT_EQ(Describe(*label), c.next) << c.text;
+    }
+}
+
+TEST_F(LabelStyleLayout, EscapedWordsShowAsWrittenAndLeaveTheMarkupAroundThem)
+{
+    const struct {
+        char const* words;
+        char const* layout;
+    } cases[] = {
+        {"Anna", " Anna@0,0 c0=ff0000 end@50,0"},
+        {"[br]x", " [br]x@0,0 c0=ff0000 end@60,0"},
+        {"a[color=00FF00]b", " a[color=00FF00]b@0,0 c0=ff0000 end@170,0"},
+        {"[image=icon,ui][width=9]", " [image=icon,ui][width=9]@0,0 c0=ff0000 end@250,0"},
+        {"\\[x", " \\[x@0,0 c0=ff0000 end@40,0"},
+        // A backslash can't stand right before a command or an "n": a blank parts them.
+        {"back\\", " back\\@0,0 c0=ff0000 end@70,0"},
+        {"a\\nb", " a\\@0,0 c0=ff0000 nb@30,0 c0=ff0000 end@60,0"},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<LabelStyle> const label =
+            Make("[color=FF0000]" + LabelStyle::EscapeMarkup(c.words) + "[/color] end");
+        EXPECT_EQ(Describe(*label), c.layout) << c.words;
+    }
+    // A character cut short must not take the bytes of the markup after it along.
+    for (char const* words : {"\xD0[br]x", "ab\xD0", "ab\xF0\x9F\x98"}) {
+        SmartPtr<LabelStyle> const label =
+            Make("[color=FF0000]" + LabelStyle::EscapeMarkup(words) + "[/color] end");
+        EXPECT_THAT(Describe(*label), testing::MatchesRegex("^ [^|]* end@[0-9]+,0$")) << words;
+    }
 }
 
 TEST_F(LabelStyleLayout, ReadsItsKeysFromData)
