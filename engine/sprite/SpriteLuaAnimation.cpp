@@ -112,10 +112,10 @@ enum StepKey {
 };
 
 char const* const g_StepKeys[STEP_KEY_COUNT] = {
-    "target", "startframe", "startFrame", "endframe", "endFrame", "frametime", "frameTime", "loops", "direction",
-    "type",   "style",      "dx",         "dy",       "x",        "y",         "alpha",     "color", "rotation",
-    "drotation", "scale",   "scalex",     "scaleX",   "scaley",   "scaleY",    "skew",      "skewx", "skewX",
-    "skewy",  "skewY",      "frame",      "visible",  "sound",    "call",      "command",   "delay",
+    "target", "startframe", "startFrame", "endframe", "endFrame", "frametime", "frameTime", "loops",
+    "direction", "type", "style", "dx", "dy", "x", "y", "alpha", "color", "rotation", "drotation",
+    "scale", "scalex", "scaleX", "scaley", "scaleY", "skew", "skewx", "skewX", "skewy", "skewY",
+    "frame", "visible", "sound", "call", "command", "delay",
 };
 
 enum ColorKey { KEY_CHANNEL_ALPHA, KEY_CHANNEL_RED, KEY_CHANNEL_GREEN, KEY_CHANNEL_BLUE, COLOR_KEY_COUNT };
@@ -162,8 +162,9 @@ bool IsCounterClockwise(std::string const& text)
     return text == "ccw" || text == "counterclockwise" || text == "counter" || text == "anticlockwise";
 }
 
-/// Reads a pair of targets like "scale", "scalex", "scaleX", "scaley", "scaleY": the
-/// common key first, then the axis keys, a later key winning.
+/// Reads a pair of targets from the five keys at firstKey, like "scale", "scalex",
+/// "scaleX", "scaley", "scaleY": the common key first, then the axis keys, a later key
+/// winning.
 bool ReadPair(FieldValues const& d, int firstKey, float factor, float& x, float& y)
 {
     bool any = false;

@@ -73,8 +73,9 @@ enum SpriteKey {
     KEY_PIVOT_ALT,
     SPRITE_KEY_COUNT
 };
-char const* const g_SpriteKeys[SPRITE_KEY_COUNT] = {"x",    "y",     "image",       "section",    "name",
-                                                    "alpha", "anchorpoint", "anchorPoint", "pivotpoint", "pivotPoint"};
+char const* const g_SpriteKeys[SPRITE_KEY_COUNT] = {
+    "x", "y", "image", "section", "name", "alpha", "anchorpoint", "anchorPoint", "pivotpoint", "pivotPoint",
+};
 char const* const g_PointKeys[] = {"x", "y"};
 
 /// An anchor or pivot of a sprite's script table: absent, a keyword, or the numeric "x"
