@@ -18,7 +18,7 @@ public:
     ~ModifierLuaFunction() override;
 
     void Tick(int ms) override;
-    /// Sets the done bit, then makes the call (nothing without debug.traceback).
+    /// Sets the done bit, then makes the call.
     void EndModifier() override;
 
     /// The modifier text, then the reference in upper-case hexadecimal and "; ".

@@ -21,6 +21,16 @@ namespace {
 
 char const SCRIPT_ERROR[] = "Script Error";
 char const SETUP_CONTEXT[] = "setupMetatableForClass";
+char const BUDGET_ERROR[] = "script stopped: it ran past its instruction budget";
+
+/// Instructions between two looks at the budget.
+constexpr int HOOK_INTERVAL = 1000;
+
+/// What a data script must not reach: the base library's loaders run any file or any
+/// bytes, and the debug library reaches the registry and every function's locals. The
+/// interpreter runs finalizers with its hooks off, so "newproxy" (the one way to a
+/// finalizer) would let a script run past the instruction budget.
+char const* const g_RemovedGlobals[] = {"dofile", "loadfile", "loadstring", "load", "debug", "newproxy"};
 
 /// A stack index that stays valid while values are pushed; pseudo-indices stay as they are.
 int AbsoluteIndex(lua_State* state, int index)
@@ -57,7 +67,7 @@ int PushField(lua_State* state, int table, char const* key, std::size_t length)
     lua_pushcfunction(state, &ProtectedGetTable);
     lua_pushvalue(state, table);
     lua_pushlstring(state, key, length);
-    if (lua_pcall(state, 2, 1, 0) == 0)
+    if (Lua::ProtectedCall(state, 2, 1, 0) == 0)
         return lua_type(state, -1);
     lua_pop(state, 1);
     lua_pushnil(state);
@@ -152,27 +162,55 @@ bool ReadOptionalNumber(double& out, lua_State* state, int index, char const* ke
     return found;
 }
 
-/// Pushes debug.traceback and answers true, or pushes nothing and answers false.
-bool PushTraceback(lua_State* state)
+/// "xpcall" of the data scripts. The interpreter runs a message handler with its hooks off
+/// when the error came from a hook, as the budget's error does: a handler that never
+/// returned would never be stopped. Here the handler runs once the error has unwound, as
+/// ordinary script code; without the debug library a script can't tell the difference.
+int BudgetedXpcall(lua_State* state)
 {
-    if (PushField(state, LUA_GLOBALSINDEX, "debug") != LUA_TTABLE) {
-        lua_pop(state, 1);
-        return false;
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1);
+    if (lua_pcall(state, 0, LUA_MULTRET, 0) == 0) {
+        lua_pushboolean(state, 1);
+        lua_replace(state, 1);
+        return lua_gettop(state);
     }
-    int const type = PushField(state, lua_gettop(state), "traceback");
-    lua_remove(state, -2);
-    if (type != LUA_TFUNCTION) {
+    lua_pushvalue(state, 1);
+    lua_insert(state, -2);
+    if (lua_pcall(state, 1, 1, 0) != 0) {
         lua_pop(state, 1);
-        return false;
+        lua_pushliteral(state, "error in error handling");
     }
-    return true;
+    lua_pushboolean(state, 0);
+    lua_replace(state, 1);
+    return 2;
+}
+
+// Arguments (table, keys...): pushes each key's value in turn, under lua_pcall.
+int ProtectedGetFields(lua_State* state)
+{
+    int const count = lua_gettop(state) - 1;
+    for (int i = 2; i <= count + 1; ++i) {
+        lua_pushvalue(state, i);
+        lua_gettable(state, 1);
+    }
+    return count;
 }
 
 } // namespace
 
 int OnLuaPanic(lua_State* state)
 {
+    // The message is all that is left of the error: the interpreter ends the process next.
+    std::string const message =
+        std::string("Script error outside a protected call: ") +
+        (lua_isstring(state, -1) ? lua_tostring(state, -1)
+                                 : std::string("(error object is a ") + luaL_typename(state, -1) + " value)") +
+        "\n";
     lua_pop(state, 1);
+    Platform::OutputDebugString(message, std::string());
+    std::fputs(message.c_str(), stderr);
     return 0;
 }
 
@@ -200,12 +238,88 @@ bool Lua::Initialize()
     m_State = luaL_newstate();
     if (!m_State)
         return false;
+    lua_atpanic(m_State, &OnLuaPanic);
     lua_pushcfunction(m_State, &OnLuaAlert);
     lua_setfield(m_State, LUA_GLOBALSINDEX, "_ALERT");
-    lua_atpanic(m_State, &OnLuaPanic);
-    luaL_openlibs(m_State);
+    static luaL_Reg const libraries[] = {
+        {"", &luaopen_base},           {LUA_TABLIBNAME, &luaopen_table}, {LUA_STRLIBNAME, &luaopen_string},
+        {LUA_MATHLIBNAME, &luaopen_math}, {LUA_DBLIBNAME, &luaopen_debug},
+    };
+    for (luaL_Reg const& library : libraries) {
+        lua_pushcfunction(m_State, library.func);
+        lua_pushstring(m_State, library.name);
+        lua_call(m_State, 1, 0);
+    }
+    // The debug library stays open only as long as it takes to keep its traceback.
+    lua_getfield(m_State, LUA_GLOBALSINDEX, LUA_DBLIBNAME);
+    lua_getfield(m_State, -1, "traceback");
+    m_Traceback = luaL_ref(m_State, LUA_REGISTRYINDEX);
+    lua_pop(m_State, 1);
+    for (char const* const name : g_RemovedGlobals) {
+        lua_pushnil(m_State);
+        lua_setfield(m_State, LUA_GLOBALSINDEX, name);
+    }
+    lua_pushcfunction(m_State, &BudgetedXpcall);
+    lua_setfield(m_State, LUA_GLOBALSINDEX, "xpcall");
+    m_InstructionsLeft = m_InstructionBudget;
+    lua_sethook(m_State, &OnCountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
     LuaGameNode::InstallHooks();
     return true;
+}
+
+void Lua::SetInstructionBudget(long instructions)
+{
+    m_InstructionBudget = instructions;
+    m_InstructionsLeft = instructions;
+}
+
+void Lua::OnCountHook(lua_State* state, lua_Debug*)
+{
+    Lua* const lua = g_Instance;
+    if (!lua)
+        return;
+    if (lua->m_InstructionsLeft > 0)
+        lua->m_InstructionsLeft -= HOOK_INTERVAL;
+    if (lua->m_InstructionsLeft > 0)
+        return;
+    // From now on every instruction of this thread raises the error again: a script that
+    // catches it gets no further than its next instruction.
+    lua_sethook(state, &OnCountHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "%s", BUDGET_ERROR);
+}
+
+int Lua::ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler)
+{
+    Lua* const lua = g_Instance && g_Instance->m_State ? g_Instance : nullptr;
+    if (!lua)
+        return lua_pcall(state, argumentCount, resultCount, handler);
+    if (lua->m_ProtectedCallDepth == 0) {
+        lua->m_InstructionsLeft = lua->m_InstructionBudget;
+        lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
+    }
+    ++lua->m_ProtectedCallDepth;
+    int const status = lua_pcall(state, argumentCount, resultCount, handler);
+    --lua->m_ProtectedCallDepth;
+    return status;
+}
+
+int Lua::PushFields(lua_State* state, int index, char const* const* keys, int count)
+{
+    int const table = AbsoluteIndex(state, index);
+    if (!lua_checkstack(state, count + 2)) {
+        lua_pushliteral(state, "too many fields to read");
+        return LUA_ERRRUN;
+    }
+    if (!lua_istable(state, table)) {
+        for (int i = 0; i < count; ++i)
+            lua_pushnil(state);
+        return 0;
+    }
+    lua_pushcfunction(state, &ProtectedGetFields);
+    lua_pushvalue(state, table);
+    for (int i = 0; i < count; ++i)
+        lua_pushstring(state, keys[i]);
+    return ProtectedCall(state, count + 1, count, 0);
 }
 
 bool Lua::ParseScriptFile(std::string const& path, bool remember)
@@ -223,7 +337,7 @@ bool Lua::LoadFromFile(std::string const& path)
         return false;
     int status = LoadFileFromDisk(m_State, path);
     if (status == 0)
-        status = lua_pcall(m_State, 0, 0, 0);
+        status = ProtectedCall(m_State, 0, 0, 0);
     if (status == 0)
         return true;
     ReportError(("Script Error in " + path).c_str(), m_State);
@@ -240,10 +354,10 @@ bool Lua::LoadFromArchive(std::string const& path)
         ShowError(SCRIPT_ERROR, "cannot read " + path);
         return false;
     }
-    int status = luaL_loadbuffer(m_State, reinterpret_cast<char const*>(buffer.GetBuffer()),
-                                 static_cast<std::size_t>(buffer.GetSize()), path.c_str());
+    int status = LoadText(m_State, reinterpret_cast<char const*>(buffer.GetBuffer()),
+                          static_cast<std::size_t>(buffer.GetSize()), path.c_str());
     if (status == 0)
-        status = lua_pcall(m_State, 0, 0, 0);
+        status = ProtectedCall(m_State, 0, 0, 0);
     if (status == 0)
         return true;
     ReportError(nullptr, m_State);
@@ -291,7 +405,7 @@ LuaReturn Lua::CallWith(std::string_view name, LuaParameter const* const* parame
 {
     if (!m_State)
         return LuaReturn(false);
-    // "_G", the parts, the arguments, debug and its traceback, and room for a lookup in
+    // "_G", the parts, the arguments, the traceback function, and room for a lookup in
     // protected mode.
     std::size_t const slots = static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) + 7 + count;
     if (slots >= INT_MAX / 2 || !lua_checkstack(m_State, static_cast<int>(slots)))
@@ -332,11 +446,12 @@ int Lua::PushPath(lua_State* state, std::string_view name)
 
 LuaReturn Lua::CallTop(std::string_view, int argumentCount, int resultCount)
 {
-    if (!m_State || !PushTraceback(m_State))
+    if (!m_State)
         return LuaReturn();
+    PushTraceback();
     int const handler = lua_gettop(m_State) - argumentCount - 1;
     lua_insert(m_State, handler);
-    if (lua_pcall(m_State, argumentCount, resultCount, handler) != 0)
+    if (ProtectedCall(m_State, argumentCount, resultCount, handler) != 0)
         return LuaReturn(false);
     lua_remove(m_State, handler);
     return ToReturn(m_State, -1);
@@ -368,7 +483,7 @@ int Lua::SetupMetatableForClass(char const* metatableName, char const* baseMetat
     if (scriptPath) {
         int status = LoadFileFromDisk(state, scriptPath);
         if (status == 0)
-            status = lua_pcall(state, 0, 0, 0);
+            status = ProtectedCall(state, 0, 0, 0);
         if (status != 0) {
             ReportError(SETUP_CONTEXT, state);
             lua_settop(state, top);
@@ -437,7 +552,7 @@ GameNode* Lua::ToGameNode(lua_State* state, int index)
     // Only a light userdata is an engine address; a full one is the interpreter's memory.
     void* const address = lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr;
     lua_pop(state, 1);
-    return CheckCast<GameNode>(static_cast<BaseObject*>(address));
+    return LuaGameNode::FindLiveNode(address);
 }
 
 void Lua::GetOptionalNumber(double& out, lua_State* state, int index, char const* key, char const* alternativeKey)
@@ -473,7 +588,7 @@ void Lua::StackDump()
             std::fflush(stdout);
             GetField(m_State, LUA_GLOBALSINDEX, "print");
             lua_pushvalue(m_State, i);
-            if (lua_pcall(m_State, 1, 0, 0) != 0)
+            if (ProtectedCall(m_State, 1, 0, 0) != 0)
                 lua_pop(m_State, 1);
             break;
         default:
@@ -490,12 +605,11 @@ void Lua::Traceback(char const* message)
     if (!m_State)
         return;
     int const top = lua_gettop(m_State);
-    if (PushTraceback(m_State)) {
-        lua_pushstring(m_State, message ? message : "");
-        lua_pushinteger(m_State, 2);
-        if (lua_pcall(m_State, 2, 1, 0) == 0 && lua_isstring(m_State, -1))
-            std::printf("%s\n", lua_tostring(m_State, -1));
-    }
+    PushTraceback();
+    lua_pushstring(m_State, message ? message : "");
+    lua_pushinteger(m_State, 2);
+    if (ProtectedCall(m_State, 2, 1, 0) == 0 && lua_isstring(m_State, -1))
+        std::printf("%s\n", lua_tostring(m_State, -1));
     lua_settop(m_State, top);
 }
 
@@ -534,7 +648,7 @@ bool Lua::SetField(lua_State* state, int index, char const* key)
     lua_pushvalue(state, table);
     lua_pushstring(state, key);
     lua_pushvalue(state, -4);
-    bool const set = lua_pcall(state, 3, 0, 0) == 0;
+    bool const set = ProtectedCall(state, 3, 0, 0) == 0;
     if (!set)
         lua_pop(state, 1);
     lua_pop(state, 1);
@@ -547,15 +661,14 @@ bool Lua::CallReference(int reference, GameNode const* client, std::string& erro
         return true;
     int const top = lua_gettop(m_State);
     bool called = true;
-    if (PushTraceback(m_State)) {
-        int const handler = lua_gettop(m_State);
-        PushReference(m_State, reference);
-        if (client)
-            PushReference(m_State, client->GetScriptRef());
-        if (lua_pcall(m_State, client ? 1 : 0, 0, handler) != 0) {
-            error = ErrorForIDE(m_State).GetBytes();
-            called = false;
-        }
+    PushTraceback();
+    int const handler = lua_gettop(m_State);
+    PushReference(m_State, reference);
+    if (client)
+        PushReference(m_State, client->GetScriptRef());
+    if (ProtectedCall(m_State, client ? 1 : 0, 0, handler) != 0) {
+        error = ErrorForIDE(m_State).GetBytes();
+        called = false;
     }
     lua_settop(m_State, top);
     return called;
@@ -600,7 +713,23 @@ int Lua::LoadFileFromDisk(lua_State* state, std::string const& path)
     std::size_t start = 0;
     if (!bytes.empty() && bytes[0] == '#')
         start = std::min(bytes.find('\n'), bytes.size());
-    return luaL_loadbuffer(state, bytes.data() + start, bytes.size() - start, ("@" + path).c_str());
+    return LoadText(state, bytes.data() + start, bytes.size() - start, ("@" + path).c_str());
+}
+
+int Lua::LoadText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName)
+{
+    // The interpreter takes any chunk that starts with its signature byte as precompiled,
+    // and it does not check such bytes: they could make it read or write anywhere.
+    if (size > 0 && bytes[0] == LUA_SIGNATURE[0]) {
+        lua_pushfstring(state, "%s: precompiled chunks are refused", chunkName[0] == '@' ? chunkName + 1 : chunkName);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(state, bytes, size, chunkName);
+}
+
+void Lua::PushTraceback() const
+{
+    lua_rawgeti(m_State, LUA_REGISTRYINDEX, m_Traceback);
 }
 
 } // namespace Orv2

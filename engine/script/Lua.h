@@ -8,9 +8,11 @@
 #include "engine/script/LuaReturn.h"
 #include "engine/script/LuaValue.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+struct lua_Debug;
 struct lua_State;
 struct luaL_Reg;
 
@@ -18,18 +20,27 @@ namespace Orv2 {
 
 class GameNode;
 
-/// The script engine: one Lua 5.1 state with the standard libraries, shared by the whole
-/// program. It runs script files, calls script functions by dotted name and builds the
-/// class tables through which engine objects appear in scripts. A script object is a
-/// table whose field "__native" holds the object's address; its metatable is the class
-/// table registered as "orvx." and the class name. Errors of script files and class
-/// scripts go to a message box; a failing call is silent and yields false. No script
-/// error ever escapes a protected call. Main thread only.
+/// The script engine: one Lua 5.1 state shared by the whole program. Scripts are data, not
+/// programs with the player's rights: the state opens the base library without "dofile",
+/// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
+/// compiled from text only, never from precompiled bytes; every call the engine makes into
+/// the state (a call, a file run, a metamethod of a lookup) may run a budget of
+/// instructions and is stopped with a script error past it. The binding keeps its own
+/// traceback function, out of the scripts' reach. It runs script files, calls script
+/// functions by dotted name and builds the class tables through which engine objects
+/// appear in scripts. A script object is a table whose field "__native" holds the object's
+/// address; its metatable is the class table registered as "orvx." and the class name.
+/// Errors of script files and class scripts go to a message box; a failing call is silent
+/// and yields false. No script error ever escapes a protected call; one raised outside any
+/// is written to the debug output and standard error before the interpreter ends the
+/// process. Main thread only.
 class Lua : public BaseObject, public iInstance<Lua> {
     ORV_RTTI("Lua", &BaseObject::rtti)
 public:
     /// Every path run with the remember flag, each once; emptied when the state closes.
     static OrvVector<UTF8String> g_ScriptFilesToReload;
+    /// Generous: the game's own scripts run a few thousand instructions at a time.
+    static constexpr long DEFAULT_INSTRUCTION_BUDGET = 100000000;
 
     Lua();
     /// Closes the state: every script object and reference dies with it.
@@ -37,11 +48,14 @@ public:
     Lua(Lua const&) = delete;
     Lua& operator=(Lua const&) = delete;
 
-    /// Opens the state with the standard libraries and "_ALERT", and gives nodes made from
-    /// now on their script objects. False when the state can't be made.
+    /// Opens the state with the data libraries and "_ALERT", and gives nodes made from now
+    /// on their script objects. False when the state can't be made.
     bool Initialize();
     /// Null until Initialize.
     lua_State* GetState() const { return m_State; }
+    /// The instructions that each call from the engine may run; DEFAULT_INSTRUCTION_BUDGET
+    /// unless set.
+    void SetInstructionBudget(long instructions);
     /// The prefix of the start-up scripts and class scripts, "script/" by default.
     std::string const& GetScriptFolder() const { return m_ScriptFolder; }
     void SetScriptFolder(std::string const& folder) { m_ScriptFolder = folder; }
@@ -73,10 +87,9 @@ public:
     int GetFunction(std::string_view name);
     /// GetFunction on any state.
     static int PushPath(lua_State* state, std::string_view name);
-    /// Calls the function below the arguments on the stack in protected mode with
-    /// debug.traceback as message handler and converts the last result: empty without
-    /// the traceback function, false after a script error (which is not shown). The name
-    /// only labels the call.
+    /// Calls the function below the arguments on the stack in protected mode with the
+    /// binding's traceback function as message handler and converts the last result: false
+    /// after a script error (which is not shown). The name only labels the call.
     LuaReturn CallTop(std::string_view name, int argumentCount, int resultCount);
 
     /// Builds the class table metatableName once: the base's fields, then those of the
@@ -93,10 +106,20 @@ public:
     static void ReportError(char const* context, lua_State* state);
     /// The value on top of the stack as text.
     static UTF8String ErrorForIDE(lua_State* state);
-    /// Whether the value at index is a table whose "__native" holds a node.
+    /// Whether the value at index is a table whose "__native" holds the address of a node
+    /// that lives and has its script object in this state.
     static bool IsGameNode(lua_State* state, int index);
     /// The node of IsGameNode, or null.
     static GameNode* ToGameNode(lua_State* state, int index);
+    /// lua_pcall under the instruction budget: a call that is not made from inside another
+    /// one starts with the whole budget.
+    static int ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler);
+    /// Pushes t[key] of the table at index for each key in order, metamethods included, read
+    /// in protected mode: 0 with the count values pushed, or the error code with the error
+    /// value pushed instead. A value at index that is not a table gives nils. Engine code
+    /// that turns a script table into objects reads it this way first, so that an error
+    /// raised by the table can't jump over what it builds.
+    static int PushFields(lua_State* state, int index, char const* const* keys, int count);
     /// Reads the number under key, or else under alternativeKey (may be null), of the
     /// table at index into out; out keeps its value when neither is a number.
     static void GetOptionalNumber(double& out, lua_State* state, int index, char const* key,
@@ -119,8 +142,8 @@ public:
     /// t[key] = the value on top, which is popped; metamethods run in protected mode.
     static bool SetField(lua_State* state, int index, char const* key);
     /// Calls the referenced script value with the client's script object as its one
-    /// argument (none without client), debug.traceback as message handler. False with the
-    /// error text when it raised; nothing is called without the traceback function.
+    /// argument (none without client), the binding's traceback function as message
+    /// handler. False with the error text when it raised.
     bool CallReference(int reference, GameNode const* client, std::string& error);
     /// Frees a registry reference.
     void ReleaseReference(int reference);
@@ -130,15 +153,26 @@ public:
     /// or the error text; answers the loader's code. Reads through the engine's file
     /// opening, so a pipe or a folder never blocks it.
     static int LoadFileFromDisk(lua_State* state, std::string const& path);
+    /// Compiles script text and pushes the chunk or the error text; answers the loader's
+    /// code. Precompiled bytes are refused with a syntax error.
+    static int LoadText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName);
 
 private:
     LuaReturn CallWith(std::string_view name, LuaParameter const* const* parameters, int count);
+    /// Pushes the binding's traceback function.
+    void PushTraceback() const;
+    static void OnCountHook(lua_State* state, lua_Debug* record);
 
     lua_State* m_State = nullptr;
     std::string m_ScriptFolder = "script/";
+    int m_Traceback = -1;
+    long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
+    long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
+    int m_ProtectedCallDepth = 0;
 };
 
-/// The panic handler and "_ALERT": both drop the message on top of the stack.
+/// The panic handler writes the message on top of the stack to the debug output and to
+/// standard error (the interpreter then ends the process); "_ALERT" drops it.
 int OnLuaPanic(lua_State* state);
 int OnLuaAlert(lua_State* state);
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace Orv2 {
 
@@ -24,6 +25,18 @@ lua_State* CurrentState()
     return Lua::g_Instance ? Lua::g_Instance->GetState() : nullptr;
 }
 
+/// The nodes with a script object in the current state, by the address in "__native".
+/// Never destroyed: nodes may outlive static destruction.
+std::unordered_map<void const*, GameNode*>& g_LiveObjects = *new std::unordered_map<void const*, GameNode*>();
+
+// Argument: a std::string as light userdata.
+int PushBytes(lua_State* state)
+{
+    auto const* const text = static_cast<std::string const*>(lua_touserdata(state, 1));
+    lua_pushlstring(state, text->data(), text->size());
+    return 1;
+}
+
 void PushNode(lua_State* state, GameNode const* node)
 {
     Lua::PushReference(state, node ? node->GetScriptRef() : GameNode::NO_SCRIPT_REF);
@@ -31,21 +44,20 @@ void PushNode(lua_State* state, GameNode const* node)
 
 int ToString(lua_State* state)
 {
-    bool native = false;
-    if (lua_istable(state, 1)) {
-        lua_pushstring(state, NATIVE_FIELD);
-        lua_rawget(state, 1);
-        native = !lua_isnil(state, -1);
-        lua_pop(state, 1);
-    }
-    if (!native) {
+    GameNode const* const node = Lua::ToGameNode(state, 1);
+    if (!node) {
         lua_pushliteral(state, "GameNode metatable?");
         return 1;
     }
-    GameNode* const node = checkGameNode(state, 1);
-    std::string const text = node->ToStringShort();
-    lua_pushlstring(state, text.data(), text.size());
-    return 1;
+    lua_pushcfunction(state, &PushBytes);
+    int status = 0;
+    {
+        std::string const text = node->ToStringShort();
+        lua_pushlightuserdata(state, const_cast<std::string*>(&text));
+        status = lua_pcall(state, 1, 1, 0);
+    }
+    // Running out of script memory raises its error only once the text is freed.
+    return status == 0 ? 1 : lua_error(state);
 }
 
 int BringToFront(lua_State* state)
@@ -194,7 +206,7 @@ bool BuildClass(lua_State* state)
     lua_setfield(state, -2, "__index");
     luaL_register(state, nullptr, g_LuaMethods);
     std::string const path = Lua::g_Instance->GetScriptFolder() + LuaGameNode::CLASS_SCRIPT;
-    if (Lua::LoadFileFromDisk(state, path) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
+    if (Lua::LoadFileFromDisk(state, path) != 0 || Lua::ProtectedCall(state, 0, 0, 0) != 0) {
         lua_pop(state, 2);
         return false;
     }
@@ -218,6 +230,27 @@ bool BuildClass(lua_State* state)
     return true;
 }
 
+// Argument: the node as light userdata. Runs under lua_cpcall: a node being constructed
+// must not be jumped over by an error, running out of memory included.
+int CreateObjectProtected(lua_State* state)
+{
+    auto* const node = static_cast<GameNode*>(lua_touserdata(state, 1));
+    luaL_getmetatable(state, LuaGameNode::CLASS_NAME);
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        if (!BuildClass(state))
+            return 0;
+    }
+    lua_newtable(state);
+    lua_pushlightuserdata(state, static_cast<BaseObject*>(node));
+    lua_setfield(state, -2, NATIVE_FIELD);
+    lua_pushvalue(state, -2);
+    lua_setmetatable(state, -2);
+    node->SetScriptRef(luaL_ref(state, LUA_REGISTRYINDEX));
+    g_LiveObjects[static_cast<BaseObject*>(node)] = node;
+    return 0;
+}
+
 } // namespace
 
 void LuaGameNode::InstallHooks()
@@ -231,6 +264,15 @@ void LuaGameNode::InstallHooks()
 void LuaGameNode::RemoveHooks()
 {
     GameNode::g_ScriptHooks = GameNode::ScriptHooks();
+    for (auto const& live : g_LiveObjects)
+        live.second->SetScriptRef(GameNode::NO_SCRIPT_REF);
+    g_LiveObjects.clear();
+}
+
+GameNode* LuaGameNode::FindLiveNode(void const* address)
+{
+    auto const found = address ? g_LiveObjects.find(address) : g_LiveObjects.end();
+    return found == g_LiveObjects.end() ? nullptr : found->second;
 }
 
 luaL_Reg const* LuaGameNode::GetMethods()
@@ -244,46 +286,26 @@ void LuaGameNode::CreateObject(GameNode* node)
     if (!state)
         return;
     int const top = lua_gettop(state);
-    luaL_getmetatable(state, CLASS_NAME);
-    if (lua_isnil(state, -1)) {
-        lua_pop(state, 1);
-        if (!BuildClass(state)) {
-            lua_settop(state, top);
-            return;
-        }
-    }
-    lua_newtable(state);
-    lua_pushlightuserdata(state, static_cast<BaseObject*>(node));
-    lua_setfield(state, -2, NATIVE_FIELD);
-    lua_pushvalue(state, -2);
-    lua_setmetatable(state, -2);
-    node->SetScriptRef(luaL_ref(state, LUA_REGISTRYINDEX));
+    lua_cpcall(state, &CreateObjectProtected, node);
     lua_settop(state, top);
 }
 
 void LuaGameNode::ReleaseObject(GameNode* node)
 {
+    g_LiveObjects.erase(static_cast<BaseObject*>(node));
     lua_State* const state = CurrentState();
     int const reference = node->GetScriptRef();
     node->SetScriptRef(GameNode::NO_SCRIPT_REF);
     if (!state || reference < 0)
         return;
-    // Only this node's own table: a reference of a state that has been closed since may
-    // name another object in the current one.
     lua_rawgeti(state, LUA_REGISTRYINDEX, reference);
     if (lua_istable(state, -1)) {
         lua_pushstring(state, NATIVE_FIELD);
-        lua_rawget(state, -2);
-        bool const own = lua_touserdata(state, -1) == static_cast<BaseObject*>(node);
-        lua_pop(state, 1);
-        if (own) {
-            lua_pushstring(state, NATIVE_FIELD);
-            lua_pushnil(state);
-            lua_rawset(state, -3);
-            luaL_unref(state, LUA_REGISTRYINDEX, reference);
-        }
+        lua_pushnil(state);
+        lua_rawset(state, -3);
     }
     lua_pop(state, 1);
+    luaL_unref(state, LUA_REGISTRYINDEX, reference);
 }
 
 void LuaGameNode::PublishGlobal(GameNode* node, char const* name)
@@ -317,16 +339,9 @@ void LuaGameNode::SetupClass(GameNode* node, char const* className, char const* 
 GameNode* checkGameNode(lua_State* state, int index)
 {
     luaL_checktype(state, index, LUA_TTABLE);
-    int const table = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(state) + index + 1 : index;
-    lua_pushstring(state, NATIVE_FIELD);
-    lua_rawget(state, table);
-    void* const address = lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr;
-    lua_pop(state, 1);
-    if (!address)
-        luaL_argerror(state, index, "not a native engine object");
-    GameNode* const node = CheckCast<GameNode>(static_cast<BaseObject*>(address));
+    GameNode* const node = Lua::ToGameNode(state, index);
     if (!node)
-        luaL_argerror(state, index, "not a GameNode");
+        luaL_argerror(state, index, "not a native engine object");
     return node;
 }
 

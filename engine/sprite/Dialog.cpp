@@ -20,6 +20,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/math/Matrix3x3.h"
+#include "engine/script/Lua.h"
 #include "engine/script/LuaGameNode.h"
 
 #include <lua.hpp>
@@ -57,8 +58,6 @@ void BindSubtree(GameNode* node, Dialog* dialog)
         BindSubtree(child, dialog);
 }
 
-char const NATIVE_FIELD[] = "__native";
-
 Dialog* checkDialog(lua_State* state, int index)
 {
     Dialog* const dialog = CheckCast<Dialog>(checkGameNode(state, index));
@@ -67,21 +66,10 @@ Dialog* checkDialog(lua_State* state, int index)
     return dialog;
 }
 
-GameNode* toNativeNode(lua_State* state, int index)
-{
-    if (!lua_istable(state, index))
-        return nullptr;
-    lua_pushstring(state, NATIVE_FIELD);
-    lua_rawget(state, index);
-    void* const address = lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr;
-    lua_pop(state, 1);
-    return CheckCast<GameNode>(static_cast<BaseObject*>(address));
-}
-
 int LuaAddComponent(lua_State* state)
 {
     Dialog* const dialog = checkDialog(state, 1);
-    GameNode* const component = toNativeNode(state, 2);
+    GameNode* const component = Lua::ToGameNode(state, 2);
     if (!component)
         return 0;
     dialog->AddComponent(component, true);

@@ -38,11 +38,6 @@ public:
     explicit Sprite(AbstractProperty* data);
     /// Shares image, frame, shape and clip polygon; the copy's command is empty.
     Sprite(Sprite const& other);
-    /// From the script table at index: "x", "y", "image" with "section", "name", "alpha",
-    /// "anchorpoint" and "pivotpoint". A bad anchor or pivot value raises a script error,
-    /// which would leave the half-built sprite behind: callers check the table first
-    /// (CheckScriptTable).
-    Sprite(lua_State* state, int index);
     Sprite& operator=(Sprite const&) = delete;
     ~Sprite() override;
 
@@ -131,13 +126,16 @@ public:
     /// Reads the sprite keys of a data node, each when present.
     void SetProperties(PropertyNode* node);
 
-    /// Raises the script error of a bad value of the table at index that the script-table
-    /// constructor would raise, before anything is built.
-    static void CheckScriptTable(lua_State* state, int index);
+    /// A new sprite, linked nowhere, from the script table at index: "x", "y", "image" with
+    /// "section", "name", "alpha", "anchorpoint" and "pivotpoint". The table is read in
+    /// full, and a bad anchor or pivot raises its script error, before the sprite exists:
+    /// an error, the table's own included, leaves nothing behind.
+    static Sprite* FromScriptTable(lua_State* state, int index);
 
     /// Turns the animation description on top of the script stack into modifiers of this
     /// sprite, one per key present, attached where the animation being built grows; the
-    /// modifier made last (the next step waits for it), or null.
+    /// modifier made last (the next step waits for it), or null. The description is read
+    /// in full first: a script error, the table's own included, adds nothing.
     virtual Modifier* AddLuaAnimation(lua_State* state, int duration);
     /// The move of a description; relative is 1 with "dx", 2 with "dy", 3 with both.
     virtual Modifier* MotionModifier(lua_State* state, float x, float y, int relative, int duration,
@@ -170,8 +168,13 @@ private:
     void KeepPictureInPlace(Change const& change);
     void ReadImage(PropertyNode const* node);
     void ReadFrameAnimation(PropertyNode const* node);
-    /// The frame animation of a description whose start frame is given.
-    Modifier* FrameModifier(lua_State* state, int startFrame);
+    /// What one step of a script animation makes.
+    struct LuaStep;
+    /// Reads the description at that stack index into step, raising every script error
+    /// the description can give; leaves the values it read on the stack.
+    void ReadLuaAnimation(lua_State* state, int description, LuaStep& step);
+    /// Makes and attaches the step's modifiers; raises no script error.
+    Modifier* BuildLuaAnimation(lua_State* state, LuaStep const& step, int duration);
 
     int m_CurrentFrame = 0;
     SmartPtr<Image> m_Image;

@@ -70,64 +70,91 @@ struct FractionAccess : ModifierFraction {
     }
 };
 
-/// Reads descriptions from the table at a fixed stack index.
-class Description {
+/// The keys of an animation step, all read at once (Lua::PushFields) before anything is
+/// built: an error the table raises while it is read must not jump over built objects.
+enum StepKey {
+    KEY_TARGET,
+    KEY_STARTFRAME,
+    KEY_STARTFRAME_ALT,
+    KEY_ENDFRAME,
+    KEY_ENDFRAME_ALT,
+    KEY_FRAMETIME,
+    KEY_FRAMETIME_ALT,
+    KEY_LOOPS,
+    KEY_DIRECTION,
+    KEY_TYPE,
+    KEY_STYLE,
+    KEY_DX,
+    KEY_DY,
+    KEY_X,
+    KEY_Y,
+    KEY_ALPHA,
+    KEY_COLOR,
+    KEY_ROTATION,
+    KEY_DROTATION,
+    KEY_SCALE,
+    KEY_SCALEX,
+    KEY_SCALEX_ALT,
+    KEY_SCALEY,
+    KEY_SCALEY_ALT,
+    KEY_SKEW,
+    KEY_SKEWX,
+    KEY_SKEWX_ALT,
+    KEY_SKEWY,
+    KEY_SKEWY_ALT,
+    KEY_FRAME,
+    KEY_VISIBLE,
+    KEY_SOUND,
+    KEY_CALL,
+    KEY_COMMAND,
+    KEY_DELAY,
+    STEP_KEY_COUNT
+};
+
+char const* const g_StepKeys[STEP_KEY_COUNT] = {
+    "target", "startframe", "startFrame", "endframe", "endFrame", "frametime", "frameTime", "loops",
+    "direction", "type", "style", "dx", "dy", "x", "y", "alpha", "color", "rotation", "drotation",
+    "scale", "scalex", "scaleX", "scaley", "scaleY", "skew", "skewx", "skewX", "skewy", "skewY",
+    "frame", "visible", "sound", "call", "command", "delay",
+};
+
+enum ColorKey { KEY_CHANNEL_ALPHA, KEY_CHANNEL_RED, KEY_CHANNEL_GREEN, KEY_CHANNEL_BLUE, COLOR_KEY_COUNT };
+char const* const g_ColorKeys[COLOR_KEY_COUNT] = {"alpha", "red", "green", "blue"};
+
+/// Values read from a script table, pushed in key order from a base stack index.
+class FieldValues {
 public:
-    Description(lua_State* state, int index) : m_State(state), m_Index(index) {}
+    FieldValues(lua_State* state, int base) : m_State(state), m_Base(base) {}
 
-    /// Pushes the field and answers whether it is present (not nil); pops nothing.
-    bool Push(char const* key) const
-    {
-        lua_getfield(m_State, m_Index, key);
-        return !lua_isnil(m_State, -1);
-    }
-    void Pop() const { lua_pop(m_State, 1); }
-
-    bool Has(char const* key) const
-    {
-        bool const present = Push(key);
-        Pop();
-        return present;
-    }
+    int Index(int key) const { return m_Base + key; }
+    bool Has(int key) const { return !lua_isnil(m_State, Index(key)); }
+    int Type(int key) const { return lua_type(m_State, Index(key)); }
 
     /// 0 for a present value that is not a number; fallback when absent.
-    float Number(char const* key, float fallback) const
+    float Number(int key, float fallback) const
     {
-        float value = fallback;
-        if (Push(key))
-            value = static_cast<float>(lua_isnumber(m_State, -1) ? lua_tonumber(m_State, -1) : 0.0);
-        Pop();
-        return value;
+        if (!Has(key))
+            return fallback;
+        return static_cast<float>(lua_isnumber(m_State, Index(key)) ? lua_tonumber(m_State, Index(key)) : 0.0);
     }
 
-    int Integer(char const* key, int fallback) const
+    int Integer(int key, int fallback) const
     {
-        int value = fallback;
-        if (Push(key))
-            value = lua_isnumber(m_State, -1) ? static_cast<int>(lua_tointeger(m_State, -1)) : 0;
-        Pop();
-        return value;
+        if (!Has(key))
+            return fallback;
+        return lua_isnumber(m_State, Index(key)) ? static_cast<int>(lua_tointeger(m_State, Index(key))) : 0;
     }
 
-    /// Texts and numbers; any other value counts as absent.
-    bool Text(char const* key, std::string& out) const
+    /// Texts and numbers (a number becomes text in its slot); null for any other value.
+    /// Valid while the values stay on the stack.
+    char const* Text(int key) const
     {
-        bool found = false;
-        if (Push(key) && lua_isstring(m_State, -1)) {
-            size_t length = 0;
-            char const* const text = lua_tolstring(m_State, -1, &length);
-            out.assign(text, length);
-            found = true;
-        }
-        Pop();
-        return found;
+        return lua_isstring(m_State, Index(key)) ? lua_tostring(m_State, Index(key)) : nullptr;
     }
-
-    lua_State* State() const { return m_State; }
 
 private:
     lua_State* m_State;
-    int m_Index;
+    int m_Base;
 };
 
 bool IsCounterClockwise(std::string const& text)
@@ -135,16 +162,17 @@ bool IsCounterClockwise(std::string const& text)
     return text == "ccw" || text == "counterclockwise" || text == "counter" || text == "anticlockwise";
 }
 
-/// Reads a pair of targets like "scale", "scalex", "scaleX", "scaley", "scaleY": the
-/// common key first, then the axis keys, a later key winning.
-bool ReadPair(Description const& d, char const* const keys[5], float factor, float& x, float& y)
+/// Reads a pair of targets from the five keys at firstKey, like "scale", "scalex",
+/// "scaleX", "scaley", "scaleY": the common key first, then the axis keys, a later key
+/// winning.
+bool ReadPair(FieldValues const& d, int firstKey, float factor, float& x, float& y)
 {
     bool any = false;
     for (int i = 0; i < 5; ++i) {
-        if (!d.Has(keys[i]))
+        if (!d.Has(firstKey + i))
             continue;
         any = true;
-        float const value = d.Number(keys[i], 0.0f) * factor;
+        float const value = d.Number(firstKey + i, 0.0f) * factor;
         if (i <= 2)
             x = value;
         if (i == 0 || i >= 3)
@@ -153,22 +181,50 @@ bool ReadPair(Description const& d, char const* const keys[5], float factor, flo
     return any;
 }
 
-Sprite* ReadTarget(Description const& d, Sprite* fallback)
-{
-    lua_State* const state = d.State();
-    Sprite* target = fallback;
-    if (d.Push("target")) {
-        target = CheckCast<Sprite>(Lua::ToGameNode(state, -1));
-        if (!target) {
-            d.Pop();
-            luaL_error(state, "animation target is not a Sprite");
-        }
-    }
-    d.Pop();
-    return target;
-}
-
 } // namespace
+
+/// Everything a step makes, decided from the values read. Texts point into the script
+/// stack; nothing here owns memory, so every script error is raised while it is filled.
+struct Sprite::LuaStep {
+    Sprite* target = nullptr;
+    bool eased = false;
+    char const* style = "";
+    bool frames = false;
+    int startFrame = 0;
+    int endFrame = 0;
+    int frameTime = DEFAULT_FRAME_TIME;
+    int loops = 1;
+    eFrameDirection direction = FRAME_FORWARD;
+    eAnimationType type = ANIMATION_LOOP;
+    enum class Motion { NONE, ABSOLUTE, RELATIVE } motion = Motion::NONE;
+    int relative = 0;
+    float moveX = 0.0f;
+    float moveY = 0.0f;
+    bool fade = false;
+    float alpha = 0.0f;
+    bool color = false;
+    unsigned int color32 = 0;
+    enum class Rotation { NONE, CONTINUOUS, TO_ANGLE } rotation = Rotation::NONE;
+    bool clockwise = true;
+    float angle = 0.0f;
+    bool turn = false;
+    float turnAngle = 0.0f;
+    bool scale = false;
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+    bool skew = false;
+    float skewX = 0.0f;
+    float skewY = 0.0f;
+    bool frame = false;
+    int frameIndex = 0;
+    bool visible = false;
+    eVisible show = VISIBLE_SHOW;
+    char const* sound = nullptr;
+    int call = LUA_NOREF;
+    char const* command = nullptr;
+    bool delay = false;
+    int delayMs = 0;
+};
 
 Modifier* Sprite::MotionModifier(lua_State*, float x, float y, int relative, int duration, UTF8String const& style)
 {
@@ -195,171 +251,185 @@ Modifier* Sprite::AddLuaAnimation(lua_State* state, int duration)
         Platform::OutputDebugString("animation step dropped: no animation is being built\n", std::string());
         return nullptr;
     }
-    Description const d(state, lua_gettop(state));
-    // Script errors unwind past this frame without destructors, so every value that can
-    // raise one is read before anything that owns memory exists.
-    Sprite* const target = ReadTarget(d, this);
-    char const* const startKey = d.Has("startframe") ? "startframe" : "startFrame";
-    Modifier* const frames = d.Has(startKey) ? FrameModifier(state, d.Integer(startKey, 0)) : nullptr;
+    int const description = lua_gettop(state);
+    LuaStep step;
+    ReadLuaAnimation(state, description, step);
+    Modifier* const last = BuildLuaAnimation(state, step, duration);
+    lua_settop(state, description);
+    return last;
+}
 
+void Sprite::ReadLuaAnimation(lua_State* state, int description, LuaStep& step)
+{
+    static char const* const g_DirectionKeywords[] = {"forward", "backward", nullptr};
+    static char const* const g_AnimTypeKeywords[] = {"loop", "pingpong", nullptr};
+    int const base = lua_gettop(state) + 1;
+    if (Lua::PushFields(state, description, g_StepKeys, STEP_KEY_COUNT) != 0)
+        lua_error(state);
+    FieldValues const d(state, base);
+
+    step.target = this;
+    if (d.Has(KEY_TARGET)) {
+        step.target = CheckCast<Sprite>(Lua::ToGameNode(state, d.Index(KEY_TARGET)));
+        if (!step.target)
+            luaL_error(state, "animation target is not a Sprite");
+    }
+
+    int const startKey = d.Has(KEY_STARTFRAME) ? KEY_STARTFRAME : KEY_STARTFRAME_ALT;
+    step.frames = d.Has(startKey);
+    if (step.frames) {
+        step.startFrame = d.Integer(startKey, 0);
+        step.endFrame = d.Integer(KEY_ENDFRAME_ALT, d.Integer(KEY_ENDFRAME, GetFrameCount() - 1));
+        step.frameTime = d.Integer(KEY_FRAMETIME_ALT, d.Integer(KEY_FRAMETIME, DEFAULT_FRAME_TIME));
+        if (d.Type(KEY_LOOPS) == LUA_TNUMBER) {
+            step.loops = d.Integer(KEY_LOOPS, 1);
+        } else if (d.Type(KEY_LOOPS) == LUA_TSTRING) {
+            std::string const text = d.Text(KEY_LOOPS);
+            if (text == "forever" || text == "infinite")
+                step.loops = -1;
+        }
+        step.direction = static_cast<eFrameDirection>(
+            luaL_checkoption(state, d.Index(KEY_DIRECTION), "forward", g_DirectionKeywords));
+        step.type =
+            static_cast<eAnimationType>(luaL_checkoption(state, d.Index(KEY_TYPE), "loop", g_AnimTypeKeywords));
+    }
+
+    if (char const* const style = d.Text(KEY_STYLE))
+        step.style = style;
+    step.eased = std::strcmp(step.style, EASE_IN_OUT) == 0;
+
+    bool const hasDx = d.Has(KEY_DX);
+    bool const hasDy = d.Has(KEY_DY);
+    if (hasDx || hasDy) {
+        step.motion = LuaStep::Motion::RELATIVE;
+        step.relative = (hasDx ? 1 : 0) | (hasDy ? 2 : 0);
+        step.moveX = d.Number(KEY_DX, 0.0f);
+        step.moveY = d.Number(KEY_DY, 0.0f);
+    } else if (d.Has(KEY_X) || d.Has(KEY_Y)) {
+        step.motion = LuaStep::Motion::ABSOLUTE;
+        step.moveX = d.Number(KEY_X, GetX());
+        step.moveY = d.Number(KEY_Y, GetY());
+    }
+
+    step.fade = d.Has(KEY_ALPHA);
+    step.alpha = d.Number(KEY_ALPHA, 0.0f);
+
+    if (d.Type(KEY_COLOR) == LUA_TTABLE) {
+        int const channels = lua_gettop(state) + 1;
+        if (Lua::PushFields(state, d.Index(KEY_COLOR), g_ColorKeys, COLOR_KEY_COUNT) != 0)
+            lua_error(state);
+        FieldValues const c(state, channels);
+        step.color = true;
+        step.color32 = Color(c.Number(KEY_CHANNEL_ALPHA, 1.0f), c.Number(KEY_CHANNEL_RED, 1.0f),
+                             c.Number(KEY_CHANNEL_GREEN, 1.0f), c.Number(KEY_CHANNEL_BLUE, 1.0f))
+                           .GetHexValue();
+    }
+
+    if (d.Type(KEY_ROTATION) == LUA_TSTRING) {
+        step.rotation = LuaStep::Rotation::CONTINUOUS;
+        step.clockwise = !IsCounterClockwise(d.Text(KEY_ROTATION));
+    } else if (d.Has(KEY_ROTATION)) {
+        step.rotation = LuaStep::Rotation::TO_ANGLE;
+        step.angle = d.Number(KEY_ROTATION, 0.0f) * DEGREES_TO_RADIANS;
+    }
+    step.turn = d.Has(KEY_DROTATION);
+    step.turnAngle = d.Number(KEY_DROTATION, 0.0f) * DEGREES_TO_RADIANS;
+
+    step.scaleX = GetScaleX();
+    step.scaleY = GetScaleY();
+    step.scale = ReadPair(d, KEY_SCALE, 1.0f, step.scaleX, step.scaleY);
+    step.skewX = GetSkewX();
+    step.skewY = GetSkewY();
+    step.skew = ReadPair(d, KEY_SKEW, DEGREES_TO_RADIANS, step.skewX, step.skewY);
+
+    step.frame = d.Type(KEY_FRAME) == LUA_TNUMBER;
+    step.frameIndex = d.Integer(KEY_FRAME, 0);
+
+    step.visible = d.Has(KEY_VISIBLE);
+    if (d.Type(KEY_VISIBLE) == LUA_TBOOLEAN) {
+        step.show = lua_toboolean(state, d.Index(KEY_VISIBLE)) ? VISIBLE_SHOW : VISIBLE_HIDE;
+    } else if (d.Type(KEY_VISIBLE) == LUA_TSTRING) {
+        std::string const text = d.Text(KEY_VISIBLE);
+        if (text == "flip" || text == "invert")
+            step.show = VISIBLE_FLIP;
+    }
+
+    step.sound = d.Text(KEY_SOUND);
+    step.command = d.Text(KEY_COMMAND);
+    step.delay = d.Has(KEY_DELAY);
+    step.delayMs = d.Integer(KEY_DELAY, 0);
+
+    // Last: once the function has its reference, nothing may raise an error any more.
+    if (d.Type(KEY_CALL) == LUA_TFUNCTION) {
+        lua_pushvalue(state, d.Index(KEY_CALL));
+        step.call = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+}
+
+Modifier* Sprite::BuildLuaAnimation(lua_State* state, LuaStep const& step, int duration)
+{
     Modifier* last = nullptr;
     auto const add = [&](Modifier* modifier) {
         AddLuaModifier(modifier, duration);
         last = modifier;
     };
-
-    std::string style;
-    d.Text("style", style);
-    bool const eased = style == EASE_IN_OUT;
-    auto const redistribute = [eased](ModifierFraction* modifier) {
-        if (eased)
+    auto const redistribute = [&step](ModifierFraction* modifier) {
+        if (step.eased)
             FractionAccess::SetRedistribution(modifier, &ModifierFraction::RedistEaseInOut);
         return modifier;
     };
 
-    bool const hasDx = d.Has("dx");
-    bool const hasDy = d.Has("dy");
-    if (hasDx || hasDy)
-        add(MotionModifier(state, d.Number("dx", 0.0f), d.Number("dy", 0.0f), (hasDx ? 1 : 0) | (hasDy ? 2 : 0),
-                           duration, style));
-    else if (d.Has("x") || d.Has("y"))
-        add(MotionModifier(state, d.Number("x", GetX()), d.Number("y", GetY()), 0, duration, style));
-
-    if (d.Has("alpha"))
-        add(redistribute(new ModifierAlpha(d.Number("alpha", 0.0f), duration, false)));
-
-    if (d.Push("color") && lua_istable(state, -1)) {
-        Description const channels(state, lua_gettop(state));
-        Color const color(channels.Number("alpha", 1.0f), channels.Number("red", 1.0f), channels.Number("green", 1.0f),
-                          channels.Number("blue", 1.0f));
-        add(new ModifierMethodParam<Sprite, unsigned int>(this, &Sprite::SetColor32, color.GetHexValue()));
-    }
-    d.Pop();
-
-    std::string turn;
-    if (d.Push("rotation") && lua_type(state, -1) == LUA_TSTRING) {
-        turn = lua_tostring(state, -1);
-        d.Pop();
-        add(new ModifierRotation(duration, !IsCounterClockwise(turn), 0.0f));
-    } else {
-        d.Pop();
-        if (d.Has("rotation")) {
-            float const angle = d.Number("rotation", 0.0f) * DEGREES_TO_RADIANS;
-            if (duration > 0) {
-                auto* const rotation = new ModifierRotation(angle, duration, false);
-                rotation->SetEaseInOut(eased);
-                add(rotation);
-            } else {
-                add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, angle));
-            }
-        }
-    }
-
-    if (d.Has("drotation")) {
-        float const angle = d.Number("drotation", 0.0f) * DEGREES_TO_RADIANS;
+    if (step.motion != LuaStep::Motion::NONE)
+        add(MotionModifier(state, step.moveX, step.moveY, step.relative, duration, UTF8String(step.style)));
+    if (step.fade)
+        add(redistribute(new ModifierAlpha(step.alpha, duration, false)));
+    if (step.color)
+        add(new ModifierMethodParam<Sprite, unsigned int>(this, &Sprite::SetColor32, step.color32));
+    if (step.rotation == LuaStep::Rotation::CONTINUOUS) {
+        add(new ModifierRotation(duration, step.clockwise, 0.0f));
+    } else if (step.rotation == LuaStep::Rotation::TO_ANGLE) {
         if (duration > 0) {
-            auto* const rotation = new ModifierRotation(angle, duration, true);
-            rotation->SetEaseInOut(eased);
+            auto* const rotation = new ModifierRotation(step.angle, duration, false);
+            rotation->SetEaseInOut(step.eased);
             add(rotation);
         } else {
-            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, GetRotation() + angle));
+            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, step.angle));
         }
     }
-
-    static char const* const scaleKeys[5] = {"scale", "scalex", "scaleX", "scaley", "scaleY"};
-    float scaleX = GetScaleX();
-    float scaleY = GetScaleY();
-    if (ReadPair(d, scaleKeys, 1.0f, scaleX, scaleY))
-        add(new ModifierScale(scaleX, scaleY, duration, false, eased));
-
-    static char const* const skewKeys[5] = {"skew", "skewx", "skewX", "skewy", "skewY"};
-    float skewX = GetSkewX();
-    float skewY = GetSkewY();
-    if (ReadPair(d, skewKeys, DEGREES_TO_RADIANS, skewX, skewY))
-        add(new ModifierSkew(skewX, skewY, duration, false, eased));
-
-    if (d.Push("frame") && lua_type(state, -1) == LUA_TNUMBER) {
-        int const frame = static_cast<int>(lua_tointeger(state, -1));
-        add(new ModifierMethodParam<Sprite, int>(this, &Sprite::SetCurrentFrame, frame));
-    }
-    d.Pop();
-
-    if (frames)
-        add(frames);
-
-    if (d.Push("visible")) {
-        eVisible what = VISIBLE_SHOW;
-        if (lua_type(state, -1) == LUA_TBOOLEAN) {
-            what = lua_toboolean(state, -1) ? VISIBLE_SHOW : VISIBLE_HIDE;
-        } else if (lua_type(state, -1) == LUA_TSTRING) {
-            std::string const text = lua_tostring(state, -1);
-            if (text == "flip" || text == "invert")
-                what = VISIBLE_FLIP;
+    if (step.turn) {
+        if (duration > 0) {
+            auto* const rotation = new ModifierRotation(step.turnAngle, duration, true);
+            rotation->SetEaseInOut(step.eased);
+            add(rotation);
+        } else {
+            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, GetRotation() + step.turnAngle));
         }
-        d.Pop();
-        add(new ModifierVisible(what));
-    } else {
-        d.Pop();
     }
-
-    std::string sound;
-    if (d.Text("sound", sound)) {
+    if (step.scale)
+        add(new ModifierScale(step.scaleX, step.scaleY, duration, false, step.eased));
+    if (step.skew)
+        add(new ModifierSkew(step.skewX, step.skewY, duration, false, step.eased));
+    if (step.frame)
+        add(new ModifierMethodParam<Sprite, int>(this, &Sprite::SetCurrentFrame, step.frameIndex));
+    if (step.frames)
+        add(new ModifierFrame(step.frameTime, step.startFrame, step.endFrame, step.loops, step.direction, step.type));
+    if (step.visible)
+        add(new ModifierVisible(step.show));
+    if (step.sound) {
+        std::string const sound = step.sound;
         std::string::size_type const colon = sound.find(':');
         if (colon == std::string::npos)
             add(new ModifierSound(sound, sound, true));
         else
             add(new ModifierSound(sound.substr(0, colon), sound.substr(colon + 1), true));
     }
-
-    if (d.Push("call") && lua_isfunction(state, -1))
-        add(new ModifierLuaFunction(luaL_ref(state, LUA_REGISTRYINDEX)));
-    else
-        d.Pop();
-
-    std::string command;
-    if (d.Text("command", command))
-        add(new ModifierLuaSendCommand(target, command, this));
-
-    if (d.Has("delay"))
-        add(new ModifierDelay(d.Integer("delay", 0)));
-
+    if (step.call != LUA_NOREF)
+        add(new ModifierLuaFunction(step.call));
+    if (step.command)
+        add(new ModifierLuaSendCommand(step.target, step.command, this));
+    if (step.delay)
+        add(new ModifierDelay(step.delayMs));
     return last;
-}
-
-Modifier* Sprite::FrameModifier(lua_State* state, int startFrame)
-{
-    static char const* const g_DirectionKeywords[] = {"forward", "backward", nullptr};
-    static char const* const g_AnimTypeKeywords[] = {"loop", "pingpong", nullptr};
-    Description const d(state, lua_gettop(state));
-
-    int endFrame = GetFrameCount() - 1;
-    endFrame = d.Integer("endframe", endFrame);
-    endFrame = d.Integer("endFrame", endFrame);
-    int frameTime = DEFAULT_FRAME_TIME;
-    frameTime = d.Integer("frametime", frameTime);
-    frameTime = d.Integer("frameTime", frameTime);
-
-    int loops = 1;
-    if (d.Push("loops")) {
-        if (lua_type(state, -1) == LUA_TNUMBER) {
-            loops = static_cast<int>(lua_tointeger(state, -1));
-        } else if (lua_type(state, -1) == LUA_TSTRING) {
-            std::string const text = lua_tostring(state, -1);
-            if (text == "forever" || text == "infinite")
-                loops = -1;
-        }
-    }
-    d.Pop();
-
-    d.Push("direction");
-    int const direction = luaL_checkoption(state, lua_gettop(state), "forward", g_DirectionKeywords);
-    d.Pop();
-    d.Push("type");
-    int const type = luaL_checkoption(state, lua_gettop(state), "loop", g_AnimTypeKeywords);
-    d.Pop();
-
-    return new ModifierFrame(frameTime, startFrame, endFrame, loops, static_cast<eFrameDirection>(direction),
-                             static_cast<eAnimationType>(type));
 }
 
 Modifier* Sprite::AddSequentialLuaAnimation(lua_State* state, int duration)

@@ -33,16 +33,6 @@ float Field(lua_State* state, int table, char const* key, float fallback)
     return value;
 }
 
-/// Pushes t[key], or t[alternative] when that is nil.
-void PushEither(lua_State* state, int table, char const* key, char const* alternative)
-{
-    lua_getfield(state, table, key);
-    if (lua_isnil(state, -1)) {
-        lua_pop(state, 1);
-        lua_getfield(state, table, alternative);
-    }
-}
-
 /// An anchor or pivot as a script gives it: a keyword of g_LuaAnchorKeywords, or a table
 /// whose numeric "x" and "y" replace those of the current point.
 struct ScriptPoint {
@@ -68,16 +58,65 @@ ScriptPoint ReadPoint(lua_State* state, int index, AnchorPoint const& current)
     return point;
 }
 
-/// The point keys of a script table; the value is popped again. False when absent.
-bool ReadPointKey(lua_State* state, int table, char const* key, char const* alternative,
-                  AnchorPoint const& current, ScriptPoint& point)
+/// The keys of a sprite's script table, all read at once (Lua::PushFields) before the
+/// sprite exists.
+enum SpriteKey {
+    KEY_X,
+    KEY_Y,
+    KEY_IMAGE,
+    KEY_SECTION,
+    KEY_NAME,
+    KEY_ALPHA,
+    KEY_ANCHOR,
+    KEY_ANCHOR_ALT,
+    KEY_PIVOT,
+    KEY_PIVOT_ALT,
+    SPRITE_KEY_COUNT
+};
+char const* const g_SpriteKeys[SPRITE_KEY_COUNT] = {
+    "x", "y", "image", "section", "name", "alpha", "anchorpoint", "anchorPoint", "pivotpoint", "pivotPoint",
+};
+char const* const g_PointKeys[] = {"x", "y"};
+
+/// An anchor or pivot of a sprite's script table: absent, a keyword, or the numeric "x"
+/// and "y" of a table, each of which may be missing.
+struct TablePoint {
+    bool present = false;
+    bool named = false;
+    eAnchorPoint type = ANCHOR_TOPLEFT;
+    bool hasX = false;
+    bool hasY = false;
+    float x = 0.0f;
+    float y = 0.0f;
+
+    float X(AnchorPoint const& current) const { return hasX ? x : current.offset.x; }
+    float Y(AnchorPoint const& current) const { return hasY ? y : current.offset.y; }
+};
+
+/// Reads the value at key, or at alternative when key holds nil (absolute indices of
+/// values read from the table). Raises the script error of a text that is no keyword, of
+/// a value that is neither text nor table, and any error the point's table raises.
+TablePoint ReadTablePoint(lua_State* state, int key, int alternative)
 {
-    PushEither(state, table, key, alternative);
-    bool const present = !lua_isnil(state, -1);
-    if (present)
-        point = ReadPoint(state, lua_gettop(state), current);
-    lua_pop(state, 1);
-    return present;
+    int const index = lua_isnil(state, key) ? alternative : key;
+    TablePoint point;
+    if (lua_isnil(state, index))
+        return point;
+    point.present = true;
+    if (lua_type(state, index) == LUA_TSTRING) {
+        point.named = true;
+        point.type = static_cast<eAnchorPoint>(luaL_checkoption(state, index, nullptr, g_LuaAnchorKeywords));
+        return point;
+    }
+    luaL_checktype(state, index, LUA_TTABLE);
+    if (Lua::PushFields(state, index, g_PointKeys, 2) != 0)
+        lua_error(state);
+    point.hasX = lua_isnumber(state, -2) != 0;
+    point.hasY = lua_isnumber(state, -1) != 0;
+    point.x = static_cast<float>(lua_tonumber(state, -2));
+    point.y = static_cast<float>(lua_tonumber(state, -1));
+    lua_pop(state, 2);
+    return point;
 }
 
 void PushTable(lua_State* state, float x, float y)
@@ -274,8 +313,7 @@ void PushNode(lua_State* state, GameNode const* node)
 int New(lua_State* state)
 {
     luaL_checktype(state, 1, LUA_TTABLE);
-    Sprite::CheckScriptTable(state, 1);
-    PushNode(state, new Sprite(state, 1));
+    PushNode(state, Sprite::FromScriptTable(state, 1));
     return 1;
 }
 
@@ -283,8 +321,7 @@ int NewChildSprite(lua_State* state)
 {
     Sprite* const sprite = CheckOneValue(state, ONE_TABLE);
     luaL_checktype(state, 2, LUA_TTABLE);
-    Sprite::CheckScriptTable(state, 2);
-    Sprite* const child = new Sprite(state, 2);
+    Sprite* const child = Sprite::FromScriptTable(state, 2);
     GameTree::LinkNodeUnder(sprite, child);
     PushNode(state, child);
     return 1;
@@ -480,53 +517,45 @@ Sprite* checkSprite(lua_State* state, int index)
     return sprite;
 }
 
-void Sprite::CheckScriptTable(lua_State* state, int index)
+Sprite* Sprite::FromScriptTable(lua_State* state, int index)
 {
     int const table = AbsoluteIndex(state, index);
-    AnchorPoint const origin(0.0f, 0.0f);
-    ScriptPoint point;
-    ReadPointKey(state, table, "anchorpoint", "anchorPoint", origin, point);
-    ReadPointKey(state, table, "pivotpoint", "pivotPoint", origin, point);
-}
+    int const top = lua_gettop(state);
+    if (Lua::PushFields(state, table, g_SpriteKeys, SPRITE_KEY_COUNT) != 0)
+        lua_error(state);
+    auto const value = [top](int key) { return top + 1 + key; };
+    TablePoint const anchor = ReadTablePoint(state, value(KEY_ANCHOR), value(KEY_ANCHOR_ALT));
+    TablePoint const pivot = ReadTablePoint(state, value(KEY_PIVOT), value(KEY_PIVOT_ALT));
+    auto const number = [state, &value](int key, float fallback) {
+        return lua_isnumber(state, value(key)) ? static_cast<float>(lua_tonumber(state, value(key))) : fallback;
+    };
+    // Texts stay on the stack until the sprite is made: turning a number into text is the
+    // last thing that can raise an error.
+    auto const text = [state, &value](int key) {
+        return lua_isstring(state, value(key)) ? lua_tostring(state, value(key)) : nullptr;
+    };
+    char const* const imageName = text(KEY_IMAGE);
+    char const* const section = text(KEY_SECTION);
+    char const* const name = text(KEY_NAME);
 
-Sprite::Sprite(lua_State* state, int index) : GameNode(std::string())
-{
-    int const table = AbsoluteIndex(state, index);
-    float const x = Field(state, table, "x", 0.0f);
-    float const y = Field(state, table, "y", 0.0f);
-    Image* image = nullptr;
-    lua_getfield(state, table, "image");
-    lua_getfield(state, table, "section");
-    if (lua_isstring(state, -2) && lua_isstring(state, -1) && ResourceManager::g_Instance)
-        image = ResourceManager::g_Instance->GetImage(lua_tostring(state, -2), lua_tostring(state, -1));
-    lua_pop(state, 2);
-    SetX(x);
-    SetY(y);
-    SetImage(image);
-
-    lua_getfield(state, table, "name");
-    if (lua_isstring(state, -1))
-        SetName(lua_tostring(state, -1));
-    lua_pop(state, 1);
-    lua_getfield(state, table, "alpha");
-    if (lua_isnumber(state, -1))
-        SetAlpha(static_cast<float>(lua_tonumber(state, -1)));
-    lua_pop(state, 1);
-
-    ScriptPoint point;
-    if (ReadPointKey(state, table, "anchorpoint", "anchorPoint", GetAnchorPoint(), point)) {
-        if (point.named)
-            SetAnchorPoint(point.type);
-        else
-            GraphicsSettings::SetAnchorPoint(point.x, point.y);
-    }
-    if (ReadPointKey(state, table, "pivotpoint", "pivotPoint", GetPivotPoint(), point)) {
-        if (point.named)
-            SetPivotPoint(point.type);
-        else
-            GraphicsSettings::SetPivotPoint(point.x, point.y);
-    }
-    SetupScriptObject();
+    Image* const image = imageName && section && ResourceManager::g_Instance
+                             ? ResourceManager::g_Instance->GetImage(imageName, section)
+                             : nullptr;
+    auto* const sprite = new Sprite(number(KEY_X, 0.0f), number(KEY_Y, 0.0f), image);
+    if (name)
+        sprite->SetName(name);
+    if (lua_isnumber(state, value(KEY_ALPHA)))
+        sprite->SetAlpha(number(KEY_ALPHA, 0.0f));
+    if (anchor.named)
+        sprite->SetAnchorPoint(anchor.type);
+    else if (anchor.present)
+        sprite->SetAnchorPoint(anchor.X(sprite->GetAnchorPoint()), anchor.Y(sprite->GetAnchorPoint()));
+    if (pivot.named)
+        sprite->SetPivotPoint(pivot.type);
+    else if (pivot.present)
+        sprite->SetPivotPoint(pivot.X(sprite->GetPivotPoint()), pivot.Y(sprite->GetPivotPoint()));
+    lua_settop(state, top);
+    return sprite;
 }
 
 void Sprite::SetupScriptObject()

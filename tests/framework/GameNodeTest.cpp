@@ -384,7 +384,8 @@ TEST_F(GameNodeScript, AClassThatFailsLeavesTheNodeClass)
     ASSERT_EQ(Run("function publish(n) node = n end"), "none");
     lua->Call("publish", node);
 
-    EXPECT_EQ(Run("return getmetatable(node) == debug.getregistry()['orvx.GameNode']"), "true");
+    PublishRegistry();
+    EXPECT_EQ(Run("return getmetatable(node) == registry['orvx.GameNode']"), "true");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].headline, "setupMetatableForClass");
     EXPECT_NE(boxes[0].detail.find("broken"), std::string::npos);

@@ -94,7 +94,7 @@ TEST_F(ModifierLuaFunctionTest, ScriptErrorsAreShownAndTheModifierEndsAllTheSame
     }
 }
 
-TEST_F(ModifierLuaFunctionTest, WithoutTheTracebackFunctionNothingIsCalled)
+TEST_F(ModifierLuaFunctionTest, AScriptGlobalNamedDebugDoesNotStopTheCall)
 {
     SmartPtr<ModifierLuaFunction> call = new ModifierLuaFunction(Reference("record"));
     ASSERT_EQ(Run("debug = nil"), "none");
@@ -102,7 +102,7 @@ TEST_F(ModifierLuaFunctionTest, WithoutTheTracebackFunctionNothingIsCalled)
     call->DoTick(16);
 
     EXPECT_TRUE(call->IsDone());
-    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Calls(), "0:nil");
     EXPECT_TRUE(boxes.empty());
 }
 

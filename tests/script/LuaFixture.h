@@ -15,6 +15,13 @@
 
 #include <stdlib.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ORV_TEST_HAS_LSAN 1
+#endif
+#endif
+
 namespace OrvTest {
 
 /// A message box as a script error shows it.
@@ -81,6 +88,24 @@ protected:
         }
         lua_settop(L, top);
         return result;
+    }
+
+    /// Whether the leak checker finds memory that nothing reaches any more; always false in
+    /// a build without it.
+    static bool LeaksFound()
+    {
+#ifdef ORV_TEST_HAS_LSAN
+        return __lsan_do_recoverable_leak_check() != 0;
+#else
+        return false;
+#endif
+    }
+
+    /// The script registry as the global "registry", for tests that look at class tables.
+    void PublishRegistry()
+    {
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+        lua_setglobal(L, "registry");
     }
 
     static inline std::vector<ScriptBox> boxes;

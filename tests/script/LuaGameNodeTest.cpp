@@ -18,7 +18,7 @@ using Orv2::SmartPtr;
 namespace {
 
 /// gameTree > parent (at 10, 20) > a (at 1, 2), x, c; a > x (deep). The script globals
-/// parent, a, x, c, deep name the nodes; alien is a script object of a modifier.
+/// parent, a, x, c, deep name the nodes; alien is a table holding a modifier's address.
 class LuaGameNodeTest : public OrvTest::LuaFixture {
 protected:
     void SetUp() override
@@ -109,8 +109,9 @@ TEST_F(LuaGameNodeTest, NodeMethodsFromAScript)
                                             "argument #3 to 'moveInFrontOf' (too many arguments)", "axc", true},
         {"return a.moveBehind(a, {})", "error: [string \"return a.moveBehind(a, {})\"]:1: bad argument #2 to "
                                        "'moveBehind' (not a native engine object)", "axc", true},
+        // The address of a live object that the binding never gave a script object.
         {"return a.moveBehind(a, alien)", "error: [string \"return a.moveBehind(a, alien)\"]:1: bad argument #2 "
-                                          "to 'moveBehind' (not a GameNode)", "axc", true},
+                                          "to 'moveBehind' (not a native engine object)", "axc", true},
         {"return a.x(5)", "error: [string \"return a.x(5)\"]:1: bad argument #1 to 'x' "
                           "(table expected, got number)", "axc", true},
         {"return a:cancelAnimation()", "none", "axc", true},
@@ -225,4 +226,53 @@ TEST_F(LuaGameNodeTest, AClassScriptThatFailsLeavesTheNatives)
         }
         EXPECT_EQ(lua_gettop(L), 0);
     }
+}
+
+TEST_F(LuaGameNodeTest, CopiesOfAScriptObjectFindNoNodeOnceItIsGone)
+{
+    ASSERT_EQ(Run("clone = {} for key, value in pairs(a) do clone[key] = value end\n"
+                  "saved = setmetatable({ __native = rawget(a, '__native') }, getmetatable(a))\n"
+                  "function handBack() return clone end"),
+              "none");
+    ASSERT_EQ(static_cast<GameNode*>(lua->Call("handBack")), a) << "a copy reaches its node while it lives";
+    ASSERT_EQ(Run("return a.x(clone) .. ',' .. saved:y()"), "1,2");
+
+    a->SetObsolete(true);
+    GameTree::PurgeTree(GameTree::g_Instance);  // a is gone
+
+    for (char const* const code : {"return a.x(clone)", "return saved:y()", "return parent:moveBehind(clone)",
+                                   "return saved:child('x')"}) {
+        std::string const result = Run(code);
+        EXPECT_NE(result.find("(not a native engine object)"), std::string::npos) << code << " -> " << result;
+    }
+    EXPECT_EQ(Run("return tostring(saved)"), "GameNode metatable?");
+    EXPECT_EQ(static_cast<GameNode*>(lua->Call("handBack")), nullptr);
+    lua_getglobal(L, "saved");
+    EXPECT_EQ(Orv2::Lua::ToGameNode(L, -1), nullptr);
+    lua_pop(L, 1);
+    EXPECT_EQ(Children(), "xc");
+}
+
+TEST_F(LuaGameNodeTest, ANodeFromAnEarlierStatePassesNilToTheNextOne)
+{
+    auto const restart = [this] {
+        Orv2::Lua::RemoveInstance();
+        lua = Orv2::Lua::CreateInstance();
+        ASSERT_TRUE(lua->Initialize());
+        L = lua->GetState();
+    };
+    restart();
+    SmartPtr<GameNode> const old = new GameNode("old");
+    SmartPtr<GameNode> const oldChild = old->AddChild(new GameNode("child"));
+    restart();
+    // The first objects of the new state take the registry numbers the old ones had.
+    SmartPtr<GameNode> const fresh = new GameNode("fresh");
+    SmartPtr<GameNode> const freshToo = new GameNode("fresh too");
+    ASSERT_EQ(Run("function same(n) return n end"), "none");
+
+    EXPECT_EQ(old->GetScriptRef(), GameNode::NO_SCRIPT_REF);
+    EXPECT_EQ(static_cast<GameNode*>(lua->Call("same", old)), nullptr);
+    EXPECT_EQ(static_cast<GameNode*>(lua->Call("same", oldChild)), nullptr);
+    EXPECT_EQ(static_cast<GameNode*>(lua->Call("same", fresh)), fresh.Get());
+    EXPECT_EQ(static_cast<GameNode*>(lua->Call("same", freshToo)), freshToo.Get());
 }

@@ -9,6 +9,10 @@
 
 #include <zip.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,31 +130,25 @@ TEST_F(LuaTest, CallsByDottedNameWithTypedParametersAndResults)
     EXPECT_TRUE(boxes.empty()) << "a failing call shows nothing";
 }
 
-TEST_F(LuaTest, AnErrorInTheCalledFunctionReachesTheTracebackHandler)
+TEST_F(LuaTest, ErrorsCarryTheBindingsOwnTracebackWhateverAScriptCallsDebug)
 {
     ASSERT_EQ(Run(CALLEES), "none");
-    ASSERT_EQ(Run("local original = debug.traceback\n"
-                  "debug.traceback = function(message) seen = original(message) return seen end"),
-              "none");
+    ASSERT_EQ(Run("called = 0 function f() called = called + 1 return 1 end"), "none");
+    lua_getglobal(L, "fail");
+    int const failing = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (char const* const global :
+         {"", "debug = nil", "debug = {}", "debug = 5", "debug = { traceback = function() error('hijacked') end }"}) {
+        ASSERT_EQ(Run(global), "none");
 
-    EXPECT_FALSE(static_cast<bool>(lua->Call("fail")));
-
-    std::string const seen = static_cast<UTF8String>(lua->GetValue("seen")).GetBytes();
-    EXPECT_NE(seen.find("boom"), std::string::npos) << seen;
-    EXPECT_NE(seen.find("stack traceback:"), std::string::npos) << seen;
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(lua_gettop(L), 0);
-}
-
-TEST_F(LuaTest, WithoutTheTracebackFunctionNothingIsCalled)
-{
-    for (char const* removal : {"debug = nil", "debug = {}", "debug = 5"}) {
-        ASSERT_EQ(Run(std::string("called = false function f() called = true return 1 end ") + removal), "none");
-        LuaReturn const result = lua->Call("f");
-        EXPECT_EQ(static_cast<double>(result), 0) << removal;
-        EXPECT_FALSE(static_cast<bool>(lua->GetValue("called"))) << removal;
+        EXPECT_EQ(static_cast<double>(lua->Call("f")), 1) << global;
+        std::string error;
+        EXPECT_FALSE(lua->CallReference(failing, nullptr, error)) << global;
+        EXPECT_NE(error.find("boom"), std::string::npos) << global << ": " << error;
+        EXPECT_NE(error.find("stack traceback:"), std::string::npos) << global << ": " << error;
         EXPECT_EQ(lua_gettop(L), 0);
     }
+    EXPECT_EQ(static_cast<int>(lua->GetValue("called")), 5);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(LuaTest, MetamethodErrorsInLookupsStayInsideProtectedCalls)
@@ -272,17 +270,18 @@ TEST_F(LuaTest, BuildsAClassTableOnce)
     Write("script/Thing.lua", "orvx.Thing = { fromScript = function() return 'script' end,"
                               "               shared = function() return 'script' end }");
     ASSERT_EQ(Lua::SetupMetatableForClass("orvx.Base", nullptr, "script/Base.lua", "Base", nullptr), 0);
+    PublishRegistry();
 
     EXPECT_EQ(Lua::SetupMetatableForClass("orvx.Thing", "orvx.Base", "script/Thing.lua", "Thing", natives), 0);
 
-    EXPECT_EQ(Run("local t = setmetatable({}, debug.getregistry()['orvx.Thing'])\n"
+    EXPECT_EQ(Run("local t = setmetatable({}, registry['orvx.Thing'])\n"
                   "return t.fromBase() .. t.fromScript() .. t.native() .. t.shared()"),
               "basescriptnativenative")
         << "the natives win over the script";
     EXPECT_EQ(Run("return orvx.Thing.native()"), "native") << "the global table falls through to the class";
     Write("script/Thing.lua", "error('run again')");
     EXPECT_EQ(Lua::SetupMetatableForClass("orvx.Thing", nullptr, "script/Thing.lua", "Thing", nullptr), 0);
-    EXPECT_EQ(Run("return debug.getregistry()['orvx.Thing'].fromScript()"), "script");
+    EXPECT_EQ(Run("return registry['orvx.Thing'].fromScript()"), "script");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(lua_gettop(L), 0);
 }
@@ -307,16 +306,17 @@ TEST_F(LuaTest, ClassSetupFailuresAreReportedAndNeverEndTheProcess)
         {"orvx not a table", "orvx = 5", nullptr, 0, "native", "orvx.C"},
         {"base not set up", "orvx = { C = {} }", "orvx.Missing", 0, "native", "orvx.Missing"},
     };
+    PublishRegistry();
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
-        Run("debug.getregistry()['orvx.C'] = nil");
+        Run("registry['orvx.C'] = nil");
         Write("script/C.lua", c.script);
         boxes.clear();
 
         int const result = Lua::SetupMetatableForClass("orvx.C", c.base, "script/C.lua", "C", natives);
 
         EXPECT_EQ(result != 0, c.result != 0);
-        EXPECT_EQ(Run("return tostring(debug.getregistry()['orvx.C'].native)") != "nil",
+        EXPECT_EQ(Run("return tostring(registry['orvx.C'].native)") != "nil",
                   std::string(c.natives) == "native");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].headline, "setupMetatableForClass");
@@ -367,4 +367,125 @@ TEST_F(LuaTest, ReportsTheErrorOnTopAndLeavesIt)
     EXPECT_EQ(boxes[1].headline, "context");
     EXPECT_EQ(lua_gettop(L), 2);
     EXPECT_EQ(lua_type(L, 1), LUA_TNUMBER);
+}
+
+TEST_F(LuaTest, ScriptsSeeOnlyTheLibrariesDataNeeds)
+{
+    for (char const* const name : {"dofile", "loadfile", "loadstring", "load", "io", "os", "package", "debug",
+                                   "require", "module", "newproxy"})
+        EXPECT_EQ(Run(std::string("return type(") + name + ")"), "nil") << name;
+    for (char const* const name : {"pairs", "ipairs", "pcall", "xpcall", "error", "setmetatable", "tostring",
+                                   "string.format", "string.rep", "table.concat", "table.sort", "math.floor"})
+        EXPECT_EQ(Run(std::string("return type(") + name + ")"), "function") << name;
+    EXPECT_EQ(Run("return select('#', xpcall(function() return 1, nil end, error)) .. tostring(xpcall(function() end, nil))"),
+              "3true");
+    EXPECT_EQ(Run("local ok, message = xpcall(function() error('no', 0) end, function(m) return 'handled ' .. m end)\n"
+                  "return tostring(ok) .. ' ' .. message"),
+              "false handled no");
+    EXPECT_EQ(Run("return select(2, xpcall(error, error))"), "error in error handling");
+}
+
+TEST_F(LuaTest, PrecompiledChunksAreRefused)
+{
+    ASSERT_EQ(luaL_loadstring(L, "loaded = 'yes' orvx = { C = {} }"), 0);
+    std::string chunk;
+    lua_dump(
+        L,
+        [](lua_State*, void const* bytes, std::size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<char const*>(bytes), size);
+            return 0;
+        },
+        &chunk);
+    lua_settop(L, 0);
+    Write("script/start.lua", chunk);
+    WriteZip("data.zip", "script/start.lua", chunk);
+    struct {
+        char const* label;
+        std::function<bool()> run;
+        char const* headline;
+    } const cases[] = {
+        {"loose", [&] { return lua->ParseScriptFile("script/start.lua", false); }, "Script Error in script/start.lua"},
+        {"zip",
+         [&] {
+             Orv2::FileArchive::CreateInstance("data.zip", Orv2::BitFlags_t<Orv2::eArchiveType>(2));
+             Orv2::FileArchive::g_CurrentArchiveType = 2;
+             bool const ran = lua->ParseScriptFile("script/start.lua", false);
+             Orv2::FileArchive::RemoveInstance();
+             Orv2::FileArchive::g_CurrentArchiveType = 0;
+             return ran;
+         },
+         "Script Error"},
+        {"class script",
+         [&] { return Lua::SetupMetatableForClass("orvx.C", nullptr, "script/start.lua", "C", nullptr) == 0; },
+         "setupMetatableForClass"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        boxes.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(Run("return loaded"), "nil");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].headline, c.headline);
+        EXPECT_NE(boxes[0].detail.find("precompiled"), std::string::npos) << boxes[0].detail;
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaTest, ARunawayScriptIsStoppedByItsInstructionBudget)
+{
+    lua->SetInstructionBudget(200000);
+    ASSERT_EQ(Run("function spin() while true do end end\n"
+                  "function sly() while true do pcall(spin) end end\n"
+                  "function handled() while true do xpcall(spin, function() while true do end end) end end\n"
+                  "function threads() while true do coroutine.resume(coroutine.create(spin)) end end\n"
+                  "function busy() local n = 0 for i = 1, 10000 do n = n + i end return n end"),
+              "none");
+    for (char const* const name : {"spin", "sly", "handled", "threads"}) {
+        lua_getglobal(L, name);
+        int const reference = luaL_ref(L, LUA_REGISTRYINDEX);
+        std::string error;
+        EXPECT_FALSE(lua->CallReference(reference, nullptr, error)) << name;
+        EXPECT_NE(error.find("instruction budget"), std::string::npos) << name << ": " << error;
+        EXPECT_EQ(static_cast<double>(lua->Call("busy")), 50005000) << "each call has a budget of its own";
+        EXPECT_FALSE(static_cast<bool>(lua->Call(name))) << name;
+        EXPECT_EQ(static_cast<double>(lua->Call("busy")), 50005000);
+    }
+    Write("script/spin.lua", "while true do end");
+    EXPECT_FALSE(lua->ParseScriptFile("script/spin.lua", false));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].detail.find("instruction budget"), std::string::npos) << boxes[0].detail;
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, AnErrorOutsideAProtectedCallIsWrittenBeforeTheProcessEnds)
+{
+    EXPECT_EXIT(
+        {
+            Orv2::Platform::SetOutputDebugStringCallback(
+                [](std::string const& text) { std::fprintf(stderr, "[debug output] %s", text.c_str()); });
+            lua_pushliteral(L, "unprotected trouble");
+            lua_error(L);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "\\[debug output\\][^\n]*unprotected trouble");
+    EXPECT_EXIT(
+        {
+            // A diagnostics callback that silences the debug output leaves standard error.
+            Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
+            lua_newtable(L);
+            lua_error(L);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "error object is a table value");
+}
+
+TEST_F(LuaTest, TheGamesOwnScriptsNeedNothingTheDataLibrariesLeaveOut)
+{
+    int scripts = 0;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(ORV_SOURCE_DIR "/data")) {
+        if (entry.path().extension() != ".lua")
+            continue;
+        ++scripts;
+        EXPECT_TRUE(lua->LoadFromFile(entry.path().string())) << entry.path();
+    }
+    EXPECT_GT(scripts, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].detail;
 }

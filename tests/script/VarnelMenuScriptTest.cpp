@@ -47,7 +47,7 @@ protected:
     {
         LuaFixture::SetUp();
         ASSERT_EQ(Run(STUBS), "none");
-        ASSERT_EQ(Run("dofile('" ORV_SOURCE_DIR "/data/script/Varnel.lua')"), "none");
+        ASSERT_TRUE(lua->LoadFromFile(ORV_SOURCE_DIR "/data/script/Varnel.lua"));
         ASSERT_EQ(Run("menu = scene{'REEL_BACK', 'REEL_FRONT', 'PROJECTOR_SCREEN', 'PROJECTION_LIGHT'}"),
                   "none");
     }

@@ -442,6 +442,16 @@ TEST_F(DialogScript, AddsAComponentBoundToTheDialog)
     EXPECT_EQ(dialog->received, std::vector<std::string>{"BUTTON_NEW"});
 }
 
+TEST_F(DialogScript, ACopyOfAComponentThatIsGoneAddsNothing)
+{
+    ASSERT_EQ(Run("copy = {} for key, value in pairs(button) do copy[key] = value end"), "none");
+    button = nullptr;
+    ASSERT_EQ(Run("button = nil collectgarbage()"), "none");
+
+    EXPECT_EQ(Run("return dialog:addComponent(copy)"), "none");
+    EXPECT_EQ(dialog->GetComponentsNode()->GetChild("BUTTON_NEW", false), nullptr);
+}
+
 TEST_F(DialogScript, ArgumentErrors)
 {
     const struct {

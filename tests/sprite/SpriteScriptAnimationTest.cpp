@@ -217,6 +217,31 @@ TEST_F(SpriteScriptAnimation, BadValuesAreScriptErrors)
     }
 }
 
+TEST_F(SpriteScriptAnimation, AnErrorWhileReadingAStepAddsNothing)
+{
+    ASSERT_EQ(Run("function hostile(refused, fields)\n"
+                  "  return setmetatable(fields, { __index = function(_, key)\n"
+                  "    if key == refused then error('refused ' .. key) end end })\n"
+                  "end\n"
+                  "function fields() return { startframe = 0, style = string.rep('s', 64), x = 3, alpha = 0.5,\n"
+                  "                           sound = string.rep('s', 64) .. ':ui', call = print } end"),
+              "none");
+    bool const leaksBefore = LeaksFound();
+    for (char const* const description :
+         {"hostile('dx', fields())", "hostile('direction', fields())", "hostile('visible', fields())",
+          "hostile('command', fields())", "hostile('delay', fields())",
+          "(function() local f = fields() f.color = hostile('green', {}) return f end)()"}) {
+        Sprite::BeginLuaAnimationUnder(tree);
+        Modifier* const fresh = Sprite::GetLuaAnimationParent();
+        std::string const result = Run("step(" + std::string(description) + ", 100)");
+        EXPECT_NE(result.find("refused"), std::string::npos) << description << " -> " << result;
+        EXPECT_EQ(ChildTypes(fresh), std::vector<std::string>()) << description;
+        EXPECT_EQ(Sprite::GetLuaAnimationParent(), fresh) << description;
+    }
+    if (!leaksBefore)
+        EXPECT_FALSE(LeaksFound());
+}
+
 TEST_F(SpriteScriptAnimation, NextStepWaitsForTheModifierMadeLast)
 {
     ASSERT_EQ(Run("step({x = 300, y = 200, delay = 200}, 500) step({alpha = 0}, 500)"), "none");

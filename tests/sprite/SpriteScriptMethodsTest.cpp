@@ -350,3 +350,43 @@ TEST_F(SpriteScriptTables, ABadAnchorOrPivotBuildsNothing)
     }
     EXPECT_EQ(sprite->GetFirstChild(), nullptr);
 }
+
+TEST_F(SpriteScriptTables, AnErrorWhileReadingTheTableBuildsNothing)
+{
+    // Every script object in the registry: a sprite built halfway would keep its own.
+    auto const objects = [this] {
+        int count = 0;
+        lua_pushnil(L);
+        while (lua_next(L, LUA_REGISTRYINDEX)) {
+            if (lua_istable(L, -1)) {
+                lua_getfield(L, -1, "__native");
+                count += lua_isnil(L, -1) ? 0 : 1;
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+        return count;
+    };
+    ASSERT_EQ(Run("function hostile(refused, fields)\n"
+                  "  return setmetatable(fields or {}, { __index = function(_, key)\n"
+                  "    if key == refused then error('refused ' .. key) end end })\n"
+                  "end"),
+              "none");
+    bool const leaksBefore = LeaksFound();
+    int const before = objects();
+    for (char const* const table :
+         {"hostile('x', { name = string.rep('n', 64) })", "hostile('section', { image = 'IMG' })",
+          "hostile('name', { image = 'IMG', section = 'ui' })", "hostile('alpha', { name = string.rep('n', 64) })",
+          "hostile('pivotPoint', { anchorpoint = 'center', name = string.rep('n', 64) })",
+          "{ name = string.rep('n', 64), anchorpoint = hostile('y', { x = 1 }) }"}) {
+        for (std::string const call : {"orvx.Sprite.new", "sprite:newChildSprite"}) {
+            std::string const code = call + "(" + table + ")";
+            std::string const result = Run(code);
+            EXPECT_NE(result.find("refused"), std::string::npos) << code << " -> " << result;
+            EXPECT_EQ(objects(), before) << code;
+        }
+    }
+    EXPECT_EQ(sprite->GetFirstChild(), nullptr);
+    if (!leaksBefore)
+        EXPECT_FALSE(LeaksFound());
+}
