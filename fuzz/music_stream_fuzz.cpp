@@ -6,6 +6,7 @@
 // file that opens must give plausible channels, rate and length; every read
 // stays within its bounds, a failed one says why, and a lap that ends cleanly
 // ends at the length the file gives.
+#include "fuzz/QuietDiagnostics.h"
 #include "fuzz/OggPages.h"
 #include "engine/core/Platform.h"
 #include "engine/sound/VorbisDecoder.h"
@@ -30,8 +31,6 @@ constexpr int MAX_READS = 4096;
 // The file lives in an anonymous memory file, opened by its /proc path.
 int const g_Descriptor = memfd_create("music_stream_fuzz", 0);
 std::string const g_Path = "/proc/self/fd/" + std::to_string(g_Descriptor);
-
-void Quiet(std::string const&) {}
 
 void Check(bool holds)
 {
@@ -87,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (g_Descriptor < 0)
         std::abort();
-    Orv2::Platform::SetOutputDebugStringCallback(Quiet);
+    FuzzSetup::SilenceDiagnostics();
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // that are not UTF-8 are written back as UTF-8, and a list without a current player may
 // gain one: an absent name reads as the empty name.) The files live in a temporary
 // folder that the target removes at exit.
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
 #include "engine/framework/Application.h"
@@ -28,8 +30,6 @@ constexpr int MAX_PLAYERS = 4;
 
 std::string g_Home;
 
-void Quiet(std::string const&) {}
-
 int NoBox(Orv2::Platform::MessageBoxRequest const&)
 {
     // The players file is read at every start: it must never stop the game with a box.
@@ -43,12 +43,6 @@ int CountPlayers(std::string const& text)
          at = text.find(PLAYER_ELEMENT, at + 1))
         ++count;
     return count;
-}
-
-void RemoveHome()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Home, ignored);
 }
 
 struct Players {
@@ -68,14 +62,10 @@ Players Start(bool encrypt)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/players_file_fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_Home = pattern;
-    std::atexit(&RemoveHome);
+    g_Home = FuzzSetup::MakeScratchFolder("players_file_fuzz");
     setenv("XDG_DATA_HOME", g_Home.c_str(), 1);
     Orv2::Application::g_GameID = "fuzz";
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    FuzzSetup::SilenceDiagnostics();
     Orv2::Platform::SetMessageBoxHandler(&NoBox);
     return 0;
 }

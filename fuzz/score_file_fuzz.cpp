@@ -4,6 +4,8 @@
 // holds more entries than its maximum, and the file the manager writes back loads again
 // with the same tables and entries. The files live in a temporary folder that the
 // target removes at exit.
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
 #include "engine/framework/Application.h"
@@ -24,18 +26,10 @@ char const VERSION[] = "1.0";
 
 std::string g_Home;
 
-void Quiet(std::string const&) {}
-
 int NoBox(Orv2::Platform::MessageBoxRequest const&)
 {
     // The score file is read at every start: it must never stop the game with a box.
     std::abort();
-}
-
-void RemoveHome()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Home, ignored);
 }
 
 // Loading writes the file back at once.
@@ -57,14 +51,10 @@ std::map<std::string, int> Start(bool encrypt)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/score_file_fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_Home = pattern;
-    std::atexit(&RemoveHome);
+    g_Home = FuzzSetup::MakeScratchFolder("score_file_fuzz");
     setenv("XDG_DATA_HOME", g_Home.c_str(), 1);
     Orv2::Application::g_GameID = "fuzz";
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    FuzzSetup::SilenceDiagnostics();
     Orv2::Platform::SetMessageBoxHandler(&NoBox);
     return 0;
 }

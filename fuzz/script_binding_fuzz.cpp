@@ -1,6 +1,8 @@
 // Runs the input as a script chunk in a fresh data-script state, against a small node tree
 // whose nodes, sprites, label, button and dialog it can reach through globals, with an
 // animation being built for its steps; then ticks what it animated and takes it all down.
+#include "fuzz/QuietDiagnostics.h"
+#include "fuzz/ScratchFolder.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/AnimTree.h"
@@ -53,8 +55,6 @@ void* LimitedAlloc(void*, void* block, std::size_t oldSize, std::size_t newSize)
         g_Allocator.used += growth;
     return result;
 }
-
-void Quiet(std::string const&) {}
 
 int Answer(Orv2::Platform::MessageBoxRequest const&)
 {
@@ -131,22 +131,13 @@ void Run(std::string const& script)
     Orv2::Lua::RemoveInstance();
 }
 
-void RemoveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Orv2::Platform::SetOutputDebugStringCallback(&Quiet);
+    FuzzSetup::SilenceDiagnostics();
     Orv2::Platform::SetMessageBoxHandler(&Answer);
-    g_Folder = std::filesystem::temp_directory_path().string() + "/script_binding_fuzz-XXXXXX";
-    if (!mkdtemp(g_Folder.data()))
-        std::abort();
-    std::atexit(&RemoveFolder);
+    g_Folder = FuzzSetup::MakeScratchFolder("script_binding_fuzz");
     std::ofstream(g_Folder + "/GameNode.lua") << "orvx = { GameNode = {} }";
     std::ofstream(g_Folder + "/Sprite.lua") << "orvx.Sprite = {} orvx.Label = {} orvx.Button = {} orvx.Dialog = {}";
     return 0;
