@@ -292,6 +292,13 @@ void Application::StartLoadingSectionFromVector(PropertyNode* node, std::string 
 
 void Application::CreateGameWindow(PropertyNode* entry)
 {
+    if (!Fresh(GameWindow::g_Instance, "gamewindow"))
+        return;
+    if (!BasicProperties::HasString(PROP_GAME_TITLE)) {
+        StopStartUp(std::string("The game's texts have no \"") + PROP_GAME_TITLE +
+                    "\": the files they are read from, or the archive they are packed in, are missing.");
+        return;
+    }
     int const width = entry->GetValue(PROP_WIDTH)->ToInt();
     int const height = entry->GetValue(PROP_HEIGHT)->ToInt();
     bool const windowedPossible = width < Platform::GetDisplayWidth() && height < Platform::GetDisplayHeight();
@@ -302,13 +309,7 @@ void Application::CreateGameWindow(PropertyNode* entry)
         else if (entry->HasProperty(PROP_FULLSCREEN))
             m_FullScreen = entry->GetValue(PROP_FULLSCREEN)->ToBoolean();
     }
-    if (!Fresh(GameWindow::g_Instance, "gamewindow"))
-        return;
-    if (!BasicProperties::HasString("GAME_TITLE")) {
-        g_ApplicationRunning = false;
-        return;
-    }
-    GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString("GAME_TITLE"), width, height,
+    GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString(PROP_GAME_TITLE), width, height,
                                                           m_FullScreen, windowedPossible, nullptr);
     m_HasWindow = window != nullptr;
     if (window && SettingsManager::g_Instance)
@@ -317,7 +318,7 @@ void Application::CreateGameWindow(PropertyNode* entry)
 
 void Application::CreateRenderer(PropertyNode* entry)
 {
-    if (!Fresh(Renderer::g_Instance, "renderer"))
+    if (!Fresh(Renderer::g_Instance, "renderer") || !Require(GameWindow::g_Instance, "renderer", "game window"))
         return;
     Renderer* const renderer = Renderer::CreateInstance();
     if (entry->HasProperty(PROP_VERTICES))

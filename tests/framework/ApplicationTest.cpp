@@ -93,6 +93,10 @@ TEST_F(ApplicationFixture, AFaultyManifestStopsStartUpWithAMessage)
         {"a negative frame rate", R"(<node name="taskmanager" max_fps="-5"/>)", "max_fps"},
         {"a scene entered without scene manager", R"(<node name="activatescene" scene="A"/>)", "scene manager"},
         {"input without node tree", R"(<node name="inputhandler"/>)", "node tree"},
+        // Texts without the title: their stores or the archive they are packed in are missing.
+        {"a window without the game's title", R"(<node name="gamewindow" width="320" height="200"/>)",
+         "\"GAME_TITLE\""},
+        {"a renderer without a window", R"(<node name="renderer"/>)", "game window"},
     };
     for (auto const& c : cases) {
         SetUp();
