@@ -5,6 +5,7 @@
 #include "engine/framework/CheatManager.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindow.h"
+#include "engine/framework/GameWindowMac.h"
 #include "engine/framework/InputHandler.h"
 #include "engine/framework/Message.h"
 #include "engine/framework/SceneManager.h"
@@ -301,7 +302,12 @@ void Application::CreateGameWindow(PropertyNode* entry)
     }
     int const width = entry->GetValue(PROP_WIDTH)->ToInt();
     int const height = entry->GetValue(PROP_HEIGHT)->ToInt();
-    bool const windowedPossible = width < Platform::GetDisplayWidth() && height < Platform::GetDisplayHeight();
+    int const displayWidth = Platform::GetDisplayWidth();
+    int const displayHeight = Platform::GetDisplayHeight();
+    // A display that can't be measured (its connection failed for a moment) says nothing
+    // against a window: the settings decide.
+    bool const measured = displayWidth > 0 && displayHeight > 0;
+    bool const windowedPossible = !measured || (width < displayWidth && height < displayHeight);
     m_FullScreen = true;
     if (windowedPossible) {
         if (SettingsManager::g_Instance && SettingsManager::g_Instance->GetGameSettings())
@@ -311,8 +317,14 @@ void Application::CreateGameWindow(PropertyNode* entry)
     }
     GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString(PROP_GAME_TITLE), width, height,
                                                           m_FullScreen, windowedPossible, nullptr);
-    m_HasWindow = window != nullptr;
-    if (window && SettingsManager::g_Instance)
+    GameWindowMac const* const platformWindow = GameWindowMac::Instance();
+    if (!platformWindow || !platformWindow->GetContext()) {
+        StopStartUp("The game window couldn't be opened. " +
+                    (platformWindow ? platformWindow->GetOpenError() : std::string()));
+        return;
+    }
+    m_HasWindow = true;
+    if (SettingsManager::g_Instance)
         window->GetMessageHandler().AddMessageListener(SettingsManager::g_Instance);
 }
 

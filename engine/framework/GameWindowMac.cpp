@@ -86,7 +86,7 @@ void GameWindowMac::SetFullscreenTo(bool fullscreen)
         return;
     const bool reached = SwitchPlatformFullscreen(fullscreen);
     SetFullscreen(reached);
-    if (reached != fullscreen)
+    if (reached != fullscreen && m_Window.IsCreated())
         Platform::OutputDebugStringFormat("The game stays %s.\n", reached ? "in full screen" : "in its window");
     else if (!reached && m_Window.IsCreated())
         Center();

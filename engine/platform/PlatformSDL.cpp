@@ -1,4 +1,5 @@
 #include "engine/core/Platform.h"
+#include "engine/platform/SDLWindow.h"
 
 #include <SDL.h>
 
@@ -32,14 +33,7 @@ public:
     ScopedVideo& operator=(ScopedVideo const&) = delete;
 
     /// SDL falls back on drivers without a screen; their made-up modes are no display.
-    bool HasDisplay() const
-    {
-        if (!m_Up)
-            return false;
-        char const* const driver = SDL_GetCurrentVideoDriver();
-        return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
-               SDL_strcmp(driver, "evdev") != 0;
-    }
+    bool HasDisplay() const { return m_Up && SDLWindow::IsOnDisplay(); }
 
 private:
     bool m_Up;

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace Orv2 {
 
 namespace {
@@ -34,7 +36,23 @@ void SetContextAttributes(int alphaBits)
     // SDL_GL_ACCELERATED_VISUAL stays "don't care": software rendering is fine.
 }
 
+std::string DescribeMissingDisplay()
+{
+    char const* const display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "No display to open the game's window on: DISPLAY is unset.";
+    return std::string("No display to open the game's window on: the display \"") + display +
+           "\" can't be reached.";
+}
+
 } // namespace
+
+bool SDLWindow::IsOnDisplay()
+{
+    char const* const driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
+           SDL_strcmp(driver, "evdev") != 0;
+}
 
 SDLWindow::~SDLWindow()
 {
@@ -57,16 +75,27 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
         return true;
     if (!m_VideoUp) {
         m_VideoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!m_VideoUp) {
-            Platform::OutputDebugStringFormat("The window system couldn't be reached: %s\n", SDL_GetError());
-            return false;
-        }
+        if (!m_VideoUp)
+            return Fail(std::string("The window system couldn't be reached: ") + SDL_GetError());
+    }
+    if (!IsOnDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_VideoUp = false;
+        return Fail(DescribeMissingDisplay());
     }
     // Alpha in the frame buffer is wanted, not needed: a visual without it still shows the game.
     if (!CreateWithAlpha(title, x, y, width, height, 8) && !CreateWithAlpha(title, x, y, width, height, 0))
-        return false;
+        return Fail(std::string("No window with an OpenGL 2.1 context: ") + SDL_GetError());
+    m_CreateError.clear();
     SDL_StartTextInput();
     return true;
+}
+
+bool SDLWindow::Fail(std::string const& error)
+{
+    m_CreateError = error;
+    Platform::OutputDebugString(error + "\n", std::string());
+    return false;
 }
 
 bool SDLWindow::CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits)

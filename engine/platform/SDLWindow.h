@@ -29,9 +29,15 @@ public:
     SDLWindow& operator=(SDLWindow const&) = delete;
 
     /// A hidden window whose content area is the rectangle given, with its
-    /// context current; false, with a diagnostic, when either can't be made.
+    /// context current; false, with a diagnostic, when either can't be made or
+    /// no display can be reached.
     bool Create(std::string const& title, int x, int y, int width, int height);
     bool IsCreated() const { return m_Window != nullptr; }
+    /// Why the last Create failed; empty after a success.
+    std::string const& GetCreateError() const { return m_CreateError; }
+    /// Whether SDL's video runs on a display: without one SDL falls back on drivers
+    /// without a screen, whose windows nobody sees.
+    static bool IsOnDisplay();
     /// The id SDL gives the window's events; 0 without a window.
     unsigned int GetId() const;
 
@@ -62,7 +68,9 @@ public:
 
 private:
     bool CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits);
+    bool Fail(std::string const& error);
 
+    std::string m_CreateError;
     bool m_VideoUp = false;
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
