@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 
@@ -56,6 +57,10 @@ bool SDLWindow::IsOnDisplay()
 
 SDLWindow::~SDLWindow()
 {
+    if (m_ServerWindow) {
+        SDL_DelEventWatch(&OnServerEvent, this);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    }
     for (SDL_Cursor*& cursor : m_Cursors) {
         if (cursor)
             SDL_FreeCursor(cursor);
@@ -87,8 +92,41 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
     if (!CreateWithAlpha(title, x, y, width, height, 8) && !CreateWithAlpha(title, x, y, width, height, 0))
         return Fail(std::string("No window with an OpenGL 2.1 context: ") + SDL_GetError());
     m_CreateError.clear();
+    m_ShownWidth = width;
+    m_ShownHeight = height;
+    WatchServer();
     SDL_StartTextInput();
     return true;
+}
+
+void SDLWindow::WatchServer()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    m_ServerWindow = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(&OnServerEvent, this);
+#endif
+}
+
+int SDLWindow::OnServerEvent(void* window, SDL_Event* event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* const self = static_cast<SDLWindow*>(window);
+    SDL_SysWMmsg const* const message = event->type == SDL_SYSWMEVENT ? event->syswm.msg : nullptr;
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == ConfigureNotify &&
+        message->msg.x11.event.xconfigure.window == self->m_ServerWindow) {
+        self->m_ShownWidth = message->msg.x11.event.xconfigure.width;
+        self->m_ShownHeight = message->msg.x11.event.xconfigure.height;
+    }
+#else
+    (void)window;
+    (void)event;
+#endif
+    return 0;
 }
 
 bool SDLWindow::Fail(std::string const& error)
@@ -164,6 +202,19 @@ bool SDLWindow::GetBounds(int& x, int& y, int& width, int& height) const
     SDL_GetWindowPosition(m_Window, &x, &y);
     SDL_GetWindowSize(m_Window, &width, &height);
     return true;
+}
+
+void SDLWindow::GetShownSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (!m_Window)
+        return;
+    if (m_ServerWindow) {
+        width = m_ShownWidth;
+        height = m_ShownHeight;
+    } else {
+        SDL_GetWindowSize(m_Window, &width, &height);
+    }
 }
 
 void SDLWindow::SetBounds(int x, int y, int width, int height)
