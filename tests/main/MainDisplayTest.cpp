@@ -1,5 +1,6 @@
 #include "engine/framework/Application.h"
 #include "tests/main/GameHome.h"
+#include "tests/platform/UnansweredBox.h"
 #include "tests/platform/UnservedDisplay.h"
 #include "tests/platform/XServer.h"
 
@@ -34,6 +35,8 @@ constexpr auto END_LIMIT = std::chrono::seconds(60);
 /// Without a display start-up stops before the pictures load; a game that runs on overruns it.
 constexpr auto NO_DISPLAY_LIMIT = std::chrono::seconds(60);
 constexpr auto POLL = std::chrono::milliseconds(50);
+/// A box that nobody answers gives way within this; it would stay up for a minute.
+constexpr auto BOX_END_LIMIT = std::chrono::seconds(20);
 
 /// Whether the process has a handler for SIGTERM: SDL installs one, which turns the
 /// signal into its quit event, once its event loop runs for the window.
@@ -161,6 +164,28 @@ public:
         return false;
     }
 
+    /// Polls until the game shows a message box (a process of its own that stays up), or has
+    /// ended or overrun the start limit; 0 then.
+    pid_t WaitForBox()
+    {
+        pid_t last = 0;
+        int status = 0;
+        Clock::time_point const end = Clock::now() + START_LIMIT;
+        while (Clock::now() < end) {
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = 0;
+                return 0;
+            }
+            std::vector<pid_t> const children = PlatformTest::ChildrenOf(m_Pid);
+            pid_t const child = children.size() == 1 ? children[0] : 0;
+            if (child && child == last)
+                return child;
+            last = child;
+            std::this_thread::sleep_for(POLL);
+        }
+        return 0;
+    }
+
     /// The exit status once the game has ended within the limit; it is killed otherwise.
     bool WaitForEnd(Clock::duration limit, int& status)
     {
@@ -220,6 +245,70 @@ TEST(MainDisplay, WithoutADisplayTheGameSaysSoAndFails)
         ASSERT_TRUE(WIFEXITED(status)) << c.what << ": signal " << WTERMSIG(status) << "\n" << game.Output();
         EXPECT_EQ(WEXITSTATUS(status), Orv2::Application::EXIT_BAD_MANIFEST) << c.what << "\n" << game.Output();
         EXPECT_NE(game.Output().find("No display"), std::string::npos) << c.what << "\n" << game.Output();
+    }
+}
+
+/// The game beside a copy of its data in which the new player's dialog is of a type that
+/// no code builds: the menu shows a box about it as soon as it opens for a home without
+/// players. Answers the copy's program.
+std::string GameWithABrokenDialog(GameTest::GameHome const& home)
+{
+    namespace fs = std::filesystem;
+    std::string const folder = home / "game";
+    fs::create_directories(folder);
+    fs::copy(ORV_GENERATED_DATA_DIR, folder + "/data", fs::copy_options::recursive);
+    // The data is looked for beside the program, so the program comes along (linked, where it can be).
+    std::string const program = folder + "/Varnel5";
+    std::error_code linkError;
+    fs::create_hard_link(PROGRAM, program, linkError);
+    if (linkError)
+        fs::copy_file(PROGRAM, program);
+    std::string const dialogs = folder + "/data/properties/dialogs.xml";
+    std::string text = Read(dialogs);
+    std::string const list = "<Node id=\"dialogs\">";
+    std::string::size_type const at = text.find(list);
+    if (at == std::string::npos)
+        return std::string();
+    text.insert(at + list.size(), "<UnbuiltDialog id=\"DIALOG_NEWPLAYER\"/>");
+    std::ofstream(dialogs, std::ios::trunc) << text;
+    return program;
+}
+
+TEST(MainDisplay, ABoxNobodyAnswersGivesWayToTheEndSignalAndToTheWindowsClose)
+{
+    ASSERT_TRUE(std::filesystem::exists(PROGRAM)) << "build the target Varnel5 first: " << PROGRAM;
+    PlatformTest::UnansweredBox const box;
+    const struct {
+        char const* what;
+        bool closeBox;
+    } cases[] = {
+        {"the end signal", false},
+        {"the window's close box", true},
+    };
+    for (auto const& c : cases) {
+        GameTest::GameHome const home;
+        std::string const program = GameWithABrokenDialog(home);
+        ASSERT_FALSE(program.empty()) << "the data has no list of dialogs";
+        GameRun game(home, {"ORV2_NO_MESSAGEBOX", "PATH=" + box.Path()}, program);
+        ASSERT_TRUE(game.Started()) << c.what;
+        ASSERT_TRUE(game.WaitForWindow()) << c.what << ": the game did not open its window:\n" << game.Output();
+        pid_t const shown = game.WaitForBox();
+        ASSERT_NE(shown, 0) << c.what << ": the game showed no box:\n" << game.Output();
+        if (c.closeBox) {
+            PlatformTest::XServer const server;
+            server.AskToClose(server.WindowOf(game.Pid()));
+        } else {
+            kill(game.Pid(), SIGTERM);
+        }
+
+        // Well before the box would end by itself.
+        int status = 0;
+        bool const ended = game.WaitForEnd(BOX_END_LIMIT, status);
+        kill(shown, SIGKILL);
+        ASSERT_TRUE(ended) << c.what << ": the game did not end:\n" << game.Output();
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": signal " << WTERMSIG(status) << "\n" << game.Output();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << "\n" << game.Output();
+        EXPECT_NE(game.Output().find("UnbuiltDialog"), std::string::npos) << c.what << "\n" << game.Output();
     }
 }
 
