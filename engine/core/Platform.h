@@ -172,7 +172,9 @@ public:
     /// Every message box goes through the handler; null restores ShowSystemMessageBox.
     static void SetMessageBoxHandler(MessageBoxHandler handler);
     /// The default handler: an SDL box, or standard error and the default button
-    /// when there is no display or ORV2_NO_MESSAGEBOX is set.
+    /// when there is no display or ORV2_NO_MESSAGEBOX is set. A request to quit (the
+    /// end signal, the window's close box) closes the box, which answers -1, and
+    /// stays queued for the main loop.
     static int ShowSystemMessageBox(MessageBoxRequest const& request);
 
     static void SetTextOnClipboard(std::string const& utf8Text);

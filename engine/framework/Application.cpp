@@ -5,6 +5,7 @@
 #include "engine/framework/CheatManager.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindow.h"
+#include "engine/framework/GameWindowMac.h"
 #include "engine/framework/InputHandler.h"
 #include "engine/framework/Message.h"
 #include "engine/framework/SceneManager.h"
@@ -292,9 +293,21 @@ void Application::StartLoadingSectionFromVector(PropertyNode* node, std::string 
 
 void Application::CreateGameWindow(PropertyNode* entry)
 {
+    if (!Fresh(GameWindow::g_Instance, "gamewindow"))
+        return;
+    if (!BasicProperties::HasString(PROP_GAME_TITLE)) {
+        StopStartUp(std::string("The game's texts have no \"") + PROP_GAME_TITLE +
+                    "\": the files they are read from, or the archive they are packed in, are missing.");
+        return;
+    }
     int const width = entry->GetValue(PROP_WIDTH)->ToInt();
     int const height = entry->GetValue(PROP_HEIGHT)->ToInt();
-    bool const windowedPossible = width < Platform::GetDisplayWidth() && height < Platform::GetDisplayHeight();
+    int const displayWidth = Platform::GetDisplayWidth();
+    int const displayHeight = Platform::GetDisplayHeight();
+    // A display that can't be measured (its connection failed for a moment) says nothing
+    // against a window: the settings decide.
+    bool const measured = displayWidth > 0 && displayHeight > 0;
+    bool const windowedPossible = !measured || (width < displayWidth && height < displayHeight);
     m_FullScreen = true;
     if (windowedPossible) {
         if (SettingsManager::g_Instance && SettingsManager::g_Instance->GetGameSettings())
@@ -302,22 +315,22 @@ void Application::CreateGameWindow(PropertyNode* entry)
         else if (entry->HasProperty(PROP_FULLSCREEN))
             m_FullScreen = entry->GetValue(PROP_FULLSCREEN)->ToBoolean();
     }
-    if (!Fresh(GameWindow::g_Instance, "gamewindow"))
-        return;
-    if (!BasicProperties::HasString("GAME_TITLE")) {
-        g_ApplicationRunning = false;
+    GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString(PROP_GAME_TITLE), width, height,
+                                                          m_FullScreen, windowedPossible, nullptr);
+    GameWindowMac const* const platformWindow = GameWindowMac::Instance();
+    if (!platformWindow || !platformWindow->GetContext()) {
+        StopStartUp("The game window couldn't be opened. " +
+                    (platformWindow ? platformWindow->GetOpenError() : std::string()));
         return;
     }
-    GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString("GAME_TITLE"), width, height,
-                                                          m_FullScreen, windowedPossible, nullptr);
-    m_HasWindow = window != nullptr;
-    if (window && SettingsManager::g_Instance)
+    m_HasWindow = true;
+    if (SettingsManager::g_Instance)
         window->GetMessageHandler().AddMessageListener(SettingsManager::g_Instance);
 }
 
 void Application::CreateRenderer(PropertyNode* entry)
 {
-    if (!Fresh(Renderer::g_Instance, "renderer"))
+    if (!Fresh(Renderer::g_Instance, "renderer") || !Require(GameWindow::g_Instance, "renderer", "game window"))
         return;
     Renderer* const renderer = Renderer::CreateInstance();
     if (entry->HasProperty(PROP_VERTICES))

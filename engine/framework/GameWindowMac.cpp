@@ -86,7 +86,7 @@ void GameWindowMac::SetFullscreenTo(bool fullscreen)
         return;
     const bool reached = SwitchPlatformFullscreen(fullscreen);
     SetFullscreen(reached);
-    if (reached != fullscreen)
+    if (reached != fullscreen && m_Window.IsCreated())
         Platform::OutputDebugStringFormat("The game stays %s.\n", reached ? "in full screen" : "in its window");
     else if (!reached && m_Window.IsCreated())
         Center();
@@ -176,15 +176,15 @@ Rectangle_t<int> GameWindowMac::GetViewport() const
 
 void GameWindowMac::UpdateView()
 {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    if (!m_Window.GetBounds(x, y, width, height)) {
+    if (!m_Window.IsCreated()) {
         m_ViewOffset = Point_t<float>(0.0f, 0.0f);
         m_ViewScale = Point_t<float>(1.0f, 1.0f);
         return;
     }
+    // The size the window really got: a full screen nobody granted leaves it as it was.
+    int width = 0;
+    int height = 0;
+    m_Window.GetShownSize(width, height);
     FitView(m_Bounds.width, m_Bounds.height, width, height, m_ViewOffset, m_ViewScale);
 }
 

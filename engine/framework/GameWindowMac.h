@@ -40,6 +40,8 @@ public:
 
     /// The OpenGL context (an SDL_GLContext); null when the window couldn't be made.
     void* GetContext() const { return m_Window.GetContext(); }
+    /// Why the platform window couldn't be made (no display, no OpenGL); empty when it was.
+    std::string const& GetOpenError() const { return m_Window.GetCreateError(); }
     bool MakeContextCurrent() const { return m_Window.MakeContextCurrent(); }
     /// Shows the back buffer.
     void SwapBuffers() const { m_Window.SwapBuffers(); }

@@ -20,10 +20,46 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ORV_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ORV_LEAK_CHECKED 1
+#endif
 
 namespace Orv2 {
 
 namespace {
+
+#ifdef ORV_LEAK_CHECKED
+// Mesa unloads its driver when the last display connection closes, before the leak
+// checker looks at the program's memory at exit; the caches that only the driver's
+// globals still point to would then count as leaks of the game. Pinned, the driver
+// stays mapped to the end and only the program's own leaks are reported.
+void KeepDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // The handles are never closed: RTLD_NODELETE already keeps the libraries whatever they count.
+    for (std::string const& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepDriverLoaded() {}
+#endif
 
 // Every successful Initialize draws with a context of its own; texture names
 // are only valid in the context (generation) that made them.
@@ -301,6 +337,7 @@ int RendererOpenGL::Initialize()
         m_Window = nullptr;
         return RENDERERROR_REINITIALIZATION_FAILED;
     }
+    KeepDriverLoaded();
     m_MainThread = std::this_thread::get_id();
     m_ContextGeneration = ++g_LastContextGeneration;
     DecideCapabilities();

@@ -1,13 +1,24 @@
 #include "engine/core/Platform.h"
+#include "engine/platform/SDLWindow.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Orv2 {
 
@@ -17,6 +28,9 @@ Platform::SystemEventHandler g_SystemEventHandler = nullptr;
 Platform::LeaveFullscreenCallback g_LeaveFullscreenCallback = nullptr;
 Platform::BrowserHandler g_BrowserHandler = nullptr;
 bool g_ClipboardHoldsVideo = false;
+// Static objects are made on the thread that runs main: SDL's events belong to it.
+std::thread::id const g_MainThread = std::this_thread::get_id();
+constexpr unsigned long BOX_POLL_MS = 20;
 
 // SDL_InitSubSystem counts references, so a query can bring video up and take
 // it down again without disturbing a window that holds it.
@@ -32,14 +46,7 @@ public:
     ScopedVideo& operator=(ScopedVideo const&) = delete;
 
     /// SDL falls back on drivers without a screen; their made-up modes are no display.
-    bool HasDisplay() const
-    {
-        if (!m_Up)
-            return false;
-        char const* const driver = SDL_GetCurrentVideoDriver();
-        return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
-               SDL_strcmp(driver, "evdev") != 0;
-    }
+    bool HasDisplay() const { return m_Up && SDLWindow::IsOnDisplay(); }
 
 private:
     bool m_Up;
@@ -120,17 +127,132 @@ bool GetMainDisplayMode(SDL_DisplayMode& mode)
     return video.HasDisplay() && SDL_GetCurrentDisplayMode(0, &mode) == 0;
 }
 
-int AnswerOnStandardError(Platform::MessageBoxRequest const& request)
+void WriteOnStandardError(Platform::MessageBoxRequest const& request, int answer)
 {
-    const int count = static_cast<int>(request.buttons.size());
-    const int answer = request.defaultButton >= 0 && request.defaultButton < count ? request.defaultButton : -1;
     std::string buttons;
     for (std::string const& button : request.buttons)
         buttons += (buttons.empty() ? "" : ", ") + button;
     std::fprintf(stderr, "Message box: %s\n\t%s\n\tButtons: %s; answered %s\n", request.caption.c_str(),
                  request.text.c_str(), buttons.c_str(),
                  answer >= 0 ? request.buttons[answer].c_str() : "by closing");
+}
+
+int AnswerOnStandardError(Platform::MessageBoxRequest const& request)
+{
+    const int count = static_cast<int>(request.buttons.size());
+    const int answer = request.defaultButton >= 0 && request.defaultButton < count ? request.defaultButton : -1;
+    WriteOnStandardError(request, answer);
     return answer;
+}
+
+bool IsDisplayReachable()
+{
+    ScopedVideo const video;
+    return video.HasDisplay();
+}
+
+/// The processes this one started.
+std::vector<pid_t> ChildProcesses()
+{
+    std::vector<pid_t> children;
+    pid_t const self = getpid();
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        // "pid (name) state parent ...", where the name may hold anything.
+        std::string::size_type const nameEnd = text.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(nameEnd + 1));
+        char state = 0;
+        long parent = 0;
+        if (rest >> state >> parent && parent == self)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+int NoteQuit(void* quit, SDL_Event* event)
+{
+    if (event->type == SDL_QUIT)
+        static_cast<std::atomic<bool>*>(quit)->store(true);
+    return 0;
+}
+
+/// A quit waiting in the queue: the main thread takes the window system's events first.
+bool IsQuitPending()
+{
+    if (std::this_thread::get_id() != g_MainThread || !SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+struct BoxOutcome {
+    bool shown = false;
+    bool takenDown = false;
+    int pressed = -1;
+    std::string error;
+};
+
+/// SDL shows a box in a process of its own (its X11 box, zenity) and waits for it, deaf to
+/// the end signal and to the game window's close box. Shown from a thread of its own, the
+/// box is taken down when either asks the game to quit; the quit stays queued for the main
+/// loop. The events are pumped only while the box's process is up, when the box's thread
+/// waits for it and does nothing else with SDL.
+BoxOutcome ShowUntilQuit(SDL_MessageBoxData const& box)
+{
+    std::vector<pid_t> const earlier = ChildProcesses();
+    bool const watching = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    std::atomic<bool> quit{false};
+    if (watching)
+        SDL_AddEventWatch(&NoteQuit, &quit);
+    BoxOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread shower([&box, &outcome, &done] {
+        outcome.shown = SDL_ShowMessageBox(&box, &outcome.pressed) == 0;
+        if (!outcome.shown)
+            outcome.error = SDL_GetError();
+        // SDL keeps the error text per thread and frees it only for threads of its own.
+        SDL_TLSCleanup();
+        done = true;
+    });
+    std::vector<pid_t> boxes;
+    while (!done) {
+        Platform::Sleep(BOX_POLL_MS);
+        std::vector<pid_t> up;
+        for (pid_t const child : ChildProcesses()) {
+            if (std::find(earlier.begin(), earlier.end(), child) == earlier.end())
+                up.push_back(child);
+        }
+        if (up.empty())
+            continue;
+        for (pid_t const child : up) {
+            if (std::find(boxes.begin(), boxes.end(), child) == boxes.end())
+                boxes.push_back(child);
+        }
+        if (IsQuitPending() || quit) {
+            for (pid_t const child : up)
+                kill(child, SIGKILL);
+            outcome.takenDown = true;
+        }
+    }
+    shower.join();
+    // A signal may cut SDL's wait for the box short and leave the box on the screen. Only
+    // boxes still among the children: the id of one that SDL waited for may be another's now.
+    for (pid_t const child : ChildProcesses()) {
+        if (std::find(boxes.begin(), boxes.end(), child) != boxes.end() && kill(child, SIGKILL) == 0)
+            waitpid(child, nullptr, 0);
+    }
+    outcome.takenDown = outcome.takenDown || (!outcome.shown && (quit || IsQuitPending()));
+    if (watching)
+        SDL_DelEventWatch(&NoteQuit, &quit);
+    return outcome;
 }
 
 } // namespace
@@ -221,9 +343,14 @@ int Platform::ShowSystemMessageBox(MessageBoxRequest const& request)
     char const* const noBox = std::getenv("ORV2_NO_MESSAGEBOX");
     if (noBox && *noBox)
         return AnswerOnStandardError(request);
-    ScopedVideo video;
-    if (!video.HasDisplay())
+    // Video is not held while the box is up: before the window exists, the end signal
+    // then ends the game as it would any program.
+    if (!IsDisplayReachable())
         return AnswerOnStandardError(request);
+    if (IsQuitPending()) {
+        WriteOnStandardError(request, -1);
+        return -1;
+    }
 
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
@@ -240,12 +367,17 @@ int Platform::ShowSystemMessageBox(MessageBoxRequest const& request)
         buttons.data(),
         nullptr,
     };
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        OutputDebugStringFormat("The message box couldn't be shown: %s\n", SDL_GetError());
+    BoxOutcome const outcome = ShowUntilQuit(box);
+    if (outcome.takenDown) {
+        OutputDebugString("The message box gave way to the request to quit.\n", std::string());
+        WriteOnStandardError(request, -1);
+        return -1;
+    }
+    if (!outcome.shown) {
+        OutputDebugStringFormat("The message box couldn't be shown: %s\n", outcome.error.c_str());
         return AnswerOnStandardError(request);
     }
-    return pressed;
+    return outcome.pressed;
 }
 
 void Platform::SetTextOnClipboard(std::string const& utf8Text)

@@ -1,6 +1,7 @@
 #include "engine/platform/SDLEvents.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -70,6 +71,24 @@ bool ReadWindowEvent(SDL_WindowEvent const& window, WindowEvent& out)
     }
 }
 
+// The X server's report of a window's new size, which SDL passes on without naming the
+// window and without its own size event when it took the size for granted already.
+bool ReadServerEvent(SDL_SysWMmsg const* message, WindowEvent& out)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != ConfigureNotify)
+        return false;
+    out.type = WindowEvent::SIZE_CHANGED;
+    out.x = static_cast<float>(message->msg.x11.event.xconfigure.width);
+    out.y = static_cast<float>(message->msg.x11.event.xconfigure.height);
+    return true;
+#else
+    (void)message;
+    (void)out;
+    return false;
+#endif
+}
+
 } // namespace
 
 bool SDLEvents::Translate(void const* sdlEvent, WindowEvent& out)
@@ -113,6 +132,8 @@ bool SDLEvents::Translate(void const* sdlEvent, WindowEvent& out)
     case SDL_QUIT:
         out.type = WindowEvent::QUIT;
         return true;
+    case SDL_SYSWMEVENT:
+        return ReadServerEvent(event.syswm.msg, out);
     default:
         return false;
     }

@@ -3,6 +3,9 @@
 #include "engine/core/Platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdlib>
 
 namespace Orv2 {
 
@@ -34,10 +37,30 @@ void SetContextAttributes(int alphaBits)
     // SDL_GL_ACCELERATED_VISUAL stays "don't care": software rendering is fine.
 }
 
+std::string DescribeMissingDisplay()
+{
+    char const* const display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "No display to open the game's window on: DISPLAY is unset.";
+    return std::string("No display to open the game's window on: the display \"") + display +
+           "\" can't be reached.";
+}
+
 } // namespace
+
+bool SDLWindow::IsOnDisplay()
+{
+    char const* const driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
+           SDL_strcmp(driver, "evdev") != 0;
+}
 
 SDLWindow::~SDLWindow()
 {
+    if (m_ServerWindow) {
+        SDL_DelEventWatch(&OnServerEvent, this);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    }
     for (SDL_Cursor*& cursor : m_Cursors) {
         if (cursor)
             SDL_FreeCursor(cursor);
@@ -57,16 +80,60 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
         return true;
     if (!m_VideoUp) {
         m_VideoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!m_VideoUp) {
-            Platform::OutputDebugStringFormat("The window system couldn't be reached: %s\n", SDL_GetError());
-            return false;
-        }
+        if (!m_VideoUp)
+            return Fail(std::string("The window system couldn't be reached: ") + SDL_GetError());
+    }
+    if (!IsOnDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_VideoUp = false;
+        return Fail(DescribeMissingDisplay());
     }
     // Alpha in the frame buffer is wanted, not needed: a visual without it still shows the game.
     if (!CreateWithAlpha(title, x, y, width, height, 8) && !CreateWithAlpha(title, x, y, width, height, 0))
-        return false;
+        return Fail(std::string("No window with an OpenGL 2.1 context: ") + SDL_GetError());
+    m_CreateError.clear();
+    m_ShownWidth = width;
+    m_ShownHeight = height;
+    WatchServer();
     SDL_StartTextInput();
     return true;
+}
+
+void SDLWindow::WatchServer()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    m_ServerWindow = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(&OnServerEvent, this);
+#endif
+}
+
+int SDLWindow::OnServerEvent(void* window, SDL_Event* event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* const self = static_cast<SDLWindow*>(window);
+    SDL_SysWMmsg const* const message = event->type == SDL_SYSWMEVENT ? event->syswm.msg : nullptr;
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == ConfigureNotify &&
+        message->msg.x11.event.xconfigure.window == self->m_ServerWindow) {
+        self->m_ShownWidth = message->msg.x11.event.xconfigure.width;
+        self->m_ShownHeight = message->msg.x11.event.xconfigure.height;
+    }
+#else
+    (void)window;
+    (void)event;
+#endif
+    return 0;
+}
+
+bool SDLWindow::Fail(std::string const& error)
+{
+    m_CreateError = error;
+    Platform::OutputDebugString(error + "\n", std::string());
+    return false;
 }
 
 bool SDLWindow::CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits)
@@ -135,6 +202,19 @@ bool SDLWindow::GetBounds(int& x, int& y, int& width, int& height) const
     SDL_GetWindowPosition(m_Window, &x, &y);
     SDL_GetWindowSize(m_Window, &width, &height);
     return true;
+}
+
+void SDLWindow::GetShownSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (!m_Window)
+        return;
+    if (m_ServerWindow) {
+        width = m_ShownWidth;
+        height = m_ShownHeight;
+    } else {
+        SDL_GetWindowSize(m_Window, &width, &height);
+    }
 }
 
 void SDLWindow::SetBounds(int x, int y, int width, int height)

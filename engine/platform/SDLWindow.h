@@ -4,6 +4,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+union SDL_Event;
 
 namespace Orv2 {
 
@@ -29,9 +30,15 @@ public:
     SDLWindow& operator=(SDLWindow const&) = delete;
 
     /// A hidden window whose content area is the rectangle given, with its
-    /// context current; false, with a diagnostic, when either can't be made.
+    /// context current; false, with a diagnostic, when either can't be made or
+    /// no display can be reached.
     bool Create(std::string const& title, int x, int y, int width, int height);
     bool IsCreated() const { return m_Window != nullptr; }
+    /// Why the last Create failed; empty after a success.
+    std::string const& GetCreateError() const { return m_CreateError; }
+    /// Whether SDL's video runs on a display: without one SDL falls back on drivers
+    /// without a screen, whose windows nobody sees.
+    static bool IsOnDisplay();
     /// The id SDL gives the window's events; 0 without a window.
     unsigned int GetId() const;
 
@@ -44,8 +51,12 @@ public:
     bool SetFullscreen(bool on);
     bool IsFullscreen() const;
 
-    /// The content area in screen coordinates; false without a window.
+    /// The content area in screen coordinates, as SDL takes it to be; false without a window.
     bool GetBounds(int& x, int& y, int& width, int& height) const;
+    /// The content area's size as the window system really shows it. SDL takes a
+    /// full-screen request for granted, but only a window manager carries it out:
+    /// without one the window keeps its size. 0 without a window.
+    void GetShownSize(int& width, int& height) const;
     /// Places the windowed content area.
     void SetBounds(int x, int y, int width, int height);
     /// The size of the frame around the content area; 0 where the window system doesn't tell.
@@ -62,11 +73,20 @@ public:
 
 private:
     bool CreateWithAlpha(std::string const& title, int x, int y, int width, int height, int alphaBits);
+    bool Fail(std::string const& error);
+    /// Follows the X server's own reports of the window's size.
+    void WatchServer();
+    static int OnServerEvent(void* window, SDL_Event* event);
 
+    std::string m_CreateError;
     bool m_VideoUp = false;
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
     SDL_Cursor* m_Cursors[SHAPE_COUNT] = {};
+    /// The X window behind the SDL window; 0 on other window systems.
+    unsigned long m_ServerWindow = 0;
+    int m_ShownWidth = 0;
+    int m_ShownHeight = 0;
 };
 
 } // namespace Orv2

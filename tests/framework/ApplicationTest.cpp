@@ -2,6 +2,7 @@
 
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/CheatManager.h"
+#include "engine/framework/GameWindow.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/InputHandler.h"
 #include "engine/framework/SceneManager.h"
@@ -14,7 +15,9 @@
 #include "engine/io/PlayerManager.h"
 #include "tests/framework/ApplicationTestData.h"
 #include "tests/io/TempDataHome.h"
+#include "tests/platform/UnservedDisplay.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +96,10 @@ TEST_F(ApplicationFixture, AFaultyManifestStopsStartUpWithAMessage)
         {"a negative frame rate", R"(<node name="taskmanager" max_fps="-5"/>)", "max_fps"},
         {"a scene entered without scene manager", R"(<node name="activatescene" scene="A"/>)", "scene manager"},
         {"input without node tree", R"(<node name="inputhandler"/>)", "node tree"},
+        // Texts without the title: their stores or the archive they are packed in are missing.
+        {"a window without the game's title", R"(<node name="gamewindow" width="320" height="200"/>)",
+         "\"GAME_TITLE\""},
+        {"a renderer without a window", R"(<node name="renderer"/>)", "game window"},
     };
     for (auto const& c : cases) {
         SetUp();
@@ -109,6 +116,30 @@ TEST_F(ApplicationFixture, AFaultyManifestStopsStartUpWithAMessage)
             EXPECT_EQ(Application::g_GameID, "<untitled>") << c.what << ": nothing after the fault runs";
         TearDown();
     }
+}
+
+TEST_F(ApplicationFixture, WithoutADisplayStartUpStopsWithoutForcingFullScreen)
+{
+    // A display held from before would be measured whatever the variables say.
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    PlatformTest::NoDisplay const noDisplay;
+    WriteManifest("x/data", Manifest(R"(
+        <node name="basicproperties"/>
+        <node name="datamanager"><Vector id="files"><node file="engine.xml"/></Vector></node>
+        <node name="gamewindow" width="320" height="200" fullscreen="false"/>
+        <node name="gameid" gameid="after"/>)"));
+    m_Root.Write("x/data/engine.xml",
+                 R"(<root><Node id="properties"><String id="GAME_TITLE">Small Game</String></Node></root>)");
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->Run();
+    // The display can't be measured either, which is no reason to ask for full screen.
+    EXPECT_FALSE(app->IsFullScreen());
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_NE(g_Boxes[0].find("No display"), std::string::npos) << g_Boxes[0];
+    EXPECT_EQ(app->GetExitCode(), Application::EXIT_BAD_MANIFEST);
+    EXPECT_EQ(Application::g_GameID, "<untitled>");
+    EXPECT_EQ(Orv2::GameWindow::g_Instance, nullptr);
 }
 
 TEST_F(ApplicationFixture, CommandsMatchExactlyAndEditorEntriesAreSkipped)

@@ -5,8 +5,10 @@
 #include "engine/framework/InputHandler.h"
 #include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
+#include "tests/platform/XServer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +65,17 @@ std::string GLVersion()
     constexpr unsigned int GL_VERSION_NAME = 0x1F02;
     unsigned char const* version = getString ? getString(GL_VERSION_NAME) : nullptr;
     return version ? reinterpret_cast<char const*>(version) : "";
+}
+
+/// The X window behind the game window, as the tests' own connection sees it.
+Window ServerWindowOf(GameWindowMac const* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* const shown = SDL_GetWindowFromID(window->GetWindowId());
+    if (!shown || !SDL_GetWindowWMInfo(shown, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
 }
 
 class GameWindowDisplay : public testing::Test {
@@ -182,31 +195,55 @@ TEST_F(GameWindowDisplay, PushedMouseEventsArriveInGameCoordinates)
     EXPECT_EQ(m_Recorder.MouseAt(3).state.GetValue(), Orv2::MOUSE_LEFT);
 }
 
-TEST_F(GameWindowDisplay, MouseInFullScreenIsTakenBackThroughTheLetterbox)
+TEST_F(GameWindowDisplay, FullScreenDrawsAndTakesClicksInTheWindowTheServerShows)
 {
+    PlatformTest::XServer const server;
+    ASSERT_TRUE(server.IsOpen());
+    Window const shown = ServerWindowOf(m_Window);
+    ASSERT_NE(shown, 0u);
     m_Window->SetFullscreenTo(true);
     Settle();
     ASSERT_TRUE(m_Window->IsFullscreen());
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(SDL_GetWindowFromID(m_Window->GetWindowId()), &width, &height);
-    ASSERT_EQ(width, Platform::GetDisplayWidth());
-    ASSERT_EQ(height, Platform::GetDisplayHeight());
 
-    // The picture, scaled as large as it fits and centred.
+    // No window manager runs on the tests' server, so nobody grants the full screen: the
+    // window keeps the game's size, and the picture and the clicks stay the game's own.
+    PlatformTest::XServer::Geometry const kept = server.GeometryOf(shown);
+    ASSERT_EQ(kept.width, GAME_WIDTH);
+    ASSERT_EQ(kept.height, GAME_HEIGHT);
+    Orv2::Rectangle_t<int> viewport = m_Window->GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, GAME_WIDTH);
+    EXPECT_EQ(viewport.height, GAME_HEIGHT);
+    m_Recorder.messages.clear();
+    m_Recorder.keepMoves = true;
+    PushMouse(SDL_MOUSEMOTION, 12, 34);
+    PushMouse(SDL_MOUSEMOTION, GAME_WIDTH - 1, GAME_HEIGHT - 1);
+    Pump();
+    ASSERT_EQ(m_Recorder.Ids(), (std::vector<int>{1, 1}));
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).x, 12);
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).y, 34);
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(1).x, GAME_WIDTH - 1);
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(1).y, GAME_HEIGHT - 1);
+
+    // A window manager that grants it makes the window cover the screen: the picture is
+    // scaled as large as it fits, centred, and the mouse is taken back through the letterbox.
+    int const width = Platform::GetDisplayWidth();
+    int const height = Platform::GetDisplayHeight();
+    server.Place(shown, {0, 0, width, height});
+    Settle();
     const float scale = std::min(float(width) / GAME_WIDTH, float(height) / GAME_HEIGHT);
     const int left = int((width - GAME_WIDTH * scale) / 2);
     const int top = int((height - GAME_HEIGHT * scale) / 2);
     const int right = left + int(GAME_WIDTH * scale);
     const int bottom = top + int(GAME_HEIGHT * scale);
-    const Orv2::Rectangle_t<int> viewport = m_Window->GetViewport();
+    viewport = m_Window->GetViewport();
     EXPECT_EQ(viewport.x, left);
     EXPECT_EQ(viewport.y, top);
     EXPECT_EQ(viewport.width, right - left);
     EXPECT_EQ(viewport.height, bottom - top);
 
     m_Recorder.messages.clear();
-    m_Recorder.keepMoves = true;
     PushMouse(SDL_MOUSEMOTION, left, top);
     PushMouse(SDL_MOUSEMOTION, right, bottom);
     PushMouse(SDL_MOUSEMOTION, left - 1, top + int(scale * 10));
@@ -321,9 +358,16 @@ TEST(GameWindowStart, StartsInFullScreenWhenAsked)
     EXPECT_TRUE(window->IsFullscreen());
     EXPECT_FALSE(window->IsWindowedAllowed());
     EXPECT_NE(window->GetContext(), nullptr);
-    // The shown window covers the screen, and the game is scaled into it.
-    EXPECT_GT(window->GetViewScale().x, 1.0f);
-    EXPECT_EQ(window->GetViewport().width, int(GAME_WIDTH * window->GetViewScale().x));
+    // The game is scaled into the window as the server shows it, whether a window manager
+    // made it cover the screen or (as on the tests' server) nobody did.
+    {
+        PlatformTest::XServer const server;
+        PlatformTest::XServer::Geometry const shown = server.GeometryOf(ServerWindowOf(window));
+        ASSERT_GT(shown.width, 0);
+        float const scale = std::min(float(shown.width) / GAME_WIDTH, float(shown.height) / GAME_HEIGHT);
+        EXPECT_FLOAT_EQ(window->GetViewScale().x, scale);
+        EXPECT_EQ(window->GetViewport().width, int(GAME_WIDTH * scale));
+    }
     GameWindow::RemoveInstance();
     EXPECT_EQ(GameWindow::g_Instance, nullptr);
 }

@@ -1,7 +1,12 @@
+#include "engine/framework/Application.h"
 #include "tests/main/GameHome.h"
+#include "tests/platform/UnansweredBox.h"
+#include "tests/platform/UnservedDisplay.h"
+#include "tests/platform/XServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -27,7 +32,11 @@ std::string const PROGRAM = std::string(ORV_GENERATED_DATA_DIR) + "/../Varnel5";
 /// Sanitized start-up reads and decodes every preloaded picture: generous bounds.
 constexpr auto START_LIMIT = std::chrono::seconds(120);
 constexpr auto END_LIMIT = std::chrono::seconds(60);
+/// Without a display start-up stops before the pictures load; a game that runs on overruns it.
+constexpr auto NO_DISPLAY_LIMIT = std::chrono::seconds(60);
 constexpr auto POLL = std::chrono::milliseconds(50);
+/// A box that nobody answers gives way within this; it would stay up for a minute.
+constexpr auto BOX_END_LIMIT = std::chrono::seconds(20);
 
 /// Whether the process has a handler for SIGTERM: SDL installs one, which turns the
 /// signal into its quit event, once its event loop runs for the window.
@@ -42,33 +51,21 @@ bool CatchesTerm(pid_t pid)
     return false;
 }
 
-/// The calling environment with these variables replaced or added.
-std::vector<std::string> Environment(std::vector<std::string> const& own)
+/// The calling environment changed in order: "NAME=value" replaces or adds, a bare "NAME" removes.
+std::vector<std::string> Environment(std::vector<std::string> const& changes)
 {
-    std::vector<std::string> result = own;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string const text = *entry;
-        bool replaced = false;
-        for (std::string const& mine : own)
-            replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
-        if (!replaced)
-            result.push_back(text);
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry)
+        result.push_back(*entry);
+    for (std::string const& change : changes) {
+        std::string const name = change.substr(0, change.find('=')) + "=";
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&name](std::string const& text) { return text.rfind(name, 0) == 0; }),
+                     result.end());
+        if (change.find('=') != std::string::npos)
+            result.push_back(change);
     }
     return result;
-}
-
-/// The child's exit status once it has ended within the limit; it is killed otherwise.
-bool WaitForEnd(pid_t pid, Clock::duration limit, int& status)
-{
-    Clock::time_point const end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(POLL);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
 }
 
 std::string Read(std::string const& path)
@@ -79,52 +76,240 @@ std::string Read(std::string const& path)
     return text.str();
 }
 
-TEST(MainDisplay, TheGameStartsFromItsDataAndAQuitRequestEndsItWithThePlayersSaved)
+/// One run of the real game, in the home's folders, with the leak checker on and its
+/// output (standard output and error) in a file of the home. A game still running at
+/// the end of the test is killed.
+class GameRun {
+public:
+    GameRun(GameTest::GameHome const& home, std::vector<std::string> const& changes,
+            std::string const& program = PROGRAM)
+        : m_Output(home / "output.txt")
+    {
+        std::vector<std::string> all = {
+            "XDG_DATA_HOME=" + home.DataFolder(),
+            "XDG_CONFIG_HOME=" + home.ConfigFolder(),
+            "SDL_AUDIODRIVER=dummy",
+            // Nobody answers a box on the test's display; the box goes to the output instead.
+            "ORV2_NO_MESSAGEBOX=1",
+            "ASAN_OPTIONS=detect_leaks=1",
+            std::string("LSAN_OPTIONS=suppressions=") + ORV_SOURCE_DIR + "/tools/lsan.supp",
+        };
+        all.insert(all.end(), changes.begin(), changes.end());
+        std::vector<std::string> const variables = Environment(all);
+        std::vector<char*> environment;
+        for (std::string const& variable : variables)
+            environment.push_back(const_cast<char*>(variable.c_str()));
+        environment.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+        if (posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
+            m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~GameRun()
+    {
+        int status = 0;
+        if (m_Pid > 0 && waitpid(m_Pid, &status, WNOHANG) == 0) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+    GameRun(GameRun const&) = delete;
+    GameRun& operator=(GameRun const&) = delete;
+
+    bool Started() const { return m_Pid > 0; }
+    pid_t Pid() const { return m_Pid; }
+    std::string Output() const { return Read(m_Output); }
+
+    /// Polls until the game has opened its window, or has ended or overrun the start limit.
+    bool WaitForWindow()
+    {
+        // Asked twice in a row a poll apart: the window's size queries hold SDL's handler only
+        // for a moment, and a signal in between would end the game on the spot.
+        int caught = 0;
+        int status = 0;
+        Clock::time_point const end = Clock::now() + START_LIMIT;
+        while (caught < 2 && Clock::now() < end) {
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = 0;
+                return false;
+            }
+            caught = CatchesTerm(m_Pid) ? caught + 1 : 0;
+            std::this_thread::sleep_for(POLL);
+        }
+        return caught == 2;
+    }
+
+    /// Polls until the game's window shows a picture, or the game has ended or overrun the
+    /// start limit: by then the game has drawn with OpenGL.
+    bool WaitForPicture()
+    {
+        PlatformTest::XServer const server;
+        int status = 0;
+        Clock::time_point const end = Clock::now() + START_LIMIT;
+        while (server.IsOpen() && Clock::now() < end) {
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = 0;
+                return false;
+            }
+            if (Window const window = server.WindowOf(m_Pid); window && server.ShowsPicture(window))
+                return true;
+            std::this_thread::sleep_for(POLL);
+        }
+        return false;
+    }
+
+    /// Polls until the game shows a message box (a process of its own that stays up), or has
+    /// ended or overrun the start limit; 0 then.
+    pid_t WaitForBox()
+    {
+        pid_t last = 0;
+        int status = 0;
+        Clock::time_point const end = Clock::now() + START_LIMIT;
+        while (Clock::now() < end) {
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = 0;
+                return 0;
+            }
+            std::vector<pid_t> const children = PlatformTest::ChildrenOf(m_Pid);
+            pid_t const child = children.size() == 1 ? children[0] : 0;
+            if (child && child == last)
+                return child;
+            last = child;
+            std::this_thread::sleep_for(POLL);
+        }
+        return 0;
+    }
+
+    /// The exit status once the game has ended within the limit; it is killed otherwise.
+    bool WaitForEnd(Clock::duration limit, int& status)
+    {
+        Clock::time_point const end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+                m_Pid = 0;
+                return true;
+            }
+            std::this_thread::sleep_for(POLL);
+        }
+        kill(m_Pid, SIGKILL);
+        waitpid(m_Pid, &status, 0);
+        m_Pid = 0;
+        return false;
+    }
+
+private:
+    std::string m_Output;
+    pid_t m_Pid = 0;
+};
+
+TEST(MainDisplay, TheGameStartsFromItsDataAndAQuitRequestEndsItWithThePlayersSavedAndNoLeak)
 {
     ASSERT_TRUE(std::filesystem::exists(PROGRAM)) << "build the target Varnel5 first: " << PROGRAM;
     GameTest::GameHome const home;
-    std::string const output = home / "output.txt";
-    std::vector<std::string> const variables = Environment({
-        "XDG_DATA_HOME=" + home.DataFolder(),
-        "XDG_CONFIG_HOME=" + home.ConfigFolder(),
-        "SDL_AUDIODRIVER=dummy",
-        // Nobody answers a box on the test's display; the box goes to the output instead.
-        "ORV2_NO_MESSAGEBOX=1",
-        // The GL driver is unloaded at the end, which leaves its caches unreachable to the
-        // leak checker; the engine's own leaks are checked by the tests in this process.
-        "ASAN_OPTIONS=detect_leaks=0",
-    });
-    std::vector<char*> environment;
-    for (std::string const& variable : variables)
-        environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
+    GameRun game(home, {});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForWindow()) << "the game did not open its window:\n" << game.Output();
+    ASSERT_TRUE(game.WaitForPicture()) << "the game showed no picture:\n" << game.Output();
+    kill(game.Pid(), SIGTERM);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    char* const arguments[] = {const_cast<char*>(PROGRAM.c_str()), nullptr};
-    pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, PROGRAM.c_str(), &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
-
-    // Asked twice in a row a poll apart: the window's size queries hold SDL's handler only
-    // for a moment, and a signal in between would end the game on the spot.
-    int caught = 0;
     int status = 0;
-    Clock::time_point const startEnd = Clock::now() + START_LIMIT;
-    while (caught < 2 && Clock::now() < startEnd && waitpid(pid, &status, WNOHANG) == 0) {
-        caught = CatchesTerm(pid) ? caught + 1 : 0;
-        std::this_thread::sleep_for(POLL);
-    }
-    ASSERT_EQ(caught, 2) << "the game did not open its window:\n" << Read(output);
-    kill(pid, SIGTERM);
+    ASSERT_TRUE(game.WaitForEnd(END_LIMIT, status)) << "the game did not end:\n" << game.Output();
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n" << game.Output();
+    // The leak checker's report would end it with its own status.
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    EXPECT_TRUE(std::filesystem::exists(home.PlayerList())) << home.PlayerList() << "\n" << game.Output();
+}
 
-    ASSERT_TRUE(WaitForEnd(pid, END_LIMIT, status)) << "the game did not end:\n" << Read(output);
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << "\n" << Read(output);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Read(output);
-    EXPECT_TRUE(std::filesystem::exists(home.PlayerList())) << home.PlayerList() << "\n" << Read(output);
+TEST(MainDisplay, WithoutADisplayTheGameSaysSoAndFails)
+{
+    ASSERT_TRUE(std::filesystem::exists(PROGRAM)) << "build the target Varnel5 first: " << PROGRAM;
+    const struct {
+        char const* what;
+        std::vector<std::string> display;
+    } cases[] = {
+        {"no display named", {"DISPLAY", "WAYLAND_DISPLAY"}},
+        {"a display nobody serves", {"DISPLAY=" + PlatformTest::UnservedDisplay(), "WAYLAND_DISPLAY"}},
+    };
+    for (auto const& c : cases) {
+        GameTest::GameHome const home;
+        GameRun game(home, c.display);
+        ASSERT_TRUE(game.Started()) << c.what;
+        int status = 0;
+        ASSERT_TRUE(game.WaitForEnd(NO_DISPLAY_LIMIT, status)) << c.what << ": the game ran on:\n" << game.Output();
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": signal " << WTERMSIG(status) << "\n" << game.Output();
+        EXPECT_EQ(WEXITSTATUS(status), Orv2::Application::EXIT_BAD_MANIFEST) << c.what << "\n" << game.Output();
+        EXPECT_NE(game.Output().find("No display"), std::string::npos) << c.what << "\n" << game.Output();
+    }
+}
+
+/// The game beside a copy of its data in which the new player's dialog is of a type that
+/// no code builds: the menu shows a box about it as soon as it opens for a home without
+/// players. Answers the copy's program.
+std::string GameWithABrokenDialog(GameTest::GameHome const& home)
+{
+    namespace fs = std::filesystem;
+    std::string const folder = home / "game";
+    fs::create_directories(folder);
+    fs::copy(ORV_GENERATED_DATA_DIR, folder + "/data", fs::copy_options::recursive);
+    // The data is looked for beside the program, so the program comes along (linked, where it can be).
+    std::string const program = folder + "/Varnel5";
+    std::error_code linkError;
+    fs::create_hard_link(PROGRAM, program, linkError);
+    if (linkError)
+        fs::copy_file(PROGRAM, program);
+    std::string const dialogs = folder + "/data/properties/dialogs.xml";
+    std::string text = Read(dialogs);
+    std::string const list = "<Node id=\"dialogs\">";
+    std::string::size_type const at = text.find(list);
+    if (at == std::string::npos)
+        return std::string();
+    text.insert(at + list.size(), "<UnbuiltDialog id=\"DIALOG_NEWPLAYER\"/>");
+    std::ofstream(dialogs, std::ios::trunc) << text;
+    return program;
+}
+
+TEST(MainDisplay, ABoxNobodyAnswersGivesWayToTheEndSignalAndToTheWindowsClose)
+{
+    ASSERT_TRUE(std::filesystem::exists(PROGRAM)) << "build the target Varnel5 first: " << PROGRAM;
+    PlatformTest::UnansweredBox const box;
+    const struct {
+        char const* what;
+        bool closeBox;
+    } cases[] = {
+        {"the end signal", false},
+        {"the window's close box", true},
+    };
+    for (auto const& c : cases) {
+        GameTest::GameHome const home;
+        std::string const program = GameWithABrokenDialog(home);
+        ASSERT_FALSE(program.empty()) << "the data has no list of dialogs";
+        GameRun game(home, {"ORV2_NO_MESSAGEBOX", "PATH=" + box.Path()}, program);
+        ASSERT_TRUE(game.Started()) << c.what;
+        ASSERT_TRUE(game.WaitForWindow()) << c.what << ": the game did not open its window:\n" << game.Output();
+        pid_t const shown = game.WaitForBox();
+        ASSERT_NE(shown, 0) << c.what << ": the game showed no box:\n" << game.Output();
+        if (c.closeBox) {
+            PlatformTest::XServer const server;
+            server.AskToClose(server.WindowOf(game.Pid()));
+        } else {
+            kill(game.Pid(), SIGTERM);
+        }
+
+        // Well before the box would end by itself.
+        int status = 0;
+        bool const ended = game.WaitForEnd(BOX_END_LIMIT, status);
+        kill(shown, SIGKILL);
+        ASSERT_TRUE(ended) << c.what << ": the game did not end:\n" << game.Output();
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": signal " << WTERMSIG(status) << "\n" << game.Output();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << "\n" << game.Output();
+        EXPECT_NE(game.Output().find("UnbuiltDialog"), std::string::npos) << c.what << "\n" << game.Output();
+    }
 }
 
 } // namespace

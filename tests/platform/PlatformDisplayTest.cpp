@@ -1,10 +1,19 @@
 #include "engine/core/Platform.h"
+#include "tests/platform/UnansweredBox.h"
+#include "tests/platform/XServer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using Orv2::Platform;
@@ -108,6 +117,102 @@ TEST_F(PlatformDisplay, ModifierStateFollowsLeftAndRightRules)
         }
     }
     SDL_SetModState(KMOD_NONE);
+}
+
+/// The variable holds the value (or is unset) while this lives, and its old state afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(char const* name, char const* value) : m_Name(name)
+    {
+        if (char const* const old = std::getenv(name))
+            m_Old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_Old)
+            setenv(m_Name, m_Old->c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+    ScopedVariable(ScopedVariable const&) = delete;
+    ScopedVariable& operator=(ScopedVariable const&) = delete;
+
+private:
+    char const* m_Name;
+    std::optional<std::string> m_Old;
+};
+
+bool SDLCatchesTerm()
+{
+    struct sigaction current {};
+    sigaction(SIGTERM, nullptr, &current);
+    return current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+}
+
+TEST_F(PlatformDisplay, ABoxNobodyAnswersGivesWayToTheEndSignalAndToTheWindowsClose)
+{
+    SDL_Window* const window = SDL_CreateWindow("Box test", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_TRUE(SDLCatchesTerm()) << "SDL's handler of the end signal is missing";
+    PlatformTest::UnansweredBox const box;
+    ScopedVariable const path("PATH", box.Path().c_str());
+    ScopedVariable const boxes("ORV2_NO_MESSAGEBOX", nullptr);
+    PlatformTest::XServer const server;
+    ASSERT_TRUE(server.IsOpen());
+
+    const struct {
+        char const* what;
+        std::function<void()> endTheGame;
+    } cases[] = {
+        {"the end signal", [] { raise(SIGTERM); }},
+        {"the window's close box", [&] { server.AskToClose(info.info.x11.window); }},
+    };
+    for (auto const& c : cases) {
+        std::atomic<bool> answered{false};
+        bool takenDown = false;
+        std::thread game([&] {
+            // Once the box's process has stayed up a moment, the game is asked to end.
+            pid_t last = 0;
+            int seen = 0;
+            for (int polls = 0; polls < 200 && seen < 2 && !answered; ++polls) {
+                std::vector<pid_t> const children = PlatformTest::ChildrenOf(getpid());
+                pid_t const child = children.size() == 1 ? children[0] : 0;
+                seen = child && child == last ? seen + 1 : (child ? 1 : 0);
+                last = child;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            c.endTheGame();
+            // A box that stays would hold the test for its minute: it is taken down instead.
+            for (int polls = 0; polls < 100 && !answered; ++polls)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!answered) {
+                takenDown = true;
+                for (pid_t const child : PlatformTest::ChildrenOf(getpid()))
+                    kill(child, SIGKILL);
+            }
+        });
+        Platform::MessageBoxRequest request;
+        request.caption = "Data error";
+        request.text = "A dialog's template is missing.";
+        request.buttons = {"OK"};
+        const int pressed = Platform::ShowSystemMessageBox(request);
+        answered = true;
+        game.join();
+        EXPECT_FALSE(takenDown) << c.what << ": the box stayed";
+        EXPECT_EQ(pressed, -1) << c.what << ": closed, not answered";
+        // The quit itself is left for the main loop.
+        SDL_PumpEvents();
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1) << c.what;
+        SDL_FlushEvent(SDL_QUIT);
+    }
+    SDL_DestroyWindow(window);
 }
 
 } // namespace
