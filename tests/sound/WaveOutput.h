@@ -29,6 +29,7 @@ public:
         if (!mkdtemp(pattern.data()))
             return;
         m_Folder = pattern;
+        m_Owner = getpid();
         m_Wave = m_Folder + "/mix.wav";
         std::string const config = m_Folder + "/alsoft.conf";
         std::ofstream(config) << "drivers = wave\n"
@@ -46,6 +47,9 @@ public:
     }
     ~Setup()
     {
+        // A death test's child ends through exit too: the folder is the parent's to remove.
+        if (getpid() != m_Owner)
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(m_Folder, ignored);
     }
@@ -57,6 +61,7 @@ public:
 private:
     std::string m_Folder;
     std::string m_Wave;
+    pid_t m_Owner = 0;
 };
 
 inline Setup const g_Setup;
