@@ -331,10 +331,27 @@ bool ResourceManager::IsComplete()
     return PurgeSectionNameList(m_AwaitedSections, true) == nullptr;
 }
 
-void ResourceManager::WaitForLoadingComplete(unsigned int ms)
+bool ResourceManager::WaitForLoadingComplete(unsigned int ms)
 {
-    while (!IsComplete())
+    float progress = GetLoadProgress();
+    unsigned int since = Platform::GetMilliseconds();
+    while (!IsComplete()) {
+        float const now = GetLoadProgress();
+        if (now != progress) {
+            progress = now;
+            since = Platform::GetMilliseconds();
+        }
+        // Unsigned difference: a wrap of the millisecond clock is no early end.
+        unsigned int const stalled = Platform::GetMilliseconds() - since;
+        if (stalled >= m_LoaderWaitLimitMs) {
+            Platform::OutputDebugString("ResourceManager: loading has made no progress for " +
+                                            std::to_string(stalled) + " ms; the wait for it ends.\n",
+                                        std::string());
+            return false;
+        }
         Platform::Sleep(ms);
+    }
+    return true;
 }
 
 float ResourceManager::GetLoadProgress()

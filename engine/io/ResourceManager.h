@@ -117,8 +117,9 @@ public:
     bool WaitingFor(std::string const& name);
     /// Whether every awaited section has finished; false before loading is enabled.
     bool IsComplete();
-    /// Polls IsComplete, sleeping ms after each false answer.
-    void WaitForLoadingComplete(unsigned int ms);
+    /// Polls IsComplete, sleeping ms after each false answer; true once it is complete,
+    /// false, with a diagnostic, once the progress has not changed for the wait limit.
+    bool WaitForLoadingComplete(unsigned int ms);
     /// Share of the awaited units that have loaded; 1 when nothing is awaited.
     float GetLoadProgress();
     /// Forgets the awaited sections and their counts.

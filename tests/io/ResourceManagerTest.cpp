@@ -522,3 +522,28 @@ TEST_F(ResourceManagerTest, ShutdownGoesOnWithoutALoaderHeldPastTheBound)
     EXPECT_EQ(y->m_Loads, 0);
     x->m_Gate = nullptr;
 }
+
+TEST_F(ResourceManagerTest, WaitingForLoadingGivesUpOnceLoadingStalls)
+{
+    Add("A", false, {{"a1"}, {"a2"}});
+    Add("held", false, {{"x"}});
+    SmartPtr<TestResource> const x(Object("x", "held"));
+    m_Manager->SetLoadingEnabled(true);
+    m_Manager->WaitingFor("A");
+    EXPECT_TRUE(m_Manager->WaitForLoadingComplete(1));
+    EXPECT_TRUE(Object("a2", "A")->IsLoaded());
+
+    m_Manager->SetLoaderWaitLimit(50);
+    Gate gate;
+    OpenAtEnd const opener{gate};
+    x->m_Gate = &gate;
+    m_Manager->WaitingFor("held");
+    ASSERT_TRUE(gate.WaitForArrival());
+    bool complete = true;
+    EXPECT_TRUE(EndsInTime([this, &complete] { complete = m_Manager->WaitForLoadingComplete(1); }, gate))
+        << "the wait has no bound";
+    EXPECT_FALSE(complete);
+    EXPECT_NE(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
+    EXPECT_TRUE(Completes());
+    x->m_Gate = nullptr;
+}
