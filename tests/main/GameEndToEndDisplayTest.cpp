@@ -63,6 +63,11 @@ constexpr auto STAGE_LIMIT = std::chrono::seconds(120);
 /// Frames that the game must go on for after the answer "no".
 constexpr int FRAMES_AFTER_NO = 30;
 constexpr char PLAYER_NAME[] = "Wren";
+/// A message box's texts: its message takes two lines, so that the block is centred as a
+/// whole and each line within it.
+constexpr char BOX_HEADER[] = "A header";
+constexpr char BOX_MESSAGE[] = "A message long enough to take two lines of the box, so that its block is "
+                               "centred as a whole and each line within it.";
 std::string const MENU_PICTURE = std::string(ORV_SOURCE_DIR) + "/docs/main-menu.png";
 
 /// The game's clock runs a whole frame per frame, so that what the frames show does not
@@ -433,9 +438,12 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
         {"BUTTON_ATTIC", Varnel5::SCENE_VIGNETTE},
     };
     std::string greeting;
+    double greetingContrast = 0.0;
     std::set<std::uint32_t> colours;
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the menu's picture", [&] {
+                          if (Orv2::Sprite* const label = FindSprite(CurrentScene(), "LABEL_WELCOME"))
+                              greetingContrast = InkContrast(DrawnBy(label));
                           PictureFiles::Bytes const pixels = ReadScreen();
                           for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
                               colours.insert(std::uint32_t{pixels[i]} << 16 | std::uint32_t{pixels[i + 1]} << 8 |
@@ -479,18 +487,50 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
     EXPECT_TRUE(m_LoadLeft) << "the loading scene did not leave by itself";
     EXPECT_TRUE(m_BarWhole) << "the progress bar was not drawn whole at the end";
     EXPECT_EQ(greeting, std::string("Welcome, ") + PLAYER_NAME);
+    EXPECT_GE(greetingContrast, 4.5) << "the greeting is hard to read against its wall";
     EXPECT_GT(colours.size(), 16u) << "the menu's picture is nearly blank";
     EXPECT_EQ(m_ExitCode, 0);
 }
 
-TEST_F(GameEndToEndDisplay, TheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsItWithThePlayersSaved)
+TEST_F(GameEndToEndDisplay, TheDialogsCentreTheirTextsAndTheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsIt)
 {
+    // Where each template centres its header and message: the medium box on the column of
+    // the picture beside its message, the smaller ones on the middle of the panel.
+    const struct {
+        char const* name;
+        float column;
+    } boxes[] = {{"DIALOG_MEDIUM", 314.0f}, {"DIALOG_SMALL", 220.0f}};
+    constexpr float QUESTION_COLUMN = 220.0f;
     auto const question = [] { return CurrentScene()->GetDialog(Varnel5::DIALOG_QUIT_GAME); };
     int framesAfterNo = 0;
     std::vector<Stage> stages = ToTheMenu();
+    for (auto const& box : boxes) {
+        stages.push_back({std::string("the box ") + box.name, [&box] {
+                              Varnel5::DialogMedium* const dialog = Varnel5::DialogMedium::CreateMediumDialog(
+                                  BOX_HEADER, BOX_MESSAGE, false, "", "", "", box.name);
+                              EXPECT_NE(dialog, nullptr) << box.name;
+                              if (dialog)
+                                  CurrentScene()->ActivateDialog(dialog);
+                              return true;
+                          }});
+        stages.push_back({std::string("the texts of ") + box.name, [&box] {
+                              Orv2::Dialog* const dialog = CurrentScene()->GetDialog(BOX_HEADER);
+                              if (!TakesInput(dialog))
+                                  return false;
+                              ExpectTextsCentred(dialog, box.column);
+                              CurrentScene()->RemoveDialog(BOX_HEADER);
+                              return true;
+                          }});
+    }
     std::vector<Stage> const quitting = {
         {"a click on quit", [] { return ClickChild(CurrentScene(), "BUTTON_QUIT"); }},
-        {"the question takes input", [&] { return TakesInput(question()); }},
+        {"the question takes input",
+         [&] {
+             if (!TakesInput(question()))
+                 return false;
+             ExpectTextsCentred(question(), QUESTION_COLUMN);
+             return true;
+         }},
         {"a click on no", [&] { return ClickChild(question(), "BUTTON_NO"); }},
         {"the question has gone", [&] { return !question(); }},
         {"the game goes on",
@@ -513,53 +553,3 @@ TEST_F(GameEndToEndDisplay, TheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsItWit
     EXPECT_TRUE(saved->HasPlayer(PLAYER_NAME)) << g_Debug;
 }
 
-TEST_F(GameEndToEndDisplay, TheGreetingStandsOutFromItsWallAndTheDialogsCentreTheirTexts)
-{
-    // Where each template centres its header and message: the medium box on the column of
-    // the picture beside its message, the smaller ones on the middle of the panel.
-    const struct {
-        char const* name;
-        float column;
-    } boxes[] = {{"DIALOG_MEDIUM", 314.0f}, {"DIALOG_SMALL", 220.0f}};
-    constexpr float QUESTION_COLUMN = 220.0f;
-    char const MESSAGE[] = "A message long enough to take two lines of the box, so that its block is "
-                           "centred as a whole and each line within it.";
-    double greeting = 0.0;
-    auto const question = [] { return CurrentScene()->GetDialog(Varnel5::DIALOG_QUIT_GAME); };
-    std::vector<Stage> stages = ToTheMenu();
-    stages.push_back({"the greeting's contrast", [&] {
-                          if (Orv2::Sprite* const label = FindSprite(CurrentScene(), "LABEL_WELCOME"))
-                              greeting = InkContrast(DrawnBy(label));
-                          return true;
-                      }});
-    for (auto const& box : boxes) {
-        stages.push_back({std::string("the box ") + box.name, [&box, &MESSAGE] {
-                              Varnel5::DialogMedium* const dialog = Varnel5::DialogMedium::CreateMediumDialog(
-                                  "A header", MESSAGE, false, "", "", "", box.name);
-                              EXPECT_NE(dialog, nullptr) << box.name;
-                              if (dialog)
-                                  CurrentScene()->ActivateDialog(dialog);
-                              return true;
-                          }});
-        stages.push_back({std::string("the texts of ") + box.name, [&box] {
-                              Orv2::Dialog* const dialog = CurrentScene()->GetDialog("A header");
-                              if (!TakesInput(dialog))
-                                  return false;
-                              ExpectTextsCentred(dialog, box.column);
-                              CurrentScene()->RemoveDialog("A header");
-                              return true;
-                          }});
-    }
-    stages.push_back({"a click on quit", [] { return ClickChild(CurrentScene(), "BUTTON_QUIT"); }});
-    stages.push_back({"the texts of the question", [&] {
-                          if (!TakesInput(question()))
-                              return false;
-                          ExpectTextsCentred(question(), QUESTION_COLUMN);
-                          return true;
-                      }});
-    stages.push_back({"a click on yes", [&] { return ClickChild(question(), "BUTTON_YES"); }});
-    Play(std::move(stages));
-
-    EXPECT_GE(greeting, 4.5) << "the greeting is hard to read against its wall";
-    EXPECT_EQ(m_ExitCode, 0);
-}
