@@ -13,7 +13,7 @@ namespace Varnel5 {
 /// The second scene: starts the menu music, shows the partners' logos and a progress bar
 /// that grows with the resource manager's load progress, and holds the main thread back
 /// between frames so that the loader gets the processor. After at least three seconds and
-/// once every awaited section has loaded, it goes on to the main menu.
+/// once every awaited section has loaded (or loading has stalled), it goes on to the main menu.
 class SceneLoad : public SceneVarnel5 {
     ORV_RTTI("SceneLoad", &SceneVarnel5::rtti)
 public:
