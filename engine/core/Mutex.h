@@ -11,6 +11,8 @@ public:
     virtual ~Mutex() = default;
     virtual bool Unlock() = 0;
     virtual bool Lock() = 0;
+    /// Waits at most timeoutMs to take the lock (0: only tries); false when it was not taken.
+    virtual bool TryLock(unsigned int timeoutMs) = 0;
 
     /// A new platform mutex; the caller owns it.
     static Mutex* Create(std::string const& name);

@@ -1,5 +1,7 @@
 #include "engine/core/MutexMac.h"
 
+#include <chrono>
+
 namespace Orv2 {
 
 Mutex* Mutex::Create(std::string const& name)
@@ -11,6 +13,11 @@ bool MutexMac::Lock()
 {
     m_Region.lock();
     return true;
+}
+
+bool MutexMac::TryLock(unsigned int timeoutMs)
+{
+    return m_Region.try_lock_for(std::chrono::milliseconds(timeoutMs));
 }
 
 bool MutexMac::Unlock()

@@ -13,10 +13,11 @@ public:
 
     bool Lock() override;
     bool Unlock() override;
+    bool TryLock(unsigned int timeoutMs) override;
     std::string const& GetName() const { return m_Name; }
 
 private:
-    std::recursive_mutex m_Region;
+    std::recursive_timed_mutex m_Region;
     std::string m_Name;
 };
 

@@ -10,6 +10,8 @@
 #include "engine/io/ResourceObject.h"
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace Orv2 {
 
@@ -26,6 +28,36 @@ int AddUnits(int sum, int units)
     if (total < INT_MIN)
         return INT_MIN;
     return static_cast<int>(total);
+}
+
+/// Unlocks the loader's step lock at the end of the scope when it was taken.
+class StepLock {
+public:
+    explicit StepLock(bool taken) : m_Mutex(taken ? ResourceManager::g_ThreadMutex : nullptr) {}
+    StepLock(StepLock const&) = delete;
+    StepLock& operator=(StepLock const&) = delete;
+    ~StepLock()
+    {
+        if (m_Mutex)
+            m_Mutex->Unlock();
+    }
+
+private:
+    Mutex* m_Mutex;
+};
+
+/// Managers whose loader was still inside a load at shutdown, with their step locks: the
+/// loader goes on using both until its load ends, so they are kept, reachable, until the
+/// process ends. Never destroyed, for the same reason.
+std::vector<std::pair<ResourceManager*, Mutex*>>& LeftToTheLoader()
+{
+    static auto* const managers = new std::vector<std::pair<ResourceManager*, Mutex*>>();
+    return *managers;
+}
+
+std::string Quoted(std::string const& text)
+{
+    return "\"" + text + "\"";
 }
 
 void RemoveAll(OrvVector<std::string>& names, std::string const& name)
@@ -58,6 +90,13 @@ void ResourceManager::RemoveInstance()
     instance->Resume();
     // Not under g_ThreadMutex: the loader may be waiting for it, and Stop joins the loader.
     instance->Stop();
+    auto const* const mac = CheckCast<ResourceManagerMac>(instance);
+    if (mac && mac->HasLoaderTask()) {
+        LeftToTheLoader().emplace_back(instance, g_ThreadMutex);
+        g_Instance = nullptr;
+        g_ThreadMutex = nullptr;
+        return;
+    }
     {
         MutexLock threadLock(g_ThreadMutex);
         g_Instance = nullptr;
@@ -84,7 +123,7 @@ void ResourceManager::ParseResourceFiles()
 
 void ResourceManager::LoadStores()
 {
-    MutexLock threadLock(g_ThreadMutex);
+    StepLock const step(LockLoaderStep("reading the resource files"));
     MutexLock lock(m_Mutex.get());
     OrvVector<SmartPtr<PropertyStore>> stores;
     for (auto const& file : m_ResourceFiles) {
@@ -118,10 +157,10 @@ void ResourceManager::AddSection(ResourceSection* section)
 {
     if (!section)
         return;
-    // The section it replaces may be the loader's: wait for its step.
-    MutexLock threadLock(g_ThreadMutex);
-    MutexLock lock(m_Mutex.get());
     std::string const& name = section->GetName();
+    // The section it replaces may be the loader's: wait for its step.
+    StepLock const step(LockLoaderStep("adding the section " + Quoted(name)));
+    MutexLock lock(m_Mutex.get());
     SmartPtr<ResourceSection> const replaced(FindSection(name));
     m_Sections[name] = section;
     bool const awaited = m_AwaitedSections.contains(name);
@@ -191,11 +230,17 @@ ResourceObject* ResourceManager::GetResourceObject(std::string const& id, std::s
             return object->GetError() == RESOURCEERROR_NONE ? object : nullptr;
     }
     // The loader may be loading this very object: its step ends before we get the lock.
-    MutexLock threadLock(g_ThreadMutex);
+    StepLock const step(LockLoaderStep("the request for " + Quoted(id) + " of " + Quoted(section)));
     MutexLock lock(m_Mutex.get());
     ResourceObject* const object = FindObject(id, section);
     if (!object)
         return nullptr;
+    if (object == m_Loading.Get()) {
+        Platform::OutputDebugString("ResourceManager: " + Quoted(id) + " of " + Quoted(section) +
+                                        " is not handed out: the loader is loading it.\n",
+                                    std::string());
+        return nullptr;
+    }
     if (!object->IsLoaded())
         object->Load();
     return object->GetError() == RESOURCEERROR_NONE ? object : nullptr;
@@ -225,31 +270,33 @@ BaseObject* ResourceManager::LoadResource(std::string const& id, std::string con
     return GetResource(id, section);
 }
 
+void ResourceManager::FreeUnlessLoading(ResourceObject* object)
+{
+    if (object && object->IsLoaded() && object != m_Loading.Get())
+        object->FreeResource();
+}
+
 void ResourceManager::UnloadResource(std::string const& id, std::string const& section)
 {
-    MutexLock threadLock(g_ThreadMutex);
+    StepLock const step(LockLoaderStep("unloading " + Quoted(id) + " of " + Quoted(section)));
     MutexLock lock(m_Mutex.get());
-    ResourceObject* const object = FindObject(id, section);
-    if (object && object->IsLoaded())
-        object->FreeResource();
+    FreeUnlessLoading(FindObject(id, section));
 }
 
 void ResourceManager::UnloadSection(std::string const& name)
 {
-    MutexLock threadLock(g_ThreadMutex);
+    StepLock const step(LockLoaderStep("unloading the section " + Quoted(name)));
     MutexLock lock(m_Mutex.get());
     SmartPtr<ResourceSection> const section(FindSection(name));
     if (section.IsNull())
         return;
-    for (auto const& entry : section->GetObjects()) {
-        if (entry.second->IsLoaded())
-            entry.second->FreeResource();
-    }
+    for (auto const& entry : section->GetObjects())
+        FreeUnlessLoading(entry.second);
 }
 
 void ResourceManager::RemoveSection(std::string const& name, bool unload)
 {
-    MutexLock threadLock(g_ThreadMutex);
+    StepLock const step(LockLoaderStep("removing the section " + Quoted(name)));
     MutexLock lock(m_Mutex.get());
     RemoveAll(m_AwaitedSections, name);
     RemoveAll(m_AutoSections, name);
@@ -284,10 +331,27 @@ bool ResourceManager::IsComplete()
     return PurgeSectionNameList(m_AwaitedSections, true) == nullptr;
 }
 
-void ResourceManager::WaitForLoadingComplete(unsigned int ms)
+bool ResourceManager::WaitForLoadingComplete(unsigned int ms)
 {
-    while (!IsComplete())
+    float progress = GetLoadProgress();
+    unsigned int since = Platform::GetMilliseconds();
+    while (!IsComplete()) {
+        float const now = GetLoadProgress();
+        if (now != progress) {
+            progress = now;
+            since = Platform::GetMilliseconds();
+        }
+        // Unsigned difference: a wrap of the millisecond clock is no early end.
+        unsigned int const stalled = Platform::GetMilliseconds() - since;
+        if (stalled >= m_LoaderWaitLimitMs) {
+            Platform::OutputDebugString("ResourceManager: loading has made no progress for " +
+                                            std::to_string(stalled) + " ms; the wait for it ends.\n",
+                                        std::string());
+            return false;
+        }
         Platform::Sleep(ms);
+    }
+    return true;
 }
 
 float ResourceManager::GetLoadProgress()
@@ -341,6 +405,30 @@ ResourceObject* ResourceManager::FirstObjectToLoad(OrvVector<std::string> const&
     return nullptr;
 }
 
+bool ResourceManager::LockLoaderStep(std::string const& what)
+{
+    if (!g_ThreadMutex)
+        return false;
+    unsigned int const load = m_LoadsBegun;
+    // A load that a wait has already given up on is not waited for again by every later call.
+    unsigned int const limit = load != 0 && m_LoadGivenUp == load ? 0 : m_LoaderWaitLimitMs.load();
+    if (g_ThreadMutex->TryLock(limit))
+        return true;
+    if (limit == 0)
+        return false;
+    m_LoadGivenUp = load;
+    std::string file;
+    {
+        MutexLock lock(m_Mutex.get());
+        if (!m_Loading.IsNull())
+            file = m_Loading->GetFileName();
+    }
+    Platform::OutputDebugString("ResourceManager: the loader's object " + Quoted(file) + " is still loading after " +
+                                    std::to_string(limit) + " ms; " + what + " goes on without waiting for it.\n",
+                                std::string());
+    return false;
+}
+
 ResourceObject* ResourceManager::ChooseObjectToLoad()
 {
     PurgeSectionNameList(m_AwaitedSections, true);
@@ -359,11 +447,15 @@ bool ResourceManager::LoadNextObject()
     {
         MutexLock lock(m_Mutex.get());
         object = ChooseObjectToLoad();
+        if (object.IsNull())
+            return false;
+        m_Loading = object;
+        ++m_LoadsBegun;
     }
-    if (object.IsNull())
-        return false;
     // Outside m_Mutex, so the main thread can query and queue meanwhile.
     object->Load();
+    MutexLock lock(m_Mutex.get());
+    m_Loading = SmartPtr<ResourceObject>();
     return true;
 }
 

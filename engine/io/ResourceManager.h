@@ -33,25 +33,35 @@ inline constexpr char DEFAULT_RESOURCE_PATH[] = "";
 /// load or free objects on the calling thread take g_ThreadMutex first, so they
 /// wait for the object the loader is loading instead of racing it; queries and
 /// queuing take m_Mutex only, which the loader holds just while it picks.
+/// That wait has a bound: past it, with a diagnostic, the operation goes on
+/// under m_Mutex alone and leaves the object the loader is loading alone, and
+/// later operations do not wait for that same load again.
 ///
 /// The subclass owns the loading thread and its wake-up semaphore.
 class ResourceManager : public BaseObject, public iInstance<ResourceManager> {
     ORV_RTTI("ResourceManager", &BaseObject::rtti)
 public:
-    /// The loader's step lock; exists from CreateInstance to RemoveInstance.
+    /// The loader's step lock; exists from CreateInstance to RemoveInstance, or, when the
+    /// loader was still inside a load at shutdown, until the process ends.
     static Mutex* g_ThreadMutex;
+    /// How long another thread waits for the object the loader is loading before it goes
+    /// on without it, and how long shutdown waits for the loader to end.
+    static constexpr unsigned int LOADER_WAIT_LIMIT_MS = 5000;
 
     /// Makes the manager with its waiting loader and the step lock.
     static ResourceManager* CreateInstance();
     /// Stops the loader (it finishes the object it is loading), then releases
-    /// the singleton and the step lock. Nothing without a singleton.
+    /// the singleton and the step lock. Nothing without a singleton. A loader
+    /// that does not end within the wait limit is left to end by itself, with
+    /// the manager and the step lock it still uses.
     static void RemoveInstance();
 
     ResourceManager(ResourceManager const&) = delete;
     ResourceManager& operator=(ResourceManager const&) = delete;
     ~ResourceManager() override;
 
-    /// Ends the loader for good: it is asked to stop, woken and joined.
+    /// Ends the loader for good: it is asked to stop, woken and joined, for at
+    /// most the wait limit.
     virtual void Stop() = 0;
     /// Waits until woken (the loader's idle wait).
     virtual void Suspend() = 0;
@@ -73,6 +83,8 @@ public:
     void SetLoadingEnabled(bool enabled);
     bool IsLoadingEnabled() const { return m_LoadingEnabled.load(); }
     bool IsRunning() const { return m_Running.load(); }
+    void SetLoaderWaitLimit(unsigned int ms) { m_LoaderWaitLimitMs = ms; }
+    unsigned int GetLoaderWaitLimit() const { return m_LoaderWaitLimitMs.load(); }
 
     bool HasSection(std::string const& name);
     /// Null when there is none.
@@ -105,8 +117,9 @@ public:
     bool WaitingFor(std::string const& name);
     /// Whether every awaited section has finished; false before loading is enabled.
     bool IsComplete();
-    /// Polls IsComplete, sleeping ms after each false answer.
-    void WaitForLoadingComplete(unsigned int ms);
+    /// Polls IsComplete, sleeping ms after each false answer; true once it is complete,
+    /// false, with a diagnostic, once the progress has not changed for the wait limit.
+    bool WaitForLoadingComplete(unsigned int ms);
     /// Share of the awaited units that have loaded; 1 when nothing is awaited.
     float GetLoadProgress();
     /// Forgets the awaited sections and their counts.
@@ -129,6 +142,11 @@ private:
     ResourceSection* PurgeSectionNameList(OrvVector<std::string>& names, bool countUnits);
     ResourceObject* FirstObjectToLoad(OrvVector<std::string> const& names) const;
     ResourceObject* ChooseObjectToLoad();
+    /// Takes g_ThreadMutex within the wait limit; false, with a diagnostic naming what
+    /// waited, when the loader's current load held it past the limit.
+    bool LockLoaderStep(std::string const& what);
+    /// Frees the object when it is loaded and not the one the loader is loading.
+    void FreeUnlessLoading(ResourceObject* object);
     /// One step of the loader; false when there was nothing to load.
     bool LoadNextObject();
 
@@ -142,6 +160,12 @@ private:
     std::atomic<bool> m_LoadingEnabled{false};
     std::atomic<int> m_UnitsTotal{0};
     std::atomic<int> m_UnitsDone{0};
+    std::atomic<unsigned int> m_LoaderWaitLimitMs{LOADER_WAIT_LIMIT_MS};
+    /// The object of the loader's current step, under m_Mutex; null between steps.
+    SmartPtr<ResourceObject> m_Loading;
+    /// Loads the loader has begun, and the one of them that a wait gave up on.
+    std::atomic<unsigned int> m_LoadsBegun{0};
+    std::atomic<unsigned int> m_LoadGivenUp{0};
     std::unique_ptr<Mutex> m_Mutex;
 };
 

@@ -1,5 +1,9 @@
 #include "engine/io/ResourceManagerMac.h"
 
+#include "engine/core/Platform.h"
+
+#include <string>
+
 namespace Orv2 {
 
 namespace {
@@ -32,11 +36,14 @@ ResourceManagerMac::ResourceManagerMac()
 
 ResourceManagerMac::~ResourceManagerMac()
 {
-    // Before any member goes: the loader uses them all.
-    Stop();
+    // Before any member goes: the loader uses them all, so it is waited for whatever its
+    // load takes. Shutdown does not come here while the loader is held in a load.
+    AskToStop();
+    if (m_LoaderTask && !m_LoaderTask->IsCurrentThread())
+        m_LoaderTask.reset();
 }
 
-void ResourceManagerMac::Stop()
+void ResourceManagerMac::AskToStop()
 {
     ClearRunning();
     {
@@ -44,11 +51,26 @@ void ResourceManagerMac::Stop()
         m_Stopping = true;
     }
     m_Wake.notify_all();
-    if (m_LoaderTask) {
+}
+
+void ResourceManagerMac::Stop()
+{
+    AskToStop();
+    if (!m_LoaderTask)
+        return;
+    if (m_LoaderTask->IsCurrentThread()) {
         m_LoaderTask->Stop();
-        if (!m_LoaderTask->IsCurrentThread())
-            m_LoaderTask.reset();
+        return;
     }
+    unsigned int const limit = GetLoaderWaitLimit();
+    // A limit of 0 would make the join wait for good.
+    if (!m_LoaderTask->Join(limit > 0 ? limit : 1)) {
+        Platform::OutputDebugString("ResourceManager: the loader did not end within " + std::to_string(limit) +
+                                        " ms; it is left to end with its load.\n",
+                                    std::string());
+        return;
+    }
+    m_LoaderTask.reset();
 }
 
 void ResourceManagerMac::Suspend()

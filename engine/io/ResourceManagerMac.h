@@ -20,15 +20,18 @@ public:
     ~ResourceManagerMac() override;
 
     /// Asks the loader to stop, wakes it and joins it; the object it is loading
-    /// finishes first. Call without holding the manager's locks.
+    /// finishes first. A loader still inside its load after the wait limit is
+    /// left running, with a diagnostic. Call without holding the manager's locks.
     void Stop() override;
     void Suspend() override;
     void Resume() override;
 
-    /// Whether the loading thread exists (until Stop).
+    /// Whether the loading thread exists: until Stop has seen it end.
     bool HasLoaderTask() const { return m_LoaderTask != nullptr; }
 
 private:
+    void AskToStop();
+
     std::mutex m_WakeMutex;
     std::condition_variable m_Wake;
     bool m_WakeSignalled = false;

@@ -4,15 +4,16 @@
 #include "source/scenes/SceneVarnel5.h"
 
 namespace Orv2 {
+class ResourceManager;
 class Sprite;
-}
+} // namespace Orv2
 
 namespace Varnel5 {
 
 /// The second scene: starts the menu music, shows the partners' logos and a progress bar
 /// that grows with the resource manager's load progress, and holds the main thread back
 /// between frames so that the loader gets the processor. After at least three seconds and
-/// once every awaited section has loaded, it goes on to the main menu.
+/// once every awaited section has loaded (or loading has stalled), it goes on to the main menu.
 class SceneLoad : public SceneVarnel5 {
     ORV_RTTI("SceneLoad", &SceneVarnel5::rtti)
 public:
@@ -20,6 +21,10 @@ public:
     static constexpr int MINIMUM_TIME_MS = 3000;
     /// What each frame sleeps while sections load.
     static constexpr unsigned long LOADING_SLEEP_MS = 100;
+    /// How long loading may show no progress before the scene goes on without the sections
+    /// it still waits for, with a diagnostic: a section that never finishes must not hold
+    /// the game on the loading screen.
+    static constexpr int LOADING_STALL_LIMIT_MS = 15000;
 
     explicit SceneLoad(Orv2::AbstractProperty* description);
     ~SceneLoad() override;
@@ -45,12 +50,16 @@ public:
 
 private:
     void AddPartners();
+    /// Whether the progress has stayed the same for the stall limit, counting this frame.
+    bool HasStalled(Orv2::ResourceManager* resources, int ms);
     /// Shows that share of the bar's width, held to 0..1.
     void ClipProgressBar(float share);
 
     int m_Elapsed = 0;
     bool m_Leaving = false;
     float m_StartProgress = -1.0f;
+    float m_LastProgress = -1.0f;
+    int m_StalledMs = 0;
     Orv2::Sprite* m_ProgressBar = nullptr;
     Orv2::MouseCursorCounter m_BusyCursor{Orv2::CURSOR_LOADING};
 };

@@ -42,6 +42,24 @@ Orv2::Modifier* Chain(Orv2::Modifier* parent, Orv2::Modifier* m, Orv2::GameNode*
     return client ? Orv2::AnimTree::LinkNodeUnder(parent, m, client) : Orv2::AnimTree::LinkNodeUnder(parent, m);
 }
 
+/// A time of the branding file, kept only within 0..MAX_TIME_MS: the steps add times
+/// together, and the file is outside input.
+void ReadTime(Orv2::PropertyStore* branding, char const* key, int& time)
+{
+    if (!branding->HasProperty(key))
+        return;
+    // Read wide, so that a number past 32 bits is not cut down into the range.
+    long const read = branding->GetValue(key)->ToLong();
+    if (read >= 0 && read <= SceneSplash::MAX_TIME_MS) {
+        time = static_cast<int>(read);
+        return;
+    }
+    Orv2::Platform::OutputDebugString(std::string("SceneSplash: ") + key + " is out of range: " +
+                                          branding->GetValue(key)->ToString() + "; " + std::to_string(time) +
+                                          " ms is kept.\n",
+                                      std::string());
+}
+
 } // namespace
 
 SceneSplash::SceneSplash(Orv2::AbstractProperty* description) : Scene(description) {}
@@ -71,10 +89,8 @@ void SceneSplash::ReadBranding()
     Orv2::SmartPtr<Orv2::PropertyStore> const branding(new Orv2::PropertyStore());
     if (!branding->IsValidXMLFile(BRANDING_FILE) || !branding->Load(BRANDING_FILE))
         return;
-    if (branding->HasProperty(KEY_FADE_TIME))
-        m_FadeTime = branding->GetValue(KEY_FADE_TIME)->ToInt();
-    if (branding->HasProperty(KEY_DISPLAY_TIME))
-        m_DisplayTime = branding->GetValue(KEY_DISPLAY_TIME)->ToInt();
+    ReadTime(branding, KEY_FADE_TIME, m_FadeTime);
+    ReadTime(branding, KEY_DISPLAY_TIME, m_DisplayTime);
     if (branding->HasProperty(KEY_SHOW_ANIMATION))
         m_ShowAnimation = branding->GetValue(KEY_SHOW_ANIMATION)->ToBoolean();
 }

@@ -23,6 +23,8 @@ public:
     /// all the same, with a diagnostic: a section that never finishes must not hold the
     /// game on a black screen.
     static constexpr int PRELOAD_WAIT_LIMIT_MS = 15000;
+    /// The longest display or fade time the branding file may set.
+    static constexpr int MAX_TIME_MS = 60000;
 
     explicit SceneSplash(Orv2::AbstractProperty* description);
     ~SceneSplash() override;

@@ -128,6 +128,21 @@ void ReadClamped(Orv2::PropertyNode const* node, std::string const& name, int fi
         value = std::clamp(read, first, last);
 }
 
+/// A count or time that is no index: read wide, so that a number past 32 bits is not cut
+/// down into the range, then clamped into it.
+void ReadClampedWide(Orv2::PropertyNode const* node, std::string const& name, int first, int last, int& value)
+{
+    Orv2::AbstractProperty const* const property = node->GetProperty(name);
+    if (property && property->IsValue())
+        value = static_cast<int>(std::clamp<long>(property->ToValue()->ToLong(), first, last));
+}
+
+/// A best time no round can beat (none, zero or below, or past an int) reads as no time yet.
+int BestTimeFrom(long read)
+{
+    return read > 0 && read < Varnel5Player::NO_BLITZ_TIME ? static_cast<int>(read) : Varnel5Player::NO_BLITZ_TIME;
+}
+
 void ReadFlag(Orv2::PropertyNode const* node, std::string const& name, eFlagRule rule, bool& flag)
 {
     int value = 0;
@@ -379,9 +394,15 @@ bool Varnel5Player::HasTrophyBeenSeen(eTrophy trophy) const
     return InRange(trophy, 0, NUM_TROPHIES - 1) && m_TrophiesSeen[trophy];
 }
 
+void Varnel5Player::SetNumHints(int count)
+{
+    m_NumHints = std::clamp(count, 0, MAX_NUM_HINTS);
+}
+
 bool Varnel5Player::SetBlitzBestTime(int level, int timeMs)
 {
-    if (!InRange(level, 1, NUM_BLITZ_LEVELS))
+    // A time of zero or below could never be beaten again.
+    if (!InRange(level, 1, NUM_BLITZ_LEVELS) || timeMs <= 0)
         return false;
     int& best = m_BlitzBestTimes[level - 1];
     if (best != NO_BLITZ_TIME && timeMs >= best)
@@ -597,14 +618,14 @@ void Varnel5Player::Load(Orv2::AbstractProperty* property)
     ReadFlag(node, PROP_BLITZ_ONLINE, SET_WHEN_NOT_ZERO, m_PlayedFirstBlitz);
     if (Orv2::PropertyVector const* const times = PresentVector(node, VEC_BLITZ_TIMES))
         for (int level = 0; level < NUM_BLITZ_LEVELS; ++level)
-            m_BlitzBestTimes[level] = times->GetValue(level)->ToInt();
+            m_BlitzBestTimes[level] = BestTimeFrom(times->GetValue(level)->ToLong());
     ReadFlags(node, VEC_OPENED_CONTAINER, SET_WHEN_ONE, m_ContainersOpened);
     ReadFlags(node, VEC_CAMERAS_FOUND, SET_WHEN_NOT_ZERO, m_CamerasFound);
     ReadFlags(node, VEC_COLLECTABLES_FOUND, SET_WHEN_ONE, m_CollectablesFound);
     ReadFlags(node, VEC_EXPLODABLES_FOUND, SET_WHEN_NOT_ZERO, m_ExplodablesFound);
     ReadFlags(node, VEC_TROPHIES_FOUND, SET_WHEN_ONE, m_TrophiesGotten);
     ReadFlags(node, VEC_HINTS_FOUND, SET_WHEN_ONE, m_HintsFound);
-    ReadNumber(node->GetNode(NODE_NUM_HINTS), PROP_NUM_HINTS, m_NumHints);
+    ReadClampedWide(node->GetNode(NODE_NUM_HINTS), PROP_NUM_HINTS, 0, MAX_NUM_HINTS, m_NumHints);
     LoadRounds(node);
     LoadFlagNodes(node);
     LoadUniqueItems(node);

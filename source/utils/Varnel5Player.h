@@ -20,13 +20,16 @@ namespace Varnel5 {
 /// levels (1..12) and special-item indices count from 1; trophies, tutorials and bonus
 /// flags from 0. The file is outside input: what it holds is brought into these ranges
 /// on load, and every accessor answers a number out of range with the field's default
-/// (setters then change nothing).
+/// (setters then change nothing). The hint count is held to 0..MAX_NUM_HINTS, and a best
+/// time that no round could beat (0 or below) reads as none.
 class Varnel5Player : public Orv2::AbstractPlayer {
     ORV_RTTI("Varnel5Player", &Orv2::AbstractPlayer::rtti)
 public:
     static constexpr int NO_BLITZ_TIME = INT_MAX;
     static constexpr int NO_GROUP_ID = -1;
     static constexpr int MAX_ROUND_SCORE = NUM_REQUESTS_PER_ROUND;
+    /// Far more hints than a player can gather, and far enough from overflowing.
+    static constexpr int MAX_NUM_HINTS = 9999;
 
     explicit Varnel5Player(std::string const& name);
     /// The name, then the progress the node holds.
@@ -54,7 +57,8 @@ public:
     eAtticEntryState GetAtticState() const { return m_AtticState; }
     void SetAtticState(eAtticEntryState state) { m_AtticState = state; }
     int GetNumHints() const { return m_NumHints; }
-    void SetNumHints(int count) { m_NumHints = count; }
+    /// Held to 0..MAX_NUM_HINTS.
+    void SetNumHints(int count);
     bool HasPlayedFirstBlitz() const { return m_PlayedFirstBlitz; }
     void SetHasPlayedFirstBlitz() { m_PlayedFirstBlitz = true; }
 
@@ -89,7 +93,8 @@ public:
     void SetTrophySeen(eTrophy trophy);
     bool HasTrophyBeenSeen(eTrophy trophy) const;
 
-    /// True, and stored, when the level had no time yet or the new time is strictly shorter.
+    /// True, and stored, when the level had no time yet or the new time is strictly shorter;
+    /// a time of zero or below is refused.
     bool SetBlitzBestTime(int level, int timeMs);
     int GetBlitzBestTime(int level) const;
 

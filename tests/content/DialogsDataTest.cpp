@@ -3,6 +3,7 @@
 #include "engine/framework/GameTree.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
+#include "engine/math/AnchorPoint.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMedium.h"
@@ -83,9 +84,11 @@ TEST_F(DialogsData, TheMediumBoxLeavesRoomForAPicture)
     ASSERT_NE(box, nullptr);
     auto* const message = Orv2::CheckCast<Orv2::Label>(box->GetChild("MESSAGE", true));
     ASSERT_NE(message, nullptr);
-    // The picture's centre column and the message's widest line beside it.
-    EXPECT_NEAR(message->GetX() + 519.0f / 2.0f, 314.0f, 1.0f);
-    EXPECT_LE(message->GetX() + 519.0f, box->GetWidth());
+    // The message is centred on the picture's column, and its widest line beside a picture
+    // stays inside the box.
+    EXPECT_EQ(message->GetAnchorPoint().type, Orv2::ANCHOR_TOP);
+    EXPECT_NEAR(message->GetX(), 314.0f, 1.0f);
+    EXPECT_LE(message->GetX() + 519.0f / 2.0f, box->GetWidth());
     // A message placed above a picture ends at y 355: the buttons lie below it, inside the box.
     for (char const* name : {"BUTTON_CENTER", "BUTTON_LEFT", "BUTTON_RIGHT"}) {
         Orv2::GameNode const* const holder = box->GetChild(name, true)->GetParent();

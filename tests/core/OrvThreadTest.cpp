@@ -79,6 +79,26 @@ TEST(Mutex, NullLockIsHarmlessAndOwnerCanRelock)
     EXPECT_TRUE(entered);
 }
 
+TEST(Mutex, TryLockGivesUpOnAnotherThreadsLockButNotOnItsOwn)
+{
+    std::unique_ptr<Orv2::Mutex> mutex(Orv2::Mutex::Create("test"));
+    ASSERT_TRUE(mutex->TryLock(0));
+    ASSERT_TRUE(mutex->TryLock(0)); // the holder takes it again
+    bool taken = true;
+    std::thread other([&] { taken = mutex->TryLock(20); });
+    other.join();
+    EXPECT_FALSE(taken);
+    mutex->Unlock();
+    mutex->Unlock();
+    std::thread again([&] {
+        taken = mutex->TryLock(20);
+        if (taken)
+            mutex->Unlock();
+    });
+    again.join();
+    EXPECT_TRUE(taken);
+}
+
 TEST(OrvThread, JoinTimesOutOnAnEndlessBodyAndAsksItToStop)
 {
     Endless thread;

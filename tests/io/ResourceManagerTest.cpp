@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -426,4 +428,122 @@ TEST_F(ResourceManagerTest, ShutdownWaitsForTheObjectBeingLoaded)
     EXPECT_EQ(ResourceManager::g_Instance, nullptr);
     EXPECT_EQ(ResourceManager::g_ThreadMutex, nullptr);
     EXPECT_EQ(x->GetRefCount(), 1);
+}
+
+namespace {
+
+/// Opens the gate when the test ends, whatever it found: a load held for good would
+/// otherwise outlive the test.
+struct OpenAtEnd {
+    Gate& gate;
+    ~OpenAtEnd() { gate.Open(); }
+};
+
+/// Runs the work on a thread of its own; true when it ended within ten seconds. It is
+/// waited for in any case, so that it ends before the test goes on.
+bool EndsInTime(std::function<void()> const& work, Gate& holding)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    bool const ended = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    holding.Open();
+    done.get();
+    return ended;
+}
+
+std::size_t Count(std::string const& text, std::string const& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// A load that never ends holds the loader's step lock for good: whoever needs that lock
+// waits up to the bound, says so once, and goes on without the object being loaded.
+TEST_F(ResourceManagerTest, ALoadThatNeverEndsHoldsOtherThreadsOnlyUpToTheBound)
+{
+    m_Manager->SetLoaderWaitLimit(50);
+    Add("held", false, {{"x"}});
+    Add("other", false, {{"a"}, {"b"}});
+    SmartPtr<TestResource> const x(Object("x", "held"));
+    SmartPtr<TestResource> const a(Object("a", "other"));
+    Gate gate;
+    OpenAtEnd const opener{gate};
+    x->m_Gate = &gate;
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_TRUE(m_Manager->WaitingFor("held"));
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    bool const ended = EndsInTime(
+        [this, &a, &x] {
+            EXPECT_EQ(m_Manager->GetResourceObject("x", "held"), nullptr) << "still loading on the loader";
+            EXPECT_EQ(m_Manager->GetResourceObject("a", "other"), a) << "loaded on the asking thread";
+            m_Manager->UnloadSection("other");
+            EXPECT_FALSE(a->IsLoaded());
+            m_Manager->UnloadResource("x", "held");
+            m_Manager->RemoveSection("held", true);
+            EXPECT_FALSE(m_Manager->HasSection("held"));
+            Add("new", false, {{"n"}});
+            EXPECT_TRUE(m_Manager->HasSection("new"));
+            EXPECT_EQ(x->m_Frees, 0) << "never freed while it loads";
+        },
+        gate);
+    EXPECT_TRUE(ended) << "a wait on the held load has no bound";
+    EXPECT_EQ(Count(s_Diagnostics, "still loading"), 1u) << s_Diagnostics;
+    EXPECT_TRUE(Eventually([&x] { return x->IsLoaded(); }));
+    EXPECT_FALSE(x->m_Overlapped);
+    EXPECT_EQ(a->m_Loads, 1);
+    EXPECT_TRUE(Completes());
+    x->m_Gate = nullptr;
+}
+
+TEST_F(ResourceManagerTest, ShutdownGoesOnWithoutALoaderHeldPastTheBound)
+{
+    m_Manager->SetLoaderWaitLimit(50);
+    Add("S", false, {{"x"}, {"y"}});
+    SmartPtr<TestResource> const x(Object("x", "S"));
+    SmartPtr<TestResource> const y(Object("y", "S"));
+    Gate gate;
+    OpenAtEnd const opener{gate};
+    x->m_Gate = &gate;
+    m_Manager->SetLoadingEnabled(true);
+    m_Manager->WaitingFor("S");
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    EXPECT_TRUE(EndsInTime([] { ResourceManager::RemoveInstance(); }, gate)) << "shutdown waits for good";
+    EXPECT_EQ(ResourceManager::g_Instance, nullptr);
+    EXPECT_EQ(ResourceManager::g_ThreadMutex, nullptr);
+    EXPECT_NE(s_Diagnostics.find("did not end"), std::string::npos) << s_Diagnostics;
+    // The loader ends by itself once its load does, and loads nothing more.
+    EXPECT_TRUE(Eventually([&x] { return x->IsLoaded(); }));
+    Platform::Sleep(20);
+    EXPECT_EQ(y->m_Loads, 0);
+    x->m_Gate = nullptr;
+}
+
+TEST_F(ResourceManagerTest, WaitingForLoadingGivesUpOnceLoadingStalls)
+{
+    Add("A", false, {{"a1"}, {"a2"}});
+    Add("held", false, {{"x"}});
+    SmartPtr<TestResource> const x(Object("x", "held"));
+    m_Manager->SetLoadingEnabled(true);
+    m_Manager->WaitingFor("A");
+    EXPECT_TRUE(m_Manager->WaitForLoadingComplete(1));
+    EXPECT_TRUE(Object("a2", "A")->IsLoaded());
+
+    m_Manager->SetLoaderWaitLimit(50);
+    Gate gate;
+    OpenAtEnd const opener{gate};
+    x->m_Gate = &gate;
+    m_Manager->WaitingFor("held");
+    ASSERT_TRUE(gate.WaitForArrival());
+    bool complete = true;
+    EXPECT_TRUE(EndsInTime([this, &complete] { complete = m_Manager->WaitForLoadingComplete(1); }, gate))
+        << "the wait has no bound";
+    EXPECT_FALSE(complete);
+    EXPECT_NE(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
+    EXPECT_TRUE(Completes());
+    x->m_Gate = nullptr;
 }

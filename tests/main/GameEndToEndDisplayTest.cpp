@@ -17,6 +17,7 @@
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogMedium.h"
 #include "source/main/Varnel5Main.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSplash.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,11 @@ constexpr auto STAGE_LIMIT = std::chrono::seconds(120);
 /// Frames that the game must go on for after the answer "no".
 constexpr int FRAMES_AFTER_NO = 30;
 constexpr char PLAYER_NAME[] = "Wren";
+/// A message box's texts: its message takes two lines, so that the block is centred as a
+/// whole and each line within it.
+constexpr char BOX_HEADER[] = "A header";
+constexpr char BOX_MESSAGE[] = "A message long enough to take two lines of the box, so that its block is "
+                               "centred as a whole and each line within it.";
 std::string const MENU_PICTURE = std::string(ORV_SOURCE_DIR) + "/docs/main-menu.png";
 
 /// The game's clock runs a whole frame per frame, so that what the frames show does not
@@ -239,6 +246,98 @@ void KeepPicture(PictureFiles::Bytes const& pixels)
                                                              static_cast<std::streamsize>(file.size()));
 }
 
+/// What the node adds to the screen: the picture with it and the one without it.
+struct Drawn {
+    PictureFiles::Bytes with;
+    PictureFiles::Bytes without;
+};
+
+Drawn DrawnBy(Orv2::GameNode* node)
+{
+    Drawn drawn;
+    drawn.with = ReadScreen();
+    node->SetVisible(false);
+    drawn.without = ReadScreen();
+    node->SetVisible(true);
+    return drawn;
+}
+
+/// WCAG 2 relative luminance of the pixel at byte i.
+double Luminance(PictureFiles::Bytes const& pixels, std::size_t i)
+{
+    double sum = 0.0;
+    double const weights[] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+        double const v = pixels[i + c] / 255.0;
+        sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+/// The contrast ratio (WCAG 2) between the node's strokes and what lies behind them: of the
+/// pixels it changes, the quarter it changes most, away from the anti-aliased edges.
+double InkContrast(Drawn const& drawn)
+{
+    struct Pixel {
+        double ink;
+        double behind;
+    };
+    std::vector<Pixel> changed;
+    for (std::size_t i = 0; i + 2 < drawn.with.size(); i += 3) {
+        if (!std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
+            changed.push_back({Luminance(drawn.with, i), Luminance(drawn.without, i)});
+    }
+    if (changed.empty())
+        return 0.0;
+    std::sort(changed.begin(), changed.end(), [](Pixel const& a, Pixel const& b) {
+        return std::abs(a.ink - a.behind) > std::abs(b.ink - b.behind);
+    });
+    std::size_t const strokes = std::max<std::size_t>(1, changed.size() / 4);
+    double ink = 0.0;
+    double behind = 0.0;
+    for (std::size_t i = 0; i < strokes; ++i) {
+        ink += changed[i].ink / strokes;
+        behind += changed[i].behind / strokes;
+    }
+    return (std::max(ink, behind) + 0.05) / (std::min(ink, behind) + 0.05);
+}
+
+/// The middle of the screen columns that the node changes; -1 when it changes none.
+float InkMiddle(Drawn const& drawn)
+{
+    int first = SCREEN_WIDTH;
+    int last = -1;
+    for (std::size_t i = 0; i + 2 < drawn.with.size(); i += 3) {
+        if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
+            continue;
+        int const x = static_cast<int>(i / 3 % SCREEN_WIDTH);
+        first = std::min(first, x);
+        last = std::max(last, x);
+    }
+    return last < 0 ? -1.0f : (static_cast<float>(first) + static_cast<float>(last) + 1.0f) / 2.0f;
+}
+
+/// The dialog's texts are drawn centred: its header and message on the column its template
+/// centres them on (measured from the dialog's left edge), each button's caption on its button.
+void ExpectTextsCentred(Orv2::Dialog* dialog, float column)
+{
+    ASSERT_NE(dialog, nullptr);
+    float const left = ScreenArea(dialog).minX;
+    for (char const* name : {"HEADER", "MESSAGE"}) {
+        if (Orv2::Sprite* const text = FindSprite(dialog, name))
+            EXPECT_NEAR(InkMiddle(DrawnBy(text)), left + column, 2.0f) << dialog->GetName() << " " << name;
+    }
+    for (char const* name : {"CAPTION_LEFT", "CAPTION_RIGHT", "CAPTION_NO", "CAPTION_YES"}) {
+        auto* const caption = Orv2::CheckCast<Orv2::Sprite>(dialog->GetChild(name, true));
+        auto const* const button = caption ? Orv2::CheckCast<Orv2::Sprite>(caption->GetParent()) : nullptr;
+        if (!button)
+            continue;
+        Orv2::Region_t<float> const area = ScreenArea(button);
+        EXPECT_NEAR(InkMiddle(DrawnBy(caption)), (area.minX + area.maxX) / 2.0f, 2.0f)
+            << dialog->GetName() << " " << name;
+    }
+}
+
 class GameEndToEndDisplay : public ApplicationTest::Fixture {
 protected:
     /// Runs the real game from its generated data through the stages.
@@ -339,9 +438,12 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
         {"BUTTON_ATTIC", Varnel5::SCENE_VIGNETTE},
     };
     std::string greeting;
+    double greetingContrast = 0.0;
     std::set<std::uint32_t> colours;
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the menu's picture", [&] {
+                          if (Orv2::Sprite* const label = FindSprite(CurrentScene(), "LABEL_WELCOME"))
+                              greetingContrast = InkContrast(DrawnBy(label));
                           PictureFiles::Bytes const pixels = ReadScreen();
                           for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
                               colours.insert(std::uint32_t{pixels[i]} << 16 | std::uint32_t{pixels[i + 1]} << 8 |
@@ -385,18 +487,50 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
     EXPECT_TRUE(m_LoadLeft) << "the loading scene did not leave by itself";
     EXPECT_TRUE(m_BarWhole) << "the progress bar was not drawn whole at the end";
     EXPECT_EQ(greeting, std::string("Welcome, ") + PLAYER_NAME);
+    EXPECT_GE(greetingContrast, 4.5) << "the greeting is hard to read against its wall";
     EXPECT_GT(colours.size(), 16u) << "the menu's picture is nearly blank";
     EXPECT_EQ(m_ExitCode, 0);
 }
 
-TEST_F(GameEndToEndDisplay, TheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsItWithThePlayersSaved)
+TEST_F(GameEndToEndDisplay, TheDialogsCentreTheirTextsAndTheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsIt)
 {
+    // Where each template centres its header and message: the medium box on the column of
+    // the picture beside its message, the smaller ones on the middle of the panel.
+    const struct {
+        char const* name;
+        float column;
+    } boxes[] = {{"DIALOG_MEDIUM", 314.0f}, {"DIALOG_SMALL", 220.0f}};
+    constexpr float QUESTION_COLUMN = 220.0f;
     auto const question = [] { return CurrentScene()->GetDialog(Varnel5::DIALOG_QUIT_GAME); };
     int framesAfterNo = 0;
     std::vector<Stage> stages = ToTheMenu();
+    for (auto const& box : boxes) {
+        stages.push_back({std::string("the box ") + box.name, [&box] {
+                              Varnel5::DialogMedium* const dialog = Varnel5::DialogMedium::CreateMediumDialog(
+                                  BOX_HEADER, BOX_MESSAGE, false, "", "", "", box.name);
+                              EXPECT_NE(dialog, nullptr) << box.name;
+                              if (dialog)
+                                  CurrentScene()->ActivateDialog(dialog);
+                              return true;
+                          }});
+        stages.push_back({std::string("the texts of ") + box.name, [&box] {
+                              Orv2::Dialog* const dialog = CurrentScene()->GetDialog(BOX_HEADER);
+                              if (!TakesInput(dialog))
+                                  return false;
+                              ExpectTextsCentred(dialog, box.column);
+                              CurrentScene()->RemoveDialog(BOX_HEADER);
+                              return true;
+                          }});
+    }
     std::vector<Stage> const quitting = {
         {"a click on quit", [] { return ClickChild(CurrentScene(), "BUTTON_QUIT"); }},
-        {"the question takes input", [&] { return TakesInput(question()); }},
+        {"the question takes input",
+         [&] {
+             if (!TakesInput(question()))
+                 return false;
+             ExpectTextsCentred(question(), QUESTION_COLUMN);
+             return true;
+         }},
         {"a click on no", [&] { return ClickChild(question(), "BUTTON_NO"); }},
         {"the question has gone", [&] { return !question(); }},
         {"the game goes on",
@@ -418,3 +552,4 @@ TEST_F(GameEndToEndDisplay, TheQuitQuestionAnsweredNoKeepsTheGameAndYesEndsItWit
     saved->LoadFromDisk();
     EXPECT_TRUE(saved->HasPlayer(PLAYER_NAME)) << g_Debug;
 }
+

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,4 +218,58 @@ TEST_F(SceneLoadFixture, PartnersFileWithoutItsVectorAddsNothing)
         EXPECT_NE(load->GetProgressBar(), nullptr) << file;
         load->OnDeactivate();
     }
+}
+
+// An awaited section whose load never ends: the scene's set-up does not wait for the loader
+// past its bound, and the scene leaves once loading has shown no progress for its own bound,
+// forgetting what it waited for so that the transition to the menu does not wait either.
+TEST_F(SceneLoadFixture, SectionThatNeverLoadsHoldsTheSceneOnlyUntilLoadingStalls)
+{
+    resources->SetLoaderWaitLimit(50);
+    auto late = std::make_unique<HeldSection>(resources, "late", std::vector<std::string>{"a", "b", "c", "d"});
+    ASSERT_TRUE(resources->WaitingFor("early"));
+    ASSERT_TRUE(resources->WaitingFor("late"));
+    ASSERT_TRUE(late->Release(0));
+    SceneLoad* const load = Make();
+    ASSERT_NE(load, nullptr);
+
+    std::future<void> entered = std::async(std::launch::async, [&] { Enter(load); });
+    bool const ready = entered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(ready) << "entering the scene waits for the held load";
+    if (!ready)
+        late.reset(); // every load goes on, so that the scene's set-up ends
+    entered.get();
+    ASSERT_TRUE(ready);
+    EXPECT_FALSE(resources->HasSection("splash"));
+
+    constexpr int STALL_FRAME_MS = 1000;
+    int const ms = MsUntil([&] { return load->IsLeaving(); }, STALL_FRAME_MS, 60000);
+    ASSERT_GE(ms, 0) << "the scene waits for good";
+    EXPECT_NEAR(ms, SceneLoad::LOADING_STALL_LIMIT_MS, STALL_FRAME_MS);
+    EXPECT_NE(Diagnostics().find("no progress"), std::string::npos) << Diagnostics();
+    EXPECT_TRUE(resources->IsComplete()) << "the sections still awaited are given up";
+}
+
+TEST_F(SceneLoadFixture, ProgressKeepsTheSceneWaitingPastTheStallBound)
+{
+    HeldSection late(resources, "late", {"a", "b", "c", "d"});
+    ASSERT_TRUE(resources->WaitingFor("music"));
+    ASSERT_TRUE(LoadingSettles());
+    SceneLoad* const load = Make();
+    ASSERT_NE(load, nullptr);
+    load->OnActivate();
+    ASSERT_TRUE(resources->WaitingFor("late"));
+    Enter(load);
+
+    int const frameMs = SceneLoad::LOADING_STALL_LIMIT_MS / 2;
+    for (std::size_t i = 0; i < 3; ++i) {
+        Frame(frameMs);
+        ASSERT_TRUE(late.Release(i)) << i;
+        Frame(frameMs);
+        EXPECT_FALSE(load->IsLeaving()) << i;
+    }
+    ASSERT_TRUE(late.Release(3));
+    Frame(FRAME_MS);
+    EXPECT_TRUE(load->IsLeaving());
+    EXPECT_EQ(Diagnostics().find("no progress"), std::string::npos) << Diagnostics();
 }

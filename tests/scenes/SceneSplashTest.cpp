@@ -160,6 +160,40 @@ TEST_F(SceneSplashFixture, SequenceLengthFollowsBrandingAndPictures)
     }
 }
 
+TEST_F(SceneSplashFixture, TimesOutOfRangeKeepTheirDefaults)
+{
+    const struct {
+        char const* time;
+        int read; // -1: the default
+    } cases[] = {
+        {"0", 0},
+        {"60000", 60000},
+        {"60001", -1},
+        {"-1", -1},
+        {"2147483647", -1},
+        {"4294968296", -1}, // past 32 bits
+    };
+    Start(SCENES, PRELOADING);
+    resources->SetLoadingEnabled(false);
+    int index = 0;
+    for (bool const animation : {false, true}) {
+        for (auto const& c : cases) {
+            std::string const time = std::string(">") + c.time + "</Integer>";
+            WriteFile("splash/branding.xml",
+                      std::string("<root><Integer id=\"SPLASH_DISPLAY_TIME\"") + time +
+                          "<Integer id=\"SPLASH_FADE_TIME\"" + time + "<Boolean id=\"SHOW_QUILLMONT_ANIMATION\">" +
+                          (animation ? "true" : "false") + "</Boolean></root>");
+            SceneSplash* const splash = Enter("SPLASH_" + std::to_string(++index));
+            ASSERT_NE(splash, nullptr) << c.time;
+            EXPECT_EQ(splash->GetDisplayTime(), c.read < 0 ? 1700 : c.read) << c.time;
+            EXPECT_EQ(splash->GetFadeTime(), c.read < 0 ? 500 : c.read) << c.time;
+            if (c.read < 0)
+                EXPECT_NE(Diagnostics().find(std::string("out of range: ") + c.time), std::string::npos)
+                    << Diagnostics();
+        }
+    }
+}
+
 TEST_F(SceneSplashFixture, JpegGoesBeforePngAndAWidePictureIsCentredUnscaled)
 {
     Start(SCENES, PRELOADING);

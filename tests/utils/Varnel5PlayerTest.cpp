@@ -312,6 +312,48 @@ TEST_F(Varnel5PlayerTest, ADamagedOrHostilePlayersFileLoadsWithinTheRanges)
     EXPECT_EQ(player->GetGroupIDAssigned(1, 1, 2), -1);
 }
 
+// Counts and times are no indices, but a count one step from overflowing or a best time that
+// no round can beat breaks the game all the same.
+TEST_F(Varnel5PlayerTest, HintCountsAndBestTimesFromTheFileAreKeptUsable)
+{
+    const struct {
+        char const* hints;
+        char const* time; // null: a shorter vector, without the element
+        int hintsRead;
+        int timeRead;
+    } cases[] = {
+        {"12", "61000", 12, 61000},
+        {"2147483647", "0", Varnel5Player::MAX_NUM_HINTS, INT_MAX},
+        {"99999999999", "-3", Varnel5Player::MAX_NUM_HINTS, INT_MAX},
+        {"4294967299", "4294967396", Varnel5Player::MAX_NUM_HINTS, INT_MAX}, // past 32 bits
+        {"-5", nullptr, 0, INT_MAX},
+    };
+    std::filesystem::create_directories(m_Home.GameFolder() + "/players");
+    for (auto const& c : cases) {
+        std::string const times = c.time ? std::string("<Integer id=\"int\">") + c.time + "</Integer>" : "";
+        std::ofstream(ListFile()) << R"(<root><Players id="players" version="1.0" currentplayer="Eve">
+<Vector id="playernames"><Varnel5Player name="Eve">
+  <Vector id="BlitzTimes">)" << times << R"(</Vector>
+  <NumHints id="NumHints" NumHints=")" << c.hints << R"(" />
+</Varnel5Player></Vector></Players></root>)";
+        Varnel5Player* const player = Restart();
+        ASSERT_NE(player, nullptr) << c.hints;
+        EXPECT_EQ(player->GetNumHints(), c.hintsRead) << c.hints;
+        EXPECT_EQ(player->GetBlitzBestTime(1), c.timeRead) << (c.time ? c.time : "none");
+        EXPECT_TRUE(player->SetBlitzBestTime(1, 60000)) << "a real time beats what was read";
+    }
+
+    Varnel5Player player("Ann");
+    const struct { int set; int kept; } counts[] = {{INT_MAX, Varnel5Player::MAX_NUM_HINTS}, {-1, 0}, {4, 4}};
+    for (auto const& c : counts) {
+        player.SetNumHints(c.set);
+        EXPECT_EQ(player.GetNumHints(), c.kept) << c.set;
+    }
+    EXPECT_FALSE(player.SetBlitzBestTime(2, 0));
+    EXPECT_FALSE(player.SetBlitzBestTime(2, -1000));
+    EXPECT_EQ(player.GetBlitzBestTime(2), INT_MAX);
+}
+
 TEST_F(Varnel5PlayerTest, BestScoresAndBestTimesOnlyImprove)
 {
     Varnel5Player player("Ann");
