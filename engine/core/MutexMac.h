@@ -17,7 +17,7 @@ public:
     std::string const& GetName() const { return m_Name; }
 
 private:
-    std::recursive_timed_mutex m_Region;
+    std::recursive_mutex m_Region;
     std::string m_Name;
 };
 
