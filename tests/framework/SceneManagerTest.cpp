@@ -41,6 +41,19 @@ protected:
         return g_Log;
     }
 
+    struct Scenes {
+        Scene* a;
+        Scene* b;
+    };
+    /// Scenes "A" and "B", A entered and current: where each change through a transition starts.
+    Scenes EnterAWithB()
+    {
+        Scenes const scenes{manager->CreateScene("A"), manager->CreateScene("B")};
+        manager->EnterScene(scenes.a);
+        Update();
+        return scenes;
+    }
+
     SceneManager* manager = nullptr;
 };
 
@@ -190,10 +203,7 @@ TEST_F(SceneManagerScripts, ScriptsSeeTheScenesNodeAndTheCurrentScene)
 
 TEST_F(SceneManagerFixture, AChangeThroughATransitionHandsOverAndHoldsLaterRequests)
 {
-    Scene* const a = manager->CreateScene("A");
-    Scene* const b = manager->CreateScene("B");
-    manager->EnterScene(a);
-    Update();
+    auto const [a, b] = EnterAWithB();
 
     Orv2::SceneTransition* const t = manager->CreateSceneTransition("T");
     ASSERT_NE(t, nullptr);
@@ -235,10 +245,7 @@ TEST_F(SceneManagerFixture, WithoutItsDescriptionTheChangeGoesWithoutTransition)
 
 TEST_F(SceneManagerFixture, AskingForTheDestinationWhileTheTransitionRunsWaitsForItsEnd)
 {
-    Scene* const a = manager->CreateScene("A");
-    Scene* const b = manager->CreateScene("B");
-    manager->EnterScene(a);
-    Update();
+    auto const [a, b] = EnterAWithB();
     Orv2::SceneTransition* const t = manager->CreateSceneTransition("T");
     ASSERT_NE(t, nullptr);
     manager->EnterScene(b);
@@ -263,10 +270,7 @@ TEST_F(SceneManagerFixture, AskingForTheDestinationWhileTheTransitionRunsWaitsFo
 
 TEST_F(SceneManagerFixture, ASecondTransitionWaitsForTheRunningOneAndAReplacedOneIsDropped)
 {
-    Scene* const a = manager->CreateScene("A");
-    Scene* const b = manager->CreateScene("B");
-    manager->EnterScene(a);
-    Update();
+    auto const [a, b] = EnterAWithB();
     SmartPtr<Orv2::SceneTransition> const replaced(manager->CreateSceneTransition("U"));
     SmartPtr<Orv2::SceneTransition> const t(manager->CreateSceneTransition("T"));
     ASSERT_NE(replaced, nullptr);

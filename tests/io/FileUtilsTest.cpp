@@ -2,6 +2,7 @@
 
 #include "engine/framework/Application.h"
 #include "engine/io/FileArchive.h"
+#include "tests/platform/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -40,34 +41,6 @@ public:
 
 private:
     std::string m_Path;
-};
-
-// Sets an environment variable for one scope and restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(char const* name, char const* value) : m_Name(name)
-    {
-        if (char const* old = std::getenv(name)) {
-            m_Old = old;
-            m_HadOld = true;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_HadOld)
-            setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::string m_Old;
-    bool m_HadOld = false;
 };
 
 void WriteFile(std::string const& path, std::string const& text)
@@ -367,7 +340,7 @@ TEST(FileUtils, PerUserFoldersLieUnderTheDataHome)
 {
     TempFolder folder;
     const std::string savedId = Orv2::Application::g_GameID;
-    ScopedEnv data("XDG_DATA_HOME", (folder / "data").c_str());
+    PlatformTest::ScopedVariable data("XDG_DATA_HOME", (folder / "data").c_str());
     Orv2::Application::g_GameID = "Varnel5Test";
 
     EXPECT_EQ(Orv2::GetApplicationDataPath(), folder / "data/Quillmont");
@@ -379,8 +352,8 @@ TEST(FileUtils, PerUserFoldersLieUnderTheDataHome)
 
     {
         // The base-directory rules ignore a relative folder: the home's default applies.
-        ScopedEnv relative("XDG_DATA_HOME", "relative/data");
-        ScopedEnv home("HOME", folder.Path().c_str());
+        PlatformTest::ScopedVariable relative("XDG_DATA_HOME", "relative/data");
+        PlatformTest::ScopedVariable home("HOME", folder.Path().c_str());
         EXPECT_EQ(Orv2::GetSavedDataPath(), folder / ".local/share/Quillmont/Varnel5Test");
     }
     Orv2::Application::g_GameID = savedId;
@@ -389,7 +362,7 @@ TEST(FileUtils, PerUserFoldersLieUnderTheDataHome)
 
 TEST(FileUtils, PathWithTildeAbbreviatesTheHomeFolderOnly)
 {
-    ScopedEnv home("HOME", "/home/u");
+    PlatformTest::ScopedVariable home("HOME", "/home/u");
     const struct { const char* path; const char* expected; } cases[] = {
         {"/home/u/game/data", "~/game/data"},
         {"/home/u", "~"},

@@ -4,9 +4,8 @@
 
 #include "engine/io/PlayerManager.h"
 #include "tests/io/DataTestFolder.h"
+#include "tests/platform/ScopedVariable.h"
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace GameTest {
@@ -31,35 +30,11 @@ private:
     DataTestFolder m_Folder;
 };
 
-/// The variable holds the value for the object's lifetime and its old state afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(char const* name, std::string const& value) : m_Name(name)
-    {
-        if (char const* const old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_Old)
-            setenv(m_Name, m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-    ScopedVariable(ScopedVariable const&) = delete;
-    ScopedVariable& operator=(ScopedVariable const&) = delete;
-
-private:
-    char const* m_Name;
-    std::optional<std::string> m_Old;
-};
-
 /// A fresh home for the game run inside this process.
 class ProcessGameHome : public GameHome {
 private:
-    ScopedVariable m_Data{"XDG_DATA_HOME", DataFolder()};
-    ScopedVariable m_Config{"XDG_CONFIG_HOME", ConfigFolder()};
+    PlatformTest::ScopedVariable m_Data{"XDG_DATA_HOME", DataFolder()};
+    PlatformTest::ScopedVariable m_Config{"XDG_CONFIG_HOME", ConfigFolder()};
 };
 
 } // namespace GameTest

@@ -1,4 +1,5 @@
 #include "engine/core/Platform.h"
+#include "tests/platform/ScopedVariable.h"
 #include "tests/platform/UnansweredBox.h"
 #include "tests/platform/XServer.h"
 
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -119,33 +119,6 @@ TEST_F(PlatformDisplay, ModifierStateFollowsLeftAndRightRules)
     SDL_SetModState(KMOD_NONE);
 }
 
-/// The variable holds the value (or is unset) while this lives, and its old state afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(char const* name, char const* value) : m_Name(name)
-    {
-        if (char const* const old = std::getenv(name))
-            m_Old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_Old)
-            setenv(m_Name, m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-    ScopedVariable(ScopedVariable const&) = delete;
-    ScopedVariable& operator=(ScopedVariable const&) = delete;
-
-private:
-    char const* m_Name;
-    std::optional<std::string> m_Old;
-};
-
 bool SDLCatchesTerm()
 {
     struct sigaction current {};
@@ -162,8 +135,8 @@ TEST_F(PlatformDisplay, ABoxNobodyAnswersGivesWayToTheEndSignalAndToTheWindowsCl
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
     ASSERT_TRUE(SDLCatchesTerm()) << "SDL's handler of the end signal is missing";
     PlatformTest::UnansweredBox const box;
-    ScopedVariable const path("PATH", box.Path().c_str());
-    ScopedVariable const boxes("ORV2_NO_MESSAGEBOX", nullptr);
+    PlatformTest::ScopedVariable const path("PATH", box.Path().c_str());
+    PlatformTest::ScopedVariable const boxes("ORV2_NO_MESSAGEBOX", nullptr);
     PlatformTest::XServer const server;
     ASSERT_TRUE(server.IsOpen());
 
