@@ -5,19 +5,12 @@
 // that are not UTF-8 are written back as UTF-8, and a list without a current player may
 // gain one: an absent name reads as the empty name.) The files live in a temporary
 // folder that the target removes at exit.
-#include "fuzz/QuietDiagnostics.h"
-#include "fuzz/ScratchFolder.h"
-#include "engine/core/CipherByteArray.h"
-#include "engine/core/Platform.h"
-#include "engine/framework/Application.h"
-#include "engine/io/FileUtils.h"
+#include "fuzz/SavedFile.h"
 #include "engine/io/PlayerManager.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -27,14 +20,6 @@ char const PLAYER_ELEMENT[] = "<Varnel5Player";
 // Each of the game's players saves its whole progress, some hundred values: more than a
 // few make an input slow without reaching any further code.
 constexpr int MAX_PLAYERS = 4;
-
-std::string g_Home;
-
-int NoBox(Orv2::Platform::MessageBoxRequest const&)
-{
-    // The players file is read at every start: it must never stop the game with a box.
-    std::abort();
-}
 
 int CountPlayers(std::string const& text)
 {
@@ -62,11 +47,7 @@ Players Start(bool encrypt)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_Home = FuzzSetup::MakeScratchFolder("players_file_fuzz");
-    setenv("XDG_DATA_HOME", g_Home.c_str(), 1);
-    Orv2::Application::g_GameID = "fuzz";
-    FuzzSetup::SilenceDiagnostics();
-    Orv2::Platform::SetMessageBoxHandler(&NoBox);
+    FuzzSetup::StartInScratchDataHome("players_file_fuzz");
     return 0;
 }
 
@@ -75,16 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size == 0)
         return 0;
     bool const encrypt = data[0] & 1;
-    std::string bytes(reinterpret_cast<char const*>(data + 1), size - 1);
+    std::string const bytes(reinterpret_cast<char const*>(data + 1), size - 1);
     if (CountPlayers(bytes) > MAX_PLAYERS)
         return 0;
-    if (encrypt)
-        Orv2::cipher::CipherByteArray::cipher(bytes.data(), static_cast<int>(bytes.size()));
-
-    std::string const folder = Orv2::GetSavedDataPath();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/players");
-    std::ofstream(folder + "/players/players.plrs" + (encrypt ? ".!" : ""), std::ios::binary) << bytes;
+    FuzzSetup::PlaceSavedFile(bytes, encrypt, "players.plrs");
 
     Players const loaded = Start(encrypt);
     if (!Orv2::PlayerManager::SaveToDisk())

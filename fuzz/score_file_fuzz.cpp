@@ -4,33 +4,18 @@
 // holds more entries than its maximum, and the file the manager writes back loads again
 // with the same tables and entries. The files live in a temporary folder that the
 // target removes at exit.
-#include "fuzz/QuietDiagnostics.h"
-#include "fuzz/ScratchFolder.h"
-#include "engine/core/CipherByteArray.h"
-#include "engine/core/Platform.h"
-#include "engine/framework/Application.h"
-#include "engine/io/FileUtils.h"
+#include "fuzz/SavedFile.h"
 #include "engine/io/HighScoreManager.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 namespace {
 
 char const VERSION[] = "1.0";
-
-std::string g_Home;
-
-int NoBox(Orv2::Platform::MessageBoxRequest const&)
-{
-    // The score file is read at every start: it must never stop the game with a box.
-    std::abort();
-}
 
 // Loading writes the file back at once.
 std::map<std::string, int> Start(bool encrypt)
@@ -51,11 +36,7 @@ std::map<std::string, int> Start(bool encrypt)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_Home = FuzzSetup::MakeScratchFolder("score_file_fuzz");
-    setenv("XDG_DATA_HOME", g_Home.c_str(), 1);
-    Orv2::Application::g_GameID = "fuzz";
-    FuzzSetup::SilenceDiagnostics();
-    Orv2::Platform::SetMessageBoxHandler(&NoBox);
+    FuzzSetup::StartInScratchDataHome("score_file_fuzz");
     return 0;
 }
 
@@ -64,14 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (size == 0)
         return 0;
     bool const encrypt = data[0] & 1;
-    std::string bytes(reinterpret_cast<char const*>(data + 1), size - 1);
-    if (encrypt)
-        Orv2::cipher::CipherByteArray::cipher(bytes.data(), static_cast<int>(bytes.size()));
-
-    std::string const folder = Orv2::GetSavedDataPath();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/players");
-    std::ofstream(folder + "/players/scores.xml" + (encrypt ? ".!" : ""), std::ios::binary) << bytes;
+    std::string const bytes(reinterpret_cast<char const*>(data + 1), size - 1);
+    FuzzSetup::PlaceSavedFile(bytes, encrypt, "scores.xml");
 
     std::map<std::string, int> const loaded = Start(encrypt);
     if (Start(encrypt) != loaded)
