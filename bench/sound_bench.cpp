@@ -83,7 +83,10 @@ void BareOvRead(benchmark::State& state)
 }
 BENCHMARK(BareOvRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void KitStreamPlay(benchmark::State& state)
+// Opens the music once per iteration on a kit that mixes through OpenAL's loopback
+// device, and hands the stream to the measured step before closing it.
+template <typename Step>
+void EachMusicStream(benchmark::State& state, Step const& step)
 {
     std::string const& path = Files().music;
     Orv2::SoundKitOpenAL kit(std::string(), Orv2::SoundKitOpenAL::OUTPUT_DISCARD);
@@ -93,6 +96,14 @@ void KitStreamPlay(benchmark::State& state)
     }
     for (auto _ : state) {
         iSoundKit::Stream const stream = kit.StreamOpen(path.c_str(), iSoundKit::MODE_PLAIN);
+        step(kit, stream);
+        kit.StreamClose(stream);
+    }
+}
+
+void KitStreamPlay(benchmark::State& state)
+{
+    EachMusicStream(state, [](Orv2::SoundKitOpenAL& kit, iSoundKit::Stream const stream) {
         if (kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream) < 0)
             std::abort();
         // The position is 0 again once the stream has played to its end.
@@ -104,8 +115,7 @@ void KitStreamPlay(benchmark::State& state)
             started = started || position > 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        kit.StreamClose(stream);
-    }
+    });
 }
 BENCHMARK(KitStreamPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,18 +123,10 @@ BENCHMARK(KitStreamPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 // checksum and libvorbis' headers, with the file in the page cache.
 void KitStreamOpen(benchmark::State& state)
 {
-    std::string const& path = Files().music;
-    Orv2::SoundKitOpenAL kit(std::string(), Orv2::SoundKitOpenAL::OUTPUT_DISCARD);
-    if (!kit.Init(RATE, 32)) {
-        state.SkipWithError("OpenAL gives no loopback device");
-        return;
-    }
-    for (auto _ : state) {
-        iSoundKit::Stream const stream = kit.StreamOpen(path.c_str(), iSoundKit::MODE_PLAIN);
+    EachMusicStream(state, [](Orv2::SoundKitOpenAL&, iSoundKit::Stream const stream) {
         if (stream == iSoundKit::Stream::None)
             std::abort();
-        kit.StreamClose(stream);
-    }
+    });
 }
 BENCHMARK(KitStreamOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
