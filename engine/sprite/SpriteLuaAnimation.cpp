@@ -385,26 +385,22 @@ Modifier* Sprite::BuildLuaAnimation(lua_State* state, LuaStep const& step, int d
         add(redistribute(new ModifierAlpha(step.alpha, duration, false)));
     if (step.color)
         add(new ModifierMethodParam<Sprite, unsigned int>(this, &Sprite::SetColor32, step.color32));
-    if (step.rotation == LuaStep::Rotation::CONTINUOUS) {
+    // A rotation modifier needs time to turn: a step without any sets the end angle at once.
+    auto const rotate = [&](float angle, bool relative, float endAngle) {
+        if (duration > 0) {
+            auto* const rotation = new ModifierRotation(angle, duration, relative);
+            rotation->SetEaseInOut(step.eased);
+            add(rotation);
+        } else {
+            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, endAngle));
+        }
+    };
+    if (step.rotation == LuaStep::Rotation::CONTINUOUS)
         add(new ModifierRotation(duration, step.clockwise, 0.0f));
-    } else if (step.rotation == LuaStep::Rotation::TO_ANGLE) {
-        if (duration > 0) {
-            auto* const rotation = new ModifierRotation(step.angle, duration, false);
-            rotation->SetEaseInOut(step.eased);
-            add(rotation);
-        } else {
-            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, step.angle));
-        }
-    }
-    if (step.turn) {
-        if (duration > 0) {
-            auto* const rotation = new ModifierRotation(step.turnAngle, duration, true);
-            rotation->SetEaseInOut(step.eased);
-            add(rotation);
-        } else {
-            add(new ModifierMethodParam<Sprite, float>(this, &Sprite::SetRotation, GetRotation() + step.turnAngle));
-        }
-    }
+    else if (step.rotation == LuaStep::Rotation::TO_ANGLE)
+        rotate(step.angle, false, step.angle);
+    if (step.turn)
+        rotate(step.turnAngle, true, GetRotation() + step.turnAngle);
     if (step.scale)
         add(new ModifierScale(step.scaleX, step.scaleY, duration, false, step.eased));
     if (step.skew)
