@@ -10,9 +10,12 @@
 #include "engine/framework/Application.h"
 #include "engine/io/FileUtils.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace FuzzSetup {
@@ -33,16 +36,32 @@ inline void StartInScratchDataHome(std::string const& target)
     Orv2::Platform::SetMessageBoxHandler(&NoBox);
 }
 
-/// Writes the text as the players folder's file of that name, enciphered (with the
-/// enciphered file's suffix) when asked, the only file of the saved-data folder.
-inline void PlaceSavedFile(std::string text, bool encrypt, std::string const& name)
+/// What an input holds: the file's text, and whether the file is enciphered (the input's
+/// first byte's lowest bit).
+struct SavedFileInput {
+    bool encrypt;
+    std::string text;
+};
+
+/// Nothing for an empty input.
+inline std::optional<SavedFileInput> ReadSavedFileInput(std::uint8_t const* data, std::size_t size)
 {
-    if (encrypt)
+    if (size == 0)
+        return std::nullopt;
+    return SavedFileInput{(data[0] & 1) != 0, std::string(reinterpret_cast<char const*>(data + 1), size - 1)};
+}
+
+/// Writes the input's text as the players folder's file of that name, enciphered (with the
+/// enciphered file's suffix) when asked, the only file of the saved-data folder.
+inline void PlaceSavedFile(SavedFileInput const& input, std::string const& name)
+{
+    std::string text = input.text;
+    if (input.encrypt)
         Orv2::cipher::CipherByteArray::cipher(text.data(), static_cast<int>(text.size()));
     std::string const folder = Orv2::GetSavedDataPath();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/players");
-    std::ofstream(folder + "/players/" + name + (encrypt ? ".!" : ""), std::ios::binary) << text;
+    std::ofstream(folder + "/players/" + name + (input.encrypt ? ".!" : ""), std::ios::binary) << text;
 }
 
 } // namespace FuzzSetup

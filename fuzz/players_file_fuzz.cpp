@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,18 +54,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    if (size == 0)
+    std::optional<FuzzSetup::SavedFileInput> const input = FuzzSetup::ReadSavedFileInput(data, size);
+    if (!input || CountPlayers(input->text) > MAX_PLAYERS)
         return 0;
-    bool const encrypt = data[0] & 1;
-    std::string const bytes(reinterpret_cast<char const*>(data + 1), size - 1);
-    if (CountPlayers(bytes) > MAX_PLAYERS)
-        return 0;
-    FuzzSetup::PlaceSavedFile(bytes, encrypt, "players.plrs");
+    FuzzSetup::PlaceSavedFile(*input, "players.plrs");
 
-    Players const loaded = Start(encrypt);
+    Players const loaded = Start(input->encrypt);
     if (!Orv2::PlayerManager::SaveToDisk())
         std::abort();
-    Players const reloaded = Start(encrypt);
+    Players const reloaded = Start(input->encrypt);
     if (reloaded.count != loaded.count || (loaded.hasCurrent && !reloaded.hasCurrent))
         std::abort();
     Orv2::PlayerManager::RemoveInstance();

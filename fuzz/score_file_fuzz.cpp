@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,14 +43,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    if (size == 0)
+    std::optional<FuzzSetup::SavedFileInput> const input = FuzzSetup::ReadSavedFileInput(data, size);
+    if (!input)
         return 0;
-    bool const encrypt = data[0] & 1;
-    std::string const bytes(reinterpret_cast<char const*>(data + 1), size - 1);
-    FuzzSetup::PlaceSavedFile(bytes, encrypt, "scores.xml");
+    FuzzSetup::PlaceSavedFile(*input, "scores.xml");
 
-    std::map<std::string, int> const loaded = Start(encrypt);
-    if (Start(encrypt) != loaded)
+    std::map<std::string, int> const loaded = Start(input->encrypt);
+    if (Start(input->encrypt) != loaded)
         std::abort();
     Orv2::HighScoreManager::RemoveInstance();
     return 0;
