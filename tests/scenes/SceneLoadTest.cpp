@@ -48,6 +48,13 @@ protected:
         Fixture::SetUp();
         WriteFile("menu.ogg", "music");
         Start(SCENES, SECTIONS);
+        // Stalls are measured in the frames' time.
+        Orv2::ResourceManager::SetClock(&StartScenesTest::FakeClock);
+    }
+    void TearDown() override
+    {
+        Orv2::ResourceManager::SetClock(nullptr);
+        Fixture::TearDown();
     }
 
     /// The game's first scenes as the start-up class makes them; answers the loading scene.
