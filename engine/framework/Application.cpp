@@ -275,8 +275,10 @@ void Application::CreateResourceManager(PropertyNode* entry)
     resources->ParseResourceFiles();
     resources->SetLoadingEnabled(true);
     StartLoadingSectionFromVector(entry, MANIFEST_PRELOAD_SECTIONS);
-    while (!resources->IsComplete())
-        Platform::Sleep(PRELOAD_POLL_MS);
+    // A preload section that never finishes must not hang start-up: the wait ends once
+    // loading has stalled for the loader's wait limit.
+    if (!resources->WaitForLoadingComplete(PRELOAD_POLL_MS))
+        Platform::OutputDebugString("Start-up goes on without the preload sections still loading.\n", std::string());
     resources->ClearLoadProgress();
     StartLoadingSectionFromVector(entry, MANIFEST_LOAD_SECTIONS);
 }

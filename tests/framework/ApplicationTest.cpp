@@ -13,14 +13,20 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
 #include "tests/framework/ApplicationTestData.h"
+#include "tests/io/ResourceTestKind.h"
 #include "tests/io/TempDataHome.h"
 #include "tests/platform/UnservedDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -317,4 +323,70 @@ TEST_F(ApplicationFixture, SavingAtQuitWritesThePlayersAndTheScores)
     app->RemoveInstances();
     EXPECT_EQ(Orv2::PlayerManager::g_Instance, nullptr);
     EXPECT_EQ(Orv2::HighScoreManager::g_Instance, nullptr);
+}
+
+namespace {
+
+std::atomic<unsigned int> g_Ticks{0};
+
+/// Each reading a second after the last: a stall's bound passes within a few polls.
+unsigned int TickingClock()
+{
+    return g_Ticks += 1000;
+}
+
+/// The held loads and the resource manager's clock, put back however the test ends.
+struct HeldLoading {
+    HeldLoading()
+    {
+        ResourceTest::TestResource::g_HeldGate = &gate;
+        Orv2::ResourceManager::SetClock(&TickingClock);
+    }
+    ~HeldLoading()
+    {
+        gate.Open();
+        ResourceTest::TestResource::g_HeldGate = nullptr;
+        Orv2::ResourceManager::SetClock(nullptr);
+    }
+    ResourceTest::Gate gate;
+};
+
+} // namespace
+
+TEST_F(ApplicationFixture, APreloadSectionThatNeverFinishesHoldsStartUpOnlyUntilLoadingStalls)
+{
+    HeldLoading held;
+    WriteManifest("x/data", Manifest(R"(
+        <node name="resourcemanager">
+            <Vector id="files"><node file="sections.xml"/></Vector>
+            <Vector id="preloadsections"><node section="splash"/><node section="held"/></Vector>
+            <Vector id="loadsections"><node section="later"/></Vector>
+        </node>
+        <node name="gameid" gameid="after"/>)"));
+    m_Root.Write("x/data/sections.xml", R"(<root><Vector id="Sections">
+        <Section name="splash"><TestResource id="logo"/></Section>
+        <Section name="held"><TestResource id="stuck" held="true"/></Section>
+        <Section name="later"><TestResource id="menu"/></Section>
+    </Vector></root>)");
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->DetermineWorkingDirectory();
+    std::future<bool> parsed = std::async(std::launch::async, [&app] { return app->ParseCommands(); });
+    bool const ended = parsed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (ended) {
+        Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+        ASSERT_NE(resources, nullptr);
+        EXPECT_TRUE(resources->GetSection("splash")->IsLoaded()) << "what could load has loaded";
+        EXPECT_FALSE(resources->GetSection("held")->IsLoaded());
+        EXPECT_FALSE(resources->IsComplete()) << "the load sections are awaited, behind the held load";
+        EXPECT_FLOAT_EQ(resources->GetLoadProgress(), 0.0f) << "the preload's progress was cleared";
+    }
+    held.gate.Open();
+    EXPECT_TRUE(parsed.get());
+    ASSERT_TRUE(ended) << "start-up waits for good";
+    EXPECT_EQ(Application::g_GameID, "after") << "start-up goes on";
+    EXPECT_NE(g_Debug.find("no progress"), std::string::npos) << g_Debug;
+    EXPECT_NE(g_Debug.find("\"held\""), std::string::npos) << g_Debug;
+    EXPECT_TRUE(g_Boxes.empty());
+    app->RemoveInstances();
 }

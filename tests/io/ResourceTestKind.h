@@ -3,7 +3,8 @@
 // A resource kind for the resource tests. Its load can be made to take time, to
 // fail with a code, or to wait at a gate until the test opens it; it counts its
 // loads and frees and notices a load that overlaps another load or a free.
-// Data: <TestResource id="..." file="..." units="2" fail="4" spinms="1"/>.
+// Data: <TestResource id="..." file="..." units="2" fail="4" spinms="1" held="true"/>; a held
+// one waits at the gate the test put in TestResource::g_HeldGate before the data was read.
 
 #include "engine/core/Platform.h"
 #include "engine/io/AbstractProperty.h"
@@ -94,6 +95,8 @@ public:
         if (data->HasProperty("fail"))
             m_FailWith = static_cast<Orv2::eResourceError>(data->GetValue("fail")->ToInt());
         m_SpinMs = data->GetValue("spinms")->ToInt();
+        if (data->GetValue("held")->ToBoolean())
+            m_Gate = g_HeldGate.load();
     }
     TestResource(std::string const& id, int units) : ResourceObject(std::string()), m_Id(id)
     {
@@ -132,6 +135,8 @@ public:
     static inline std::atomic<int> g_Alive{0};
     /// Overlaps noticed by any object, also by those already gone.
     static inline std::atomic<int> g_Overlaps{0};
+    /// The gate of the objects made from data that are held.
+    static inline std::atomic<Gate*> g_HeldGate{nullptr};
 
     std::string m_Id;
     std::atomic<Orv2::eResourceError> m_FailWith{Orv2::RESOURCEERROR_NONE};
