@@ -11,11 +11,14 @@
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceObject.h"
+#include "engine/io/ResourceSection.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -167,6 +170,40 @@ private:
     }
 
     std::atomic<int> m_Active{0};
+};
+
+/// Holds each object of a section in its load until the test lets it go; all go at the end.
+class HeldSection {
+public:
+    HeldSection(Orv2::ResourceManager* resources, std::string const& section, std::vector<std::string> const& ids)
+    {
+        for (std::string const& id : ids) {
+            auto* const object = Orv2::CheckCast<TestResource>(resources->GetSection(section)->GetResource(id));
+            m_Gates.push_back(std::make_unique<Gate>());
+            object->m_Gate = m_Gates.back().get();
+            m_Objects.push_back(object);
+        }
+    }
+    ~HeldSection()
+    {
+        for (auto& gate : m_Gates)
+            gate->Open();
+    }
+    HeldSection(HeldSection const&) = delete;
+    HeldSection& operator=(HeldSection const&) = delete;
+
+    /// Lets object i finish and waits until it has; false after two seconds.
+    bool Release(std::size_t i)
+    {
+        m_Gates[i]->Open();
+        for (int poll = 0; poll < 2000 && !m_Objects[i]->IsLoaded(); ++poll)
+            Orv2::Platform::Sleep(1);
+        return m_Objects[i]->IsLoaded();
+    }
+
+private:
+    std::vector<std::unique_ptr<Gate>> m_Gates;
+    std::vector<TestResource*> m_Objects;
 };
 
 inline Orv2::BaseObject* OnTestResource(Orv2::AbstractProperty* node)
