@@ -414,18 +414,31 @@ void Application::RemoveInstances()
     Remove<DataManager>();
     GameWindow::RemoveInstance();
     ResourceManager::RemoveInstance();
+    // A loader still inside a load goes on making image data through the renderer, the image
+    // manager and the frame clock: released under it, they could crash the exit. They stay
+    // until a later call finds its load ended, or the process ends.
+    bool const keepForLoader = ResourceManager::IsLoaderLeftInALoad();
+    if (keepForLoader)
+        Platform::OutputDebugString("Shutdown leaves the renderer, the image manager and the task manager to the "
+                                    "resource loader, which is still inside a load.\n",
+                                    std::string());
     Remove<BasicProperties>();
     FileArchive::RemoveInstance();
     Remove<AnimTree>();
     Remove<GameTree>();
     Remove<Random>();
     Remove<SoundManager>();
-    Remove<TaskManager>();
+    if (!keepForLoader)
+        Remove<TaskManager>();
+    else if (TaskManager::g_Instance)
+        TaskManager::g_Instance->DetachAll();
     Tooltip::RemoveInstance();
     if (Renderer::g_Instance)
         Renderer::g_Instance->Cleanup();
-    Remove<ImageManager>();
-    Renderer::RemoveInstance();
+    if (!keepForLoader) {
+        Remove<ImageManager>();
+        Renderer::RemoveInstance();
+    }
     Remove<Lua>();
 }
 

@@ -119,6 +119,17 @@ void ResourceManager::SetClock(Clock clock)
     g_StallClock = clock;
 }
 
+bool ResourceManager::IsLoaderLeftInALoad()
+{
+    for (auto const& left : LeftToTheLoader()) {
+        ResourceManager* const manager = left.first;
+        MutexLock lock(manager->m_Mutex.get());
+        if (!manager->m_Loading.IsNull())
+            return true;
+    }
+    return false;
+}
+
 ResourceManager::ResourceManager()
     : m_Stores(new PropertyVector(std::string())),
       m_Mutex(Mutex::Create(Application::g_GameID + "Orv2::ResourceManager::m_Mutex"))

@@ -61,6 +61,9 @@ public:
     /// that does not end within the wait limit is left to end by itself, with
     /// the manager and the step lock it still uses.
     static void RemoveInstance();
+    /// Whether a loader that RemoveInstance left to end by itself is still inside its load:
+    /// what loads use (the renderer, the image manager, the frame clock) must outlive it.
+    static bool IsLoaderLeftInALoad();
 
     ResourceManager(ResourceManager const&) = delete;
     ResourceManager& operator=(ResourceManager const&) = delete;

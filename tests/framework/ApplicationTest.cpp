@@ -9,6 +9,7 @@
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
 #include "engine/framework/iTask.h"
+#include "engine/graphics/ImageManager.h"
 #include "engine/io/AbstractPlayer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
@@ -16,6 +17,7 @@
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
 #include "tests/framework/ApplicationTestData.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/ResourceTestKind.h"
 #include "tests/io/TempDataHome.h"
 #include "tests/platform/UnservedDisplay.h"
@@ -389,4 +391,70 @@ TEST_F(ApplicationFixture, APreloadSectionThatNeverFinishesHoldsStartUpOnlyUntil
     EXPECT_NE(g_Debug.find("\"held\""), std::string::npos) << g_Debug;
     EXPECT_TRUE(g_Boxes.empty());
     app->RemoveInstances();
+}
+
+namespace {
+
+/// Decodes one frame as the picture loaders do, through whatever renderer, image manager
+/// and frame clock exist when its load goes on past the gate.
+class FrameDecoder : public Orv2::ResourceObject {
+public:
+    explicit FrameDecoder(ResourceTest::Gate& gate) : ResourceObject(std::string()), m_Gate(gate) {}
+    void Load() override
+    {
+        m_Gate.Pass();
+        if (Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance)
+            frame = renderer->CreateImageDataManaged(8, 8);
+        SetFinished();
+    }
+    BaseObject* GetResource() override { return this; }
+
+    SmartPtr<Orv2::ImageData> frame;
+
+private:
+    ResourceTest::Gate& m_Gate;
+};
+
+} // namespace
+
+// The loader is still inside a load when the game ends: shutdown goes on without it, but
+// leaves it what loads use, until that load has ended.
+TEST_F(ApplicationFixture, ShutdownLeavesALoaderStillInsideALoadWhatLoadsUse)
+{
+    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    renderer->AddRef();
+    Orv2::Renderer::g_Instance = renderer;
+    Orv2::ImageManager::CreateInstance();
+    Orv2::TaskmanagerTimed::CreateInstance();
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
+    resources->SetLoaderWaitLimit(50);
+    ResourceTest::Gate gate;
+    SmartPtr<FrameDecoder> const decoder(new FrameDecoder(gate));
+    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("pictures", false));
+    section->AddResource("picture", decoder);
+    resources->AddSection(section);
+    resources->SetLoadingEnabled(true);
+    resources->WaitingFor("pictures");
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->RemoveInstances();
+    EXPECT_EQ(Orv2::ResourceManager::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::Renderer::g_Instance, renderer);
+    EXPECT_NE(Orv2::ImageManager::g_Instance, nullptr);
+    EXPECT_NE(Orv2::TaskManager::g_Instance, nullptr);
+    EXPECT_NE(g_Debug.find("still inside a load"), std::string::npos) << g_Debug;
+
+    gate.Open();
+    for (int poll = 0; poll < 5000 && !decoder->IsLoaded(); ++poll)
+        Orv2::Platform::Sleep(1);
+    ASSERT_TRUE(decoder->IsLoaded());
+    ASSERT_FALSE(decoder->frame.IsNull()) << "the load ended without a renderer";
+    EXPECT_TRUE(Orv2::ImageManager::g_Instance->Contains(decoder->frame));
+
+    // Shutdown's second round, once that load has ended, releases them.
+    app->RemoveInstances();
+    EXPECT_EQ(Orv2::Renderer::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::ImageManager::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::TaskManager::g_Instance, nullptr);
 }
