@@ -275,8 +275,10 @@ void Application::CreateResourceManager(PropertyNode* entry)
     resources->ParseResourceFiles();
     resources->SetLoadingEnabled(true);
     StartLoadingSectionFromVector(entry, MANIFEST_PRELOAD_SECTIONS);
-    while (!resources->IsComplete())
-        Platform::Sleep(PRELOAD_POLL_MS);
+    // A preload section that never finishes must not hang start-up: the wait ends once
+    // loading has stalled for the loader's wait limit.
+    if (!resources->WaitForLoadingComplete(PRELOAD_POLL_MS))
+        Platform::OutputDebugString("Start-up goes on without the preload sections still loading.\n", std::string());
     resources->ClearLoadProgress();
     StartLoadingSectionFromVector(entry, MANIFEST_LOAD_SECTIONS);
 }
@@ -412,18 +414,31 @@ void Application::RemoveInstances()
     Remove<DataManager>();
     GameWindow::RemoveInstance();
     ResourceManager::RemoveInstance();
+    // A loader still inside a load goes on making image data through the renderer, the image
+    // manager and the frame clock: released under it, they could crash the exit. They stay
+    // until a later call finds its load ended, or the process ends.
+    bool const keepForLoader = ResourceManager::IsLoaderLeftInALoad();
+    if (keepForLoader)
+        Platform::OutputDebugString("Shutdown leaves the renderer, the image manager and the task manager to the "
+                                    "resource loader, which is still inside a load.\n",
+                                    std::string());
     Remove<BasicProperties>();
     FileArchive::RemoveInstance();
     Remove<AnimTree>();
     Remove<GameTree>();
     Remove<Random>();
     Remove<SoundManager>();
-    Remove<TaskManager>();
+    if (!keepForLoader)
+        Remove<TaskManager>();
+    else if (TaskManager::g_Instance)
+        TaskManager::g_Instance->DetachAll();
     Tooltip::RemoveInstance();
     if (Renderer::g_Instance)
         Renderer::g_Instance->Cleanup();
-    Remove<ImageManager>();
-    Renderer::RemoveInstance();
+    if (!keepForLoader) {
+        Remove<ImageManager>();
+        Renderer::RemoveInstance();
+    }
     Remove<Lua>();
 }
 

@@ -52,7 +52,9 @@ public:
     virtual void AddCheats() {}
     /// High scores, then players.
     virtual void SaveData();
-    /// Releases the singletons in their fixed order; each missing one is skipped.
+    /// Releases the singletons in their fixed order; each missing one is skipped. What a
+    /// resource loader still inside a load uses (renderer, image manager, task manager, its
+    /// tasks detached) stays until a later call finds that load ended.
     virtual void RemoveInstances();
     /// False for an entry whose "onlyeditor" is true.
     virtual bool CheckAllowedBoolean(PropertyNode* node);

@@ -109,8 +109,13 @@ void GameWindow::SetLocation(int x, int y)
 void GameWindow::Center()
 {
     const Rectangle_t<int> outer = CalcOuterWindowBounds();
-    m_Bounds.x = (m_Bounds.x - outer.x) + (Platform::GetDisplayWidth() - outer.width) / 2;
-    m_Bounds.y = (m_Bounds.y - outer.y) + (Platform::GetDisplayHeight() - outer.height) / 2;
+    const int displayWidth = Platform::GetDisplayWidth();
+    const int displayHeight = Platform::GetDisplayHeight();
+    // A display that can't be measured for a moment reads as 0 by 0, which would put the
+    // window half its size off screen: its frame goes to the display's corner instead.
+    const bool measured = displayWidth > 0 && displayHeight > 0;
+    m_Bounds.x = (m_Bounds.x - outer.x) + (measured ? (displayWidth - outer.width) / 2 : 0);
+    m_Bounds.y = (m_Bounds.y - outer.y) + (measured ? (displayHeight - outer.height) / 2 : 0);
     UpdateWindowBounds();
 }
 

@@ -58,7 +58,8 @@ public:
 
     void SetSize(int width, int height);
     void SetLocation(int x, int y);
-    /// Centres the window frame on the display.
+    /// Centres the window frame on the display; puts it in the display's corner when the
+    /// display can't be measured.
     void Center();
     /// The full-screen window when the flag is set and it can be made, else the windowed one.
     bool Create();

@@ -6,6 +6,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/io/ObjectInitializer.h"
+#include "engine/io/ResourceManager.h"
 
 namespace Orv2 {
 
@@ -56,6 +57,17 @@ void SceneTransition::OnLoaded(BaseObject* target, BaseObject*)
 {
     if (auto* const transition = CheckCast<SceneTransition>(target))
         transition->GotoNextScene();
+}
+
+bool SceneTransition::IsHeldByLoading()
+{
+    ResourceManager* const resources = ResourceManager::g_Instance;
+    if (!resources || resources->IsComplete())
+        return false;
+    if (!resources->HasStalled(LOADING_STALL_LIMIT_MS, "the transition \"" + GetName() + "\""))
+        return true;
+    resources->ClearLoadProgress();
+    return false;
 }
 
 Image* SceneTransition::CreateSceneImage(Scene* scene)

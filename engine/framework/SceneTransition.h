@@ -11,6 +11,11 @@ namespace Orv2 {
 class SceneTransition : public Scene {
     ORV_RTTI("SceneTransition", &Scene::rtti)
 public:
+    /// How long loading may make no progress before a transition that waits for it goes on
+    /// without the sections still awaited: a section that never finishes must not hold the
+    /// game in a transition.
+    static constexpr unsigned int LOADING_STALL_LIMIT_MS = 15000;
+
     explicit SceneTransition(AbstractProperty* description);
 
     /// Factory function of the type name "SceneTransition".
@@ -38,6 +43,12 @@ public:
 
     Scene* GetSourceScene() const { return m_Source; }
     Scene* GetDestinationScene() const { return m_Destination; }
+
+protected:
+    /// Whether loading still holds the transition: it is not complete and has not stalled
+    /// for the stall limit. A stall, with a diagnostic, ends the wait and the sections still
+    /// awaited are forgotten, so that the scenes after the transition do not wait for them.
+    bool IsHeldByLoading();
 
 private:
     SmartPtr<Scene> m_Source;

@@ -6,7 +6,6 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
-#include "engine/io/ResourceManager.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierFunction.h"
 
@@ -39,8 +38,7 @@ void SceneTransitionAlpha::Tick(int ms)
     SceneTransition::Tick(ms);
     if (m_SnapshotSprite)
         return;
-    ResourceManager* const resources = ResourceManager::g_Instance;
-    if (m_WaitForLoading && resources && !resources->IsComplete())
+    if (m_WaitForLoading && IsHeldByLoading())
         return;
     SmartPtr<Image> const picture(CreateSceneImage(GetSourceScene()));
     m_SnapshotSprite = picture ? new Sprite(0.0f, 0.0f, picture) : new Sprite(0.0f, 0.0f, 0.0f, 0.0f);

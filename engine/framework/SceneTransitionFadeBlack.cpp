@@ -8,7 +8,6 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
-#include "engine/io/ResourceManager.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierFunction.h"
 #include "engine/sprite/Label.h"
@@ -24,12 +23,6 @@ int const LABEL_FADE_IN_MS = 300;
 int const DOT_MS = 300;
 int const DOT_CYCLE_MS = 4 * DOT_MS;
 unsigned long const LOADING_SLEEP_MS = 10;
-
-bool IsLoading()
-{
-    ResourceManager* const resources = ResourceManager::g_Instance;
-    return resources && !resources->IsComplete();
-}
 
 } // namespace
 
@@ -93,7 +86,7 @@ void SceneTransitionFadeBlack::Tick(int ms)
         return;
     if (m_LoadingLabel)
         TickLoadingLabel(ms);
-    if (m_WaitForLoading && IsLoading()) {
+    if (m_WaitForLoading && IsHeldByLoading()) {
         // Keeps the main thread from spinning while the loading thread works.
         Platform::Sleep(LOADING_SLEEP_MS);
         return;

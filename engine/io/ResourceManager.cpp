@@ -19,6 +19,14 @@ Mutex* ResourceManager::g_ThreadMutex = nullptr;
 
 namespace {
 
+std::atomic<ResourceManager::Clock> g_StallClock{nullptr};
+
+unsigned int StallClockNow()
+{
+    ResourceManager::Clock const clock = g_StallClock.load();
+    return clock ? clock() : Platform::GetMilliseconds();
+}
+
 // Weights come from data: the progress counts stop at the limit instead of overflowing.
 int AddUnits(int sum, int units)
 {
@@ -106,6 +114,22 @@ void ResourceManager::RemoveInstance()
     g_ThreadMutex = nullptr;
 }
 
+void ResourceManager::SetClock(Clock clock)
+{
+    g_StallClock = clock;
+}
+
+bool ResourceManager::IsLoaderLeftInALoad()
+{
+    for (auto const& left : LeftToTheLoader()) {
+        ResourceManager* const manager = left.first;
+        MutexLock lock(manager->m_Mutex.get());
+        if (!manager->m_Loading.IsNull())
+            return true;
+    }
+    return false;
+}
+
 ResourceManager::ResourceManager()
     : m_Stores(new PropertyVector(std::string())),
       m_Mutex(Mutex::Create(Application::g_GameID + "Orv2::ResourceManager::m_Mutex"))
@@ -188,6 +212,10 @@ void ResourceManager::AddResourceFile(std::string const& file)
 
 void ResourceManager::SetLoadingEnabled(bool enabled)
 {
+    {
+        MutexLock lock(m_Mutex.get());
+        RestartStallCount();
+    }
     m_LoadingEnabled = enabled;
     if (enabled)
         Resume();
@@ -318,6 +346,7 @@ bool ResourceManager::WaitingFor(std::string const& name)
         Resume();
         m_AwaitedSections.push_back(name);
         m_UnitsTotal = AddUnits(m_UnitsTotal, section->GetUnitsTotal());
+        RestartStallCount();
     }
     return true;
 }
@@ -333,24 +362,46 @@ bool ResourceManager::IsComplete()
 
 bool ResourceManager::WaitForLoadingComplete(unsigned int ms)
 {
-    float progress = GetLoadProgress();
-    unsigned int since = Platform::GetMilliseconds();
     while (!IsComplete()) {
-        float const now = GetLoadProgress();
-        if (now != progress) {
-            progress = now;
-            since = Platform::GetMilliseconds();
-        }
-        // Unsigned difference: a wrap of the millisecond clock is no early end.
-        unsigned int const stalled = Platform::GetMilliseconds() - since;
-        if (stalled >= m_LoaderWaitLimitMs) {
-            Platform::OutputDebugString("ResourceManager: loading has made no progress for " +
-                                            std::to_string(stalled) + " ms; the wait for it ends.\n",
-                                        std::string());
+        if (HasStalled(m_LoaderWaitLimitMs, "WaitForLoadingComplete"))
             return false;
-        }
         Platform::Sleep(ms);
     }
+    return true;
+}
+
+bool ResourceManager::HasStalled(unsigned int limitMs, std::string const& waiter)
+{
+    bool const complete = IsComplete();
+    std::string detail;
+    unsigned int stalled = 0;
+    {
+        MutexLock lock(m_Mutex.get());
+        if (complete) {
+            RestartStallCount();
+            return false;
+        }
+        int const done = UnitsDone();
+        int const total = m_UnitsTotal;
+        unsigned int const now = StallClockNow();
+        if (!m_ProgressSeen || done != m_SeenUnitsDone || total != m_SeenUnitsTotal) {
+            m_ProgressSeen = true;
+            m_SeenUnitsDone = done;
+            m_SeenUnitsTotal = total;
+            m_SeenSince = now;
+        }
+        // Unsigned difference: a wrap of the millisecond clock is no early end.
+        stalled = now - m_SeenSince;
+        if (stalled < limitMs)
+            return false;
+        for (auto const& name : m_AwaitedSections)
+            detail += (detail.empty() ? "; still awaited: " : ", ") + Quoted(name);
+        if (!m_Loading.IsNull())
+            detail += "; the loader is loading " + Quoted(m_Loading->GetFileName());
+    }
+    Platform::OutputDebugString("ResourceManager: loading has made no progress for " + std::to_string(stalled) +
+                                    " ms" + detail + "; " + waiter + " no longer waits for it.\n",
+                                std::string());
     return true;
 }
 
@@ -360,12 +411,17 @@ float ResourceManager::GetLoadProgress()
     int const total = m_UnitsTotal;
     if (total <= 0)
         return 1.0f;
+    return static_cast<float>(UnitsDone()) / static_cast<float>(total);
+}
+
+int ResourceManager::UnitsDone() const
+{
     int done = m_UnitsDone;
     for (auto const& name : m_AwaitedSections) {
         if (ResourceSection const* section = FindSection(name))
             done = AddUnits(done, section->GetUnitsLoaded());
     }
-    return static_cast<float>(done) / static_cast<float>(total);
+    return done;
 }
 
 void ResourceManager::ClearLoadProgress()
@@ -374,6 +430,7 @@ void ResourceManager::ClearLoadProgress()
     m_UnitsTotal = 0;
     m_UnitsDone = 0;
     m_AwaitedSections.clear();
+    RestartStallCount();
 }
 
 ResourceSection* ResourceManager::PurgeSectionNameList(OrvVector<std::string>& names, bool countUnits)

@@ -47,6 +47,12 @@ public:
     /// How long another thread waits for the object the loader is loading before it goes
     /// on without it, and how long shutdown waits for the loader to end.
     static constexpr unsigned int LOADER_WAIT_LIMIT_MS = 5000;
+    /// Reads the milliseconds in which stalls of loading are measured.
+    using Clock = unsigned int (*)();
+
+    /// Process-wide; null restores the platform's clock. Only the threads that ask
+    /// HasStalled read it, never the loader.
+    static void SetClock(Clock clock);
 
     /// Makes the manager with its waiting loader and the step lock.
     static ResourceManager* CreateInstance();
@@ -55,6 +61,9 @@ public:
     /// that does not end within the wait limit is left to end by itself, with
     /// the manager and the step lock it still uses.
     static void RemoveInstance();
+    /// Whether a loader that RemoveInstance left to end by itself is still inside its load:
+    /// what loads use (the renderer, the image manager, the frame clock) must outlive it.
+    static bool IsLoaderLeftInALoad();
 
     ResourceManager(ResourceManager const&) = delete;
     ResourceManager& operator=(ResourceManager const&) = delete;
@@ -118,8 +127,14 @@ public:
     /// Whether every awaited section has finished; false before loading is enabled.
     bool IsComplete();
     /// Polls IsComplete, sleeping ms after each false answer; true once it is complete,
-    /// false, with a diagnostic, once the progress has not changed for the wait limit.
+    /// false once loading has stalled (HasStalled) for the wait limit.
     bool WaitForLoadingComplete(unsigned int ms);
+    /// The one measure of a stall that every wait on loading shares: whether loading, not
+    /// complete, has shown the same progress for limitMs, counted from the first query that
+    /// saw that progress. A wait that begins (a section newly awaited, the progress cleared,
+    /// loading enabled) starts the count afresh. When it answers true, a diagnostic says
+    /// that the waiter (a name that reads as a subject) no longer waits.
+    bool HasStalled(unsigned int limitMs, std::string const& waiter);
     /// Share of the awaited units that have loaded; 1 when nothing is awaited.
     float GetLoadProgress();
     /// Forgets the awaited sections and their counts.
@@ -142,6 +157,10 @@ private:
     ResourceSection* PurgeSectionNameList(OrvVector<std::string>& names, bool countUnits);
     ResourceObject* FirstObjectToLoad(OrvVector<std::string> const& names) const;
     ResourceObject* ChooseObjectToLoad();
+    /// The awaited units that have loaded, counted or not yet; under m_Mutex.
+    int UnitsDone() const;
+    /// The next stall query starts counting afresh; under m_Mutex.
+    void RestartStallCount() { m_ProgressSeen = false; }
     /// Takes g_ThreadMutex within the wait limit; false, with a diagnostic naming what
     /// waited, when the loader's current load held it past the limit.
     bool LockLoaderStep(std::string const& what);
@@ -166,6 +185,11 @@ private:
     /// Loads the loader has begun, and the one of them that a wait gave up on.
     std::atomic<unsigned int> m_LoadsBegun{0};
     std::atomic<unsigned int> m_LoadGivenUp{0};
+    /// The progress a stall query last saw change, and when; under m_Mutex.
+    bool m_ProgressSeen = false;
+    int m_SeenUnitsDone = 0;
+    int m_SeenUnitsTotal = 0;
+    unsigned int m_SeenSince = 0;
     std::unique_ptr<Mutex> m_Mutex;
 };
 

@@ -13,7 +13,6 @@
 #include "source/utils/GameConstants.h"
 
 #include <algorithm>
-#include <string>
 
 namespace Varnel5 {
 
@@ -97,14 +96,10 @@ void SceneLoad::Tick(int ms)
         return;
     m_Elapsed += ms;
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    if (resources && !resources->IsComplete() && HasStalled(resources, ms)) {
-        Orv2::Platform::OutputDebugString("SceneLoad: loading has made no progress for " +
-                                              std::to_string(m_StalledMs) +
-                                              " ms; going on without the sections still awaited.\n",
-                                          std::string());
-        // Forgotten, so that neither this scene nor the transition to the menu waits for them.
+    // Forgotten once loading stalls, so that neither this scene nor the transition to the
+    // menu waits for them.
+    if (resources && resources->HasStalled(LOADING_STALL_LIMIT_MS, "the loading scene"))
         resources->ClearLoadProgress();
-    }
     if (!resources || resources->IsComplete()) {
         if (m_ProgressBar)
             m_ProgressBar->SetClipPolygon(nullptr);
@@ -124,18 +119,6 @@ void SceneLoad::Tick(int ms)
     // was left then, the bar is drawn full.
     float const remaining = 1.0f - m_StartProgress;
     ClipProgressBar(remaining > 0.0f ? (progress - m_StartProgress) / remaining : 1.0f);
-}
-
-bool SceneLoad::HasStalled(Orv2::ResourceManager* resources, int ms)
-{
-    float const progress = resources->GetLoadProgress();
-    if (progress != m_LastProgress) {
-        m_LastProgress = progress;
-        m_StalledMs = 0;
-        return false;
-    }
-    m_StalledMs += ms;
-    return m_StalledMs >= LOADING_STALL_LIMIT_MS;
 }
 
 void SceneLoad::OnDeactivate()

@@ -4,7 +4,6 @@
 #include "source/scenes/SceneVarnel5.h"
 
 namespace Orv2 {
-class ResourceManager;
 class Sprite;
 } // namespace Orv2
 
@@ -24,7 +23,7 @@ public:
     /// How long loading may show no progress before the scene goes on without the sections
     /// it still waits for, with a diagnostic: a section that never finishes must not hold
     /// the game on the loading screen.
-    static constexpr int LOADING_STALL_LIMIT_MS = 15000;
+    static constexpr unsigned int LOADING_STALL_LIMIT_MS = 15000;
 
     explicit SceneLoad(Orv2::AbstractProperty* description);
     ~SceneLoad() override;
@@ -50,16 +49,12 @@ public:
 
 private:
     void AddPartners();
-    /// Whether the progress has stayed the same for the stall limit, counting this frame.
-    bool HasStalled(Orv2::ResourceManager* resources, int ms);
     /// Shows that share of the bar's width, held to 0..1.
     void ClipProgressBar(float share);
 
     int m_Elapsed = 0;
     bool m_Leaving = false;
     float m_StartProgress = -1.0f;
-    float m_LastProgress = -1.0f;
-    int m_StalledMs = 0;
     Orv2::Sprite* m_ProgressBar = nullptr;
     Orv2::MouseCursorCounter m_BusyCursor{Orv2::CURSOR_LOADING};
 };

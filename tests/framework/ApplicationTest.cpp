@@ -9,18 +9,26 @@
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
 #include "engine/framework/iTask.h"
+#include "engine/graphics/ImageManager.h"
 #include "engine/io/AbstractPlayer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
 #include "tests/framework/ApplicationTestData.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
+#include "tests/io/ResourceTestKind.h"
 #include "tests/io/TempDataHome.h"
 #include "tests/platform/UnservedDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -317,4 +325,136 @@ TEST_F(ApplicationFixture, SavingAtQuitWritesThePlayersAndTheScores)
     app->RemoveInstances();
     EXPECT_EQ(Orv2::PlayerManager::g_Instance, nullptr);
     EXPECT_EQ(Orv2::HighScoreManager::g_Instance, nullptr);
+}
+
+namespace {
+
+std::atomic<unsigned int> g_Ticks{0};
+
+/// Each reading a second after the last: a stall's bound passes within a few polls.
+unsigned int TickingClock()
+{
+    return g_Ticks += 1000;
+}
+
+/// The held loads and the resource manager's clock, put back however the test ends.
+struct HeldLoading {
+    HeldLoading()
+    {
+        ResourceTest::TestResource::g_HeldGate = &gate;
+        Orv2::ResourceManager::SetClock(&TickingClock);
+    }
+    ~HeldLoading()
+    {
+        gate.Open();
+        ResourceTest::TestResource::g_HeldGate = nullptr;
+        Orv2::ResourceManager::SetClock(nullptr);
+    }
+    ResourceTest::Gate gate;
+};
+
+} // namespace
+
+TEST_F(ApplicationFixture, APreloadSectionThatNeverFinishesHoldsStartUpOnlyUntilLoadingStalls)
+{
+    HeldLoading held;
+    WriteManifest("x/data", Manifest(R"(
+        <node name="resourcemanager">
+            <Vector id="files"><node file="sections.xml"/></Vector>
+            <Vector id="preloadsections"><node section="splash"/><node section="held"/></Vector>
+            <Vector id="loadsections"><node section="later"/></Vector>
+        </node>
+        <node name="gameid" gameid="after"/>)"));
+    m_Root.Write("x/data/sections.xml", R"(<root><Vector id="Sections">
+        <Section name="splash"><TestResource id="logo"/></Section>
+        <Section name="held"><TestResource id="stuck" held="true"/></Section>
+        <Section name="later"><TestResource id="menu"/></Section>
+    </Vector></root>)");
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->DetermineWorkingDirectory();
+    std::future<bool> parsed = std::async(std::launch::async, [&app] { return app->ParseCommands(); });
+    bool const ended = parsed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (ended) {
+        Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+        ASSERT_NE(resources, nullptr);
+        EXPECT_TRUE(resources->GetSection("splash")->IsLoaded()) << "what could load has loaded";
+        EXPECT_FALSE(resources->GetSection("held")->IsLoaded());
+        EXPECT_FALSE(resources->IsComplete()) << "the load sections are awaited, behind the held load";
+        EXPECT_FLOAT_EQ(resources->GetLoadProgress(), 0.0f) << "the preload's progress was cleared";
+    }
+    held.gate.Open();
+    EXPECT_TRUE(parsed.get());
+    ASSERT_TRUE(ended) << "start-up waits for good";
+    EXPECT_EQ(Application::g_GameID, "after") << "start-up goes on";
+    EXPECT_NE(g_Debug.find("no progress"), std::string::npos) << g_Debug;
+    EXPECT_NE(g_Debug.find("\"held\""), std::string::npos) << g_Debug;
+    EXPECT_TRUE(g_Boxes.empty());
+    app->RemoveInstances();
+}
+
+namespace {
+
+/// Decodes one frame as the picture loaders do, through whatever renderer, image manager
+/// and frame clock exist when its load goes on past the gate.
+class FrameDecoder : public Orv2::ResourceObject {
+public:
+    explicit FrameDecoder(ResourceTest::Gate& gate) : ResourceObject(std::string()), m_Gate(gate) {}
+    void Load() override
+    {
+        m_Gate.Pass();
+        if (Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance)
+            frame = renderer->CreateImageDataManaged(8, 8);
+        SetFinished();
+    }
+    BaseObject* GetResource() override { return this; }
+
+    SmartPtr<Orv2::ImageData> frame;
+
+private:
+    ResourceTest::Gate& m_Gate;
+};
+
+} // namespace
+
+// The loader is still inside a load when the game ends: shutdown goes on without it, but
+// leaves it what loads use, until that load has ended.
+TEST_F(ApplicationFixture, ShutdownLeavesALoaderStillInsideALoadWhatLoadsUse)
+{
+    auto* const renderer = new GraphicsTest::RecordingRenderer;
+    renderer->AddRef();
+    Orv2::Renderer::g_Instance = renderer;
+    Orv2::ImageManager::CreateInstance();
+    Orv2::TaskmanagerTimed::CreateInstance();
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
+    resources->SetLoaderWaitLimit(50);
+    ResourceTest::Gate gate;
+    SmartPtr<FrameDecoder> const decoder(new FrameDecoder(gate));
+    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("pictures", false));
+    section->AddResource("picture", decoder);
+    resources->AddSection(section);
+    resources->SetLoadingEnabled(true);
+    resources->WaitingFor("pictures");
+    ASSERT_TRUE(gate.WaitForArrival());
+
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->RemoveInstances();
+    EXPECT_EQ(Orv2::ResourceManager::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::Renderer::g_Instance, renderer);
+    EXPECT_NE(Orv2::ImageManager::g_Instance, nullptr);
+    EXPECT_NE(Orv2::TaskManager::g_Instance, nullptr);
+    EXPECT_NE(g_Debug.find("still inside a load"), std::string::npos) << g_Debug;
+
+    gate.Open();
+    for (int poll = 0; poll < 5000 && !decoder->IsLoaded(); ++poll)
+        Orv2::Platform::Sleep(1);
+    ASSERT_TRUE(decoder->IsLoaded());
+    ASSERT_FALSE(decoder->frame.IsNull()) << "the load ended without a renderer";
+    EXPECT_TRUE(Orv2::ImageManager::g_Instance->Contains(decoder->frame));
+
+    // Shutdown's second round, once that load has ended, releases them.
+    app->RemoveInstances();
+    EXPECT_EQ(Orv2::Renderer::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::ImageManager::g_Instance, nullptr);
+    EXPECT_EQ(Orv2::TaskManager::g_Instance, nullptr);
 }

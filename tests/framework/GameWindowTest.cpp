@@ -1,6 +1,7 @@
 #include "engine/framework/AppDelegate.h"
 #include "engine/framework/Application.h"
 #include "engine/framework/GameWindowMac.h"
+#include "tests/platform/UnservedDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,17 @@ TEST(GameWindowView, FitViewLetterboxesAndCentres)
         EXPECT_FLOAT_EQ(scale.x, c.scale) << c.areaW << "x" << c.areaH;
         EXPECT_FLOAT_EQ(scale.y, c.scale) << c.areaW << "x" << c.areaH;
     }
+}
+
+TEST_F(GameWindowTest, CentringOnADisplayThatCannotBeMeasuredKeepsTheWindowOnScreen)
+{
+    PlatformTest::NoDisplay const noDisplay;
+    ASSERT_EQ(Orv2::Platform::GetDisplayWidth(), 0) << "a display held from before is measured";
+    m_Window.SetLocation(37, 12);
+    m_Window.Center();
+    // Centred on a display of size 0, the window would sit half its size above and left of it.
+    EXPECT_EQ(m_Window.GetBounds().x, 0);
+    EXPECT_EQ(m_Window.GetBounds().y, 0);
 }
 
 TEST_F(GameWindowTest, MousePositionsBecomeGameCoordinatesInTheLetterbox)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,11 +73,15 @@ protected:
         manager = SceneManager::CreateInstance();
         resources = Orv2::ResourceManager::CreateInstance();
         resources->SetLoadingEnabled(true);
+        // Stalls of loading are measured in the frames' time.
+        Orv2::ResourceManager::SetClock(&FakeClock);
         m_Tasks.SetClock(&FakeClock, &FakeSleep);
         m_Tasks.Attach(manager);
         m_Tasks.Attach(new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
         m_Tasks.Attach(new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
         m_Tasks.Update(); // settles the clock
+        s_Diagnostics.clear();
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { s_Diagnostics += text; });
 
         a = manager->CreateScene("A");
         b = manager->CreateScene("B");
@@ -88,17 +93,19 @@ protected:
     {
         m_Tasks.DetachAll();
         Orv2::ResourceManager::RemoveInstance();
+        Orv2::ResourceManager::SetClock(nullptr);
         SceneManager::RemoveInstance();
         Orv2::AnimTree::RemoveInstance();
         Orv2::GameTree::RemoveInstance();
         Orv2::DataManager::RemoveInstance();
         Orv2::BasicProperties::RemoveInstance();
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
         g_Log.clear();
     }
 
-    void Frame()
+    void Frame(int ms = FRAME_MS)
     {
-        g_Now += FRAME_MS;
+        g_Now += static_cast<unsigned int>(ms);
         m_Tasks.Update();
     }
     /// Milliseconds of frames until the condition holds after a frame; -1 past a minute.
@@ -125,6 +132,17 @@ protected:
         return !manager->GetTransition() && manager->GetCurrentMainScene() == scene &&
                scene->GetState() == Scene::STATE_CURRENT;
     }
+    /// A section of objects of one unit each, awaited; none loads before the test lets it.
+    std::unique_ptr<ResourceTest::HeldSection> AwaitHeld(std::string const& name, std::vector<std::string> const& ids)
+    {
+        SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection(name, false));
+        for (std::string const& id : ids)
+            section->AddResource(id, new ResourceTest::TestResource(id, 1));
+        resources->AddSection(section);
+        auto held = std::make_unique<ResourceTest::HeldSection>(resources, name, ids);
+        EXPECT_TRUE(resources->WaitingFor(name));
+        return held;
+    }
 
     DataTestFolder m_Data;
     Orv2::TaskManager m_Tasks;
@@ -132,6 +150,7 @@ protected:
     Orv2::ResourceManager* resources = nullptr;
     Scene* a = nullptr;
     Scene* b = nullptr;
+    static inline std::string s_Diagnostics;
 };
 
 } // namespace
@@ -365,4 +384,70 @@ TEST_F(SceneTransitionFixture, ScenesUnlistedDuringATransitionLiveUntilItEnds)
     ASSERT_GT(MsUntil([&] { return Entered(b); }), 0);
     EXPECT_EQ(fade->GetSourceScene(), a);
     EXPECT_EQ(a->GetState(), Scene::STATE_INACTIVE);
+}
+
+namespace {
+
+/// The transitions that wait for loading, and how each shows that it has gone on.
+struct Waiting {
+    char const* description;
+    int waitsFromMs; // about when its first look at loading comes
+    std::function<bool(Scene*)> goneOn;
+};
+
+std::vector<Waiting> const g_Waiting = {
+    {"FADE", 500, [](Scene* t) { return Orv2::CheckCast<Fade>(t)->GetPhase() == Fade::PHASE_FADING_OUT; }},
+    {"ALPHA", 0, [](Scene* t) { return Orv2::CheckCast<SceneTransitionAlpha>(t)->GetSnapshotSprite() != nullptr; }},
+};
+
+constexpr int STALL_LIMIT_MS = static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS);
+
+} // namespace
+
+// A section whose load never ends: the transition waits for it only until loading has made
+// no progress for the bound, then goes on, forgetting the sections so that nothing after it waits.
+TEST_F(SceneTransitionFixture, TransitionsGoOnOnceLoadingStalls)
+{
+    for (Waiting const& w : g_Waiting) {
+        std::string const section = std::string("NEXT_") + w.description;
+        auto const held = AwaitHeld(section, {"picture"});
+        SmartPtr<Scene> const transition(manager->CreateSceneTransition(w.description));
+        manager->EnterScene(b);
+        int const ms = MsUntil([&] { return w.goneOn(transition); });
+        ASSERT_GT(ms, 0) << w.description << ": waits for good";
+        EXPECT_GE(ms, STALL_LIMIT_MS) << w.description;
+        EXPECT_LE(ms, w.waitsFromMs + STALL_LIMIT_MS + 3 * FRAME_MS) << w.description;
+        EXPECT_NE(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
+        EXPECT_NE(s_Diagnostics.find(std::string("transition \"") + w.description), std::string::npos)
+            << s_Diagnostics;
+        EXPECT_TRUE(resources->IsComplete()) << w.description << ": the sections still awaited are given up";
+        ASSERT_GT(MsUntil([&] { return Entered(b); }), 0) << w.description;
+        s_Diagnostics.clear();
+        manager->EnterScene(a);
+        Frame();
+    }
+}
+
+TEST_F(SceneTransitionFixture, TransitionsWaitForLoadingThatKeepsMovingPastTheBound)
+{
+    for (Waiting const& w : g_Waiting) {
+        std::string const section = std::string("SLOW_") + w.description;
+        auto const held = AwaitHeld(section, {"a", "b", "c"});
+        SmartPtr<Scene> const transition(manager->CreateSceneTransition(w.description));
+        manager->EnterScene(b);
+        for (int ms = 0; ms <= w.waitsFromMs + FRAME_MS; ms += FRAME_MS)
+            Frame();
+        // A second short of the bound between one object and the next.
+        for (std::size_t i = 0; i < 3; ++i) {
+            Frame(STALL_LIMIT_MS - 10 * FRAME_MS);
+            EXPECT_FALSE(w.goneOn(transition)) << w.description << " " << i;
+            ASSERT_TRUE(held->Release(i)) << w.description << " " << i;
+            Frame();
+        }
+        EXPECT_TRUE(w.goneOn(transition)) << w.description;
+        EXPECT_EQ(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
+        ASSERT_GT(MsUntil([&] { return Entered(b); }), 0) << w.description;
+        manager->EnterScene(a);
+        Frame();
+    }
 }

@@ -46,6 +46,7 @@ protected:
     void TearDown() override
     {
         ResourceManager::RemoveInstance();
+        ResourceManager::SetClock(nullptr);
         Platform::SetOutputDebugStringCallback(nullptr);
         Platform::SetMessageBoxHandler(nullptr);
     }
@@ -546,4 +547,54 @@ TEST_F(ResourceManagerTest, WaitingForLoadingGivesUpOnceLoadingStalls)
     EXPECT_NE(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
     EXPECT_TRUE(Completes());
     x->m_Gate = nullptr;
+}
+
+namespace {
+
+unsigned int g_StallNow = 0;
+
+unsigned int StallClock()
+{
+    return g_StallNow;
+}
+
+} // namespace
+
+// Every wait on loading asks the same measure: it counts from the first query that saw the
+// current progress, starts afresh when a wait begins, and never counts once loading is complete.
+TEST_F(ResourceManagerTest, StallsCountFromTheProgressLastSeenAndAfreshForEachWait)
+{
+    ResourceManager::SetClock(&StallClock);
+    g_StallNow = 4294967000u; // the count crosses the clock's wrap
+    Add("S", false, {{"a"}, {"b"}});
+    Add("T", false, {{"t"}});
+    ASSERT_TRUE(m_Manager->WaitingFor("S")); // loading stays disabled: objects load when asked for
+    auto const stalledAfter = [this](unsigned int ms) {
+        g_StallNow += ms;
+        return m_Manager->HasStalled(1000, "the test");
+    };
+
+    EXPECT_FALSE(stalledAfter(0));
+    EXPECT_FALSE(stalledAfter(999));
+    ASSERT_NE(m_Manager->GetResourceObject("a", "S"), nullptr);
+    EXPECT_FALSE(stalledAfter(500)) << "progress: counted afresh";
+    EXPECT_FALSE(stalledAfter(999));
+    EXPECT_EQ(s_Diagnostics.find("no progress"), std::string::npos) << s_Diagnostics;
+    EXPECT_TRUE(stalledAfter(1));
+    EXPECT_NE(s_Diagnostics.find("no progress for 1000 ms; still awaited: \"S\"; the test no longer waits"),
+              std::string::npos)
+        << s_Diagnostics;
+
+    ASSERT_TRUE(m_Manager->WaitingFor("T"));
+    EXPECT_FALSE(stalledAfter(5000)) << "a new wait";
+    EXPECT_TRUE(stalledAfter(1000));
+    m_Manager->ClearLoadProgress();
+    EXPECT_FALSE(stalledAfter(5000)) << "the progress cleared";
+    EXPECT_TRUE(stalledAfter(1000)) << "nothing awaited, but loading is disabled: never complete";
+
+    m_Manager->SetLoadingEnabled(true);
+    EXPECT_FALSE(stalledAfter(5000)) << "loading enabled";
+    ASSERT_TRUE(m_Manager->WaitingFor("S"));
+    ASSERT_TRUE(Completes());
+    EXPECT_FALSE(stalledAfter(5000)) << "complete";
 }

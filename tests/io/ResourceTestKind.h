@@ -3,18 +3,22 @@
 // A resource kind for the resource tests. Its load can be made to take time, to
 // fail with a code, or to wait at a gate until the test opens it; it counts its
 // loads and frees and notices a load that overlaps another load or a free.
-// Data: <TestResource id="..." file="..." units="2" fail="4" spinms="1"/>.
+// Data: <TestResource id="..." file="..." units="2" fail="4" spinms="1" held="true"/>; a held
+// one waits at the gate the test put in TestResource::g_HeldGate before the data was read.
 
 #include "engine/core/Platform.h"
 #include "engine/io/AbstractProperty.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceObject.h"
+#include "engine/io/ResourceSection.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -94,6 +98,8 @@ public:
         if (data->HasProperty("fail"))
             m_FailWith = static_cast<Orv2::eResourceError>(data->GetValue("fail")->ToInt());
         m_SpinMs = data->GetValue("spinms")->ToInt();
+        if (data->GetValue("held")->ToBoolean())
+            m_Gate = g_HeldGate.load();
     }
     TestResource(std::string const& id, int units) : ResourceObject(std::string()), m_Id(id)
     {
@@ -132,6 +138,8 @@ public:
     static inline std::atomic<int> g_Alive{0};
     /// Overlaps noticed by any object, also by those already gone.
     static inline std::atomic<int> g_Overlaps{0};
+    /// The gate of the objects made from data that are held.
+    static inline std::atomic<Gate*> g_HeldGate{nullptr};
 
     std::string m_Id;
     std::atomic<Orv2::eResourceError> m_FailWith{Orv2::RESOURCEERROR_NONE};
@@ -162,6 +170,40 @@ private:
     }
 
     std::atomic<int> m_Active{0};
+};
+
+/// Holds each object of a section in its load until the test lets it go; all go at the end.
+class HeldSection {
+public:
+    HeldSection(Orv2::ResourceManager* resources, std::string const& section, std::vector<std::string> const& ids)
+    {
+        for (std::string const& id : ids) {
+            auto* const object = Orv2::CheckCast<TestResource>(resources->GetSection(section)->GetResource(id));
+            m_Gates.push_back(std::make_unique<Gate>());
+            object->m_Gate = m_Gates.back().get();
+            m_Objects.push_back(object);
+        }
+    }
+    ~HeldSection()
+    {
+        for (auto& gate : m_Gates)
+            gate->Open();
+    }
+    HeldSection(HeldSection const&) = delete;
+    HeldSection& operator=(HeldSection const&) = delete;
+
+    /// Lets object i finish and waits until it has; false after two seconds.
+    bool Release(std::size_t i)
+    {
+        m_Gates[i]->Open();
+        for (int poll = 0; poll < 2000 && !m_Objects[i]->IsLoaded(); ++poll)
+            Orv2::Platform::Sleep(1);
+        return m_Objects[i]->IsLoaded();
+    }
+
+private:
+    std::vector<std::unique_ptr<Gate>> m_Gates;
+    std::vector<TestResource*> m_Objects;
 };
 
 inline Orv2::BaseObject* OnTestResource(Orv2::AbstractProperty* node)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+using ResourceTest::HeldSection;
 using Varnel5::SceneLoad;
 
 namespace {
@@ -48,6 +49,13 @@ protected:
         Fixture::SetUp();
         WriteFile("menu.ogg", "music");
         Start(SCENES, SECTIONS);
+        // Stalls are measured in the frames' time.
+        Orv2::ResourceManager::SetClock(&StartScenesTest::FakeClock);
+    }
+    void TearDown() override
+    {
+        Orv2::ResourceManager::SetClock(nullptr);
+        Fixture::TearDown();
     }
 
     /// The game's first scenes as the start-up class makes them; answers the loading scene.
@@ -82,41 +90,6 @@ protected:
     }
 
     Orv2::Scene* menu = nullptr;
-};
-
-/// Holds each object of a section in its load until the test lets it go; all go at the end.
-class HeldSection {
-public:
-    HeldSection(Orv2::ResourceManager* resources, std::string const& section, std::vector<std::string> const& ids)
-    {
-        for (std::string const& id : ids) {
-            auto* const object =
-                Orv2::CheckCast<ResourceTest::TestResource>(resources->GetSection(section)->GetResource(id));
-            m_Gates.push_back(std::make_unique<ResourceTest::Gate>());
-            object->m_Gate = m_Gates.back().get();
-            m_Objects.push_back(object);
-        }
-    }
-    ~HeldSection()
-    {
-        for (auto& gate : m_Gates)
-            gate->Open();
-    }
-    HeldSection(HeldSection const&) = delete;
-    HeldSection& operator=(HeldSection const&) = delete;
-
-    /// Lets object i finish and waits until it has; false after two seconds.
-    bool Release(std::size_t i)
-    {
-        m_Gates[i]->Open();
-        for (int poll = 0; poll < 2000 && !m_Objects[i]->IsLoaded(); ++poll)
-            Orv2::Platform::Sleep(1);
-        return m_Objects[i]->IsLoaded();
-    }
-
-private:
-    std::vector<std::unique_ptr<ResourceTest::Gate>> m_Gates;
-    std::vector<ResourceTest::TestResource*> m_Objects;
 };
 
 } // namespace
