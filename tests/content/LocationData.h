@@ -35,6 +35,12 @@ struct Placed {
     int y;
     int kind;
     int group;
+    /// How the sprite lies and takes the room's light: radians, a factor, whether both turn
+    /// about the picture's centre, and the colour as 0xAARRGGBB (white when absent).
+    float rotation = 0;
+    float scale = 1;
+    bool pivotCentre = false;
+    unsigned colour = 0xFFFFFFFFu;
 };
 
 /// The scene description's components in drawing order; empty when it has none.
@@ -44,11 +50,19 @@ inline std::vector<Placed> LocationComponents(char const* location)
     Orv2::PropertyNode* const scene = Orv2::DataManager::g_Instance->GetScenes()->GetNode(location);
     for (auto const& element : scene->GetVector("scenecomponents")->GetElements()) {
         Orv2::PropertyNode* const node = element->ToNode();
-        placed.push_back({node->GetType(), node->GetPropString("name"), node->GetPropString("image"),
-                          node->GetPropString("sheetid"), node->GetPropString("section"),
-                          node->GetValue("x")->ToInt(), node->GetValue("y")->ToInt(),
-                          node->GetValue("findableItemType")->ToInt(),
-                          node->HasProperty("groupIDnum") ? node->GetValue("groupIDnum")->ToInt() : -1});
+        Placed item{node->GetType(), node->GetPropString("name"), node->GetPropString("image"),
+                    node->GetPropString("sheetid"), node->GetPropString("section"),
+                    node->GetValue("x")->ToInt(), node->GetValue("y")->ToInt(),
+                    node->GetValue("findableItemType")->ToInt(),
+                    node->HasProperty("groupIDnum") ? node->GetValue("groupIDnum")->ToInt() : -1};
+        if (node->HasProperty("rotation"))
+            item.rotation = node->GetValue("rotation")->ToFloat();
+        if (node->HasProperty("scale"))
+            item.scale = node->GetValue("scale")->ToFloat();
+        item.pivotCentre = node->GetPropString("pivotpoint") == "center";
+        if (node->HasProperty("color"))
+            item.colour = static_cast<unsigned>(node->GetValue("color")->ToInt());
+        placed.push_back(item);
     }
     return placed;
 }

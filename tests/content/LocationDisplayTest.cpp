@@ -1,4 +1,4 @@
-#include "tests/content/LocationData.h"
+#include "tests/content/LocationScene.h"
 
 #include "engine/framework/GameNode.h"
 #include "engine/framework/GameTree.h"
@@ -11,12 +11,21 @@
 #include <fstream>
 #include <iterator>
 
-using ContentTest::Placed;
+using ContentTest::LocationScene;
 
 namespace {
 
 constexpr char const* SHOWN_LOCATION = "LEM";
 constexpr char const* README_PICTURE = ORV_SOURCE_DIR "/docs/generated-room.png";
+constexpr char const* README_CONTACT_SHEET = ORV_SOURCE_DIR "/docs/generated-rooms.png";
+/// The contact sheet: the twelve rooms at half size, four to a row.
+constexpr int SHEET_COLUMNS = 4;
+constexpr int TILE_WIDTH = 400;
+constexpr int TILE_HEIGHT = 300;
+/// The renderer filters and blends in its own arithmetic and may sample a fraction of a
+/// pixel away: the means of a 5 x 5 patch may differ this much in a channel.
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr int PATCH = 2;
 
 class LocationDisplay : public GraphicsTest::RendererDisplay<800, 600> {
 protected:
@@ -38,14 +47,48 @@ protected:
         RendererDisplay::TearDown();
     }
 
+    /// The location's scene components drawn through the engine.
+    std::vector<unsigned int> DrawLocation(char const* location)
+    {
+        Orv2::SmartPtr<Orv2::GameNode> const root = new Orv2::GameNode("room");
+        for (auto const& element :
+             Orv2::DataManager::g_Instance->GetScenes()->GetNode(location)->GetVector("scenecomponents")->GetElements())
+            Orv2::GameTree::LinkNodeUnder(root, new Orv2::Sprite(element));
+        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
+    }
+
     Orv2::ResourceManager* manager = nullptr;
 
 private:
     std::string m_Work;
 };
 
-/// The read-back frame as an RGB PNG, for the README.
-PictureFiles::Bytes EncodeFrame(std::vector<unsigned int> const& pixels, int width, int height)
+template <class Read>
+unsigned int PatchMean(Read const& read, int cx, int cy)
+{
+    unsigned int sum[3] = {0, 0, 0}, count = 0;
+    for (int y = std::max(0, cy - PATCH); y <= std::min(599, cy + PATCH); ++y) {
+        for (int x = std::max(0, cx - PATCH); x <= std::min(799, cx + PATCH); ++x) {
+            unsigned int const p = read(x, y);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += (p >> (16 - 8 * c)) & 0xFF;
+            ++count;
+        }
+    }
+    return 0xFF000000u | (sum[0] / count) << 16 | (sum[1] / count) << 8 | (sum[2] / count);
+}
+
+bool Near(unsigned int drawn, unsigned int expected)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        int const a = static_cast<int>((drawn >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - b) > CHANNEL_TOLERANCE)
+            return false;
+    }
+    return true;
+}
+
+PictureFiles::Bytes EncodeRgb(std::vector<unsigned int> const& pixels, int width, int height)
 {
     PictureFiles::Bytes rgb;
     rgb.reserve(pixels.size() * 3);
@@ -57,60 +100,66 @@ PictureFiles::Bytes EncodeFrame(std::vector<unsigned int> const& pixels, int wid
     return PictureFiles::EncodePng(PictureFiles::MakePng(width, height, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
 }
 
-bool Near(unsigned int drawn, unsigned int expected)
+/// Writes the picture for the README when it has changed.
+void Publish(char const* path, PictureFiles::Bytes const& png)
 {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int const a = static_cast<int>((drawn >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - b) > 6)
-            return false;
+    std::ifstream in(path, std::ios::binary);
+    PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (old != png)
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
+                                                    static_cast<std::streamsize>(png.size()));
+}
+
+/// A room at half size, each pixel the mean of four.
+void AddTile(std::vector<unsigned int>& sheet, int sheetWidth, int index, std::vector<unsigned int> const& room)
+{
+    int const left = index % SHEET_COLUMNS * TILE_WIDTH, top = index / SHEET_COLUMNS * TILE_HEIGHT;
+    for (int y = 0; y < TILE_HEIGHT; ++y) {
+        for (int x = 0; x < TILE_WIDTH; ++x) {
+            unsigned int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    unsigned int const p = room[static_cast<std::size_t>(2 * y + dy) * 800 + 2 * x + dx];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += (p >> (16 - 8 * c)) & 0xFF;
+                }
+            }
+            sheet[static_cast<std::size_t>(top + y) * sheetWidth + left + x] =
+                0xFF000000u | (sum[0] / 4) << 16 | (sum[1] / 4) << 8 | (sum[2] / 4);
+        }
     }
-    return true;
 }
 
 } // namespace
 
-TEST_F(LocationDisplay, ARoomDrawsThroughTheEngineWithItsItemsInPlace)
+TEST_F(LocationDisplay, EveryRoomDrawsThroughTheEngineAsTheValidatorComposesIt)
 {
-    std::vector<Placed> const components = ContentTest::LocationComponents(SHOWN_LOCATION);
-    ASSERT_FALSE(components.empty());
-    Orv2::SmartPtr<Orv2::GameNode> const root = new Orv2::GameNode("room");
-    for (auto const& element : Orv2::DataManager::g_Instance->GetScenes()
-                                   ->GetNode(SHOWN_LOCATION)
-                                   ->GetVector("scenecomponents")
-                                   ->GetElements())
-        Orv2::GameTree::LinkNodeUnder(root, new Orv2::Sprite(element));
-    std::vector<unsigned int> const pixels = DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
-
-    // An item with nothing in front of it shows its own opaque pixels.
-    int checked = 0;
-    for (std::size_t i = 1; i < components.size() && checked < 5; ++i) {
-        Placed const& item = components[i];
-        Orv2::ImageFrame* const frame = ContentTest::LocationFrame(*manager, item);
-        ASSERT_NE(frame, nullptr) << item.name;
-        bool covered = false;
-        for (std::size_t j = i + 1; j < components.size(); ++j) {
-            Orv2::ImageFrame* const other = ContentTest::LocationFrame(*manager, components[j]);
-            covered = covered || (other && components[j].x < item.x + frame->GetWidth() &&
-                                  item.x < components[j].x + other->GetWidth() &&
-                                  components[j].y < item.y + frame->GetHeight() &&
-                                  item.y < components[j].y + other->GetHeight());
+    int const sheetWidth = SHEET_COLUMNS * TILE_WIDTH;
+    int const sheetHeight = (12 + SHEET_COLUMNS - 1) / SHEET_COLUMNS * TILE_HEIGHT;
+    std::vector<unsigned int> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight, 0xFF000000u);
+    for (int index = 0; index < 12; ++index) {
+        char const* const location = ContentTest::STORY_LOCATIONS[index];
+        std::vector<unsigned int> const pixels = DrawLocation(location);
+        LocationScene const& scene = ContentTest::ComposeLocation(*manager, location);
+        // Where each findable item shows best, the engine draws what the validator measured:
+        // the same place, angle, size and light.
+        int compared = 0;
+        for (std::size_t i = 0; i < scene.Nodes().size(); ++i) {
+            LocationScene::View const& view = scene.Of(i);
+            if (scene.Nodes()[i].placed.kind < 2 || view.clickX < 0)
+                continue;
+            unsigned int const drawn =
+                PatchMean([&](int x, int y) { return At(pixels, x, y); }, view.clickX, view.clickY);
+            unsigned int const composed =
+                PatchMean([&](int x, int y) { return scene.Pixel(x, y); }, view.clickX, view.clickY);
+            EXPECT_TRUE(Near(drawn, composed)) << location << " " << scene.Nodes()[i].placed.name << std::hex
+                                               << " drawn " << drawn << " composed " << composed;
+            ++compared;
         }
-        if (covered)
-            continue;
-        int const x = frame->GetWidth() / 2, y = frame->GetHeight() / 2;
-        unsigned int const own = *frame->GetPixelData<unsigned int>(x, y);
-        if ((own >> 24) != 0xFF)
-            continue;
-        unsigned int const drawn = At(pixels, item.x + x, item.y + y);
-        EXPECT_TRUE(Near(drawn, own)) << item.name << std::hex << " drawn " << drawn << " own " << own;
-        ++checked;
+        EXPECT_GT(compared, 30) << location;
+        AddTile(sheet, sheetWidth, index, pixels);
+        if (std::string(location) == SHOWN_LOCATION)
+            Publish(README_PICTURE, EncodeRgb(pixels, WIDTH, HEIGHT));
     }
-    EXPECT_GT(checked, 0);
-
-    PictureFiles::Bytes const png = EncodeFrame(pixels, WIDTH, HEIGHT);
-    std::ifstream in(README_PICTURE, std::ios::binary);
-    PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (old != png)
-        std::ofstream(README_PICTURE, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                              static_cast<std::streamsize>(png.size()));
+    Publish(README_CONTACT_SHEET, EncodeRgb(sheet, sheetWidth, sheetHeight));
 }

@@ -1,4 +1,4 @@
-#include "tests/content/LocationData.h"
+#include "tests/content/LocationScene.h"
 
 #include "engine/graphics/ImageData.h"
 #include "engine/io/ResourceImage.h"
@@ -19,13 +19,6 @@ constexpr int PLAY_TOP = 30;
 constexpr int PLAY_BOTTOM = 529;
 /// The engine hit-tests findable items at an alpha of 0.01.
 constexpr int FAINT_ALPHA = 10;
-
-int Overlap(Placed const& a, Orv2::ImageFrame const& fa, Placed const& b, Orv2::ImageFrame const& fb)
-{
-    int const w = std::min(a.x + fa.GetWidth(), b.x + fb.GetWidth()) - std::max(a.x, b.x);
-    int const h = std::min(a.y + fa.GetHeight(), b.y + fb.GetHeight()) - std::max(a.y, b.y);
-    return w > 0 && h > 0 ? w * h : 0;
-}
 
 } // namespace
 
@@ -72,31 +65,23 @@ TEST_F(LocationData, ItemSheetsFitATextureAndCarryNoFaintAlpha)
     }
 }
 
-TEST_F(LocationData, ItemsLieInsideThePlayAreaOverlappingEachOtherOnlyALittle)
+TEST_F(LocationData, ItemsLieInsideThePlayAreaAsTheyAreDrawn)
 {
     for (char const* location : STORY_LOCATIONS) {
-        std::vector<std::pair<Placed, Orv2::ImageFrame*>> items;
         for (auto const& item : Components(location)) {
-            if (item.type != "FindableItem")
-                continue;
-            Orv2::ImageFrame* const frame = Frame(item);
-            ASSERT_NE(frame, nullptr) << location << " " << item.name << Diagnostics();
-            EXPECT_GE(item.x, 0) << location << " " << item.name;
-            EXPECT_GT(item.y, PLAY_TOP) << location << " " << item.name;
-            EXPECT_LE(item.x + frame->GetWidth(), ROOM_WIDTH) << location << " " << item.name;
-            EXPECT_LE(item.y + frame->GetHeight(), PLAY_BOTTOM) << location << " " << item.name;
-            items.emplace_back(item, frame);
+            if (item.type == "FindableItem")
+                ASSERT_NE(Frame(item), nullptr) << location << " " << item.name << Diagnostics();
         }
-        // Covers stand partly in front of items on purpose; findable items keep apart.
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            for (std::size_t j = i + 1; j < items.size(); ++j) {
-                auto const& [a, fa] = items[i];
-                auto const& [b, fb] = items[j];
-                if (a.kind == 1 || b.kind == 1)
-                    continue;
-                int const smaller = std::min(fa->GetWidth() * fa->GetHeight(), fb->GetWidth() * fb->GetHeight());
-                EXPECT_LE(Overlap(a, *fa, b, *fb), smaller / 5) << location << " " << a.name << " / " << b.name;
-            }
+        // Every pixel they show, turned and scaled about their centres as the engine draws them.
+        ContentTest::LocationScene const& scene = ContentTest::ComposeLocation(*manager, location);
+        for (std::size_t i = 0; i < scene.Nodes().size(); ++i) {
+            ContentTest::LocationScene::View const& view = scene.Of(i);
+            std::string const& name = scene.Nodes()[i].placed.name;
+            ASSERT_LE(view.inkLeft, view.inkRight) << location << " " << name << " shows nothing";
+            EXPECT_GE(view.inkLeft, 0) << location << " " << name;
+            EXPECT_GT(view.inkTop, PLAY_TOP) << location << " " << name;
+            EXPECT_LT(view.inkRight, ROOM_WIDTH) << location << " " << name;
+            EXPECT_LE(view.inkBottom, PLAY_BOTTOM) << location << " " << name;
         }
     }
 }

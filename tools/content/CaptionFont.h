@@ -14,6 +14,8 @@ public:
     static char const* const PACKAGE;
 
     CaptionFont();
+    /// Another font file, named as FontFilePath takes it.
+    explicit CaptionFont(char const* source);
     ~CaptionFont();
     CaptionFont(CaptionFont const&) = delete;
     CaptionFont& operator=(CaptionFont const&) = delete;

@@ -6,6 +6,7 @@
 #include "tools/content/Picture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,16 +24,24 @@ std::vector<std::string> Words(std::string const& text)
     return words;
 }
 
-bool ParseSize(std::string const& text, CatalogueEntry::eSize& size)
+/// Nothing a room holds is longer than this in life.
+constexpr double LARGEST_CENTIMETRES = 1000;
+
+bool ParseSize(std::string const& text, CatalogueEntry& entry)
 {
     static char const* const names[] = {"S", "M", "L"};
     for (int i = 0; i < 3; ++i) {
         if (text == names[i]) {
-            size = static_cast<CatalogueEntry::eSize>(i);
+            entry.size = static_cast<CatalogueEntry::eSize>(i);
             return true;
         }
     }
-    return false;
+    char* end = nullptr;
+    double const centimetres = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(centimetres > 0 && centimetres <= LARGEST_CENTIMETRES))
+        return false;
+    entry.centimetres = centimetres;
+    return true;
 }
 
 bool ParseSource(std::string const& kind, std::string const& reference, CatalogueEntry& entry)
@@ -155,8 +164,8 @@ bool Catalogue::Parse(std::string const& text, std::map<unsigned, std::string> c
             error = where + "names must be non-empty and free of '!' and '@'";
             return false;
         }
-        if (!ParseSize(fields[5], entry.size)) {
-            error = where + "size must be S, M or L";
+        if (!ParseSize(fields[5], entry)) {
+            error = where + "size must be S, M, L or a length in centimetres";
             return false;
         }
         entry.roles.assign(fields.begin() + 6, fields.end());

@@ -24,6 +24,8 @@ struct CatalogueEntry {
     /// Empty when the name has no plural.
     std::string plural;
     eSize size = SIZE_MEDIUM;
+    /// The thing's longer side in life; 0 for the special items, which give a size class.
+    double centimetres = 0;
     std::vector<std::string> roles;
 
     bool HasRole(std::string const& role) const;

@@ -1,15 +1,20 @@
 #include "tools/content/LocationGenerator.h"
 
 #include "tools/content/Catalogue.h"
+#include "tools/content/ClutterPainter.h"
 #include "tools/content/ItemPlacer.h"
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/LocationRecipe.h"
 #include "tools/content/Locations.h"
+#include "tools/content/RoomLayout.h"
+#include "tools/content/RoomLight.h"
 #include "tools/content/RoomPainter.h"
 #include "tools/content/SheetPacker.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace Varnel5Content {
 
@@ -18,7 +23,7 @@ namespace {
 constexpr int JPEG_QUALITY = 88;
 
 /// The special items every location hides: the names, counts and kinds the story
-/// round looks for.
+/// round looks for, and their size against the back wall.
 struct Special {
     char const* role;
     char const* name;
@@ -42,20 +47,23 @@ constexpr int PHOTO_WIDTH = 239;
 constexpr int PHOTO_HEIGHT = 222;
 constexpr int PHOTO_BORDER = 8;
 
-int LongSide(CatalogueEntry const& entry, Rng& rng)
-{
-    switch (entry.size) {
-    case CatalogueEntry::SIZE_SMALL: return rng.Int(28, 34);
-    case CatalogueEntry::SIZE_MEDIUM: return rng.Int(38, 46);
-    case CatalogueEntry::SIZE_LARGE: return rng.Int(50, 60);
-    }
-    return 40;
-}
+/// Pictures of things nobody asks for, drawn among the clutter of each room.
+constexpr int PROPS = 26;
+constexpr int PROP_SIDE = 96;
 
-int CopiesOf(Rng& rng)
+/// The node keys of how an item lies in its room and takes its light.
+constexpr char const* KEY_ROTATION = "rotation";
+constexpr char const* KEY_SCALE = "scale";
+constexpr char const* KEY_PIVOT = "pivotpoint";
+constexpr char const* KEY_COLOUR = "color";
+constexpr char const* PIVOT_CENTRE = "center";
+
+/// How many of a thing a room holds: small things come in numbers, large ones alone.
+int CopiesOf(CatalogueEntry const& entry, Rng& rng)
 {
     double const draw = rng.Unit();
-    return draw < 0.55 ? 1 : draw < 0.78 ? 2 : draw < 0.92 ? 3 : 4;
+    int const copies = draw < 0.55 ? 1 : draw < 0.78 ? 2 : draw < 0.92 ? 3 : 4;
+    return std::min(copies, entry.centimetres > 55 ? 1 : entry.centimetres > 35 ? 2 : 4);
 }
 
 template <class T>
@@ -71,7 +79,13 @@ bool IsFindable(CatalogueEntry const& entry)
         if (role == "cover" || role.rfind("special-", 0) == 0)
             return false;
     }
-    return true;
+    return entry.centimetres > 0 && entry.centimetres <= LocationGenerator::LARGEST_FINDABLE_CENTIMETRES;
+}
+
+bool FitsThemes(CatalogueEntry const& entry, LocationRecipe const& recipe)
+{
+    return std::any_of(recipe.themes.begin(), recipe.themes.end(),
+                       [&](std::string const& theme) { return entry.HasRole(theme); });
 }
 
 /// Mostly pictures of the location's themes, topped up from the rest of the
@@ -80,11 +94,8 @@ std::vector<CatalogueEntry const*> ChooseGroups(Catalogue const& catalogue, Loca
 {
     std::vector<CatalogueEntry const*> themed, others;
     for (auto const& entry : catalogue.Entries()) {
-        if (!IsFindable(entry))
-            continue;
-        bool const fits = std::any_of(recipe.themes.begin(), recipe.themes.end(),
-                                      [&](std::string const& theme) { return entry.HasRole(theme); });
-        (fits ? themed : others).push_back(&entry);
+        if (IsFindable(entry))
+            (FitsThemes(entry, recipe) ? themed : others).push_back(&entry);
     }
     Shuffle(themed, rng);
     Shuffle(others, rng);
@@ -97,6 +108,24 @@ std::vector<CatalogueEntry const*> ChooseGroups(Catalogue const& catalogue, Loca
         chosen.push_back(themed[i]);
     Shuffle(chosen, rng);
     return chosen;
+}
+
+/// The room's props: things of its themes first that no group shows.
+std::vector<CatalogueEntry const*> ChooseProps(Catalogue const& catalogue, LocationRecipe const& recipe,
+                                               std::vector<CatalogueEntry const*> const& groups, Rng& rng)
+{
+    std::vector<CatalogueEntry const*> themed, others;
+    for (auto const& entry : catalogue.Entries()) {
+        if (!IsFindable(entry) || std::find(groups.begin(), groups.end(), &entry) != groups.end() ||
+            entry.centimetres > 60)
+            continue;
+        (FitsThemes(entry, recipe) ? themed : others).push_back(&entry);
+    }
+    Shuffle(themed, rng);
+    Shuffle(others, rng);
+    themed.insert(themed.end(), others.begin(), others.end());
+    themed.resize(std::min<std::size_t>(themed.size(), PROPS));
+    return themed;
 }
 
 /// Difficulty 1 to 4 of each group, by its rank among the location's groups from the
@@ -138,11 +167,18 @@ Picture Photo(Picture const& room)
     return photo;
 }
 
+std::string Colour(unsigned argb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%08X", argb);
+    return text;
+}
+
 } // namespace
 
-LocationGenerator::LocationGenerator(ContentContext& context, Catalogue const& catalogue,
-                                     ItemRenderer const& renderer, LocationRecipe const& recipe)
-    : m_Context(context), m_Catalogue(catalogue), m_Renderer(renderer), m_Recipe(recipe),
+LocationGenerator::LocationGenerator(ContentContext const& context, Catalogue const& catalogue,
+                                     CaptionFont const& signFont, LocationRecipe const& recipe)
+    : m_Context(context), m_Catalogue(catalogue), m_SignFont(signFont), m_Recipe(recipe),
       m_Rng(context.RngFor("location_" + recipe.id)), m_Section(LocationSection(recipe.number, recipe.id)),
       m_Folder("locations/" + LocationFileName(recipe.id) + "/")
 {
@@ -152,7 +188,7 @@ Picture const* LocationGenerator::Render(CatalogueEntry const& entry, int longSi
 {
     auto picture = std::make_unique<Picture>(m_Renderer.Render(entry, longSide));
     if (picture->IsEmpty()) {
-        m_Context.Log() << "locations: " << m_Recipe.id << ": '" << entry.id << "' renders nothing\n";
+        m_Log << "locations: " << m_Recipe.id << ": '" << entry.id << "' renders nothing\n";
         return nullptr;
     }
     return (m_Pictures[entry.id] = std::move(picture)).get();
@@ -163,18 +199,33 @@ std::string LocationGenerator::SheetImageId(int sheet) const
     return m_Recipe.id + "_ITEMS" + (sheet ? "_" + std::to_string(sheet + 1) : std::string());
 }
 
+std::string LocationGenerator::PictureName(Picture const* picture) const
+{
+    for (auto const& [name, own] : m_Pictures) {
+        if (own.get() == picture)
+            return name;
+    }
+    for (auto const& [name, piece] : m_Pieces) {
+        if (piece == picture)
+            return name;
+    }
+    return std::string();
+}
+
 bool LocationGenerator::PlaceAll(ItemPlacer& placer)
 {
     std::vector<ItemPlacer::Item> items;
     int number = 0;
     for (std::size_t group = 0; group < m_Groups.size(); ++group) {
-        Picture const* const picture = m_Pictures.at(m_Groups[group].entry->id).get();
+        CatalogueEntry const& entry = *m_Groups[group].entry;
         for (int copy = 0; copy < m_Groups[group].copies; ++copy) {
             ItemPlacer::Item item;
             item.name = "item_" + std::to_string(number++);
-            item.picture = picture;
+            item.picture = m_Pictures.at(entry.id).get();
             item.type = ItemPlacer::TYPE_REQUESTED;
             item.group = static_cast<int>(group);
+            item.centimetres = entry.centimetres;
+            item.hangs = entry.HasRole("hangs");
             items.push_back(item);
         }
     }
@@ -185,16 +236,19 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
             item.name = special.count > 1 ? special.name + std::to_string(i) : std::string(special.name);
             item.picture = picture;
             item.type = special.type;
+            item.backSize = special.size;
             items.push_back(item);
         }
     }
     // The large ones first, while the room still has space for them.
-    std::stable_sort(items.begin(), items.end(), [](ItemPlacer::Item const& a, ItemPlacer::Item const& b) {
-        return a.Width() * a.Height() > b.Width() * b.Height();
-    });
+    auto const size = [](ItemPlacer::Item const& item) {
+        return item.centimetres > 0 ? RoomLayout::LongSide(item.centimetres, 1) : item.backSize;
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](ItemPlacer::Item const& a, ItemPlacer::Item const& b) { return size(a) > size(b); });
     for (auto& item : items) {
         if (!placer.Place(item)) {
-            m_Context.Log() << "locations: " << m_Recipe.id << ": no room left for " << item.name << '\n';
+            m_Log << "locations: " << m_Recipe.id << ": no room left for " << item.name << '\n';
             return false;
         }
     }
@@ -204,58 +258,98 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
         CatalogueEntry const& entry = *covers[static_cast<std::size_t>(i) % covers.size()];
         ItemPlacer::Item cover;
         cover.name = "cover_" + std::to_string(i + 1);
-        cover.picture = m_Pictures.count(entry.id) ? m_Pictures.at(entry.id).get() : Render(entry, m_Rng.Int(62, 76));
+        cover.picture = m_Pictures.count(entry.id)
+                            ? m_Pictures.at(entry.id).get()
+                            : Render(entry, static_cast<int>(RoomLayout::LongSide(entry.centimetres,
+                                                                                  RoomLayout::NEAREST_DEPTH)));
         cover.type = ItemPlacer::TYPE_COVER;
+        cover.centimetres = entry.centimetres;
         if (cover.picture && !placer.PlaceCover(cover))
-            m_Context.Log() << "locations: " << m_Recipe.id << ": " << cover.name << " finds no item to stand by\n";
+            m_Log << "locations: " << m_Recipe.id << ": " << cover.name << " finds no item to stand by\n";
     }
     return true;
 }
 
-bool LocationGenerator::WritePictures(SheetPacker& packer, Picture const& room)
+bool LocationGenerator::KeepPictures(SheetPacker& packer, Picture const& room)
 {
     for (auto const& [name, picture] : m_Pictures)
         packer.Add(name, *picture);
+    for (auto const& [name, picture] : m_Pieces)
+        packer.Add(name, *picture);
     if (!packer.Pack()) {
-        m_Context.Log() << "locations: " << m_Recipe.id << ": a picture is larger than a sheet\n";
+        m_Log << "locations: " << m_Recipe.id << ": a picture is larger than a sheet\n";
         return false;
     }
-    bool ok = m_Context.WriteFile(m_Folder + "background.jpg", room.EncodeJpeg(JPEG_QUALITY)) &&
-              m_Context.WriteFile(m_Folder + "collectable.png", Photo(room).EncodePng());
-    for (int sheet = 0; ok && sheet < static_cast<int>(packer.Sheets().size()); ++sheet) {
+    m_Files.emplace_back(m_Folder + "background.jpg", room.EncodeJpeg(JPEG_QUALITY));
+    m_Files.emplace_back(m_Folder + "collectable.png", Photo(room).EncodePng());
+    for (int sheet = 0; sheet < static_cast<int>(packer.Sheets().size()); ++sheet) {
         std::string const base = "items" + (sheet ? "_" + std::to_string(sheet + 1) : std::string());
-        ok = m_Context.WriteFile(m_Folder + base + ".png", packer.ComposeSheet(sheet).EncodePng()) &&
-             m_Context.WriteFile(m_Folder + base + ".xml", packer.Describe(sheet, base + ".png"));
+        m_Files.emplace_back(m_Folder + base + ".png", packer.ComposeSheet(sheet).EncodePng());
+        m_Files.emplace_back(m_Folder + base + ".xml", packer.Describe(sheet, base + ".png"));
     }
-    return ok;
+    bool const encoded = std::none_of(m_Files.begin(), m_Files.end(), [](auto const& file) { return file.second.empty(); });
+    if (!encoded)
+        m_Log << "locations: " << m_Recipe.id << ": a picture could not be encoded\n";
+    return encoded;
 }
 
-bool LocationGenerator::Generate(XmlElement& scenes, XmlElement& sections, XmlElement& texts)
+bool LocationGenerator::Generate()
 {
-    for (CatalogueEntry const* entry : ChooseGroups(m_Catalogue, m_Recipe, m_Rng)) {
-        if (!Render(*entry, LongSide(*entry, m_Rng)))
+    if (!m_Renderer.IsReady()) {
+        m_Log << "locations: can't open " << Catalogue::EMOJI_FONT << '\n';
+        return false;
+    }
+    std::vector<CatalogueEntry const*> const chosen = ChooseGroups(m_Catalogue, m_Recipe, m_Rng);
+    for (CatalogueEntry const* entry : chosen) {
+        int const longSide = static_cast<int>(std::ceil(RoomLayout::LongSide(entry->centimetres, RoomLayout::NEAREST_DEPTH)));
+        if (!Render(*entry, longSide))
             return false;
-        m_Groups.push_back({entry, CopiesOf(m_Rng)});
+        m_Groups.push_back({entry, CopiesOf(*entry, m_Rng)});
     }
     if (static_cast<int>(m_Groups.size()) < m_Recipe.groups) {
-        m_Context.Log() << "locations: " << m_Recipe.id << ": the catalogue has too few pictures\n";
+        m_Log << "locations: " << m_Recipe.id << ": the catalogue has too few pictures\n";
         return false;
     }
     for (auto const& special : SPECIALS) {
         std::vector<CatalogueEntry const*> const entries = m_Catalogue.WithRole(special.role);
-        if (entries.empty() || !Render(*entries.front(), special.size)) {
-            m_Context.Log() << "locations: the catalogue has no picture for " << special.role << '\n';
+        int const longSide = static_cast<int>(std::ceil(special.size * RoomLayout::NEAREST_DEPTH));
+        if (entries.empty() || !Render(*entries.front(), longSide)) {
+            m_Log << "locations: the catalogue has no picture for " << special.role << '\n';
             return false;
         }
     }
     Rng roomRng = m_Context.RngFor("room_" + m_Recipe.id);
-    Picture const room = RoomPainter::Paint(m_Recipe, roomRng);
-    ItemPlacer placer(m_Recipe, m_Rng);
+    std::vector<CatalogueEntry const*> const propEntries = ChooseProps(m_Catalogue, m_Recipe, chosen, roomRng);
+    std::vector<Picture> propPictures;
+    std::vector<ClutterPainter::Prop> props;
+    for (CatalogueEntry const* entry : propEntries)
+        propPictures.push_back(m_Renderer.Render(*entry, PROP_SIDE));
+    for (std::size_t i = 0; i < propEntries.size(); ++i) {
+        if (!propPictures[i].IsEmpty())
+            props.push_back({&propPictures[i], propEntries[i]->centimetres});
+    }
+    RoomLayout layout;
+    ClutterPainter const clutter(m_Recipe, layout, props);
+    Picture room = RoomPainter::Paint(m_Recipe, roomRng, layout, clutter, m_SignFont);
+    std::vector<std::string> pieceNames;
+    std::vector<Picture const*> piecePictures;
+    for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+        std::string const name = "front_" + std::to_string(i + 1);
+        pieceNames.push_back(name);
+        piecePictures.push_back(&layout.pieces[i].picture);
+        m_Pieces[name] = &layout.pieces[i].picture;
+    }
+    ItemPlacer placer(layout, m_Rng);
+    placer.AddPieces(pieceNames, piecePictures);
     if (!PlaceAll(placer))
         return false;
-    placer.Measure(room);
+    placer.PaintSupports(room);
+    RoomLight const light(m_Recipe);
+    light.Apply(room);
+    placer.Light(light);
+    m_Preview = placer.Measure(room);
     SheetPacker packer;
-    if (!WritePictures(packer, room))
+    if (!KeepPictures(packer, room))
         return false;
 
     std::vector<double> hardness(m_Groups.size(), 0.0);
@@ -269,12 +363,13 @@ bool LocationGenerator::Generate(XmlElement& scenes, XmlElement& sections, XmlEl
     for (std::size_t group = 0; group < m_Groups.size(); ++group) {
         CatalogueEntry const& entry = *m_Groups[group].entry;
         std::string const plural = entry.plural.empty() ? std::string() : "!" + entry.plural;
-        texts.Add(XmlElement("String", "ITEMNAME_" + std::to_string(m_Recipe.number) + "_" + std::to_string(group)))
-            .SetText(entry.singular + plural + "@" + std::to_string(difficulty[group]));
+        m_Texts.push_back(
+            XmlElement("String", "ITEMNAME_" + std::to_string(m_Recipe.number) + "_" + std::to_string(group))
+                .SetText(entry.singular + plural + "@" + std::to_string(difficulty[group])));
     }
-    texts.Add(XmlElement("String", std::to_string(m_Recipe.number) + "_LOCATION_NAME")).SetText(m_Recipe.name);
+    m_Texts.push_back(XmlElement("String", std::to_string(m_Recipe.number) + "_LOCATION_NAME").SetText(m_Recipe.name));
 
-    XmlElement& section = sections.Add(XmlElement("Section"));
+    XmlElement& section = m_SectionElement;
     section.Set("name", m_Section);
     section.Add(XmlElement("Image", m_Recipe.id + "_BACKGROUND")).Set("file", m_Folder + "background.jpg");
     for (int sheet = 0; sheet < static_cast<int>(packer.Sheets().size()); ++sheet) {
@@ -282,20 +377,14 @@ bool LocationGenerator::Generate(XmlElement& scenes, XmlElement& sections, XmlEl
         section.Add(XmlElement("Image", SheetImageId(sheet))).Set("file", m_Folder + base + ".xml");
     }
 
-    XmlElement& components =
-        scenes.Add(XmlElement("SceneGame", m_Recipe.id)).Add(XmlElement("Vector", "scenecomponents"));
+    m_Scene = XmlElement("SceneGame", m_Recipe.id);
+    XmlElement& components = m_Scene.Add(XmlElement("Vector", "scenecomponents"));
     components.Add(XmlElement("Sprite"))
         .Set("name", "BACKGROUND")
         .Set("image", m_Recipe.id + "_BACKGROUND")
         .Set("section", m_Section);
     for (auto const& item : placer.Items()) {
-        std::string const& pictureName = [&]() -> std::string const& {
-            for (auto const& [name, picture] : m_Pictures) {
-                if (picture.get() == item.picture)
-                    return name;
-            }
-            return item.name;
-        }();
+        std::string const pictureName = PictureName(item.picture);
         XmlElement& node = components.Add(XmlElement("FindableItem"));
         node.Set("name", item.name)
             .Set("x", item.x)
@@ -306,11 +395,27 @@ bool LocationGenerator::Generate(XmlElement& scenes, XmlElement& sections, XmlEl
             .Set("findableItemType", item.type);
         if (item.type == ItemPlacer::TYPE_REQUESTED)
             node.Set("groupIDnum", item.group);
+        node.Set(KEY_COLOUR, Colour(item.colour));
+        if (item.rotation != 0 || item.scale != 1) {
+            node.Set(KEY_ROTATION, item.rotation).Set(KEY_SCALE, item.scale).Set(KEY_PIVOT, PIVOT_CENTRE);
+        }
     }
-    m_Context.Log() << "locations: " << m_Recipe.id << ": " << m_Groups.size() << " groups, "
+    m_Log << "locations: " << m_Recipe.id << ": " << m_Groups.size() << " groups, "
                     << placer.Items().size() << " pictures placed, " << packer.Sheets().size() << " sheet(s) of "
                     << packer.Sheets().front().width << "x" << packer.Sheets().front().height << '\n';
     return true;
+}
+
+bool LocationGenerator::Write(XmlElement& scenes, XmlElement& sections, XmlElement& texts) const
+{
+    bool ok = true;
+    for (auto const& [path, bytes] : m_Files)
+        ok = m_Context.WriteFile(path, bytes) && ok;
+    scenes.Add(m_Scene);
+    sections.Add(m_SectionElement);
+    for (auto const& text : m_Texts)
+        texts.Add(text);
+    return ok;
 }
 
 } // namespace Varnel5Content

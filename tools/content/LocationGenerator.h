@@ -1,34 +1,48 @@
 #pragma once
 // Makes one story location from its recipe: chooses the item groups from the catalogue,
-// renders and packs their pictures, paints the room, places the items and writes the
-// pictures, the scene description, the resource section and the item texts.
+// renders their pictures to the room's scale, paints the room with its clutter, places
+// the items and covers, lights the room and the items alike, and writes the pictures, the
+// scene description, the resource section and the item texts.
 
 #include "tools/content/ContentContext.h"
+#include "tools/content/ItemRenderer.h"
 #include "tools/content/Picture.h"
+#include "tools/content/XmlElement.h"
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Varnel5Content {
 
+class CaptionFont;
 class Catalogue;
 class ItemPlacer;
-class ItemRenderer;
 class LocationRecipe;
 class SheetPacker;
-class XmlElement;
 struct CatalogueEntry;
 
 class LocationGenerator {
 public:
-    LocationGenerator(ContentContext& context, Catalogue const& catalogue, ItemRenderer const& renderer,
+    /// Things longer than this in life are too large to hide in a room.
+    static constexpr double LARGEST_FINDABLE_CENTIMETRES = 80;
+
+    LocationGenerator(ContentContext const& context, Catalogue const& catalogue, CaptionFont const& signFont,
                       LocationRecipe const& recipe);
 
-    /// Writes the location's pictures and adds its scene, section and texts to the
-    /// elements; false, with the reason logged, when the location can't be made.
-    bool Generate(XmlElement& scenes, XmlElement& sections, XmlElement& texts);
+    /// Makes the location's pictures, scene, section and texts and keeps them; false, with
+    /// the reason in the log, when the location can't be made. Generators of different
+    /// locations may run side by side: nothing is written until Write.
+    bool Generate();
+    /// Writes the location's pictures and adds its scene, section and texts to the elements.
+    bool Write(XmlElement& scenes, XmlElement& sections, XmlElement& texts) const;
+    /// What Generate had to say.
+    std::string Log() const { return m_Log.str(); }
+    /// The location as a round shows it, for reviewing rooms by eye; empty before Generate.
+    Picture const& Preview() const { return m_Preview; }
 
 private:
     struct Group {
@@ -38,18 +52,29 @@ private:
 
     Picture const* Render(CatalogueEntry const& entry, int longSide);
     bool PlaceAll(ItemPlacer& placer);
-    bool WritePictures(SheetPacker& packer, Picture const& room);
+    bool KeepPictures(SheetPacker& packer, Picture const& room);
     std::string SheetImageId(int sheet) const;
+    std::string PictureName(Picture const* picture) const;
 
-    ContentContext& m_Context;
+    ContentContext const& m_Context;
     Catalogue const& m_Catalogue;
-    ItemRenderer const& m_Renderer;
+    CaptionFont const& m_SignFont;
     LocationRecipe const& m_Recipe;
+    ItemRenderer const m_Renderer;
+    std::ostringstream m_Log;
     Rng m_Rng;
     std::string const m_Section;
     std::string const m_Folder;
     std::vector<Group> m_Groups;
     std::map<std::string, std::unique_ptr<Picture>> m_Pictures;
+    /// Foreground pieces of the room, by the names their pictures have in the sheets.
+    std::map<std::string, Picture const*> m_Pieces;
+    Picture m_Preview;
+    /// What Write writes: files by their path in the data, and the store elements.
+    std::vector<std::pair<std::string, std::string>> m_Files;
+    XmlElement m_Scene{"SceneGame"};
+    XmlElement m_SectionElement{"Section"};
+    std::vector<XmlElement> m_Texts;
 };
 
 } // namespace Varnel5Content

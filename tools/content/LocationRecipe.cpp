@@ -2,13 +2,25 @@
 
 #include "tools/content/InputTable.h"
 
-#include <map>
+#include <algorithm>
 
 namespace Varnel5Content {
 
 namespace {
 
 using Fields = std::vector<std::string>;
+
+char const* const FURNITURE_KINDS[] = {
+    "window", "door",  "frame",    "poster",  "board",     "sign",    "clock",   "lamp",       "rug",
+    "awning", "beam",  "mirror",   "shelf",   "bookcase",  "counter", "table",   "desk",       "cabinet",
+    "crate",  "basket", "box",     "barrel",  "pegboard",  "hooks",   "stool",   "chair",      "sofa",
+    "bed",    "pooltable", "lockers", "rack", "fireplace", "jukebox", "bicycle", "tyres",      "barberchair",
+    "trunk",  "freezer",
+};
+
+/// Words that switch a piece's options; any other word is a text the piece shows.
+char const* const FLAGS[] = {"curtains", "blinds", "glass", "drawers", "cloth", "open", "stripes", "chrome",
+                             "cork",     "chalk",  "map",   "round",   "front", "neon", "panels", "menu"};
 
 bool ReadRgb(std::string const& text, Rgb& colour)
 {
@@ -24,30 +36,65 @@ bool ReadInt(Fields const& fields, std::size_t index, int& value)
     return index < fields.size() && InputTable::ToInt(fields[index], value);
 }
 
-/// "<kind> x y width [height] [#colour]"; the kinds that have an area give a height.
-bool ReadFurniture(Fields const& fields, bool withHeight, LocationRecipe::Furniture& piece)
+bool IsFlag(std::string const& word)
+{
+    return std::any_of(std::begin(FLAGS), std::end(FLAGS), [&](char const* flag) { return word == flag; });
+}
+
+/// "<kind> x y width height [#colour [#colour]] [count] [word]..."
+bool ReadFurniture(Fields const& fields, LocationRecipe::Furniture& piece)
 {
     Box& box = piece.box;
-    std::size_t const count = withHeight ? 5 : 4;
     if (!ReadInt(fields, 1, box.x) || !ReadInt(fields, 2, box.y) || !ReadInt(fields, 3, box.width) ||
-        box.width <= 0 || (withHeight && (!ReadInt(fields, 4, box.height) || box.height <= 0)))
+        !ReadInt(fields, 4, box.height) || box.width <= 0 || box.height <= 0)
         return false;
-    if (fields.size() == count)
-        return true;
-    return fields.size() == count + 1 && ReadRgb(fields[count], piece.colour);
+    std::size_t i = 5;
+    if (i < fields.size() && fields[i].front() == '#') {
+        if (!ReadRgb(fields[i++], piece.colour))
+            return false;
+        if (i < fields.size() && fields[i].front() == '#') {
+            if (!ReadRgb(fields[i++], piece.accent))
+                return false;
+            piece.hasAccent = true;
+        }
+    }
+    if (i < fields.size() && InputTable::ToInt(fields[i], piece.count)) {
+        if (piece.count <= 0)
+            return false;
+        ++i;
+    }
+    for (; i < fields.size(); ++i) {
+        if (fields[i].empty())
+            return false;
+        piece.words.push_back(fields[i]);
+    }
+    return true;
 }
 
 } // namespace
 
+bool LocationRecipe::Furniture::Has(std::string const& word) const
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::string LocationRecipe::Furniture::Text() const
+{
+    for (auto const& word : words) {
+        if (!IsFlag(word))
+            return word;
+    }
+    return std::string();
+}
+
+bool LocationRecipe::IsFurnitureKind(std::string const& kind)
+{
+    return std::any_of(std::begin(FURNITURE_KINDS), std::end(FURNITURE_KINDS),
+                       [&](char const* known) { return kind == known; });
+}
+
 bool LocationRecipe::Parse(std::string const& text, std::string& error)
 {
-    using Kind = Furniture::eKind;
-    // Furniture keywords and whether the line gives a height.
-    static std::map<std::string, std::pair<Kind, bool>> const furnitureKinds = {
-        {"shelf", {Kind::SHELF, false}},   {"table", {Kind::TABLE, false}}, {"cabinet", {Kind::CABINET, false}},
-        {"window", {Kind::WINDOW, true}}, {"frame", {Kind::FRAME, true}}, {"rug", {Kind::RUG, true}},
-        {"clock", {Kind::CLOCK, false}},   {"lamp", {Kind::LAMP, false}},
-    };
     InputTable table;
     if (!table.Parse(text)) {
         error = table.Error();
@@ -71,19 +118,27 @@ bool LocationRecipe::Parse(std::string const& text, std::string& error)
             ok = f.size() == 2 && ReadInt(f, 1, covers) && covers >= 0;
         } else if (key == "themes") {
             themes.assign(f.begin() + 1, f.end());
+        } else if (key == "clutter") {
+            clutter.assign(f.begin() + 1, f.end());
         } else if (key == "wall") {
             ok = f.size() == 4 && ReadRgb(f[1], wall) && ReadRgb(f[3], wallAccent);
             wallPattern = ok ? f[2] : wallPattern;
         } else if (key == "floor") {
             ok = f.size() == 4 && ReadInt(f, 1, floorTop) && ReadRgb(f[2], floor);
             floorPattern = ok ? f[3] : floorPattern;
+        } else if (key == "room") {
+            ok = f.size() == 3 && ReadInt(f, 1, backLeft) && ReadInt(f, 2, backRight) && 0 <= backLeft &&
+                 backLeft < backRight && backRight <= 800;
+        } else if (key == "light") {
+            ok = f.size() == 4 && ReadRgb(f[1], light) && ReadInt(f, 2, lightX) && ReadInt(f, 3, lightY);
         } else if (key == "wood") {
             ok = f.size() == 2 && ReadRgb(f[1], wood);
-        } else if (auto const kind = furnitureKinds.find(key); kind != furnitureKinds.end()) {
+        } else if (IsFurnitureKind(key)) {
             Furniture piece;
-            piece.kind = kind->second.first;
+            piece.kind = key;
             piece.colour = wood;
-            ok = ReadFurniture(f, kind->second.second, piece);
+            piece.accent = wood;
+            ok = ReadFurniture(f, piece);
             furniture.push_back(piece);
         } else {
             ok = false;
@@ -95,6 +150,10 @@ bool LocationRecipe::Parse(std::string const& text, std::string& error)
     }
     if (id.size() != 3 || number < 1 || name.empty()) {
         error = "a recipe needs an id of three letters, a number and a name";
+        return false;
+    }
+    if (floorTop < 200 || floorTop > 560) {
+        error = "the floor must begin between y 200 and 560";
         return false;
     }
     return true;

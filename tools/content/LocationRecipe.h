@@ -1,15 +1,20 @@
 #pragma once
 // One story location as its hand-written recipe describes it (input/locations/<id>.txt):
-// the room's palette and furniture, where items may stand, how many item groups and
-// covers it holds, and the themes its items are chosen by. A recipe is an input table,
-// one setting a line:
+// the room's shell, palette and light, its furniture and clutter, how many item groups
+// and covers it holds, and the themes its items are chosen by. A recipe is an input
+// table, one setting a line:
 //   id LEM / number 1 / name "Lemonade Stand" / groups 32 / covers 6 / themes <role>...
 //   wood #RRGGBB                      the default colour of the furniture after it
-//   wall #base <pattern> #accent      plain, stripes, dots, bricks, planks, diamonds, tiles
-//   floor <top y> #colour <pattern>   boards, tiles, carpet or plain
-//   shelf|table|cabinet|clock|lamp x y width [#colour]
-//   window|frame|rug x y width height [#colour]
-// Shelves, tables and cabinets are drawn in order, and items stand on their tops.
+//   wall #base <pattern> #accent      plain, stripes, dots, bricks, planks, diamonds, tiles,
+//                                     logs or panels
+//   floor <top y> #colour <pattern>   boards, tiles, checks, carpet, concrete or plain
+//   room <left> <right>               the back wall's edges; side walls fill the rest
+//   light #colour <x> <y>             the colour of the room's light and where it falls from
+//   clutter <kind>...                 what fills the shelves besides the items: books, jars,
+//                                     bottles, boxes, plates, papers, towels, tins, toys
+//   <furniture> x y width height [#colour [#colour]] [count] [word | "text"]...
+// Furniture is drawn in order, so later pieces stand in front of earlier ones; what each
+// kind does with its box, count and words is RoomPainter's.
 
 #include <string>
 #include <vector>
@@ -26,13 +31,23 @@ struct Box {
 
 class LocationRecipe {
 public:
-    /// A piece of furniture; shelves, tables and cabinets offer their top as a surface.
     struct Furniture {
-        enum eKind { SHELF, TABLE, CABINET, WINDOW, FRAME, RUG, CLOCK, LAMP };
-        eKind kind = SHELF;
+        std::string kind;
         Box box;
         Rgb colour;
+        Rgb accent;
+        bool hasAccent = false;
+        int count = 0;
+        /// Flags and texts, in the order the line gives them.
+        std::vector<std::string> words;
+
+        bool Has(std::string const& word) const;
+        /// The first word that is not a known flag: a sign's text.
+        std::string Text() const;
     };
+
+    /// The furniture kinds a recipe may name.
+    static bool IsFurnitureKind(std::string const& kind);
 
     bool Parse(std::string const& text, std::string& error);
 
@@ -48,6 +63,12 @@ public:
     int floorTop = 420;
     Rgb floor;
     std::string floorPattern = "boards";
+    int backLeft = 0;
+    int backRight = 800;
+    Rgb light{1, 1, 1};
+    int lightX = 400;
+    int lightY = 0;
+    std::vector<std::string> clutter;
     Rgb wood{0.55, 0.36, 0.2};
     std::vector<Furniture> furniture;
 };

@@ -1,16 +1,19 @@
 #include "tools/content/Locations.h"
 
+#include "tools/content/CaptionFont.h"
 #include "tools/content/Catalogue.h"
 #include "tools/content/ContentContext.h"
-#include "tools/content/ItemRenderer.h"
 #include "tools/content/LocationGenerator.h"
 #include "tools/content/LocationRecipe.h"
+#include "tools/content/RoomPainter.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 
 namespace Varnel5Content {
 
@@ -18,7 +21,7 @@ namespace {
 
 /// The Debian packages the pictures and their names come from; their licences ship
 /// with the data.
-constexpr char const* SOURCE_PACKAGES[] = {"fonts-noto-color-emoji", "openclipart-svg", "unicode-data"};
+constexpr char const* SOURCE_PACKAGES[] = {"fonts-noto-color-emoji", "openclipart-svg", "unicode-data", "fonts-lobster"};
 
 bool LoadRecipe(ContentContext const& context, int index, LocationRecipe& recipe)
 {
@@ -68,26 +71,45 @@ std::string LocationSection(int number, std::string const& id)
     return "scenegame_" + std::to_string(number) + "_" + id;
 }
 
-bool GenerateLocations(ContentContext& context)
+bool GenerateLocations(ContentContext& context, std::string const& previewFolder)
 {
     Catalogue catalogue;
     if (!catalogue.Load(context))
         return false;
-    ItemRenderer const renderer;
-    if (!renderer.IsReady()) {
-        context.Log() << "locations: can't open " << Catalogue::EMOJI_FONT << '\n';
+    CaptionFont const signFont(RoomPainter::SIGN_FONT);
+    if (!signFont.Face()) {
+        context.Log() << "locations: can't open " << RoomPainter::SIGN_FONT << '\n';
         return false;
+    }
+    std::vector<LocationRecipe> recipes(STORY_LOCATION_COUNT);
+    for (int index = 0; index < STORY_LOCATION_COUNT; ++index) {
+        if (!LoadRecipe(context, index, recipes[static_cast<std::size_t>(index)]))
+            return false;
+    }
+    // The locations don't depend on each other: each is made on a thread of its own, and
+    // written in the game's order when all are made, so the data is the same every time.
+    std::vector<std::unique_ptr<LocationGenerator>> generators;
+    std::vector<std::future<bool>> made;
+    for (auto const& recipe : recipes) {
+        generators.push_back(std::make_unique<LocationGenerator>(context, catalogue, signFont, recipe));
+        LocationGenerator* const generator = generators.back().get();
+        made.push_back(std::async(std::launch::async, [generator] { return generator->Generate(); }));
     }
     XmlElement scenes("Node", "scenes");
     XmlElement texts("Node", "properties");
     XmlElement sections("Vector", "Sections");
-    for (int index = 0; index < STORY_LOCATION_COUNT; ++index) {
-        LocationRecipe recipe;
-        if (!LoadRecipe(context, index, recipe) ||
-            !LocationGenerator(context, catalogue, renderer, recipe).Generate(scenes, sections, texts))
-            return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        bool const generated = made[i].get();
+        context.Log() << generators[i]->Log();
+        ok = generated && generators[i]->Write(scenes, sections, texts) && ok;
+        if (generated && !previewFolder.empty()) {
+            std::string const bytes = generators[i]->Preview().EncodePng();
+            std::ofstream(previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
     }
-    return context.WriteFile(LOCATION_STORE, XmlElement::Document({scenes, texts})) &&
+    return ok && context.WriteFile(LOCATION_STORE, XmlElement::Document({scenes, texts})) &&
            context.WriteFile(LOCATION_SECTIONS, XmlElement::Document({sections})) && WriteLicences(context);
 }
 

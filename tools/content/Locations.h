@@ -25,7 +25,8 @@ std::string LocationFileName(std::string id);
 std::string LocationSection(int number, std::string const& id);
 
 /// Generates every story location from input/catalogue.txt and input/locations/;
-/// false, with the reason logged, when one of them can't be made.
-bool GenerateLocations(ContentContext& context);
+/// false, with the reason logged, when one of them can't be made. With a preview folder,
+/// each location as a round shows it goes there too, as <id>.png, for reviewing by eye.
+bool GenerateLocations(ContentContext& context, std::string const& previewFolder = std::string());
 
 } // namespace Varnel5Content

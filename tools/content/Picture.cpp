@@ -63,12 +63,17 @@ std::uint32_t Picture::At(int x, int y) const
 
 Picture Picture::Cropped() const
 {
-    if (m_Surface)
-        cairo_surface_flush(m_Surface);
-    int left = Width(), top = Height(), right = -1, bottom = -1;
-    for (int y = 0; y < Height(); ++y) {
-        for (int x = 0; x < Width(); ++x) {
-            if (Alpha(At(x, y)) == 0)
+    if (IsEmpty())
+        return Picture();
+    cairo_surface_flush(m_Surface);
+    int const width = Width(), height = Height();
+    unsigned char const* const data = cairo_image_surface_get_data(m_Surface);
+    int const stride = cairo_image_surface_get_stride(m_Surface);
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        auto const* const row = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if (Alpha(row[x]) == 0)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);

@@ -1,4 +1,4 @@
-// orv2-content --input <dir> --out <dir> [--data <dir>] [--contact-sheet <file>]
+// orv2-content --input <dir> --out <dir> [--data <dir>] [--contact-sheet <file>] [--room-previews <dir>]
 //
 // Generates the game's data from the hand-written inputs and free sources into the out
 // folder, mirrors the repository's hand-written data (--data, by default the data folder
@@ -40,6 +40,7 @@ struct Options {
     fs::path out;
     fs::path data;
     fs::path contactSheet;
+    fs::path roomPreviews;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -55,6 +56,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.data = value;
         } else if (key == "--contact-sheet") {
             options.contactSheet = value;
+        } else if (key == "--room-previews") {
+            options.roomPreviews = value;
         } else {
             return false;
         }
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: orv2-content --input <dir> --out <dir> [--data <dir>] [--contact-sheet <file>]\n";
+        std::cerr << "usage: orv2-content --input <dir> --out <dir> [--data <dir>] [--contact-sheet <file>] "
+                     "[--room-previews <dir>]\n";
         return 2;
     }
     std::error_code error;
@@ -109,7 +113,7 @@ int main(int argc, char** argv)
     ok = GenerateStartScreens(context, resources, licences) && ok;
     ok = resources.Write(context) && ok;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
-    ok = GenerateLocations(context) && ok;
+    ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
 #endif
     // Last: the list names every licence in the data, also those other generators copied.
     ok = licences.Write(context) && ok;
