@@ -82,7 +82,7 @@ double Jar(RoomCanvas const& canvas, double x, double base, double depth, double
 {
     Rng& rng = canvas.Random();
     cairo_t* const cr = canvas.Cr();
-    double const h = std::min(tallest, Size(glass > 0 ? 28 : 12, depth) * rng.Range(0.85, 1.1));
+    double const h = std::min(tallest, Size(glass > 0 ? 28 : 17, depth) * rng.Range(0.85, 1.1));
     bool const bottle = glass > 0;
     double const w = bottle ? h * 0.32 : h * 0.72;
     Rgb const tint = bottle ? GLASS[rng.Int(0, 3)] : Pick(rng);
@@ -289,9 +289,55 @@ void ClutterPainter::PaintSupport(RoomCanvas const& canvas, Support const& suppo
             x += std::max(used * 0.7, 12.0);
         }
         break;
-    case Support::FLOOR:
     case Support::HOOK:
+        HangThings(canvas, support);
         break;
+    case Support::FLOOR:
+        break;
+    }
+}
+
+void ClutterPainter::HangThings(RoomCanvas const& canvas, Support const& support) const
+{
+    Rng& rng = canvas.Random();
+    cairo_t* const cr = canvas.Cr();
+    bool const towels = std::find(m_Recipe.clutter.begin(), m_Recipe.clutter.end(), "towels") != m_Recipe.clutter.end();
+    for (double x = support.left + rng.Range(0, 40); x < support.right - 20; x += rng.Range(60, 130)) {
+        double const peg = rng.Int(support.back, support.front);
+        double const room = support.limit - peg;
+        if (room < 20)
+            break;
+        double used = 0;
+        if (towels || m_Props.empty()) {
+            // A towel folded over its peg.
+            double const w = Size(30, support.depth) * 0.8, h = std::min(room, w * rng.Range(1.2, 1.8));
+            Rgb const colour = rng.Unit() < 0.4 ? Rgb{0.95, 0.95, 0.93} : Pick(rng);
+            canvas.Gradient(x, peg, w, h, RoomCanvas::Shade(colour, 1.05), RoomCanvas::Shade(colour, 0.78));
+            canvas.Rect(x, peg + h - 8, w, 3, RoomCanvas::Shade(colour, 0.6), 0.7);
+            canvas.Rect(x + w * 0.2, peg, w * 0.6, 5, RoomCanvas::Shade(colour, 1.2));
+            used = w;
+        } else {
+            Prop const& prop = m_Props[m_NextProp++ % m_Props.size()];
+            double const longest = std::max(prop.picture->Width(), prop.picture->Height());
+            double const scale = std::min(Size(prop.centimetres, support.depth) / longest, room / prop.picture->Height());
+            used = prop.picture->Width() * scale;
+            if (used < 8)
+                continue;
+            canvas.Shadow(x + used / 2 + 3, peg + prop.picture->Height() * scale / 2 + 4, used * 0.45,
+                          prop.picture->Height() * scale * 0.45, 0.25);
+            cairo_save(cr);
+            cairo_translate(cr, x, peg);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, prop.picture->Surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        // The peg it hangs from.
+        cairo_set_source_rgb(cr, 0.35, 0.33, 0.3);
+        cairo_rectangle(cr, x + used / 2 - 1.5, peg - 5, 3, 8);
+        cairo_fill(cr);
+        x += used;
     }
 }
 

@@ -38,6 +38,8 @@ private:
     /// Draws one run of a clutter kind standing at (x, base); the width it took.
     double Run(RoomCanvas const& canvas, std::string const& kind, double x, double base, double depth,
                double tallest, double room) const;
+    /// Towels or props hanging from pegs along a rail or board, between the items' places.
+    void HangThings(RoomCanvas const& canvas, RoomLayout::Support const& support) const;
     double DrawProp(RoomCanvas const& canvas, Prop const& prop, double x, double base, double depth,
                     double tallest, double tilt) const;
 

@@ -1,7 +1,6 @@
 #include "tools/content/ItemPlacer.h"
 
 #include "tools/content/ContentContext.h"
-#include "tools/content/RoomCanvas.h"
 #include "tools/content/RoomLight.h"
 
 #include <algorithm>

@@ -100,11 +100,9 @@ public:
     void PaintSupports(Picture& room) const;
     /// Tints every node with the room's light where it stands.
     void Light(RoomLight const& light);
-    /// Sorts the nodes into drawing order, composes them over the room and measures each
-    /// one; the composed scene.
+    /// Sorts the nodes into drawing order, composes them over the room as the engine draws
+    /// them and measures each one; the composed scene.
     Picture Measure(Picture const& room);
-    /// The scene as the engine draws it: the room and every node over it.
-    Picture Compose(Picture const& room) const;
 
     /// In drawing order after Measure.
     std::vector<Item> const& Items() const { return m_Items; }
@@ -115,6 +113,7 @@ private:
     using MaskCache = std::map<std::pair<int, int>, Mask>;
 
     bool TryOn(Item& item, int supportIndex, MaskCache& masks);
+    Picture Compose(Picture const& room) const;
     bool Fits(Item const& item, bool cover) const;
     void Accept(Item item);
 

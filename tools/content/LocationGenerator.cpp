@@ -206,7 +206,7 @@ std::string LocationGenerator::PictureName(Picture const* picture) const
             return name;
     }
     for (auto const& [name, piece] : m_Pieces) {
-        if (piece == picture)
+        if (&piece == picture)
             return name;
     }
     return std::string();
@@ -275,7 +275,7 @@ bool LocationGenerator::KeepPictures(SheetPacker& packer, Picture const& room)
     for (auto const& [name, picture] : m_Pictures)
         packer.Add(name, *picture);
     for (auto const& [name, picture] : m_Pieces)
-        packer.Add(name, *picture);
+        packer.Add(name, picture);
     if (!packer.Pack()) {
         m_Log << "locations: " << m_Recipe.id << ": a picture is larger than a sheet\n";
         return false;
@@ -336,8 +336,7 @@ bool LocationGenerator::Generate()
     for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
         std::string const name = "front_" + std::to_string(i + 1);
         pieceNames.push_back(name);
-        piecePictures.push_back(&layout.pieces[i].picture);
-        m_Pieces[name] = &layout.pieces[i].picture;
+        piecePictures.push_back(&(m_Pieces[name] = std::move(layout.pieces[i].picture)));
     }
     ItemPlacer placer(layout, m_Rng);
     placer.AddPieces(pieceNames, piecePictures);

@@ -68,7 +68,7 @@ private:
     std::vector<Group> m_Groups;
     std::map<std::string, std::unique_ptr<Picture>> m_Pictures;
     /// Foreground pieces of the room, by the names their pictures have in the sheets.
-    std::map<std::string, Picture const*> m_Pieces;
+    std::map<std::string, Picture> m_Pieces;
     Picture m_Preview;
     /// What Write writes: files by their path in the data, and the store elements.
     std::vector<std::pair<std::string, std::string>> m_Files;

@@ -15,7 +15,7 @@ char const* const FURNITURE_KINDS[] = {
     "awning", "beam",  "mirror",   "shelf",   "bookcase",  "counter", "table",   "desk",       "cabinet",
     "crate",  "basket", "box",     "barrel",  "pegboard",  "hooks",   "stool",   "chair",      "sofa",
     "bed",    "pooltable", "lockers", "rack", "fireplace", "jukebox", "bicycle", "tyres",      "barberchair",
-    "trunk",  "freezer",
+    "trunk",  "freezer", "bunting",
 };
 
 /// Words that switch a piece's options; any other word is a text the piece shows.

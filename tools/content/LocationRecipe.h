@@ -13,6 +13,11 @@
 //   clutter <kind>...                 what fills the shelves besides the items: books, jars,
 //                                     bottles, boxes, plates, papers, towels, tins, toys
 //   <furniture> x y width height [#colour [#colour]] [count] [word | "text"]...
+//     on the walls: window, door, frame, poster, board, sign, clock, lamp, awning, beam,
+//     mirror, bunting; on the floor: rug; offering surfaces: shelf, bookcase, counter, table,
+//     desk, cabinet, stool, chair, sofa, bed, pooltable, lockers, rack, fireplace, trunk,
+//     freezer, barrel; containers: crate, basket, box; pegs: pegboard, hooks; and the
+//     furnishings jukebox, bicycle, tyres and barberchair
 // Furniture is drawn in order, so later pieces stand in front of earlier ones; what each
 // kind does with its box, count and words is RoomPainter's.
 

@@ -5,6 +5,7 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/LocationGenerator.h"
 #include "tools/content/LocationRecipe.h"
+#include "tools/content/Picture.h"
 #include "tools/content/RoomPainter.h"
 #include "tools/content/XmlElement.h"
 
@@ -58,6 +59,15 @@ bool WriteLicences(ContentContext const& context)
     return true;
 }
 
+/// Previews: each room, and all on one sheet at half size, four to a row.
+constexpr int PREVIEW_COLUMNS = 4;
+
+void WritePreview(std::string const& path, Picture const& picture)
+{
+    std::string const bytes = picture.EncodePng();
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 } // namespace
 
 std::string LocationFileName(std::string id)
@@ -99,16 +109,28 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
     XmlElement texts("Node", "properties");
     XmlElement sections("Vector", "Sections");
     bool ok = true;
+    Picture sheet(PREVIEW_COLUMNS * RoomPainter::WIDTH / 2,
+                  (STORY_LOCATION_COUNT + PREVIEW_COLUMNS - 1) / PREVIEW_COLUMNS * RoomPainter::HEIGHT / 2);
+    cairo_t* const cr = cairo_create(sheet.Surface());
     for (std::size_t i = 0; i < generators.size(); ++i) {
         bool const generated = made[i].get();
         context.Log() << generators[i]->Log();
         ok = generated && generators[i]->Write(scenes, sections, texts) && ok;
         if (generated && !previewFolder.empty()) {
-            std::string const bytes = generators[i]->Preview().EncodePng();
-            std::ofstream(previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", std::ios::binary)
-                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            Picture const& preview = generators[i]->Preview();
+            WritePreview(previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", preview);
+            cairo_save(cr);
+            cairo_translate(cr, static_cast<double>(i % PREVIEW_COLUMNS) * RoomPainter::WIDTH / 2,
+                            static_cast<double>(i / PREVIEW_COLUMNS) * RoomPainter::HEIGHT / 2);
+            cairo_scale(cr, 0.5, 0.5);
+            cairo_set_source_surface(cr, preview.Surface(), 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
         }
     }
+    cairo_destroy(cr);
+    if (!previewFolder.empty())
+        WritePreview(previewFolder + "/rooms.png", sheet);
     return ok && context.WriteFile(LOCATION_STORE, XmlElement::Document({scenes, texts})) &&
            context.WriteFile(LOCATION_SECTIONS, XmlElement::Document({sections})) && WriteLicences(context);
 }

@@ -25,13 +25,6 @@ void RoomLayout::Occupy(Box const& area, int foot)
     }
 }
 
-int RoomLayout::FootAt(int x, int y) const
-{
-    if (m_Feet.empty() || x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
-        return 0;
-    return m_Feet[static_cast<std::size_t>(y) * WIDTH + x];
-}
-
 unsigned short const* RoomLayout::FeetRow(int y) const
 {
     if (m_Feet.empty() || y < 0 || y >= HEIGHT)

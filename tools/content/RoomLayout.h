@@ -52,9 +52,8 @@ public:
     /// Marks a piece of furniture's area as standing on the floor at `foot`: nothing that
     /// stands further back may show over it.
     void Occupy(Box const& area, int foot);
-    /// The foot of the furniture in front at (x, y); 0 where only walls and floor are.
-    int FootAt(int x, int y) const;
-    /// The feet of a whole row of the room, or null when nothing stands in the room.
+    /// The feet of the furniture in front along a row of the room (0 where only walls and
+    /// floor are), or null when nothing stands in the room.
     unsigned short const* FeetRow(int y) const;
 
     /// The scale of something standing on the floor with its base at y.

@@ -680,6 +680,39 @@ void PaintBeam(RoomCanvas const& canvas, Furniture const& piece)
     canvas.Grain(b.x, b.y, b.width, b.height, piece.colour, false);
 }
 
+/// A string of pennants sagging between two nails.
+void PaintBunting(RoomCanvas const& canvas, Furniture const& piece)
+{
+    cairo_t* const cr = canvas.Cr();
+    Box const& b = piece.box;
+    int const flags = std::max(3, b.width / 34);
+    auto const sag = [&](double t) { return b.y + 4 * b.height * t * (1 - t); };
+    Rgb const colours[] = {piece.colour, piece.accent, Rgb{0.97, 0.95, 0.88}};
+    for (int i = 0; i < flags; ++i) {
+        double const t0 = (i + 0.1) / flags, t1 = (i + 0.9) / flags, tm = (i + 0.5) / flags;
+        double const x0 = b.x + t0 * b.width, x1 = b.x + t1 * b.width, xm = b.x + tm * b.width;
+        double const y0 = sag(t0), y1 = sag(t1);
+        canvas.Source(Rgb{0, 0, 0}, 0.15);
+        cairo_move_to(cr, x0 + 3, y0 + 4);
+        cairo_line_to(cr, x1 + 3, y1 + 4);
+        cairo_line_to(cr, xm + 3, (y0 + y1) / 2 + 30 + 4);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        canvas.Source(colours[i % 3]);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, xm, (y0 + y1) / 2 + 30);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 0.3, 0.25, 0.2);
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, b.x, b.y);
+    for (int i = 1; i <= 24; ++i)
+        cairo_line_to(cr, b.x + b.width * i / 24.0, sag(i / 24.0));
+    cairo_stroke(cr);
+}
+
 void PaintMirror(RoomCanvas const& canvas, Furniture const& piece)
 {
     cairo_t* const cr = canvas.Cr();
@@ -765,6 +798,8 @@ bool RoomPainter::PaintWallPiece(Context const& context, Furniture const& piece)
         PaintBeam(canvas, piece);
     else if (kind == "mirror")
         PaintMirror(canvas, piece);
+    else if (kind == "bunting")
+        PaintBunting(canvas, piece);
     else
         return false;
     return true;
