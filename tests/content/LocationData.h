@@ -11,7 +11,9 @@
 #include "engine/io/DataManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/sprite/Sprite.h"
 
 #include <set>
 #include <string>
@@ -55,13 +57,13 @@ inline std::vector<Placed> LocationComponents(char const* location)
                     node->GetValue("x")->ToInt(), node->GetValue("y")->ToInt(),
                     node->GetValue("findableItemType")->ToInt(),
                     node->HasProperty("groupIDnum") ? node->GetValue("groupIDnum")->ToInt() : -1};
-        if (node->HasProperty("rotation"))
-            item.rotation = node->GetValue("rotation")->ToFloat();
-        if (node->HasProperty("scale"))
-            item.scale = node->GetValue("scale")->ToFloat();
-        item.pivotCentre = node->GetPropString("pivotpoint") == "center";
-        if (node->HasProperty("color"))
-            item.colour = static_cast<unsigned>(node->GetValue("color")->ToInt());
+        if (node->HasProperty(Orv2::PROP_ROTATION))
+            item.rotation = node->GetValue(Orv2::PROP_ROTATION)->ToFloat();
+        if (node->HasProperty(Orv2::PROP_SCALE))
+            item.scale = node->GetValue(Orv2::PROP_SCALE)->ToFloat();
+        item.pivotCentre = node->GetPropString(Orv2::PROP_PIVOTPOINT) == Orv2::g_AnchorKeywords[Orv2::ANCHOR_CENTER];
+        if (node->HasProperty(Orv2::PROP_COLOR))
+            item.colour = static_cast<unsigned>(node->GetValue(Orv2::PROP_COLOR)->ToInt());
         placed.push_back(item);
     }
     return placed;

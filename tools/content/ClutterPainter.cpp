@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Varnel5Content {
 
@@ -194,6 +195,7 @@ double Tins(RoomCanvas const& canvas, double x, double base, double depth, doubl
 ClutterPainter::ClutterPainter(LocationRecipe const& recipe, RoomLayout const& layout, std::vector<Prop> props)
     : m_Recipe(recipe), m_Layout(layout), m_Props(std::move(props))
 {
+    std::copy_if(m_Props.begin(), m_Props.end(), std::back_inserter(m_Hanging), [](Prop const& prop) { return prop.hangs; });
 }
 
 double ClutterPainter::DrawProp(RoomCanvas const& canvas, Prop const& prop, double x, double base, double depth,
@@ -308,7 +310,7 @@ void ClutterPainter::HangThings(RoomCanvas const& canvas, Support const& support
         if (room < 20)
             break;
         double used = 0;
-        if (towels || m_Props.empty()) {
+        if (towels || m_Hanging.empty()) {
             // A towel folded over its peg.
             double const w = Size(30, support.depth) * 0.8, h = std::min(room, w * rng.Range(1.2, 1.8));
             Rgb const colour = rng.Unit() < 0.4 ? Rgb{0.95, 0.95, 0.93} : Pick(rng);
@@ -317,7 +319,7 @@ void ClutterPainter::HangThings(RoomCanvas const& canvas, Support const& support
             canvas.Rect(x + w * 0.2, peg, w * 0.6, 5, RoomCanvas::Shade(colour, 1.2));
             used = w;
         } else {
-            Prop const& prop = m_Props[m_NextProp++ % m_Props.size()];
+            Prop const& prop = m_Hanging[m_NextHanging++ % m_Hanging.size()];
             double const longest = std::max(prop.picture->Width(), prop.picture->Height());
             double const scale = std::min(Size(prop.centimetres, support.depth) / longest, room / prop.picture->Height());
             used = prop.picture->Width() * scale;

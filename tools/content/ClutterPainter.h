@@ -18,10 +18,12 @@ class RoomCanvas;
 
 class ClutterPainter {
 public:
-    /// A picture of a thing that is not asked for, and its size in life.
+    /// A picture of a thing that is not asked for, its size in life, and whether it may
+    /// hang from a peg.
     struct Prop {
         Picture const* picture;
         double centimetres;
+        bool hangs;
     };
 
     ClutterPainter(LocationRecipe const& recipe, RoomLayout const& layout, std::vector<Prop> props);
@@ -46,7 +48,9 @@ private:
     LocationRecipe const& m_Recipe;
     RoomLayout const& m_Layout;
     std::vector<Prop> m_Props;
+    std::vector<Prop> m_Hanging;
     mutable std::size_t m_NextProp = 0;
+    mutable std::size_t m_NextHanging = 0;
 };
 
 } // namespace Varnel5Content

@@ -51,6 +51,9 @@ constexpr int PHOTO_BORDER = 8;
 constexpr int PROPS = 26;
 constexpr int PROP_SIDE = 96;
 
+/// The catalogue's role of things that may hang from a peg.
+constexpr char const* ROLE_HANGS = "hangs";
+
 /// The node keys of how an item lies in its room and takes its light.
 constexpr char const* KEY_ROTATION = "rotation";
 constexpr char const* KEY_SCALE = "scale";
@@ -225,7 +228,7 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
             item.type = ItemPlacer::TYPE_REQUESTED;
             item.group = static_cast<int>(group);
             item.centimetres = entry.centimetres;
-            item.hangs = entry.HasRole("hangs");
+            item.hangs = entry.HasRole(ROLE_HANGS);
             items.push_back(item);
         }
     }
@@ -326,7 +329,7 @@ bool LocationGenerator::Generate()
         propPictures.push_back(m_Renderer.Render(*entry, PROP_SIDE));
     for (std::size_t i = 0; i < propEntries.size(); ++i) {
         if (!propPictures[i].IsEmpty())
-            props.push_back({&propPictures[i], propEntries[i]->centimetres});
+            props.push_back({&propPictures[i], propEntries[i]->centimetres, propEntries[i]->HasRole(ROLE_HANGS)});
     }
     RoomLayout layout;
     ClutterPainter const clutter(m_Recipe, layout, props);

@@ -124,8 +124,10 @@ bool LocationRecipe::Parse(std::string const& text, std::string& error)
             ok = f.size() == 4 && ReadRgb(f[1], wall) && ReadRgb(f[3], wallAccent);
             wallPattern = ok ? f[2] : wallPattern;
         } else if (key == "floor") {
-            ok = f.size() == 4 && ReadInt(f, 1, floorTop) && ReadRgb(f[2], floor);
+            ok = (f.size() == 4 || f.size() == 5) && ReadInt(f, 1, floorTop) && ReadRgb(f[2], floor);
             floorPattern = ok ? f[3] : floorPattern;
+            hasFloorAccent = ok && f.size() == 5;
+            ok = ok && (!hasFloorAccent || ReadRgb(f[4], floorAccent));
         } else if (key == "room") {
             ok = f.size() == 3 && ReadInt(f, 1, backLeft) && ReadInt(f, 2, backRight) && 0 <= backLeft &&
                  backLeft < backRight && backRight <= 800;

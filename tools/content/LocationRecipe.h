@@ -7,7 +7,8 @@
 //   wood #RRGGBB                      the default colour of the furniture after it
 //   wall #base <pattern> #accent      plain, stripes, dots, bricks, planks, diamonds, tiles,
 //                                     logs or panels
-//   floor <top y> #colour <pattern>   boards, tiles, checks, carpet, concrete or plain
+//   floor <top y> #colour <pattern> [#colour]   boards, tiles, checks (of the two colours),
+//                                     carpet, concrete or plain
 //   room <left> <right>               the back wall's edges; side walls fill the rest
 //   light #colour <x> <y>             the colour of the room's light and where it falls from
 //   clutter <kind>...                 what fills the shelves besides the items: books, jars,
@@ -67,6 +68,9 @@ public:
     std::string wallPattern = "plain";
     int floorTop = 420;
     Rgb floor;
+    /// The other colour of a checked floor; none when the line gives none.
+    Rgb floorAccent;
+    bool hasFloorAccent = false;
     std::string floorPattern = "boards";
     int backLeft = 0;
     int backRight = 800;

@@ -229,7 +229,9 @@ void PaintFloor(RoomCanvas const& canvas, LocationRecipe const& recipe)
         }
     } else if (pattern == "tiles" || pattern == "checks") {
         double const size = pattern == "tiles" ? 60 : 70;
-        Rgb const other = pattern == "checks" ? RoomCanvas::Shade(recipe.floor, 0.2) : RoomCanvas::Shade(recipe.floor, 0.9);
+        Rgb const other = recipe.hasFloorAccent    ? recipe.floorAccent
+                          : pattern == "checks" ? RoomCanvas::Shade(recipe.floor, 0.2)
+                                                : RoomCanvas::Shade(recipe.floor, 0.9);
         canvas.Source(other);
         int row = 0;
         for (double d = 0; d < nearest; d += size, ++row) {
