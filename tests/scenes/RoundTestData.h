@@ -119,6 +119,33 @@ inline char const* const SOUNDS[] = {
     "SFX_UI_lose_hint",
 };
 
+/// A picture of that size, every pixel white at that opacity (0 to 255).
+inline Orv2::SmartPtr<Orv2::Image> Picture(int width, int height, unsigned int alpha = 255)
+{
+    auto* const data = new GraphicsTest::MemoryImageData(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            *data->GetPixelData<unsigned int>(x, y) = alpha << 24 | 0xFFFFFFu;
+    }
+    return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
+}
+
+/// A findable item as the data describes one; a group number of -1 is left out.
+inline Orv2::SmartPtr<Varnel5::FindableItem> MakeItem(std::string const& name, int type, int group = -1,
+                                                      std::string const& image = std::string())
+{
+    Orv2::SmartPtr<Orv2::PropertyNode> const node(new Orv2::PropertyNode(name, "FindableItem"));
+    node->InsertProperty(new Orv2::PropertyValue("name", name, true));
+    node->InsertProperty(new Orv2::PropertyValue(Varnel5::FindableItem::PROP_FINDABLE_ITEM_TYPE,
+                                                 std::to_string(type), true));
+    if (group >= 0)
+        node->InsertProperty(
+            new Orv2::PropertyValue(Varnel5::FindableItem::PROP_GROUP_ID, std::to_string(group), true));
+    if (!image.empty())
+        node->InsertProperty(new Orv2::PropertyValue("image", image, true));
+    return Orv2::SmartPtr<Varnel5::FindableItem>(new Varnel5::FindableItem(node));
+}
+
 /// "ICE" (location 3) and "COR" (the bonus scene 13) are rounds of 800 x 600 with a timer
 /// label; the places a round leaves for are logged scenes.
 inline char const SCENES[] = R"(
@@ -210,6 +237,7 @@ protected:
         manager->OnUpdate(16);
         EXPECT_EQ(manager->GetCurrentMainScene(), round);
         SceneTest::g_Log.clear();
+        g_Calls.clear();
         return round;
     }
 
@@ -236,33 +264,6 @@ protected:
                 id, new Orv2::MouseMessageData(x, y, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false)));
             Orv2::InputHandler::g_Instance->OnUpdate(16);
         }
-    }
-
-    /// A picture of that size, every pixel white at that opacity (0 to 255).
-    static Orv2::SmartPtr<Orv2::Image> Picture(int width, int height, unsigned int alpha = 255)
-    {
-        auto* const data = new GraphicsTest::MemoryImageData(width, height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                *data->GetPixelData<unsigned int>(x, y) = alpha << 24 | 0xFFFFFFu;
-        }
-        return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
-    }
-
-    /// A findable item as the data describes one; a group number of -1 is left out.
-    static Orv2::SmartPtr<Varnel5::FindableItem> MakeItem(std::string const& name, int type, int group = -1,
-                                                          std::string const& image = std::string())
-    {
-        Orv2::SmartPtr<Orv2::PropertyNode> const node(new Orv2::PropertyNode(name, "FindableItem"));
-        node->InsertProperty(new Orv2::PropertyValue("name", name, true));
-        node->InsertProperty(new Orv2::PropertyValue(Varnel5::FindableItem::PROP_FINDABLE_ITEM_TYPE,
-                                                     std::to_string(type), true));
-        if (group >= 0)
-            node->InsertProperty(
-                new Orv2::PropertyValue(Varnel5::FindableItem::PROP_GROUP_ID, std::to_string(group), true));
-        if (!image.empty())
-            node->InsertProperty(new Orv2::PropertyValue("image", image, true));
-        return Orv2::SmartPtr<Varnel5::FindableItem>(new Varnel5::FindableItem(node));
     }
 
     /// The item showing the picture at (x, y), added to the round's components as the data's are.

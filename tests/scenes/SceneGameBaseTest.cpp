@@ -12,6 +12,8 @@
 #include <string>
 
 using RoundTest::g_Calls;
+using RoundTest::MakeItem;
+using RoundTest::Picture;
 using RoundTest::TestRound;
 using Varnel5::SceneGameBase;
 
@@ -41,6 +43,25 @@ TEST(SceneGameBase, LocationIsThePlaceOfTheNodeNameAmongTheIdentifiers)
         Orv2::SmartPtr<TestRound> const round(new TestRound(description));
         EXPECT_EQ(round->GetLocation(), c.location) << c.name;
     }
+}
+
+TEST_F(SceneGameBaseFixture, TheSparkleIsInFrontOfAllAndTheWarningBehindTheClock)
+{
+    Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
+        "round.xml", std::string("<root><Node id=\"scenes\">") + RoundTest::SCENES + "</Node></root>"));
+    Orv2::DataManager::g_Instance->Reload();
+    auto* const round = Orv2::CheckCast<TestRound>(manager->CreateScene("ICE"));
+    ASSERT_NE(round, nullptr);
+    round->OnActivate();
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"BuildItems"});
+    Orv2::GameNode const* last = round->GetFirstChild();
+    while (last->GetNextSibling())
+        last = last->GetNextSibling();
+    EXPECT_EQ(last, round->GetSparkle());
+    EXPECT_FLOAT_EQ(round->GetSparkle()->GetColor().GetAlpha(), 0.0f);
+    EXPECT_EQ(round->GetLowTimeOverlay()->GetNextSibling(), round->GetTimerLabel());
+    EXPECT_FLOAT_EQ(round->GetLowTimeOverlay()->GetColor().GetAlpha(), 0.0f);
+    round->OnDeactivate();
 }
 
 TEST_F(SceneGameBaseFixture, PressesOnNoItemAreBadClicksOnlyInsideThePlayArea)
