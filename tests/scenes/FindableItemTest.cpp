@@ -87,7 +87,8 @@ TEST(FindableItem, TheNumberFollowsTheFirstUnderscoreAndSpecialItemsKeepTheirRan
         s_Diagnostics.clear();
         Orv2::SmartPtr<FindableItem> const item = MakeItem(c.name, c.type, 5);
         EXPECT_EQ(item->GetItemNumber(), c.number) << c.name << " of kind " << c.type;
-        bool const ignored = FindableItem::GetSpecialItemCount(static_cast<Varnel5::eFIType>(c.type)) > 0 && c.number < 0;
+        bool const ignored =
+            FindableItem::GetSpecialItemCount(static_cast<Varnel5::eFIType>(c.type)) > 0 && c.number < 0;
         EXPECT_EQ(s_Diagnostics.find(c.name) != std::string::npos, ignored) << s_Diagnostics;
         EXPECT_EQ(item->GetGroupId(), c.type == Varnel5::FI_TYPE_REQUESTED ? 5 : -1) << c.name;
     }

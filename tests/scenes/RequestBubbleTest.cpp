@@ -24,7 +24,8 @@ protected:
     {
         Fixture::SetUp();
         round = EnterRound("ICE", Varnel5::PLAY_MODE_STORY,
-                           R"(<String id="ITEMNAME_3_1">cup!cups@1</String><String id="ITEMNAME_3_2">saw!saws@2</String>)");
+                           R"(<String id="ITEMNAME_3_1">cup!cups@1</String>)"
+                           R"(<String id="ITEMNAME_3_2">saw!saws@2</String>)");
         ASSERT_NE(round, nullptr);
         round->Start();
         for (int i = 0; i < 3; ++i)

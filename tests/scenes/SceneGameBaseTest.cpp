@@ -30,7 +30,10 @@ protected:
         g_Calls.clear();
         return round;
     }
-    static int Count(std::string const& call) { return static_cast<int>(std::count(g_Calls.begin(), g_Calls.end(), call)); }
+    static int Count(std::string const& call)
+    {
+        return static_cast<int>(std::count(g_Calls.begin(), g_Calls.end(), call));
+    }
 };
 
 TEST(SceneGameBase, LocationIsThePlaceOfTheNodeNameAmongTheIdentifiers)
