@@ -106,7 +106,6 @@ public:
     }
     void SetTimeMs(int ms) { m_TimeMs = ms; }
     void SetRoundComplete(bool complete) { m_RoundComplete = complete; }
-    using SceneGameBase::IsInPlayArea;
 };
 
 inline Orv2::ObjectInitializer const g_TestRoundInitializer("TestRound", &TestRound::OnData);
