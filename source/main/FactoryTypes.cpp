@@ -15,6 +15,7 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -58,6 +59,7 @@ void RegisterFactoryTypes()
         {"SceneSplash", &SceneSplash::OnData},
         {"SceneLoad", &SceneLoad::OnData},
         {"SceneSelection", &SceneSelection::OnData},
+        {"FindableItem", &FindableItem::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -17,6 +17,7 @@
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -53,6 +54,7 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneSplash", Varnel5::SceneSplash::rtti},
         {"SceneLoad", Varnel5::SceneLoad::rtti},
         {"SceneSelection", Varnel5::SceneSelection::rtti},
+        {"FindableItem", Varnel5::FindableItem::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(
