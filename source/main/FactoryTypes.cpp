@@ -15,6 +15,8 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -58,6 +60,8 @@ void RegisterFactoryTypes()
         {"SceneSplash", &SceneSplash::OnData},
         {"SceneLoad", &SceneLoad::OnData},
         {"SceneSelection", &SceneSelection::OnData},
+        {"SceneBlitzMenu", &SceneBlitzMenu::OnData},
+        {"SceneBlitzTimes", &SceneBlitzTimes::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -17,6 +17,8 @@
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -53,6 +55,8 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneSplash", Varnel5::SceneSplash::rtti},
         {"SceneLoad", Varnel5::SceneLoad::rtti},
         {"SceneSelection", Varnel5::SceneSelection::rtti},
+        {"SceneBlitzMenu", Varnel5::SceneBlitzMenu::rtti},
+        {"SceneBlitzTimes", Varnel5::SceneBlitzTimes::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(
