@@ -20,6 +20,7 @@
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVarnel5.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
@@ -62,6 +63,7 @@ void RegisterFactoryTypes()
         {"SceneSelection", &SceneSelection::OnData},
         {"SceneBlitzMenu", &SceneBlitzMenu::OnData},
         {"SceneBlitzTimes", &SceneBlitzTimes::OnData},
+        {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -5,11 +5,12 @@
 
 namespace Varnel5 {
 
-/// The attic hub, through which every round of the game starts.
+/// The attic hub. For now only the start of a round, which every round's start goes
+/// through; the hub itself comes later.
 class SceneAttic {
 public:
-    /// Creates the round scene of the location, whose data name is the location's
-    /// identifier, and enters it. An identifier outside the location table does nothing.
+    /// Builds and enters the round of that location (a location identifier), round (1 to 5;
+    /// 0 for bonus and blitz rounds) and play mode.
     static void StartGame(Orv2::UTF8String location, unsigned int round, ePlayMode mode);
 };
 

@@ -270,6 +270,12 @@ void SceneBlitzTimes::ShowNewEntry(int level)
     m_HighlightLevel = level;
 }
 
+void SceneBlitzTimes::ShowNewEntryIn(Orv2::Scene* bestTimes, int level)
+{
+    if (auto* const scene = Orv2::CheckCast<SceneBlitzTimes>(bestTimes))
+        scene->ShowNewEntry(level);
+}
+
 void SceneBlitzTimes::UpdateOnlineInfo()
 {
     Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::g_Instance;

@@ -109,6 +109,8 @@ public:
     void SetLevel(int level);
     /// Shows the level and blinks the entry the round just added to its local table.
     void ShowNewEntry(int level);
+    /// The same for a scene made from the best-times description; another scene is left alone.
+    static void ShowNewEntryIn(Orv2::Scene* bestTimes, int level);
 
     /// A name from a table or the service as a row shows it: one line, no label escapes,
     /// at most MAX_NAME_CHARACTERS.

@@ -22,6 +22,7 @@
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/io/DataTestFolder.h"
@@ -57,6 +58,7 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneSelection", Varnel5::SceneSelection::rtti},
         {"SceneBlitzMenu", Varnel5::SceneBlitzMenu::rtti},
         {"SceneBlitzTimes", Varnel5::SceneBlitzTimes::rtti},
+        {"SceneTransitionTitle", Varnel5::SceneTransitionTitle::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(

@@ -118,7 +118,7 @@ protected:
         if (!scene)
             return nullptr;
         if (newEntryLevel != 0)
-            scene->ShowNewEntry(newEntryLevel);
+            SceneBlitzTimes::ShowNewEntryIn(scene, newEntryLevel);
         manager->EnterScene(scene);
         manager->OnUpdate(16);
         return scene;
