@@ -325,8 +325,8 @@ void SceneBlitzTimes::UpdateState()
             level->SetChecked(true);
             level->SetEnabled(false);
         } else {
-            level->SetEnabled(i == 0 ||
-                              (player && player->GetHighestCompletedLocationRound(location) >= NUM_ROUNDS_PER_LOCATION));
+            bool const done = player && player->GetHighestCompletedLocationRound(location) >= NUM_ROUNDS_PER_LOCATION;
+            level->SetEnabled(i == 0 || done);
         }
     }
     ShowFrame(m_LevelIcon, m_Level - 1);

@@ -103,7 +103,8 @@ void SceneTransitionTitle::OnEnter()
     m_TitleLabel = AddCardLabel(TITLE_Y, m_Title.GetBytes());
     m_TextLabel = AddCardLabel(TEXT_Y, m_Text.GetBytes());
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    if (Orv2::Image* const ornament = resources ? resources->GetImage(IMAGE_ORNAMENT, Orv2::SECTION_DEFAULT) : nullptr) {
+    Orv2::Image* const ornament = resources ? resources->GetImage(IMAGE_ORNAMENT, Orv2::SECTION_DEFAULT) : nullptr;
+    if (ornament) {
         m_Ornament = new Orv2::Sprite(centre, ORNAMENT_Y, ornament);
         Orv2::GameTree::LinkNodeUnder(m_Card, m_Ornament);
         m_Ornament->SetAnchorPoint(Orv2::ANCHOR_CENTER);

@@ -150,7 +150,8 @@ TEST(Varnel5MainConsent, SubmissionsGoOutOnlyForACurrentPlayerWhoAgreed)
         int answer; // -1 not asked, 0 declined, 1 agreed
     } cases[] = {{"Ann", 1}, {"Bob", -1}, {"Cid", 0}};
     for (auto const& c : cases) {
-        auto* const player = static_cast<Varnel5::Varnel5Player*>(players->AddPlayer(new Varnel5::Varnel5Player(c.name)));
+        auto* const player =
+            static_cast<Varnel5::Varnel5Player*>(players->AddPlayer(new Varnel5::Varnel5Player(c.name)));
         if (c.answer >= 0)
             player->SetShareOnline(c.answer == 1);
     }

@@ -76,7 +76,8 @@ TEST_F(SceneBlitzMenuTest, EachWindowFollowsItsLocationsRounds)
         int window;
         Window look;
     } cases[] = {
-        {"one round of location 2 played", [](auto& p) { p.SetRoundScore(2, 2, 4); }, 1, {true, false, "hidden", 1, true}},
+        {"one round of location 2 played", [](auto& p) { p.SetRoundScore(2, 2, 4); }, 1,
+         {true, false, "hidden", 1, true}},
         {"four rounds of location 2", [](auto& p) { for (int r = 1; r <= 4; ++r) p.SetRoundScore(2, r, 15); }, 1,
          {true, false, "hidden", 1, true}},
         // Window 4 is the fourth in the order of unlocking, whatever locations 7 and 5 show.
@@ -89,7 +90,11 @@ TEST_F(SceneBlitzMenuTest, EachWindowFollowsItsLocationsRounds)
              p.SetBlitzBestTime(11, 83000);
          },
          3, {true, true, "1:23", 10, false}},
-        {"a time on a location not yet playable", [](auto& p) { p.SetRoundScore(7, 1, 3); p.SetBlitzBestTime(7, 5000); },
+        {"a time on a location not yet playable",
+         [](auto& p) {
+             p.SetRoundScore(7, 1, 3);
+             p.SetBlitzBestTime(7, 5000);
+         },
          4, {true, false, "hidden", 6, true}},
         {"an hour, two minutes and five seconds", [](auto& p) { p.SetBlitzBestTime(1, 3725000); }, 0,
          {true, true, "1:2:05", 0, false}},

@@ -470,9 +470,9 @@ TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
     for (char const c : std::string("abcdefghijklmnopqrstuvwxyz."))
         chars += std::string("<Char c=\"") + c + "\" sx=\"0\" sy=\"0\" sw=\"10\" sh=\"10\" width=\"10\"/>";
     SmartPtr<Orv2::PropertyStore> const store(new Orv2::PropertyStore());
-    ASSERT_TRUE(store->ParseFromBuffer(("<root><Font id=\"font\" spacewidth=\"10\" lineheight=\"12\"><Vector id=\"chars\">" +
-                                        chars + "</Vector></Font></root>")
-                                           .c_str()));
+    std::string const xml = "<root><Font id=\"font\" spacewidth=\"10\" lineheight=\"12\"><Vector id=\"chars\">" +
+                            chars + "</Vector></Font></root>";
+    ASSERT_TRUE(store->ParseFromBuffer(xml.c_str()));
     SmartPtr<Orv2::FontBitmap> const font(new Orv2::FontBitmap(store->GetProperty("font")));
     name->SetFont(font);
     name->Update();
