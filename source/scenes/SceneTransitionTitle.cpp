@@ -131,7 +131,8 @@ void SceneTransitionTitle::Tick(int ms)
         if (m_TitleDelay <= 0) {
             m_Card->AddModifier(new Orv2::ModifierAlpha(0.0f, 1.0f, CARD_FADE_MS), true);
             // Landing on 0 counts as run out: the card must not fade in a second time.
-            m_TitleDelay = -1;
+            if (m_TitleDelay == 0)
+                m_TitleDelay = -1;
         }
     } else {
         m_ClickDelay -= ms;

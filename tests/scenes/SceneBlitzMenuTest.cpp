@@ -165,6 +165,22 @@ TEST_F(SceneBlitzMenuTest, OnlyALocationNumberFromOneToTwelveStartsARound)
     }
 }
 
+TEST_F(SceneBlitzMenuTest, AClickOnAPlayableWindowStartsItsRound)
+{
+    Varnel5Player* const ann = AddPlayer("Ann");
+    ann->SetRoundScore(2, 1, 10);
+    ann->SetTutorialAsSeen(Varnel5::TUT_BLITZ_MENU); // its box would take the clicks
+    SceneBlitzMenu* const menu = Enter<SceneBlitzMenu>("SCENE_BLITZ");
+    ASSERT_NE(menu, nullptr);
+    // The test data has no pictures: the buttons get a size of their own.
+    for (int window : {0, 1})
+        menu->GetLevelButton(window)->SetDimension(60.0f, 30.0f);
+    Click(62.0f + 170.0f + 10.0f + 5.0f, 103.0f + 69.0f + 5.0f); // window 1: shown, not yet playable
+    EXPECT_EQ(NextScene(), "SCENE_BLITZ");
+    Click(62.0f + 10.0f + 5.0f, 103.0f + 69.0f + 5.0f);
+    EXPECT_EQ(NextScene(), "LEM");
+}
+
 TEST_F(SceneBlitzMenuTest, ItsButtonsLeaveForTheMainMenuAndTheBestTimes)
 {
     const struct {

@@ -267,12 +267,17 @@ TEST_F(SceneBlitzTimesTest, LevelSwitchesFollowTheLocationsRoundsAndTakeOnlyLeve
     EXPECT_TRUE(scene->GetLevelSwitch(3)->IsEnabled()) << "location 11";
     for (int i : {1, 2, 4, 5, 11})
         EXPECT_FALSE(scene->GetLevelSwitch(i)->IsEnabled()) << i;
+    // The test data has no pictures: the switch gets a size of its own. The fourth lies
+    // in the second column of the second row.
+    scene->GetLevelSwitch(3)->SetDimension(150.0f, 40.0f);
+    Click(63.0f + 161.0f + 5.0f, 211.0f + 51.0f + 5.0f);
+    EXPECT_EQ(scene->GetLevel(), 11);
 
     const struct {
         char const* command;
         int level;
     } cases[] = {
-        {"SHOW_BLITZ_TIMES_11", 11}, {"SHOW_BLITZ_TIMES_13", 11}, {"SHOW_BLITZ_TIMES_0", 11},
+        {"SHOW_BLITZ_TIMES_13", 11}, {"SHOW_BLITZ_TIMES_0", 11},
         {"SHOW_BLITZ_TIMES_0x2", 11}, {"SHOW_BLITZ_TIMES_-1", 11}, {"xSHOW_BLITZ_TIMES_2", 11},
         {"SHOW_BLITZ_TIMES_2", 2},
     };
