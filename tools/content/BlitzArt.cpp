@@ -86,9 +86,26 @@ void RoomIn(cairo_t* cr, Picture const& room, double x, double y, double w, doub
     cairo_restore(cr);
 }
 
+/// The width a ticket's caption may take between its perforations.
+double TicketMargin(double h) { return std::max(h * 0.2 + 6, h * 0.45); }
+double TicketRoom(double w, double h) { return w - 2 * TicketMargin(h) - 6; }
+
+/// The caption size at which every location's name fits a ticket of that size: a family
+/// of tickets shows its names alike.
+double NamesSize(Fonts const& fonts, RoomPictures const& rooms, double w, double h)
+{
+    CairoSurfacePtr const scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    CairoPtr const cr(cairo_create(scratch.get()));
+    double size = h * 0.42;
+    for (int index = 0; index < rooms.Count(); ++index)
+        size = std::min(size, FittedSize(cr.get(), fonts.caption.Face(), rooms.Name(index), size, TicketRoom(w, h)));
+    return size;
+}
+
 /// A ticket with notched ends in one of a button's looks (normal, lit, pressed, disabled);
 /// `gilded` draws the ticket of the level shown, in gold.
-void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int state, bool gilded)
+void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int state, bool gilded,
+            double size = 0)
 {
     double const notch = h * 0.2, sink = state == 2 ? 1.5 : 0;
     Rgba paper = state == 1 ? Lighter(TICKET, 0.45) : state == 2 ? Darker(TICKET, 0.1) : TICKET;
@@ -120,7 +137,7 @@ void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double 
     Source(cr, ink);
     cairo_set_line_width(cr, gilded ? 2.5 : 1.5);
     cairo_stroke(cr);
-    double const margin = std::max(notch + 6, h * 0.45);
+    double const margin = TicketMargin(h);
     cairo_set_dash(cr, std::array<double, 2>{2.5, 3}.data(), 2, 0);
     for (double x : {margin, w - margin}) {
         cairo_move_to(cr, x, 4 + sink);
@@ -130,8 +147,8 @@ void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double 
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    double const room = w - 2 * margin - 6;
-    double const size = FittedSize(cr, fonts.caption.Face(), caption, h * 0.42, room);
+    if (size <= 0)
+        size = FittedSize(cr, fonts.caption.Face(), caption, h * 0.42, TicketRoom(w, h));
     CentredText(cr, fonts.caption.Face(), caption, size, w / 2, (h - 2) / 2 + size * 0.36 + sink, ink, {}, 0);
 }
 
@@ -188,9 +205,9 @@ bool DrawBoard(Tools const& tools, Row const& row)
         cairo_fill(cr);
         BrassFrame(cr, 0, 0, w, h, 8);
         std::string const title = row.More(0), line = row.More(1);
-        CentredText(cr, tools.fonts.title.Face(), title, 46, w / 2, 68, GOLD, {0.1, 0.03, 0.05, 0.9}, 4);
-        cairo_move_to(cr, w / 2 - 130, 80);
-        cairo_line_to(cr, w / 2 + 130, 80);
+        CentredText(cr, tools.fonts.title.Face(), title, 46, w / 2, 56, GOLD, {0.1, 0.03, 0.05, 0.9}, 4);
+        cairo_move_to(cr, w / 2 - 130, 66);
+        cairo_line_to(cr, w / 2 + 130, 66);
         cairo_pattern_t* const fade = cairo_pattern_create_linear(w / 2 - 130, 0, w / 2 + 130, 0);
         for (double const stop : {0.0, 0.5, 1.0})
             cairo_pattern_add_color_stop_rgba(fade, stop, GOLD.r, GOLD.g, GOLD.b, stop == 0.5 ? 1 : 0);
@@ -200,7 +217,7 @@ bool DrawBoard(Tools const& tools, Row const& row)
         cairo_stroke(cr);
         if (!line.empty()) {
             double const size = FittedSize(cr, tools.fonts.caption.Face(), line, 13, w - 80);
-            CentredText(cr, tools.fonts.caption.Face(), line, size, w / 2, 98, CREAM, {}, 0);
+            CentredText(cr, tools.fonts.caption.Face(), line, size, w / 2, 82, CREAM, {}, 0);
         }
     });
 }
@@ -301,10 +318,11 @@ bool DrawStars(Tools const& tools, Row const& row)
 /// One ticket per location, numbered by location, with its name.
 bool DrawLevelButtons(Tools const& tools, Row const& row)
 {
+    double const size = NamesSize(tools.fonts, tools.rooms, row.width, row.height);
     bool ok = true;
     for (int index = 0; index < tools.rooms.Count(); ++index) {
         ok = Frames(tools, row, row.name + std::to_string(index + 1), 4, [&](cairo_t* cr, int state) {
-            Ticket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, state, false);
+            Ticket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, state, false, size);
         }) && ok;
     }
     return ok;
@@ -319,25 +337,27 @@ bool DrawTicket(Tools const& tools, Row const& row)
 
 /// A switch's eight looks: unchecked normal, lit, pressed, disabled, then the same checked.
 /// A checked and disabled switch marks what is shown: a gilded ticket, never greyed.
-void SwitchTicket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int frame)
+void SwitchTicket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int frame,
+                  double size)
 {
     bool const checked = frame >= 4;
     int const state = frame % 4;
     if (!checked) {
-        Ticket(cr, fonts, caption, w, h, state, false);
+        Ticket(cr, fonts, caption, w, h, state, false, size);
         if (state == 3)
-            Padlock(cr, w - h * 0.3, h * 0.32, h * 0.42);
+            Padlock(cr, w - TicketMargin(h) / 2 - 1, h / 2 - 1, h * 0.4);
         return;
     }
-    Ticket(cr, fonts, caption, w, h, state == 3 ? 0 : state, true);
+    Ticket(cr, fonts, caption, w, h, state == 3 ? 0 : state, true, size);
 }
 
 bool DrawLevelSwitches(Tools const& tools, Row const& row)
 {
+    double const size = NamesSize(tools.fonts, tools.rooms, row.width, row.height);
     bool ok = true;
     for (int index = 0; index < tools.rooms.Count(); ++index) {
         ok = Frames(tools, row, row.name + std::to_string(index + 1), 8, [&](cairo_t* cr, int frame) {
-            SwitchTicket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, frame);
+            SwitchTicket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, frame, size);
         }) && ok;
     }
     return ok;
@@ -346,7 +366,7 @@ bool DrawLevelSwitches(Tools const& tools, Row const& row)
 bool DrawTab(Tools const& tools, Row const& row)
 {
     return Frames(tools, row, row.name, 8, [&](cairo_t* cr, int frame) {
-        SwitchTicket(cr, tools.fonts, row.More(0), row.width, row.height, frame);
+        SwitchTicket(cr, tools.fonts, row.More(0), row.width, row.height, frame, 0);
     });
 }
 

@@ -432,7 +432,8 @@ bool DrawBarStars(Painter const& painter, Item const& item, ResourceIndex& resou
             cairo_stroke(cr);
             return;
         }
-        Rgba const metal = frame == 2 ? Shade(painter.Colours()["face"], 0.2) : Metal(frame - 3);
+        // A served step is lit, so that it shows on the bar's dark wood.
+        Rgba const metal = frame == 2 ? Rgba{1.0, 0.92, 0.62, 1} : Metal(frame - 3);
         ShinyStar(cr, cx, cy, r * (frame >= 3 ? 0.85 : 1.0), metal);
     }, resources);
 }
