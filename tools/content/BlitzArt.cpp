@@ -81,7 +81,7 @@ void RoomIn(cairo_t* cr, Picture const& room, double x, double y, double w, doub
     cairo_translate(cr, x + (w - room.Width() * scale) / 2, y + (h - room.Height() * scale) / 2);
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, room.Surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -271,7 +271,7 @@ bool DrawIcons(Tools const& tools, Row const& row)
     return Frames(tools, row, row.name, count + 1, [&](cairo_t* cr, int frame) {
         double const w = row.width, h = row.height;
         if (frame < count) {
-            RoomIn(cr, tools.rooms.Room(frame), 0, 0, w, h);
+            RoomIn(cr, tools.rooms.HalfRoom(frame), 0, 0, w, h);
         } else {
             LinearSource(cr, 0, 0, 0, h, {0.2, 0.12, 0.16, 1}, {0.08, 0.04, 0.06, 1});
             cairo_paint(cr);
@@ -375,7 +375,7 @@ bool DrawRoomIcons(Tools const& tools, Row const& row)
 {
     return Frames(tools, row, row.name, tools.rooms.Count(), [&](cairo_t* cr, int frame) {
         double const w = row.width, h = row.height;
-        RoomIn(cr, tools.rooms.Room(frame), 4, 4, w - 8, h - 8);
+        RoomIn(cr, tools.rooms.HalfRoom(frame), 4, 4, w - 8, h - 8);
         BrassFrame(cr, 0, 0, w, h, 4);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -92,6 +93,7 @@ bool RoomPictures::Load(ContentContext const& context)
     std::string const scenes = ReadOut(context, LOCATION_STORE);
     std::string const sections = ReadOut(context, LOCATION_SECTIONS);
     m_Rooms.clear();
+    m_HalfRooms.clear();
     m_Names.clear();
     for (char const* id : STORY_LOCATIONS) {
         std::string const file = RoomFile(scenes, sections, id);
@@ -101,6 +103,7 @@ bool RoomPictures::Load(ContentContext const& context)
             context.Log() << "content: can't read the room or the name of the location " << id << '\n';
             return false;
         }
+        m_HalfRooms.push_back(room.ScaledTo(std::max(room.Width(), room.Height()) / 2));
         m_Rooms.push_back(std::move(room));
         m_Names.push_back(std::move(name));
     }

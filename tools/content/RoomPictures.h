@@ -20,11 +20,15 @@ public:
 
     /// Location index 0..11 in the game's order.
     Picture const& Room(int index) const { return m_Rooms.at(static_cast<std::size_t>(index)); }
+    /// The room at half its size, filtered once: the small pictures are made from it, which
+    /// spares a costly filter over the whole room for each of them.
+    Picture const& HalfRoom(int index) const { return m_HalfRooms.at(static_cast<std::size_t>(index)); }
     std::string const& Name(int index) const { return m_Names.at(static_cast<std::size_t>(index)); }
     int Count() const { return static_cast<int>(m_Rooms.size()); }
 
 private:
     std::vector<Picture> m_Rooms;
+    std::vector<Picture> m_HalfRooms;
     std::vector<std::string> m_Names;
 };
 

@@ -427,14 +427,14 @@ bool DrawCollectables(ContentContext const& context, Row const& row, Fonts const
             cairo_rectangle(cr, 0, 0, w, h);
             LinearSource(cr, 0, 0, w, h, {0.99, 0.98, 0.95, 1}, {0.92, 0.90, 0.85, 1});
             cairo_fill(cr);
-            Picture const& room = rooms.Room(index);
+            Picture const& room = rooms.HalfRoom(index);
             cairo_save(cr);
             cairo_rectangle(cr, border, border, inner, innerH);
             cairo_clip(cr);
             cairo_translate(cr, border, border);
             cairo_scale(cr, inner / room.Width(), innerH / room.Height());
             cairo_set_source_surface(cr, room.Surface(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
             cairo_rectangle(cr, border, border, inner, innerH);
