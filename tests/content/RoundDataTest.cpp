@@ -95,6 +95,39 @@ TEST_F(RoundStores, TheTutorialAndSharingBoxesCarryTheirOwnTexts)
     EXPECT_GE(share->GetImage()->GetFrameCount(), 6);
 }
 
+TEST_F(RoundStores, TheTutorialAndSharingBoxesKeepTheirTextsBetweenPictureAndButtons)
+{
+    std::vector<char const*> templates(std::begin(TUTORIAL_TEMPLATES), std::end(TUTORIAL_TEMPLATES));
+    templates.push_back(TEMPLATE_SHARE_TIMES);
+    for (char const* name : templates) {
+        SmartPtr<Orv2::BaseObject> const built(Orv2::DataManager::g_Instance->ConstructDialog(name));
+        auto* const box = Orv2::CheckCast<Orv2::Dialog>(built.Get());
+        ASSERT_NE(box, nullptr) << name;
+        auto* const message = Orv2::CheckCast<Orv2::Label>(box->GetChild("MESSAGE", true));
+        ASSERT_NE(message, nullptr) << name;
+        message->Update();
+        float const textTop = message->GetTop(), textBottom = textTop + message->GetHeight();
+        float buttonsTop = box->GetHeight();
+        for (char const* button : {"BUTTON_CENTER", "BUTTON_LEFT", "BUTTON_RIGHT"}) {
+            Orv2::GameNode const* const found = box->GetChild(button, true);
+            ASSERT_NE(found, nullptr) << name << " " << button;
+            buttonsTop = std::min(buttonsTop, found->GetParent()->GetY() + found->GetY());
+        }
+        EXPECT_LE(textBottom, buttonsTop) << name << ": the text runs into the buttons";
+        for (Orv2::GameNode* node = box->GetComponentsNode()->GetFirstChild(); node; node = node->GetNextSibling()) {
+            auto* const part = Orv2::CheckCast<Orv2::Sprite>(node);
+            if (!part || part == message || Orv2::CheckCast<Orv2::Label>(part) || !part->GetImage())
+                continue;
+            // Pictures grow about their anchor.
+            float const top = part->GetY() - part->GetAnchorPointY() * part->GetScaleY();
+            float const bottom = top + part->GetHeight() * part->GetScaleY();
+            bool const above = bottom <= textTop, between = top >= textBottom && bottom <= buttonsTop;
+            EXPECT_TRUE(above || between) << name << " " << part->GetName() << " lies over the text or the buttons";
+            EXPECT_GE(top, 0.0f) << name << " " << part->GetName();
+        }
+    }
+}
+
 TEST_F(RoundStores, EveryLocationSceneHoldsTheBarInFrontOfItsItems)
 {
     for (int location = 1; location <= NUM_STORY_LOCATIONS; ++location) {

@@ -356,3 +356,26 @@ TEST_F(RoundScreensDisplay, TheTitleCardsTextsStandOutOnBlack)
     EXPECT_LE(labels.front()->GetHeight(), font->GetLineHeight() * 1.5f) << title;
     Keep(Draw(card), "title-card.png");
 }
+
+TEST_F(RoundScreensDisplay, TheTutorialBoxesShowTheirTextsLegiblyUnderTheirPictures)
+{
+    std::vector<char const*> templates(std::begin(TUTORIAL_TEMPLATES), std::end(TUTORIAL_TEMPLATES));
+    templates.push_back(TEMPLATE_SHARE_TIMES);
+    for (char const* name : templates) {
+        SmartPtr<Orv2::BaseObject> const built(Orv2::DataManager::g_Instance->ConstructDialog(name));
+        auto* const box = Orv2::CheckCast<Orv2::Dialog>(built.Get());
+        ASSERT_NE(box, nullptr) << name;
+        box->SetVisible(true);
+        // A single-button box, as the round shows it.
+        for (char const* holder : {"BUTTONHOLDER_LEFT", "BUTTONHOLDER_RIGHT"})
+            box->GetChild(holder, true)->SetVisible(false);
+        box->SetLocation(86, 90);
+        for (char const* text : {"HEADER", "MESSAGE"}) {
+            auto* const label = Orv2::CheckCast<Orv2::Label>(box->GetChild(text, true));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GE(Contrast(box, label), LEAST_CONTRAST) << name << " " << text;
+        }
+        if (std::string(name) == TUTORIAL_TEMPLATES[0])
+            Keep(Draw(box), "tutorial-box.png");
+    }
+}
