@@ -130,45 +130,69 @@ void Camera(cairo_t* cr)
 
 void Can(cairo_t* cr)
 {
-    double const line = 0.04;
-    // The spring snake bursting out of the lid.
-    cairo_move_to(cr, 0.0, -0.16);
-    for (int i = 0; i < 6; ++i) {
-        double const y = -0.16 - i * 0.06;
-        cairo_curve_to(cr, 0.14, y - 0.01, 0.14, y - 0.05, 0.0, y - 0.06);
-        cairo_curve_to(cr, -0.14, y - 0.07, -0.14, y - 0.02, 0.0, y - 0.06);
+    double const line = 0.035;
+    // The spring snake bursting out of the lid, its head cocked to one side.
+    cairo_move_to(cr, 0.0, -0.02);
+    for (int i = 0; i < 4; ++i) {
+        double const y = -0.02 - i * 0.07;
+        cairo_curve_to(cr, 0.16, y - 0.01, 0.16, y - 0.05, 0.0, y - 0.035);
+        cairo_curve_to(cr, -0.16, y - 0.04, -0.16, y - 0.07, 0.0, y - 0.07);
     }
-    Source(cr, {0.15, 0.6, 0.25, 1});
-    cairo_set_line_width(cr, 0.07);
-    cairo_stroke_preserve(cr);
     Source(cr, OUTLINE);
-    cairo_set_line_width(cr, 0.02);
+    cairo_set_line_width(cr, 0.09);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    Source(cr, {0.2, 0.68, 0.28, 1});
+    cairo_set_line_width(cr, 0.055);
     cairo_stroke(cr);
-    cairo_arc(cr, 0.0, -0.47, 0.07, 0, 2 * PI);
-    Source(cr, {0.2, 0.7, 0.3, 1});
+    cairo_save(cr);
+    cairo_translate(cr, 0.04, -0.36);
+    cairo_rotate(cr, 0.35);
+    cairo_scale(cr, 0.12, 0.09);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+    cairo_restore(cr);
+    Source(cr, {0.25, 0.75, 0.32, 1});
     cairo_fill_preserve(cr);
     Source(cr, OUTLINE);
+    cairo_set_line_width(cr, 0.03);
+    cairo_stroke(cr);
+    cairo_arc(cr, 0.08, -0.38, 0.025, 0, 2 * PI);
+    Source(cr, {1, 1, 1, 1});
+    cairo_fill(cr);
+    cairo_arc(cr, 0.085, -0.38, 0.012, 0, 2 * PI);
+    Source(cr, OUTLINE);
+    cairo_fill(cr);
+    cairo_move_to(cr, 0.15, -0.31);
+    cairo_line_to(cr, 0.22, -0.27);
+    cairo_line_to(cr, 0.25, -0.3);
+    cairo_move_to(cr, 0.22, -0.27);
+    cairo_line_to(cr, 0.23, -0.23);
+    Source(cr, {0.85, 0.1, 0.1, 1});
+    cairo_set_line_width(cr, 0.02);
     cairo_stroke(cr);
     // The can.
-    cairo_move_to(cr, -0.22, -0.12);
-    cairo_line_to(cr, -0.22, 0.36);
-    cairo_curve_to(cr, -0.22, 0.44, 0.22, 0.44, 0.22, 0.36);
-    cairo_line_to(cr, 0.22, -0.12);
+    cairo_move_to(cr, -0.26, 0.0);
+    cairo_line_to(cr, -0.26, 0.38);
+    cairo_curve_to(cr, -0.26, 0.46, 0.26, 0.46, 0.26, 0.38);
+    cairo_line_to(cr, 0.26, 0.0);
     cairo_close_path(cr);
-    LinearSource(cr, -0.22, 0, 0.22, 0, {0.7, 0.1, 0.12, 1}, {0.95, 0.35, 0.3, 1});
+    LinearSource(cr, -0.26, 0, 0.26, 0, {0.7, 0.1, 0.12, 1}, {0.95, 0.35, 0.3, 1});
     cairo_fill_preserve(cr);
     Source(cr, OUTLINE);
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
-    cairo_rectangle(cr, -0.22, 0.02, 0.44, 0.16);
+    cairo_rectangle(cr, -0.26, 0.12, 0.52, 0.14);
     Source(cr, {1, 0.9, 0.5, 1});
     cairo_fill(cr);
     cairo_save(cr);
-    cairo_translate(cr, 0, -0.12);
-    cairo_scale(cr, 0.22, 0.06);
+    cairo_translate(cr, 0, 0.0);
+    cairo_scale(cr, 0.26, 0.07);
     cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
     cairo_restore(cr);
-    FillAndOutline(cr, STEEL, line, -0.18, -0.06);
+    FillAndOutline(cr, STEEL, line, -0.07, 0.07);
+    cairo_arc(cr, 0, 0, 0.05, 0, 2 * PI);
+    Source(cr, {0.2, 0.55, 0.25, 1});
+    cairo_fill(cr);
 }
 
 void Photo(cairo_t* cr)
