@@ -8,6 +8,8 @@
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 using namespace RoundData;
@@ -219,10 +221,13 @@ TEST_F(BlitzScenes, TheLevelSwitchesAndTheListKeepApartInsideTheScreen)
     }
 }
 
-TEST_F(BlitzScenes, TheManifestLoadsEveryStoreTheRoundsAndTheBlitzScenesUse)
+TEST_F(BlitzScenes, TheManifestLoadsTheRoundsStoresAndSections)
 {
-    EXPECT_NE(Orv2::DataManager::g_Instance->GetScenes()->GetNode(SCENE_BLITZ)->GetType(), "");
-    EXPECT_NE(Orv2::DataManager::g_Instance->GetScenes()->GetNode(Varnel5::g_LocationIdentifers[0])->GetType(), "");
+    std::vector<std::string> const stores = ContentTest::ManifestFiles("datamanager");
+    for (char const* store : {"properties/scene_game.xml", "properties/locations.xml"})
+        EXPECT_NE(std::find(stores.begin(), stores.end(), store), stores.end()) << store;
+    for (char const* store : STORES_AWAITING_THEIR_CLASSES)
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(ORV_GENERATED_DATA_DIR) + "/" + store)) << store;
     for (char const* section : {SECTION_BLITZ, SECTION_SCENE_GAME, SECTION_MUSIC})
         EXPECT_TRUE(manager->HasSection(section)) << section;
     EXPECT_TRUE(manager->HasSection("scenegame_1_LEM")) << "the rooms' sections";

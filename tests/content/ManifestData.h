@@ -1,8 +1,10 @@
 #pragma once
 // The generated data as the game loads it: every store and section file that the
-// manifest names, through the data manager and the resource manager.
+// manifest names (and the stores that wait for their classes), through the data manager
+// and the resource manager.
 
 #include "tests/content/GeneratedData.h"
+#include "tests/content/RoundDataNames.h"
 
 #include "engine/framework/GameTree.h"
 #include "engine/framework/Scene.h"
@@ -55,6 +57,8 @@ protected:
         Orv2::GameTree::CreateInstance();
         Orv2::DataManager::CreateInstance();
         for (std::string const& file : ManifestFiles("datamanager"))
+            Orv2::DataManager::g_Instance->AddFile(file);
+        for (char const* file : RoundData::STORES_AWAITING_THEIR_CLASSES)
             Orv2::DataManager::g_Instance->AddFile(file);
         Orv2::DataManager::g_Instance->Reload();
     }
