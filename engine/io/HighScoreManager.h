@@ -68,10 +68,15 @@ public:
     /// finished and timed-out ones.
     void OnUpdate(int ms) override;
 
-    /// Whether the player agreed that their name and uid go to the online service; the
-    /// game sets it from its "shareonline" setting. Off until set.
+    /// Whether the player agreed that their name and uid go to the online service. Off
+    /// until set; a consent query, once given, answers instead of the flag.
     void SetShareOnline(bool share) { m_ShareOnline = share; }
-    bool GetShareOnline() const { return m_ShareOnline; }
+    bool GetShareOnline() const { return m_ShareOnlineQuery ? m_ShareOnlineQuery() : m_ShareOnline; }
+    /// A game that asks each of its players gives the answer of whoever is current now:
+    /// a flag set once would speak for every player of the installation. Null returns
+    /// to the flag.
+    using ConsentQuery = bool (*)();
+    void SetShareOnlineQuery(ConsentQuery query) { m_ShareOnlineQuery = query; }
 
     std::string const& GetVersion() const { return m_Version; }
     int GetUID() const { return m_UID; }
@@ -90,6 +95,7 @@ private:
     OrvVector<SmartPtr<OnlineHighscoreTask>> m_Tasks;
     OrvVector<SmartPtr<OnlineHighscoreTask>> m_Refused;
     bool m_ShareOnline = false;
+    ConsentQuery m_ShareOnlineQuery = nullptr;
 };
 
 } // namespace Orv2

@@ -15,9 +15,13 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/FindableItem.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVarnel5.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
@@ -58,6 +62,10 @@ void RegisterFactoryTypes()
         {"SceneSplash", &SceneSplash::OnData},
         {"SceneLoad", &SceneLoad::OnData},
         {"SceneSelection", &SceneSelection::OnData},
+        {"FindableItem", &FindableItem::OnData},
+        {"SceneBlitzMenu", &SceneBlitzMenu::OnData},
+        {"SceneBlitzTimes", &SceneBlitzTimes::OnData},
+        {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/io/HighScoreManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/ResourceManager.h"
@@ -11,6 +12,7 @@
 #include "source/main/FactoryTypes.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
+#include "source/utils/Varnel5Player.h"
 
 #include <string>
 
@@ -72,6 +74,8 @@ Varnel5Main::~Varnel5Main()
 
 void Varnel5Main::InitializeBeforeMainLoop()
 {
+    if (Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::g_Instance)
+        scores->SetShareOnlineQuery(&Varnel5Player::CurrentPlayerSharesOnline);
     Orv2::Lua* const lua = Orv2::Lua::g_Instance;
     if (!lua) {
         Diagnose("no script engine: the game's scripts do not run");

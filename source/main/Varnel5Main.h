@@ -22,7 +22,8 @@ public:
     Varnel5Main();
     ~Varnel5Main() override;
 
-    /// Runs the three scripts; one that fails is reported and the next runs all the same.
+    /// Makes the online best times ask the current player's consent, then runs the three
+    /// scripts; one that fails is reported and the next runs all the same.
     void InitializeBeforeMainLoop() override;
     /// The splash, loading and main-menu scenes, each under its own name.
     void CreateScenes() override;

@@ -15,4 +15,18 @@ int GetLocationNumber(std::string const& identifier)
     return 0;
 }
 
+std::string GetRoundSectionName(int location)
+{
+    if (location < 1 || location > NUM_LOCATIONS)
+        return std::string();
+    char const* const kind = location > NUM_STORY_LOCATIONS ? "scenegamebonus_" : "scenegame_";
+    return kind + std::to_string(location) + "_" + g_LocationIdentifers[location - 1];
+}
+
+std::string GetRoundAnimationSectionName(int location)
+{
+    std::string const section = GetRoundSectionName(location);
+    return section.empty() ? section : section + "_ani";
+}
+
 } // namespace Varnel5

@@ -13,6 +13,14 @@ extern char const* const g_LocationIdentifers[NUM_LOCATIONS];
 /// The location number (1 to 16) of a three-letter identifier; 0 for any other text.
 int GetLocationNumber(std::string const& identifier);
 
+/// The resource section that holds a location's own round data: "scenegame" ("scenegamebonus"
+/// for the bonus scenes), "_", the location number, "_" and its identifier ("scenegame_1_LEM").
+/// Empty for a number outside 1 to 16.
+std::string GetRoundSectionName(int location);
+/// The section of the location's animations: the round section followed by "_ani"; empty
+/// for a number outside 1 to 16. Not every location has one.
+std::string GetRoundAnimationSectionName(int location);
+
 inline constexpr int NUM_ROUNDS_PER_LOCATION = 5;
 inline constexpr int NUM_REQUESTS_PER_ROUND = 15;
 inline constexpr int NUM_CONTAINERS = 16;

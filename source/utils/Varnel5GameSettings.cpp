@@ -2,6 +2,7 @@
 
 #include "engine/io/PropertyNode.h"
 #include "engine/io/SettingsManager.h"
+#include "source/utils/Varnel5Player.h"
 
 namespace Varnel5 {
 
@@ -32,7 +33,7 @@ void Varnel5GameSettings::Save(Orv2::AbstractProperty* target)
     if (!target)
         return;
     GameSettings::Save(target);
-    target->ToNode()->InsertBoolean(PROP_SHARE_ONLINE, ShareOnline(), false);
+    target->ToNode()->InsertBoolean(PROP_SHARE_ONLINE, m_ShareOnline, false);
 }
 
 void Varnel5GameSettings::Load(Orv2::AbstractProperty* source)
@@ -42,7 +43,7 @@ void Varnel5GameSettings::Load(Orv2::AbstractProperty* source)
     GameSettings::Load(source);
     Orv2::PropertyNode const* const node = source->ToNode();
     if (node->HasProperty(PROP_SHARE_ONLINE))
-        SetShareOnline(node->GetPropBool(PROP_SHARE_ONLINE));
+        m_ShareOnline = node->GetPropBool(PROP_SHARE_ONLINE);
 }
 
 void Varnel5GameSettings::CopyFrom(Orv2::GameSettings* other)
@@ -52,6 +53,20 @@ void Varnel5GameSettings::CopyFrom(Orv2::GameSettings* other)
     GameSettings::CopyFrom(other);
     if (other->GetRTTI().DerivesFrom(rtti))
         SetShareOnline(static_cast<Varnel5GameSettings*>(other)->ShareOnline());
+}
+
+bool Varnel5GameSettings::ShareOnline() const
+{
+    if (Varnel5Player const* const player = Varnel5Player::GetCurrent())
+        return player->SharesOnline();
+    return m_ShareOnline;
+}
+
+void Varnel5GameSettings::SetShareOnline(bool share)
+{
+    m_ShareOnline = share;
+    if (Varnel5Player* const player = Varnel5Player::GetCurrent())
+        player->SetShareOnline(share);
 }
 
 } // namespace Varnel5

@@ -18,6 +18,8 @@ char const PROP_CURRENT_CONTAINER[] = "CURRENT_CONTAINER";
 char const PROP_CURRENT_ROUND[] = "CURRENT_ROUND";
 char const PROP_PREVIOUS_ROUND[] = "PREVIOUS_ROUND";
 char const PROP_BLITZ_ONLINE[] = "BLITZ_ONLINE";
+// Absent until the player answers: 1 agreed, anything else declined.
+char const PROP_SHARE_ONLINE[] = "ShareOnline";
 char const VEC_BLITZ_TIMES[] = "BlitzTimes";
 char const VEC_OPENED_CONTAINER[] = "OpenedContainer";
 char const VEC_CAMERAS_FOUND[] = "CamerasFound";
@@ -399,6 +401,18 @@ void Varnel5Player::SetNumHints(int count)
     m_NumHints = std::clamp(count, 0, MAX_NUM_HINTS);
 }
 
+void Varnel5Player::SetShareOnline(bool share)
+{
+    m_ShareOnlineAnswered = true;
+    m_ShareOnline = share;
+}
+
+bool Varnel5Player::CurrentPlayerSharesOnline()
+{
+    Varnel5Player const* const player = GetCurrent();
+    return player && player->SharesOnline();
+}
+
 bool Varnel5Player::SetBlitzBestTime(int level, int timeMs)
 {
     // A time of zero or below could never be beaten again.
@@ -542,6 +556,8 @@ void Varnel5Player::Save(Orv2::AbstractProperty* property)
     AddNumber(node, PROP_CURRENT_ROUND, m_CurrentContainerRound);
     AddNumber(node, PROP_PREVIOUS_ROUND, m_PreviousContainerRound);
     AddNumber(node, PROP_BLITZ_ONLINE, m_PlayedFirstBlitz ? 1 : 0);
+    if (m_ShareOnlineAnswered)
+        AddNumber(node, PROP_SHARE_ONLINE, m_ShareOnline ? 1 : 0);
     AddVector(node, VEC_BLITZ_TIMES, m_BlitzBestTimes);
     AddVector(node, VEC_OPENED_CONTAINER, m_ContainersOpened);
     AddVector(node, VEC_CAMERAS_FOUND, m_CamerasFound);
@@ -616,6 +632,9 @@ void Varnel5Player::Load(Orv2::AbstractProperty* property)
     ReadClamped(node, PROP_PREVIOUS_ROUND, 1, NUM_ROUNDS_PER_LOCATION, m_PreviousContainerRound);
     // Written as 0 or 1: a boolean read would take the text "0" for true.
     ReadFlag(node, PROP_BLITZ_ONLINE, SET_WHEN_NOT_ZERO, m_PlayedFirstBlitz);
+    int share = 0;
+    if (ReadNumber(node, PROP_SHARE_ONLINE, share))
+        SetShareOnline(share == 1);
     if (Orv2::PropertyVector const* const times = PresentVector(node, VEC_BLITZ_TIMES))
         for (int level = 0; level < NUM_BLITZ_LEVELS; ++level)
             m_BlitzBestTimes[level] = BestTimeFrom(times->GetValue(level)->ToLong());

@@ -62,6 +62,16 @@ public:
     bool HasPlayedFirstBlitz() const { return m_PlayedFirstBlitz; }
     void SetHasPlayedFirstBlitz() { m_PlayedFirstBlitz = true; }
 
+    /// The player's own answer to whether their blitz times, with their name, may go to
+    /// the online best times: players sharing a machine each answer for themselves.
+    bool HasAnsweredShareOnline() const { return m_ShareOnlineAnswered; }
+    /// True only once the player has agreed.
+    bool SharesOnline() const { return m_ShareOnlineAnswered && m_ShareOnline; }
+    void SetShareOnline(bool share);
+    /// Whether the current player agreed; false without one. The high-score manager's
+    /// consent query.
+    static bool CurrentPlayerSharesOnline();
+
     /// Keeps the best score only.
     void SetRoundScore(int location, int round, int score);
     int GetRoundScore(int location, int round) const;
@@ -156,6 +166,8 @@ private:
     int m_PreviousContainerRound = 1;
     eAtticEntryState m_AtticState = ATTIC_RESET;
     bool m_PlayedFirstBlitz = false;
+    bool m_ShareOnlineAnswered = false;
+    bool m_ShareOnline = false;
 };
 
 } // namespace Varnel5

@@ -47,13 +47,16 @@ protected:
         RendererDisplay::TearDown();
     }
 
-    /// The location's scene components drawn through the engine.
+    /// The location's room and its items drawn through the engine, without the round's bar.
     std::vector<unsigned int> DrawLocation(char const* location)
     {
         Orv2::SmartPtr<Orv2::GameNode> const root = new Orv2::GameNode("room");
-        for (auto const& element :
-             Orv2::DataManager::g_Instance->GetScenes()->GetNode(location)->GetVector("scenecomponents")->GetElements())
-            Orv2::GameTree::LinkNodeUnder(root, new Orv2::Sprite(element));
+        auto const& elements =
+            Orv2::DataManager::g_Instance->GetScenes()->GetNode(location)->GetVector("scenecomponents")->GetElements();
+        for (int i = 0; i < elements.size(); ++i) {
+            if (i == 0 || elements[i]->ToNode()->GetType() == Varnel5::FindableItem::rtti.GetName())
+                Orv2::GameTree::LinkNodeUnder(root, new Orv2::Sprite(elements[i]));
+        }
         return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
     }
 

@@ -69,7 +69,7 @@ TEST_F(LocationData, ItemsLieInsideThePlayAreaAsTheyAreDrawn)
 {
     for (char const* location : STORY_LOCATIONS) {
         for (auto const& item : Components(location)) {
-            if (item.type == "FindableItem")
+            if (item.type == Varnel5::FindableItem::rtti.GetName())
                 ASSERT_NE(Frame(item), nullptr) << location << " " << item.name << Diagnostics();
         }
         // Every pixel they show, turned and scaled about their centres as the engine draws them.

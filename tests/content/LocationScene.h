@@ -1,11 +1,13 @@
 #pragma once
 // A generated location composed as the engine draws it, from its loaded data: the room,
-// then every component's picture moved, turned and scaled about its pivot, tinted by its
+// then every item's picture moved, turned and scaled about its pivot, tinted by its
 // colour and blended over what lies below. With the picture in hand the validator measures
 // what a player sees: how much of each findable item shows and takes its clicks, how large
 // it looks, and how well it stands out from what lies around it.
 
 #include "tests/content/LocationData.h"
+
+#include "source/scenes/FindableItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,8 +332,11 @@ inline LocationScene const& ComposeLocation(Orv2::ResourceManager& manager, char
         return found->second;
     std::vector<Placed> const components = LocationComponents(location);
     std::vector<LocationScene::Node> nodes;
-    for (std::size_t i = 1; i < components.size(); ++i)
-        nodes.push_back({components[i], LocationFrame(manager, components[i])});
+    // The round's bar and buttons are drawn over the room too, but they are no part of it.
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        if (components[i].type == Varnel5::FindableItem::rtti.GetName())
+            nodes.push_back({components[i], LocationFrame(manager, components[i])});
+    }
     Orv2::ImageFrame const* const background = components.empty() ? nullptr : LocationFrame(manager, components.front());
     return composed.emplace(location, LocationScene(background, std::move(nodes))).first->second;
 }

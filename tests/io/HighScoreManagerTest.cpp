@@ -223,6 +223,24 @@ TEST_F(HighScoreQueueTest, ARefusedSubmissionIsHeldUntilTheNextUpdate)
     EXPECT_TRUE(m_Service.Server().Targets().empty());
 }
 
+// A game that keeps the consent per player answers through the query, whatever the flag says.
+TEST_F(HighScoreQueueTest, AConsentQueryAnswersInsteadOfTheFlag)
+{
+    static bool s_Agreed = false;
+    m_Manager->SetShareOnlineQuery([] { return s_Agreed; });
+    SmartPtr<HighScoreEntry> const entry(new HighScoreEntry("Ann", 5, false));
+    for (bool const flag : {true, false}) {
+        m_Manager->SetShareOnline(flag);
+        for (bool const agreed : {false, true}) {
+            s_Agreed = agreed;
+            SmartPtr<OnlineHighscoreSubmit> const submit(m_Manager->SubmitScore(1, entry, 5000));
+            EXPECT_EQ(submit->IsAllowed(), agreed) << "flag " << flag;
+        }
+    }
+    m_Manager->SetShareOnlineQuery(nullptr);
+    EXPECT_FALSE(m_Manager->GetShareOnline());
+}
+
 TEST_F(HighScoreQueueTest, AFinishedRequestMakesWayForTheNextInTheSameUpdate)
 {
     SmartPtr<OnlineHighscoreInfo> const first(m_Manager->UpdateInfo(1, 5000));

@@ -17,9 +17,13 @@
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/scenes/FindableItem.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/io/DataTestFolder.h"
@@ -53,6 +57,10 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneSplash", Varnel5::SceneSplash::rtti},
         {"SceneLoad", Varnel5::SceneLoad::rtti},
         {"SceneSelection", Varnel5::SceneSelection::rtti},
+        {"FindableItem", Varnel5::FindableItem::rtti},
+        {"SceneBlitzMenu", Varnel5::SceneBlitzMenu::rtti},
+        {"SceneBlitzTimes", Varnel5::SceneBlitzTimes::rtti},
+        {"SceneTransitionTitle", Varnel5::SceneTransitionTitle::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(

@@ -4,11 +4,18 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/HighScoreManager.h"
+#include "engine/io/OnlineHighscoreSubmit.h"
+#include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/script/Lua.h"
 #include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5Player.h"
+#include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/dialogs/GameDialogTestData.h"
 #include "tests/framework/ApplicationTestData.h"
+#include "tests/io/OnlineScoreService.h"
+#include "tests/io/TempDataHome.h"
 #include "tests/script/LuaFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +135,40 @@ TEST_F(Varnel5MainScripts, AMissingScriptIsReportedAndTheOthersRun)
     EXPECT_EQ(Run("return ran"), "Varnel VarnelAmbients");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].headline, "Script Error in script/VarnelGame.lua");
+}
+
+// Only a player who agreed goes out, with their own name; the others' times stay on the
+// machine whoever agreed before them.
+TEST(Varnel5MainConsent, SubmissionsGoOutOnlyForACurrentPlayerWhoAgreed)
+{
+    TempDataHome home;
+    OnlineScoreService service([](std::string const&) { return LoopbackHttpServer::Ok("thanks"); });
+    Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::CreateInstance(false, "1.0");
+    Orv2::PlayerManager* const players = Orv2::PlayerManager::CreateInstance(false, "1.0");
+    const struct {
+        char const* name;
+        int answer; // -1 not asked, 0 declined, 1 agreed
+    } cases[] = {{"Ann", 1}, {"Bob", -1}, {"Cid", 0}};
+    for (auto const& c : cases) {
+        auto* const player =
+            static_cast<Varnel5::Varnel5Player*>(players->AddPlayer(new Varnel5::Varnel5Player(c.name)));
+        if (c.answer >= 0)
+            player->SetShareOnline(c.answer == 1);
+    }
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->InitializeBeforeMainLoop();
+
+    for (auto const& c : cases) {
+        players->ChangePlayer(c.name);
+        SmartPtr<Varnel5::Varnel5ScoreEntry> const entry(new Varnel5::Varnel5ScoreEntry(61000));
+        SmartPtr<Orv2::OnlineHighscoreSubmit> const submit(scores->SubmitScore(3, entry, 5000));
+        EXPECT_EQ(submit->IsAllowed(), c.answer == 1) << c.name;
+        scores->OnUpdate(16);
+        EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return submit->IsFinished(); })) << c.name;
+    }
+    std::vector<std::string> const targets = service.Server().Targets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_NE(targets[0].find("name=Ann&"), std::string::npos) << targets[0];
 }
 
 /// A quit question with its two buttons and texts on the current scene "A".

@@ -34,3 +34,19 @@ TEST(GameConstants, EveryLocationHasItsOwnThreeLetterIdentifier)
     }
     EXPECT_EQ(GetLocationNumber(g_LocationIdentifers[NUM_STORY_LOCATIONS]), NUM_STORY_LOCATIONS + 1);
 }
+
+TEST(GameConstants, RoundSectionsAreNamedByKindNumberAndIdentifier)
+{
+    const struct { int location; char const* round; char const* animations; } cases[] = {
+        {1, "scenegame_1_LEM", "scenegame_1_LEM_ani"},
+        {12, "scenegame_12_CUB", "scenegame_12_CUB_ani"},
+        {13, "scenegamebonus_13_COR", "scenegamebonus_13_COR_ani"},
+        {16, "scenegamebonus_16_BOO", "scenegamebonus_16_BOO_ani"},
+        {0, "", ""},
+        {17, "", ""},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(GetRoundSectionName(c.location), c.round) << c.location;
+        EXPECT_EQ(GetRoundAnimationSectionName(c.location), c.animations) << c.location;
+    }
+}

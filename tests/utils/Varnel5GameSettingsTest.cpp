@@ -1,12 +1,15 @@
 #include "source/utils/Varnel5GameSettings.h"
 
 #include "engine/core/SmartPtr.h"
+#include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/SettingsManager.h"
 #include "engine/io/SettingsStore.h"
 
+#include "source/utils/Varnel5Player.h"
 #include "tests/io/TempConfigHome.h"
+#include "tests/io/TempDataHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +18,28 @@
 using Orv2::SettingsManager;
 using Orv2::SettingsStore;
 using Varnel5::Varnel5GameSettings;
+using Varnel5::Varnel5Player;
 
 namespace {
 
 class Varnel5GameSettingsTest : public testing::Test {
 protected:
-    void TearDown() override { SettingsManager::RemoveInstance(); }
+    void TearDown() override
+    {
+        SettingsManager::RemoveInstance();
+        Orv2::PlayerManager::RemoveInstance();
+    }
+
+    static Varnel5Player* AddPlayer(std::string const& name)
+    {
+        Orv2::PlayerManager* const players =
+            Orv2::PlayerManager::g_Instance ? Orv2::PlayerManager::g_Instance
+                                            : Orv2::PlayerManager::CreateInstance(false, "1.0");
+        return static_cast<Varnel5Player*>(players->AddPlayer(new Varnel5Player(name)));
+    }
 
     TempConfigHome m_Home;
+    TempDataHome m_Data;
 };
 
 } // namespace
@@ -67,6 +84,39 @@ TEST_F(Varnel5GameSettingsTest, StoredPreferencesReplaceTheDefaults)
     SettingsManager::RemoveInstance();
     SettingsManager::CreateInstance(new Varnel5GameSettings());
     EXPECT_FALSE(Varnel5GameSettings::Instance()->ShareOnline());
+}
+
+// Players sharing a machine each answer for themselves: one player's consent never sends
+// another's name.
+TEST_F(Varnel5GameSettingsTest, TheConsentIsTheCurrentPlayersOwnAnswer)
+{
+    Varnel5Player* const ann = AddPlayer("Ann");
+    Varnel5Player* const bob = AddPlayer("Bob");
+    SettingsManager::CreateInstance(new Varnel5GameSettings());
+    Varnel5GameSettings* const settings = Varnel5GameSettings::Instance();
+
+    settings->SetShareOnline(true);
+    EXPECT_TRUE(ann->SharesOnline());
+    EXPECT_FALSE(bob->HasAnsweredShareOnline());
+    Orv2::PlayerManager::g_Instance->ChangePlayer("Bob");
+    EXPECT_FALSE(settings->ShareOnline());
+    settings->SetShareOnline(false);
+    EXPECT_TRUE(bob->HasAnsweredShareOnline());
+    Orv2::PlayerManager::g_Instance->ChangePlayer("Ann");
+    EXPECT_TRUE(settings->ShareOnline());
+}
+
+TEST_F(Varnel5GameSettingsTest, TheStoredPreferenceAnswersForNoPlayer)
+{
+    {
+        SettingsStore store;
+        store.WriteText("", "shareonline", "true");
+        store.Synchronize();
+    }
+    Varnel5Player const* const ann = AddPlayer("Ann");
+    SettingsManager::CreateInstance(new Varnel5GameSettings());
+    EXPECT_FALSE(Varnel5GameSettings::Instance()->ShareOnline());
+    EXPECT_FALSE(ann->HasAnsweredShareOnline());
 }
 
 TEST_F(Varnel5GameSettingsTest, InstanceIsNullWithoutTheGamesSettings)

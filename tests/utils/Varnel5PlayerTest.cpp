@@ -114,6 +114,8 @@ TEST_F(Varnel5PlayerTest, ANewPlayerStartsAtTheBeginning)
     }
     for (int level = 1; level <= NUM_BLITZ_LEVELS; ++level)
         EXPECT_EQ(player.GetBlitzBestTime(level), INT_MAX);
+    EXPECT_FALSE(player.HasAnsweredShareOnline());
+    EXPECT_FALSE(player.SharesOnline());
 }
 
 TEST_F(Varnel5PlayerTest, EachAccessorHasItsOwnKeysInThePlayersFile)
@@ -132,6 +134,10 @@ TEST_F(Varnel5PlayerTest, EachAccessorHasItsOwnKeysInThePlayersFile)
          [](auto const& p) { return p.GetPreviousContainerRound() == 4; }},
         {"first blitz", [](auto& p) { p.SetHasPlayedFirstBlitz(); }, {{"BLITZ_ONLINE", "1"}},
          [](auto const& p) { return p.HasPlayedFirstBlitz(); }},
+        {"agreed to share", [](auto& p) { p.SetShareOnline(true); }, {{"ShareOnline", "1"}},
+         [](auto const& p) { return p.HasAnsweredShareOnline() && p.SharesOnline(); }},
+        {"declined to share", [](auto& p) { p.SetShareOnline(false); }, {{"ShareOnline", "0"}},
+         [](auto const& p) { return p.HasAnsweredShareOnline() && !p.SharesOnline(); }},
         {"hints", [](auto& p) { p.SetNumHints(0); }, {{"NumHints/NumHints", "0"}},
          [](auto const& p) { return p.GetNumHints() == 0; }},
         {"blitz time", [](auto& p) { p.SetBlitzBestTime(12, 61000); }, {{"BlitzTimes[11]", "61000"}},
@@ -273,7 +279,8 @@ TEST_F(Varnel5PlayerTest, ADamagedOrHostilePlayersFileLoadsWithinTheRanges)
     std::filesystem::create_directories(m_Home.GameFolder() + "/players");
     std::ofstream(ListFile()) << R"(<root><Players id="players" version="1.0" currentplayer="Eve">
 <Vector id="playernames">
-<Varnel5Player name="Eve" CURRENT_CONTAINER="99" CURRENT_ROUND="-4" PREVIOUS_ROUND="0x7fffffff" BLITZ_ONLINE="0">
+<Varnel5Player name="Eve" CURRENT_CONTAINER="99" CURRENT_ROUND="-4" PREVIOUS_ROUND="0x7fffffff" BLITZ_ONLINE="0"
+  ShareOnline="true">
   <Vector id="OpenedContainer"><Integer id="int">1</Integer></Vector>
   <Vector id="HintsFound">)" << sixtyOnes << R"(</Vector>
   <BlitzTimes id="BlitzTimes" />
@@ -293,6 +300,7 @@ TEST_F(Varnel5PlayerTest, ADamagedOrHostilePlayersFileLoadsWithinTheRanges)
     EXPECT_EQ(player->GetCurrentContainerRound(), 1);
     EXPECT_EQ(player->GetPreviousContainerRound(), 5);
     EXPECT_FALSE(player->HasPlayedFirstBlitz());
+    EXPECT_FALSE(player->SharesOnline()); // only 1 is an agreement
     EXPECT_TRUE(player->IsContainerOpened(1));
     EXPECT_FALSE(player->IsContainerOpened(2));  // past the end of a short vector
     EXPECT_EQ(player->GetNumHintsFound(), 48);    // the surplus of a long one is dropped

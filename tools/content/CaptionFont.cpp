@@ -11,6 +11,8 @@ namespace Varnel5Content {
 
 char const* const CaptionFont::SOURCE = "dejavu/DejaVuSans-Bold.ttf";
 char const* const CaptionFont::PACKAGE = "fonts-dejavu-core";
+char const* const CaptionFont::TITLE_SOURCE = "lobster/lobster.otf";
+char const* const CaptionFont::TITLE_PACKAGE = "fonts-lobster";
 
 CaptionFont::CaptionFont() : CaptionFont(SOURCE) {}
 

@@ -7,6 +7,7 @@
 #include "tools/content/LocationRecipe.h"
 #include "tools/content/Picture.h"
 #include "tools/content/RoomPainter.h"
+#include "tools/content/RoundInterface.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
@@ -91,6 +92,9 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
         context.Log() << "locations: can't open " << RoomPainter::SIGN_FONT << '\n';
         return false;
     }
+    RoundInterface roundInterface;
+    if (!roundInterface.Load(context))
+        return false;
     std::vector<LocationRecipe> recipes(STORY_LOCATION_COUNT);
     for (int index = 0; index < STORY_LOCATION_COUNT; ++index) {
         if (!LoadRecipe(context, index, recipes[static_cast<std::size_t>(index)]))
@@ -115,7 +119,8 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
     for (std::size_t i = 0; i < generators.size(); ++i) {
         bool const generated = made[i].get();
         context.Log() << generators[i]->Log();
-        ok = generated && generators[i]->Write(scenes, sections, texts) && ok;
+        ok = generated && generators[i]->Write(scenes, sections, texts) &&
+             roundInterface.AppendTo(*scenes.LastChild(), recipes[i].number) && ok;
         if (generated && !previewFolder.empty()) {
             Picture const& preview = generators[i]->Preview();
             WritePreview(previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", preview);

@@ -1,0 +1,285 @@
+#include "source/scenes/FindableItem.h"
+
+#include "engine/core/Platform.h"
+#include "engine/core/Utils.h"
+#include "engine/graphics/Image.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/ObjectInitializer.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+#include "source/scenes/SceneGameBase.h"
+
+namespace Varnel5 {
+
+namespace {
+
+Orv2::ObjectInitializer const g_ObjectInitializer("FindableItem", &FindableItem::OnData);
+
+// The glow: the item drawn once more in this colour, added to what is behind it.
+unsigned int const HILIGHT_COLOR = 0x505050u;
+
+struct BonusImageMode {
+    char const* word;
+    int mode;
+};
+// The first word the image name contains gives the pair's mode.
+BonusImageMode const BONUS_IMAGE_MODES[] = {{"BUILD", 1}, {"MATCH", 2}, {"COMBINE", 3}, {"MOVE", 4}};
+
+bool IsBonusPlayMode(int mode)
+{
+    return mode >= PLAY_MODE_BUILD && mode <= PLAY_MODE_MOVE;
+}
+
+bool EndsWith(std::string const& text, char const* ending)
+{
+    std::string const end(ending);
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+FindableItem::FindableItem(Orv2::AbstractProperty* description) : Sprite(description), iHitMask(description)
+{
+    Orv2::PropertyNode* const node = description ? description->ToNode() : nullptr;
+    if (node) {
+        if (node->HasProperty(PROP_FINDABLE_ITEM_TYPE))
+            m_Type = static_cast<eFIType>(node->GetValue(PROP_FINDABLE_ITEM_TYPE)->ToInt());
+        if (m_Type == FI_TYPE_REQUESTED && node->HasProperty(PROP_GROUP_ID))
+            m_GroupId = node->GetValue(PROP_GROUP_ID)->ToInt();
+        if (node->HasProperty(Orv2::PROP_IMAGE))
+            m_ImageName = node->GetPropString(Orv2::PROP_IMAGE);
+    }
+    bool const decoy = m_Type == FI_TYPE_SCENERY || m_Type == FI_TYPE_COVER;
+    SetHitMaskThreshold(decoy ? DECOY_HIT_THRESHOLD : ITEM_HIT_THRESHOLD);
+    ReadItemNumber();
+}
+
+FindableItem::FindableItem(FindableItem const& other)
+    : Sprite(other),
+      iInputListener(other),
+      iHitMask(other),
+      m_Type(other.m_Type),
+      m_IsCopy(true),
+      m_Claimed(other.m_Claimed),
+      m_ItemNumber(other.m_ItemNumber),
+      m_GroupId(other.m_GroupId),
+      m_Difficulty(other.m_Difficulty),
+      m_BonusMode(other.m_BonusMode),
+      m_Hilight(other.m_Hilight),
+      m_IsItemA(other.m_IsItemA),
+      m_Disabled(other.m_Disabled),
+      m_ImageName(other.m_ImageName),
+      m_ItemString(other.m_ItemString),
+      m_NameSingular(other.m_NameSingular),
+      m_NamePlural(other.m_NamePlural),
+      m_Scene(other.m_Scene)
+{
+}
+
+FindableItem::~FindableItem() = default;
+
+Orv2::BaseObject* FindableItem::OnData(Orv2::AbstractProperty* data)
+{
+    return new FindableItem(data);
+}
+
+void FindableItem::ReadItemNumber()
+{
+    switch (m_Type) {
+    case FI_TYPE_SCENERY:
+    case FI_TYPE_COVER:
+    case FI_TYPE_REQUESTED:
+    case FI_TYPE_HINT:
+    case FI_TYPE_THERMOMETER:
+    case FI_TYPE_CAMERA:
+    case FI_TYPE_EXPLODABLE:
+        break;
+    default:
+        return;
+    }
+    std::string const& name = GetName();
+    std::size_t const underscore = name.find('_');
+    if (underscore == std::string::npos)
+        return;
+    int const number = Utils::ParseInt(name.substr(underscore + 1, 3));
+    // The players file keeps each special item by this number: one past the location's
+    // items of that kind would stand for an item of another location, or for none.
+    int const count = GetSpecialItemCount(m_Type);
+    if (count > 0 && (number < 1 || number > count)) {
+        Orv2::Platform::OutputDebugString("FindableItem: \"" + name + "\" is no special item of this kind (1 to " +
+                                              std::to_string(count) + "); its number is ignored\n",
+                                          std::string());
+        return;
+    }
+    m_ItemNumber = number;
+}
+
+int FindableItem::GetSpecialItemCount(eFIType type)
+{
+    switch (type) {
+    case FI_TYPE_HINT:
+        return NUM_HINT_ITEMS;
+    case FI_TYPE_THERMOMETER:
+        return NUM_THERMOMETERS;
+    case FI_TYPE_CAMERA:
+        return NUM_CAMERAS;
+    case FI_TYPE_EXPLODABLE:
+        return NUM_EXPLODABLES;
+    default:
+        return 0;
+    }
+}
+
+Orv2::Interface* FindableItem::QueryInterface(Orv2::RTTI const& record)
+{
+    if (&record == &Orv2::iInputListener::rtti)
+        return static_cast<Orv2::iInputListener*>(this);
+    if (&record == &Orv2::iHitMask::rtti)
+        return static_cast<Orv2::iHitMask*>(this);
+    return Sprite::QueryInterface(record);
+}
+
+std::string FindableItem::ToString() const
+{
+    return Sprite::ToString() + " \"" + m_NameSingular.GetBytes() + "\"; ";
+}
+
+std::string FindableItem::ToStringShort() const
+{
+    return Sprite::ToStringShort() + " \"" + m_NameSingular.GetBytes() + "\"; ";
+}
+
+bool FindableItem::IsInside(float x, float y)
+{
+    Orv2::PolygonF const* const shape = GetPolygon();
+    if (!shape)
+        return false;
+    Orv2::Point_t<float> const local = ToLocal(x, y);
+    if (!shape->Contains(Orv2::PolygonPointF(local)))
+        return false;
+    return GetHitMaskThreshold() < 0.0f || IsInsideMask(local);
+}
+
+void FindableItem::Render(Orv2::Graphics* graphics)
+{
+    Sprite::Render(graphics);
+    if (!m_Hilight)
+        return;
+    Orv2::Color const color = GetColor();
+    Orv2::eBlendMode const blend = GetBlendMode();
+    SetColor(Orv2::Color(HILIGHT_COLOR));
+    SetBlendMode(Orv2::BLENDMODE_ADDITIVE);
+    Sprite::Render(graphics);
+    SetColorAndAlpha(color);
+    SetBlendMode(blend);
+}
+
+bool FindableItem::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
+{
+    if (m_Disabled || !IsInside(mouse.x, mouse.y))
+        return false;
+    if (SceneGameBase* const scene = GetScene())
+        scene->AddClickedItem(*this);
+    return false;
+}
+
+Orv2::ImageFrame* FindableItem::GetHitMaskFrame() const
+{
+    Orv2::Image const* const image = GetImage();
+    return image ? image->GetFrame(GetCurrentFrame()) : nullptr;
+}
+
+void FindableItem::ParseItemString(std::string const& text, Orv2::UTF8String& singular, std::string& plural,
+                                   int& difficulty)
+{
+    std::size_t const mark = text.find(ITEM_TEXT_DIFFICULTY_MARK);
+    std::string const name = text.substr(0, mark);
+    difficulty = mark == std::string::npos ? 0 : Utils::ParseInt(text.substr(mark + 1, 1));
+    std::size_t const split = name.find(ITEM_TEXT_PLURAL_MARK);
+    if (split != std::string::npos && split > 0) {
+        singular = name.substr(0, split);
+        plural = name.substr(split + 1);
+    } else {
+        singular = name;
+        plural.clear();
+    }
+}
+
+void FindableItem::Initialize()
+{
+    Orv2::GameNode const* const parent = GetParent();
+    m_Scene = parent ? Orv2::CheckCast<SceneGameBase>(parent->GetParent()) : nullptr;
+    if (m_Type == FI_TYPE_REQUESTED) {
+        std::string const key = m_Scene ? TEXT_ITEMNAME + std::to_string(m_Scene->GetLocation()) + "_" +
+                                               std::to_string(m_GroupId)
+                                         : std::string();
+        m_ItemString = key.empty() ? std::string() : Orv2::BasicProperties::GetString(key);
+        ParseItemString(m_ItemString, m_NameSingular, m_NamePlural, m_Difficulty);
+    }
+    if (!m_Scene || !IsBonusPlayMode(m_Scene->GetPlayMode()))
+        return;
+    for (BonusImageMode const& bonus : BONUS_IMAGE_MODES) {
+        if (m_ImageName.find(bonus.word) != std::string::npos) {
+            m_BonusMode = bonus.mode;
+            break;
+        }
+    }
+    if (m_Type == FI_TYPE_REQUESTED) {
+        if (EndsWith(m_NameSingular, " a"))
+            m_IsItemA = true;
+        else if (EndsWith(m_NameSingular, " b"))
+            m_IsItemA = false;
+    }
+}
+
+SceneGameBase* FindableItem::GetScene()
+{
+    if (!m_Scene)
+        Initialize();
+    return m_Scene;
+}
+
+bool FindableItem::GetIsItemA()
+{
+    if (!m_Scene)
+        Initialize();
+    return m_IsItemA;
+}
+
+int FindableItem::GetItemBonusMode()
+{
+    if (!m_Scene)
+        Initialize();
+    return m_BonusMode;
+}
+
+Orv2::UTF8String& FindableItem::GetItemNameSingular()
+{
+    if (m_NameSingular.IsEmpty())
+        Initialize();
+    return m_NameSingular;
+}
+
+std::string const& FindableItem::GetItemNamePlural()
+{
+    if (m_NamePlural.empty())
+        Initialize();
+    return m_NamePlural;
+}
+
+Orv2::UTF8String& FindableItem::GetItemString()
+{
+    if (m_ItemString.IsEmpty())
+        Initialize();
+    return m_ItemString;
+}
+
+int FindableItem::GetItemDifficulty()
+{
+    if (m_Difficulty == -1)
+        Initialize();
+    return m_Difficulty;
+}
+
+} // namespace Varnel5

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/core/UTF8String.h"
+#include "engine/framework/iInputListener.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/iHitMask.h"
+#include "source/utils/GameConstants.h"
+
+#include <string>
+
+namespace Varnel5 {
+
+class SceneGameBase;
+
+/// A clickable picture of a round scene: an item that customers ask for, a special item or
+/// a decoy that only counts as a bad click. A press on a visible pixel reports the item to
+/// its round without consuming the press, so the items behind it and the round see it too.
+/// Requested items read their names from the string table on first use.
+class FindableItem : public Orv2::Sprite, public Orv2::iInputListener, public Orv2::iHitMask {
+    ORV_RTTI("FindableItem", &Orv2::Sprite::rtti, &Orv2::iInputListener::rtti, &Orv2::iHitMask::rtti)
+public:
+    using eFIType = Varnel5::eFIType;
+
+    // What the data names.
+    static constexpr char PROP_FINDABLE_ITEM_TYPE[] = "findableItemType";
+    static constexpr char PROP_GROUP_ID[] = "groupIDnum";
+    /// Followed by the location number, "_" and the group number.
+    static constexpr char TEXT_ITEMNAME[] = "ITEMNAME_";
+    /// An item text: the singular, optionally "!" and the plural, then this and one digit.
+    static constexpr char ITEM_TEXT_DIFFICULTY_MARK = '@';
+    static constexpr char ITEM_TEXT_PLURAL_MARK = '!';
+    /// The difficulties a round's quotas know; any other value read from a text is no
+    /// difficulty at all.
+    static constexpr int MIN_DIFFICULTY = 1;
+    static constexpr int MAX_DIFFICULTY = 4;
+
+    /// Decoys need a fairly opaque pixel; every other kind almost any visible one.
+    static constexpr float DECOY_HIT_THRESHOLD = 0.75f;
+    static constexpr float ITEM_HIT_THRESHOLD = 0.01f;
+
+    /// The sprite and hit-mask keys, then the kind, the group, the number from the name and
+    /// the image name. The hit threshold follows the kind whatever the data said.
+    explicit FindableItem(Orv2::AbstractProperty* description);
+    /// Copies everything and is marked as a copy; it reports to the same round.
+    FindableItem(FindableItem const& other);
+    FindableItem& operator=(FindableItem const&) = delete;
+    ~FindableItem() override;
+
+    /// Factory function of the type name "FindableItem".
+    static Orv2::BaseObject* OnData(Orv2::AbstractProperty* data);
+
+    Orv2::Interface* QueryInterface(Orv2::RTTI const& record) override;
+    Orv2::BaseObject* QueryBaseObject() override { return this; }
+    /// The sprite's text, then the singular name in double quotes and "; ".
+    std::string ToString() const override;
+    std::string ToStringShort() const override;
+    /// Inside the shape and, unless the threshold is negative, on a visible enough pixel.
+    bool IsInside(float x, float y) override;
+    /// Draws the sprite; a highlighted item again, added in dark grey, so that it glows.
+    void Render(Orv2::Graphics* graphics) override;
+
+    /// Reports the item to its round when it is enabled and the press is on it; never
+    /// consumes the press.
+    bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
+    /// The frame the item shows.
+    Orv2::ImageFrame* GetHitMaskFrame() const override;
+
+    /// Finds the round (the parent of the item's parent) and, for a requested item, reads
+    /// its names and difficulty; in a bonus round also its pair data.
+    void Initialize();
+
+    /// Splits an item text as the round reads it: the name before the first "@", divided at
+    /// its first "!" (past the first byte) into singular and plural, and the difficulty as
+    /// the one character after the "@" (0 when it is no digit or missing). A text without
+    /// "@" is all name.
+    static void ParseItemString(std::string const& text, Orv2::UTF8String& singular, std::string& plural,
+                                int& difficulty);
+    /// How many special items of that kind a location holds, numbered from 1; 0 for the
+    /// kinds whose numbers name no special item.
+    static int GetSpecialItemCount(eFIType type);
+
+    SceneGameBase* GetScene();
+    bool GetIsItemA();
+    int GetItemBonusMode();
+    Orv2::UTF8String& GetItemNameSingular();
+    std::string const& GetItemNamePlural();
+    Orv2::UTF8String& GetItemString();
+    int GetItemDifficulty();
+
+    eFIType GetType() const { return m_Type; }
+    bool IsCopy() const { return m_IsCopy; }
+    bool IsClaimed() const { return m_Claimed; }
+    void SetClaimed(bool claimed) { m_Claimed = claimed; }
+    int GetItemNumber() const { return m_ItemNumber; }
+    int GetGroupId() const { return m_GroupId; }
+    bool IsHilighted() const { return m_Hilight; }
+    void SetHilight(bool hilight) { m_Hilight = hilight; }
+    bool IsDisabled() const { return m_Disabled; }
+    void SetDisabled(bool disabled) { m_Disabled = disabled; }
+    std::string const& GetImageName() const { return m_ImageName; }
+
+private:
+    void ReadItemNumber();
+
+    eFIType m_Type = FI_TYPE_SCENERY;
+    bool m_IsCopy = false;
+    bool m_Claimed = false;
+    int m_ItemNumber = -1;
+    int m_GroupId = -1;
+    int m_Difficulty = -1;
+    int m_BonusMode = 0;
+    bool m_Hilight = false;
+    bool m_IsItemA = false;
+    bool m_Disabled = false;
+    std::string m_ImageName;
+    Orv2::UTF8String m_ItemString;
+    Orv2::UTF8String m_NameSingular;
+    std::string m_NamePlural;
+    // The round owns the item through the node tree.
+    SceneGameBase* m_Scene = nullptr;
+};
+
+} // namespace Varnel5

@@ -1,0 +1,7 @@
+#include "source/scenes/SceneGame.h"
+
+namespace Varnel5 {
+
+void SceneGame::UpdateThermometerBubble(RequestBubble*) {}
+
+} // namespace Varnel5

@@ -1,0 +1,296 @@
+#include "source/scenes/SceneTransitionTitle.h"
+
+#include "engine/core/Platform.h"
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/AnimTree.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/MessageData.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskManager.h"
+#include "engine/framework/TaskPurge.h"
+#include "engine/framework/TaskTickUpdate.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
+#include "tests/framework/SceneTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Orv2::Scene;
+using Orv2::SmartPtr;
+using SceneTest::g_Log;
+using Title = Varnel5::SceneTransitionTitle;
+
+namespace {
+
+unsigned int g_Now = 0;
+
+unsigned int FakeClock()
+{
+    return g_Now;
+}
+
+void FakeSleep(unsigned long ms)
+{
+    g_Now += static_cast<unsigned int>(ms);
+}
+
+int const FRAME_MS = 20;
+
+/// Scenes A and B and the title transition between them, driven frame by frame by a task
+/// manager on a fake clock; loading is complete unless a test holds it.
+class SceneTransitionTitleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_Log.clear();
+        g_Now = 1000;
+        Orv2::BasicProperties::CreateInstance();
+        Orv2::DataManager::CreateInstance();
+        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", R"(<root>
+            <Node id="properties"><String id="CLICK_TO_CONTINUE">Click to play</String></Node>
+            <Node id="scenes">
+            <SceneTestLogged id="A"/>
+            <SceneTestLogged id="B"/>
+            <SceneTransitionTitle id="TRANSITION_TITLE"/>
+            </Node></root>)"));
+        Orv2::DataManager::g_Instance->Reload();
+        Orv2::GameTree::CreateInstance();
+        Orv2::AnimTree::CreateInstance();
+        manager = Orv2::SceneManager::CreateInstance();
+        resources = Orv2::ResourceManager::CreateInstance();
+        resources->SetLoadingEnabled(true);
+        Orv2::ResourceManager::SetClock(&FakeClock);
+        m_Tasks.SetClock(&FakeClock, &FakeSleep);
+        m_Tasks.Attach(manager);
+        m_Tasks.Attach(new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
+        m_Tasks.Attach(new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
+        m_Tasks.Update(); // settles the clock
+
+        a = manager->CreateScene("A");
+        b = manager->CreateScene("B");
+        manager->EnterScene(a);
+        Frame();
+        g_Log.clear();
+    }
+    void TearDown() override
+    {
+        m_Tasks.DetachAll();
+        Orv2::ResourceManager::RemoveInstance();
+        Orv2::ResourceManager::SetClock(nullptr);
+        Orv2::SceneManager::RemoveInstance();
+        Orv2::AnimTree::RemoveInstance();
+        Orv2::GameTree::RemoveInstance();
+        Orv2::DataManager::RemoveInstance();
+        Orv2::BasicProperties::RemoveInstance();
+        g_Log.clear();
+    }
+
+    void Frame()
+    {
+        g_Now += FRAME_MS;
+        m_Tasks.Update();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+    /// Milliseconds of frames until the condition holds after a frame; -1 past a minute.
+    int MsUntil(std::function<bool()> const& condition)
+    {
+        for (int ms = FRAME_MS; ms <= 60000; ms += FRAME_MS) {
+            Frame();
+            if (condition())
+                return ms;
+        }
+        return -1;
+    }
+    /// The change from A to B through the title transition; its first frame has run.
+    Title* Start(std::function<void(Title*)> const& give = nullptr)
+    {
+        auto* const title = Orv2::CheckCast<Title>(manager->CreateSceneTransition("TRANSITION_TITLE"));
+        EXPECT_NE(title, nullptr);
+        if (title && give)
+            give(title);
+        manager->EnterScene(b);
+        Frame();
+        m_Held = title;
+        return title;
+    }
+    /// Frames until the black is full; the title delay has not started counting.
+    void UntilBlack(Title* title)
+    {
+        EXPECT_GT(MsUntil([title] { return title->GetPhase() != Title::PHASE_FADING_TO_BLACK; }), 0);
+        EXPECT_EQ(title->GetPhase(), Title::PHASE_BLACK);
+    }
+    static void Click(Title* title)
+    {
+        title->OnMouseLeftDown(Orv2::MouseMessageData(10.0f, 10.0f, Orv2::BitFlags_t<Orv2::eMouseState>(1u), false));
+    }
+    bool Entered(Scene const* scene) const
+    {
+        return !manager->GetTransition() && manager->GetCurrentMainScene() == scene &&
+               scene->GetState() == Scene::STATE_CURRENT;
+    }
+
+    DataTestFolder m_Data;
+    Orv2::TaskManager m_Tasks;
+    Orv2::SceneManager* manager = nullptr;
+    Orv2::ResourceManager* resources = nullptr;
+    Scene* a = nullptr;
+    Scene* b = nullptr;
+    SmartPtr<Title> m_Held;
+};
+
+} // namespace
+
+TEST_F(SceneTransitionTitleTest, BlackThenTheCardThenThePromptThenTheRound)
+{
+    Title* const title = Start();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(a->IsVisible()) << "the black rises over the scene being left";
+    EXPECT_FLOAT_EQ(title->GetCard()->GetColor().GetAlpha(), 0.0f);
+    UntilBlack(title);
+    EXPECT_FLOAT_EQ(title->GetColor().GetAlpha(), 1.0f);
+    EXPECT_EQ(title->GetTitleDelay(), 1000);
+
+    Frames(49);
+    EXPECT_EQ(title->GetTitleDelay(), 20);
+    EXPECT_TRUE(title->GetCard()->GetModifiers().empty());
+    Frame(); // the title delay lands on 0: the card fades in, once
+    EXPECT_EQ(title->GetTitleDelay(), -1);
+    EXPECT_EQ(title->GetClickDelay(), 2000);
+    EXPECT_EQ(title->GetCard()->GetModifiers().size(), 1);
+    Frame(); // the prompt's countdown starts on the next tick
+    EXPECT_EQ(title->GetClickDelay(), 1980);
+    EXPECT_EQ(title->GetCard()->GetModifiers().size(), 1);
+    Frames(20);
+    EXPECT_FLOAT_EQ(title->GetCard()->GetColor().GetAlpha(), 1.0f);
+
+    Frames(78);
+    EXPECT_EQ(title->GetClickDelay(), 20);
+    EXPECT_FALSE(title->GetClickLabel()->IsVisible());
+    EXPECT_FALSE(title->GetMouseCursor().IsUsed());
+    Frame();
+    EXPECT_TRUE(title->IsLoaded());
+    EXPECT_TRUE(title->GetClickLabel()->IsVisible());
+    EXPECT_TRUE(title->GetMouseCursor().IsUsed());
+    EXPECT_EQ(title->GetClickLabel()->GetText(), "Click to play");
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_BLACK) << "until the player clicks";
+    EXPECT_EQ(b->GetState(), Scene::STATE_NEW);
+
+    Frames(50);
+    g_Log.clear();
+    Click(title);
+    Frame();
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_LEAVING);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"A.deactivate", "B.activate", "B.initialize"}));
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_TRUE(b->IsVisible());
+    int const fadeOut = MsUntil([&] { return Entered(b); });
+    EXPECT_GE(fadeOut, 500);
+    EXPECT_LE(fadeOut, 560);
+    EXPECT_FLOAT_EQ(title->GetColor().GetAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(title->GetCard()->GetColor().GetAlpha(), 0.0f);
+}
+
+TEST_F(SceneTransitionTitleTest, AClickDuringTheFadeLeavesAsSoonAsTheBlackIsFull)
+{
+    Title* const title = Start();
+    ASSERT_NE(title, nullptr);
+    Frame();
+    Click(title);
+    UntilBlack(title);
+    EXPECT_EQ(b->GetState(), Scene::STATE_NEW) << "not before the black is full";
+    Frame();
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_LEAVING);
+    EXPECT_EQ(b->GetState(), Scene::STATE_INACTIVE) << "activated";
+    EXPECT_FALSE(title->GetClickLabel()->IsVisible()) << "no card, no prompt waited for";
+    EXPECT_GT(MsUntil([&] { return Entered(b); }), 0);
+}
+
+TEST_F(SceneTransitionTitleTest, ThePromptWaitsForLoadingAndAnEarlierClickCounts)
+{
+    for (bool const clickedEarly : {false, true}) {
+        SCOPED_TRACE(clickedEarly ? "clicked early" : "not clicked");
+        resources->SetLoadingEnabled(false); // nothing completes before loading is enabled
+        Title* const title = Start();
+        ASSERT_NE(title, nullptr);
+        UntilBlack(title);
+        Frames(51 + 100); // past the card and the prompt's countdown
+        if (clickedEarly)
+            Click(title);
+        Frames(50);
+        EXPECT_EQ(title->GetPhase(), Title::PHASE_BLACK);
+        EXPECT_FALSE(title->GetClickLabel()->IsVisible());
+        EXPECT_FALSE(title->IsLoaded());
+
+        resources->SetLoadingEnabled(true);
+        Frame();
+        EXPECT_TRUE(title->GetClickLabel()->IsVisible());
+        EXPECT_EQ(title->GetPhase(), clickedEarly ? Title::PHASE_LEAVING : Title::PHASE_BLACK);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Loading that never ends must not keep the player on the card for good.
+TEST_F(SceneTransitionTitleTest, LoadingThatMakesNoProgressHoldsTheCardOnlyUntilTheStallLimit)
+{
+    static std::string diagnostics;
+    diagnostics.clear();
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { diagnostics += text; });
+    resources->SetLoadingEnabled(false);
+    Title* const title = Start();
+    ASSERT_NE(title, nullptr);
+    Click(title);
+    UntilBlack(title);
+    int const held = MsUntil([title] { return title->GetPhase() == Title::PHASE_LEAVING; });
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    EXPECT_GE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS));
+    EXPECT_LE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS) + 2 * FRAME_MS);
+    EXPECT_NE(diagnostics.find("TRANSITION_TITLE"), std::string::npos) << diagnostics;
+}
+
+TEST_F(SceneTransitionTitleTest, TheSceneBeingLeftStaysDrawnUnderTheRisingBlack)
+{
+    Title* const title = Start();
+    ASSERT_NE(title, nullptr);
+    a->SetVisible(false);
+    Frame();
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_FADING_TO_BLACK);
+    EXPECT_TRUE(a->IsVisible());
+}
+
+TEST_F(SceneTransitionTitleTest, TheCardShowsWhatTheCallerGave)
+{
+    SmartPtr<Orv2::Sprite> const watch(new Orv2::Sprite(3.0f, 4.0f, 40.0f, 50.0f));
+    Title* const title = Start([&](Title* t) {
+        t->SetTitle("Bike Shop: Blitz");
+        t->SetText("Against the clock.");
+        t->SetKeepsakeGraphic(watch);
+    });
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetTitleLabel()->GetText(), "Bike Shop: Blitz");
+    EXPECT_EQ(title->GetTextLabel()->GetText(), "Against the clock.");
+    Orv2::Sprite* const copy = title->GetKeepsakeCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, watch.Get());
+    EXPECT_EQ(copy->GetParent(), title->GetCard());
+    EXPECT_FLOAT_EQ(copy->GetY(), 105.0f);
+    EXPECT_FLOAT_EQ(copy->GetWidth(), 40.0f);
+    EXPECT_EQ(watch->GetParent(), nullptr) << "the caller's sprite stays where it was";
+    EXPECT_EQ(title->GetOrnament(), nullptr) << "no ornament image in the data";
+
+    TearDown();
+    SetUp();
+    Title* const bare = Start();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetKeepsakeCopy(), nullptr);
+    EXPECT_EQ(bare->GetTextLabel()->GetText(), "");
+}
