@@ -311,6 +311,8 @@ protected:
     }
 
     static std::string const& Diagnostics() { return s_Diagnostics; }
+    /// What reached the sound kit.
+    SoundTesting::RecordingSoundKit const& Kit() const { return m_Sounds.kit; }
 
     Orv2::SceneManager* manager = nullptr;
     Orv2::ResourceManager* resources = nullptr;
