@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,28 @@ struct Entry {
 
 /// Every entry of the generated section file in file order, read from its text:
 /// the property store would keep one of two entries of the same id, as the engine does.
+/// Each section is cut out by plain search: a pattern spanning a whole section would
+/// recurse once per character in the standard library's matcher.
 inline std::vector<Entry> ReadEntries()
 {
     std::ifstream in(std::string(ORV_GENERATED_DATA_DIR) + "/" + RESOURCE_FILE);
     std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Entry> entries;
-    std::regex const section("<Section name=\"([^\"]*)\">([\\s\\S]*?)</Section>");
+    std::string const opening = "<Section name=\"", closing = "</Section>";
     std::regex const entry("<(\\w+) id=\"([^\"]*)\"(?: file=\"([^\"]*)\")?");
-    for (std::sregex_iterator s(text.begin(), text.end(), section), end; s != end; ++s) {
-        std::string const body = (*s)[2];
-        for (std::sregex_iterator e(body.begin(), body.end(), entry); e != end; ++e)
-            entries.push_back({(*s)[1], (*e)[1], (*e)[2], (*e)[3]});
+    for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+        std::size_t const nameEnd = text.find('"', at + opening.size());
+        std::size_t const end = text.find(closing, nameEnd);
+        if (nameEnd == std::string::npos || end == std::string::npos)
+            break;
+        std::string const section = text.substr(at + opening.size(), nameEnd - at - opening.size());
+        std::istringstream lines(text.substr(nameEnd, end - nameEnd));
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (std::regex_search(line, match, entry))
+                entries.push_back({section, match[1], match[2], match[3]});
+        }
+        at = end;
     }
     return entries;
 }

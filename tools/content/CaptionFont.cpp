@@ -11,8 +11,12 @@ namespace Varnel5Content {
 
 char const* const CaptionFont::SOURCE = "dejavu/DejaVuSans-Bold.ttf";
 char const* const CaptionFont::PACKAGE = "fonts-dejavu-core";
+char const* const CaptionFont::TITLE_SOURCE = "lobster/lobster.otf";
+char const* const CaptionFont::TITLE_PACKAGE = "fonts-lobster";
 
-CaptionFont::CaptionFont()
+CaptionFont::CaptionFont() : CaptionFont(SOURCE) {}
+
+CaptionFont::CaptionFont(char const* source)
 {
     // Cairo keeps font faces in a cache for the life of the process, so the FreeType
     // library they come from is never closed; the face goes with cairo's font face.
@@ -21,7 +25,7 @@ CaptionFont::CaptionFont()
         return FT_Init_FreeType(&library) == 0 ? library : nullptr;
     }();
     FT_Face face = nullptr;
-    if (!freeType || FT_New_Face(freeType, FontFilePath(SOURCE).c_str(), 0, &face) != 0) {
+    if (!freeType || FT_New_Face(freeType, FontFilePath(source).c_str(), 0, &face) != 0) {
         return;
     }
     m_Face = cairo_ft_font_face_create_for_ft_face(face, 0);

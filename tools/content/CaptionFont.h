@@ -12,8 +12,13 @@ public:
     /// The font file's source as FontFilePath takes it, and its Debian package.
     static char const* const SOURCE;
     static char const* const PACKAGE;
+    /// The flowing script of titles, and its package.
+    static char const* const TITLE_SOURCE;
+    static char const* const TITLE_PACKAGE;
 
     CaptionFont();
+    /// The face of another font file, as FontFilePath takes it.
+    explicit CaptionFont(char const* source);
     ~CaptionFont();
     CaptionFont(CaptionFont const&) = delete;
     CaptionFont& operator=(CaptionFont const&) = delete;

@@ -20,7 +20,7 @@ int const CELL_WIDTH = 200;
 int const CELL_HEIGHT = 150;
 int const CAPTION_HEIGHT = 18;
 int const COLUMNS = 6;
-char const* const FOLDERS[] = {"interface", "fonts"};
+char const* const FOLDERS[] = {"interface", "fonts", "round", "blitz"};
 
 std::vector<std::filesystem::path> Pictures(std::filesystem::path const& out)
 {

@@ -40,6 +40,10 @@ struct FontRecipe {
     std::string source;
     std::string package;
     int size = 0;
+    /// The glyphs' height in pixels: the size, unless the font is drawn stretched for a
+    /// label that shows it shrunk.
+    int height = 0;
+    std::string section = "default";
     unsigned fill = 0;
     Layer outline;
     Layer shadow;
@@ -103,6 +107,20 @@ bool ParseLayer(std::string const& text, Layer& layer)
            layer.padding > 0 && layer.padding <= 8 && InputTable::ToColor(text.substr(colon + 1), layer.color);
 }
 
+/// A size "16", or "16x32" for glyphs 16 pixels wide drawn 32 high.
+bool ParseSize(std::string const& text, int& size, int& height)
+{
+    std::size_t const cross = text.find('x');
+    if (!InputTable::ToInt(text.substr(0, cross), size)) {
+        return false;
+    }
+    height = size;
+    if (cross != std::string::npos && !InputTable::ToInt(text.substr(cross + 1), height)) {
+        return false;
+    }
+    return size >= 6 && size <= 96 && height >= 6 && height <= 192;
+}
+
 bool ParseRecipes(ContentContext const& context, std::vector<FontRecipe>& recipes)
 {
     InputTable table;
@@ -111,13 +129,17 @@ bool ParseRecipes(ContentContext const& context, std::vector<FontRecipe>& recipe
     }
     for (auto const& row : table.Rows()) {
         FontRecipe recipe;
-        bool const ok = row.fields.size() == 7 && InputTable::ToInt(row.fields[3], recipe.size) && recipe.size >= 6 &&
-                        recipe.size <= 96 && InputTable::ToColor(row.fields[4], recipe.fill) &&
-                        ParseLayer(row.fields[5], recipe.outline) && ParseLayer(row.fields[6], recipe.shadow);
+        auto const& f = row.fields;
+        bool const ok = (f.size() == 7 || f.size() == 8) && ParseSize(f[3], recipe.size, recipe.height) &&
+                        InputTable::ToColor(f[4], recipe.fill) && ParseLayer(f[5], recipe.outline) &&
+                        ParseLayer(f[6], recipe.shadow);
         if (!ok) {
             context.Log() << "content: fonts.txt, line " << row.line
-                          << ": want name, source, package, size, fill, outline and shadow\n";
+                          << ": want name, source, package, size, fill, outline, shadow and maybe a section\n";
             return false;
+        }
+        if (f.size() == 8) {
+            recipe.section = f[7];
         }
         recipe.name = row.fields[0];
         recipe.source = row.fields[1];
@@ -176,7 +198,7 @@ bool RenderGlyphs(FT_Library library, FontRecipe const& recipe, std::vector<Glyp
         return false;
     }
     FacePtr const face(raw);
-    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(recipe.size)) != 0) {
+    if (FT_Set_Pixel_Sizes(face.get(), static_cast<FT_UInt>(recipe.size), static_cast<FT_UInt>(recipe.height)) != 0) {
         return false;
     }
     metrics.ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
@@ -457,7 +479,8 @@ bool GenerateFonts(ContentContext const& context, ResourceIndex& resources, Lice
         for (auto const& file : font.files) {
             ok = context.WriteFile(file.first, file.second) && ok;
         }
-        if (!resources.Add("default", XmlElement("Font", recipes[i].name).Set("file", font.files.back().first))) {
+        if (!resources.Add(recipes[i].section,
+                           XmlElement("Font", recipes[i].name).Set("file", font.files.back().first))) {
             context.Log() << "content: the font " << recipes[i].name << " is named twice\n";
             ok = false;
         }

@@ -304,46 +304,80 @@ bool DrawPanel(Painter const& painter, Item const& item, ResourceIndex& resource
     }, resources);
 }
 
-/// Frames 0 to 8 are the thermometer's stages from cold to hot (frame 4, the middle, is
-/// also the normal bubble); frame 9 glows for the hint.
+/// A customer's speech bubble, its tail pointing down to the customer at the counter.
+/// Frames 0 to 8 are the thermometer's stages from cold to hot: the border and paper cool
+/// to ice blue below 4 and warm to red above it, with up to three snowflakes or flames
+/// hanging under the bubble's right end; frame 4 is also the plain bubble, and frame 9
+/// glows for the hint.
 bool DrawBubble(Painter const& painter, Item const& item, ResourceIndex& resources)
 {
     return painter.Picture(item, 10, [&](cairo_t* cr, int frame) {
-        double const w = item.width, h = item.height, tail = 12;
-        Rgba const cold{0.25, 0.45, 0.85, 1}, warm = painter.Colours()["edge"], hot{0.85, 0.15, 0.1, 1};
-        Rgba border = frame < 4 ? Mix(cold, warm, frame / 4.0) : Mix(warm, hot, (frame - 4) / 4.0);
+        double const w = item.width, h = item.height, body = h - 12;
+        Rgba const ice{0.30, 0.55, 0.95, 1}, ink = painter.Colours()["edge"], fire{0.90, 0.18, 0.08, 1};
+        Rgba const paper = painter.Colours()["paper"];
+        int const stage = frame == 9 ? 4 : frame;
+        double const heat = (stage - 4) / 4.0;
+        Rgba border = heat < 0 ? Mix(ink, ice, -heat) : Mix(ink, fire, heat);
+        Rgba fill = heat < 0 ? Mix(paper, {0.86, 0.93, 1, 1}, -heat) : Mix(paper, {1, 0.88, 0.76, 1}, heat);
         if (frame == 9) {
-            border = {0.95, 0.7, 0.1, 1};
-            RoundedRect(cr, 0, 0, w, h - tail + 4, 20);
-            Source(cr, {1, 0.85, 0.3, 0.45});
+            border = {0.95, 0.68, 0.08, 1};
+            fill = {1, 0.98, 0.86, 1};
+            RoundedRect(cr, 0, 0, w, body + 2, 18);
+            Source(cr, {1, 0.85, 0.3, 0.55});
             cairo_fill(cr);
         }
-        RoundedRect(cr, 3, 3, w - 6, h - tail - 3, 16);
-        cairo_move_to(cr, w * 0.42, h - tail - 1);
-        cairo_line_to(cr, w * 0.5, h - 2);
-        cairo_line_to(cr, w * 0.58, h - tail - 1);
-        cairo_close_path(cr);
-        Source(cr, painter.Colours()["paper"]);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill_preserve(cr);
-        Source(cr, border);
-        cairo_set_line_width(cr, frame == 4 ? 2.5 : 3.5);
-        cairo_stroke(cr);
-        if (frame == 4 || frame == 9) {
-            return;
-        }
-        // The thermometer's column, filled as far as the stage.
-        double const x = w - 14, top = 10, bottom = h - tail - 12;
-        RoundedRect(cr, x, top, 6, bottom - top, 3);
-        Source(cr, {1, 1, 1, 1});
-        cairo_fill_preserve(cr);
-        Source(cr, {0.3, 0.3, 0.3, 1});
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        double const level = bottom - (bottom - top) * (frame + 1) / 9.0;
-        cairo_rectangle(cr, x + 1.5, level, 3, bottom - level);
-        Source(cr, border);
+        auto outline = [&](double dy) {
+            double const r = 14, top = 3 + dy, bottom = body - 1 + dy;
+            cairo_new_path(cr);
+            cairo_move_to(cr, 3 + r, top);
+            cairo_arc(cr, w - 3 - r, top + r, r, -PI / 2, 0);
+            cairo_arc(cr, w - 3 - r, bottom - r, r, 0, PI / 2);
+            cairo_line_to(cr, 44, bottom);
+            cairo_line_to(cr, 26, h - 2 + dy);
+            cairo_line_to(cr, 30, bottom);
+            cairo_arc(cr, 3 + r, bottom - r, r, PI / 2, PI);
+            cairo_arc(cr, 3 + r, top + r, r, PI, 3 * PI / 2);
+            cairo_close_path(cr);
+        };
+        outline(2);
+        Source(cr, {0, 0, 0, 0.3});
         cairo_fill(cr);
+        outline(0);
+        VerticalGradient(cr, 0, body, Shade(fill, 0.35), fill);
+        cairo_fill_preserve(cr);
+        Source(cr, border);
+        cairo_set_line_width(cr, stage == 4 ? 2.5 : 3.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        int const marks = frame == 9 ? 0 : std::abs(stage - 4) - 1;
+        for (int k = 0; k < marks; ++k) {
+            double const cx = w - 18 - k * 15, cy = body + 3;
+            if (heat < 0) {
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                for (int arm = 0; arm < 3; ++arm) {
+                    double const a = arm * PI / 3;
+                    cairo_move_to(cr, cx - 6 * std::cos(a), cy - 6 * std::sin(a));
+                    cairo_line_to(cr, cx + 6 * std::cos(a), cy + 6 * std::sin(a));
+                }
+                Source(cr, {1, 1, 1, 1});
+                cairo_set_line_width(cr, 4.5);
+                cairo_stroke_preserve(cr);
+                Source(cr, ice);
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            } else {
+                cairo_move_to(cr, cx, cy - 8);
+                cairo_curve_to(cr, cx + 7, cy - 2, cx + 6, cy + 6, cx, cy + 7);
+                cairo_curve_to(cr, cx - 6, cy + 6, cx - 7, cy - 1, cx - 2, cy - 4);
+                cairo_curve_to(cr, cx - 1, cy - 1, cx + 1, cy - 3, cx, cy - 8);
+                cairo_close_path(cr);
+                VerticalGradient(cr, cy - 8, cy + 7, {1, 0.85, 0.2, 1}, fire);
+                cairo_fill_preserve(cr);
+                Source(cr, Shade(fire, -0.4));
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            }
+        }
     }, resources);
 }
 
@@ -398,7 +432,8 @@ bool DrawBarStars(Painter const& painter, Item const& item, ResourceIndex& resou
             cairo_stroke(cr);
             return;
         }
-        Rgba const metal = frame == 2 ? Shade(painter.Colours()["face"], 0.2) : Metal(frame - 3);
+        // A served step is lit, so that it shows on the bar's dark wood.
+        Rgba const metal = frame == 2 ? Rgba{1.0, 0.92, 0.62, 1} : Metal(frame - 3);
         ShinyStar(cr, cx, cy, r * (frame >= 3 ? 0.85 : 1.0), metal);
     }, resources);
 }

@@ -5,6 +5,7 @@
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/LocationGenerator.h"
 #include "tools/content/LocationRecipe.h"
+#include "tools/content/RoundInterface.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
@@ -78,13 +79,17 @@ bool GenerateLocations(ContentContext& context)
         context.Log() << "locations: can't open " << Catalogue::EMOJI_FONT << '\n';
         return false;
     }
+    RoundInterface roundInterface;
+    if (!roundInterface.Load(context))
+        return false;
     XmlElement scenes("Node", "scenes");
     XmlElement texts("Node", "properties");
     XmlElement sections("Vector", "Sections");
     for (int index = 0; index < STORY_LOCATION_COUNT; ++index) {
         LocationRecipe recipe;
         if (!LoadRecipe(context, index, recipe) ||
-            !LocationGenerator(context, catalogue, renderer, recipe).Generate(scenes, sections, texts))
+            !LocationGenerator(context, catalogue, renderer, recipe).Generate(scenes, sections, texts) ||
+            !roundInterface.AppendTo(*scenes.LastChild(), recipe.number))
             return false;
     }
     return context.WriteFile(LOCATION_STORE, XmlElement::Document({scenes, texts})) &&

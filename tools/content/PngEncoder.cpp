@@ -28,7 +28,9 @@ std::string Encode(int width, int height, int colorType, std::vector<png_bytep> 
         return std::string();
     }
     png_set_write_fn(png, &out, &Append, &Flush);
-    png_set_compression_level(png, 9);
+    // zlib's default level: the highest saves a few per cent of the bytes at several times
+    // the time, most of the build's content step.
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

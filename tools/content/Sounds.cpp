@@ -311,6 +311,37 @@ void TuneBar(Buffer& out, std::string const& chord, double start, double beat, R
     }
 }
 
+/// A jingle that plays once: the tune's bars under a bright call up the first chord, and
+/// a bell on the last chord's root that rings out; it fades away within its own length.
+Buffer Stinger(Tune const& tune, Rng& rng, double beat, std::size_t length)
+{
+    Buffer out(length);
+    double const a = 220.0;
+    for (int b = 0; b < tune.bars; ++b) {
+        TuneBar(out, tune.chords[static_cast<std::size_t>(b) % tune.chords.size()], b * 4 * beat, beat, rng);
+    }
+    int root = 0;
+    bool minor = false;
+    ParseChord(tune.chords.front(), root, minor);
+    int const call[] = {0, minor ? 3 : 4, 7, 12, 7, 12};
+    for (int k = 0; k < 6; ++k) {
+        double const held = beat * (k == 5 ? 3.0 : 0.75);
+        Mix(out, k * beat / 2, held,
+            Additive(Semitones(a * 2, root + call[k]), {{1, 1}, {2, 0.45}, {3, 0.25}, {4, 0.1}}, 0.01, held), 0.22);
+    }
+    ParseChord(tune.chords.back(), root, minor);
+    double const last = (tune.bars - 1) * 4 * beat;
+    Mix(out, last, 4 * beat, Fm(Semitones(a * 2, root), 1.4, 2.0, 0.002, 4 * beat), 0.2);
+    double const fade = std::min(1.5, length / static_cast<double>(RATE) / 3);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double const left = static_cast<double>(out.size() - i) / RATE;
+        if (left < fade) {
+            out[i] *= static_cast<float>(left / fade);
+        }
+    }
+    return out;
+}
+
 /// The loop is exactly its bars long; what rings past the last bar line wraps to the
 /// start, so that the loop plays on without a seam.
 Buffer Music(Tune const& tune, Rng& rng)
@@ -318,6 +349,9 @@ Buffer Music(Tune const& tune, Rng& rng)
     double const beat = 60.0 / tune.tempo;
     double const length = tune.bars * 4 * beat;
     std::size_t const loop = static_cast<std::size_t>(std::lround(length * RATE));
+    if (tune.style == "stinger") {
+        return Stinger(tune, rng, beat, loop);
+    }
     Buffer out(loop + Frames(4));
     if (tune.style == "wind") {
         Wind(out, loop, rng);
@@ -404,7 +438,7 @@ bool ParseTune(InputTable::Row const& row, Tune& tune)
 {
     auto const& f = row.fields;
     bool valid = f.size() == 7 && (f[2] == "Stream" || f[2] == "Sound") &&
-                 (f[3] == "tune" || f[3] == "wind" || f[3] == "projector") && InputTable::ToInt(f[4], tune.tempo) &&
+                 (f[3] == "tune" || f[3] == "stinger" || f[3] == "wind" || f[3] == "projector") && InputTable::ToInt(f[4], tune.tempo) &&
                  tune.tempo >= 30 && tune.tempo <= 240 && InputTable::ToInt(f[5], tune.bars) && tune.bars >= 1 &&
                  tune.bars <= 64;
     if (!valid) {
@@ -414,7 +448,7 @@ bool ParseTune(InputTable::Row const& row, Tune& tune)
     for (std::string chord; chords >> chord;) {
         int root = 0;
         bool minor = false;
-        if (f[3] == "tune" && !ParseChord(chord, root, minor)) {
+        if ((f[3] == "tune" || f[3] == "stinger") && !ParseChord(chord, root, minor)) {
             return false;
         }
         tune.chords.push_back(chord);

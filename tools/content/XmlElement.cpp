@@ -40,6 +40,16 @@ XmlElement& XmlElement::Add(XmlElement child)
     return m_Children.back();
 }
 
+XmlElement* XmlElement::LastChild(std::string const& id)
+{
+    for (auto child = m_Children.rbegin(); child != m_Children.rend(); ++child) {
+        if (id.empty() || child->Attribute("id") == id) {
+            return &*child;
+        }
+    }
+    return nullptr;
+}
+
 std::string XmlElement::Attribute(std::string const& key) const
 {
     for (auto const& attribute : m_Attributes) {

@@ -20,6 +20,8 @@ public:
     XmlElement& Add(XmlElement child);
 
     std::string const& Type() const { return m_Type; }
+    /// The last child whose "id" is `id` (any child when `id` is empty), or null.
+    XmlElement* LastChild(std::string const& id = std::string());
     /// The attribute's value, empty when it is not set.
     std::string Attribute(std::string const& key) const;
     /// The whole element, indented, with the attributes in the order they were set.

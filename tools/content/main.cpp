@@ -6,11 +6,14 @@
 
 #include "tools/content/ContactSheet.h"
 #include "tools/content/ContentContext.h"
+#include "tools/content/BlitzArt.h"
 #include "tools/content/DataMirror.h"
 #include "tools/content/Fonts.h"
 #include "tools/content/InterfaceArt.h"
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/RoomPictures.h"
+#include "tools/content/RoundArt.h"
 #include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/StartScreens.h"
@@ -107,10 +110,15 @@ int main(int argc, char** argv)
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;
-    ok = resources.Write(context) && ok;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context) && ok;
 #endif
+    // After the locations: the pictures that show a location are made from its room.
+    RoomPictures rooms;
+    bool const roomsRead = rooms.Load(context);
+    ok = roomsRead && GenerateRoundArt(context, rooms, resources, licences) &&
+         GenerateBlitzArt(context, rooms, resources, licences) && ok;
+    ok = resources.Write(context) && ok;
     // Last: the list names every licence in the data, also those other generators copied.
     ok = licences.Write(context) && ok;
     DataMirror mirror(options.data, options.out, std::cerr);
