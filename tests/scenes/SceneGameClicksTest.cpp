@@ -249,6 +249,56 @@ TEST_F(SceneGameClicksTest, HintsAreSpentOnTheButtonAndEarnedByHintItems)
     EXPECT_EQ(player->GetNumHints(), 4);
 }
 
+TEST_F(SceneGameClicksTest, FiveFindsUnderOneHintOrFiveRequestsUnderThermometersSoundATrophy)
+{
+    for (bool const thermometers : {false, true}) {
+        SCOPED_TRACE(thermometers ? "thermometers" : "hint");
+        SceneGame* const game = EnterGame(GameTest::Groups(20));
+        ASSERT_NE(game, nullptr);
+        if (thermometers) {
+            PressOn(*Item(*game, "thermometer_1"));
+            for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot)
+                game->GetBubble(slot)->HandleCommand(RequestBubble::COMMAND_THERMOMETER_ON, nullptr);
+        } else {
+            game->HandleCommand(SceneGame::COMMAND_HINT, nullptr);
+        }
+        // One item of each customer under the hint; every request whole under the thermometer.
+        for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
+            EXPECT_EQ(Plays(SceneGame::SOUND_GET_TROPHY), 0) << slot;
+            if (thermometers)
+                ServeRequest(*game, slot);
+            else
+                ServeOne(*game, slot);
+        }
+        EXPECT_EQ(thermometers ? game->GetThermometerStreak() : game->GetHintStreak(), 5);
+        EXPECT_EQ(Plays(SceneGame::SOUND_GET_TROPHY), 1);
+        // A new hint or thermometer starts the count again.
+        if (thermometers)
+            PressOn(*Item(*game, "thermometer_2"));
+        else
+            game->HandleCommand(SceneGame::COMMAND_HINT, nullptr);
+        EXPECT_EQ(thermometers ? game->GetThermometerStreak() : game->GetHintStreak(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneGameClicksTest, TheSparkleStopsHelpingOnceTenRequestsAreServed)
+{
+    for (int const served : {9, 10}) {
+        SCOPED_TRACE(served);
+        SceneGame* const game = EnterGame(GameTest::Groups(20));
+        ASSERT_NE(game, nullptr);
+        ServeUntil(*game, served);
+        game->DoSparkle(false);
+        EXPECT_EQ(!game->GetSparkle()->GetAnimTreeModifiers().empty(), served < 10);
+        EXPECT_GE(game->GetSparkleTimeMs(), 13000);
+        EXPECT_LT(game->GetSparkleTimeMs(), 18000);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameClicksTest, AThermometerTellsEachBubbleHowCloseThePointerIsToItsItem)
 {
     SceneGame* const game = EnterGame(GameTest::Groups(20));
