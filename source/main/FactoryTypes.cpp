@@ -16,8 +16,10 @@
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
+#include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -66,6 +68,8 @@ void RegisterFactoryTypes()
         {"SceneBlitzMenu", &SceneBlitzMenu::OnData},
         {"SceneBlitzTimes", &SceneBlitzTimes::OnData},
         {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
+        {"SceneGame", &SceneGame::OnData},
+        {"SceneAttic", &SceneAttic::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -15,6 +15,7 @@
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/SceneAttic.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/Varnel5Player.h"
 
@@ -57,7 +58,7 @@ void EnterScene(Orv2::Scene* scene)
 
 } // namespace
 
-void (*SceneGameBase::g_ShowNewBlitzTime)(Orv2::Scene* bestTimes, int location) = nullptr;
+void (*SceneGameBase::g_ShowNewBlitzTime)(Orv2::Scene* bestTimes, int location) = &SceneBlitzTimes::ShowNewEntryIn;
 
 SceneGameBase::SceneGameBase(Orv2::AbstractProperty* description) : SceneVarnel5(description)
 {

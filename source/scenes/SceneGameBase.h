@@ -83,8 +83,9 @@ public:
     static constexpr int NUM_UIBAR_MARKERS = 15;
 
     /// Tells the best-times scene, just created for the round's leaving, to show the level
-    /// of the location and to mark the entry the round has just added to it. The scene is a
-    /// class of its own, which sets this when it exists; unset, the scene shows its default.
+    /// of the location (a blitz level is its location's number) and to mark the entry the
+    /// round has just added to it: SceneBlitzTimes::ShowNewEntryIn unless a test replaces it;
+    /// unset, the scene shows its default.
     static void (*g_ShowNewBlitzTime)(Orv2::Scene* bestTimes, int location);
 
     /// The location is the position of the node's name among the location identifiers,

@@ -18,8 +18,10 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
+#include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -61,6 +63,8 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneBlitzMenu", Varnel5::SceneBlitzMenu::rtti},
         {"SceneBlitzTimes", Varnel5::SceneBlitzTimes::rtti},
         {"SceneTransitionTitle", Varnel5::SceneTransitionTitle::rtti},
+        {"SceneGame", Varnel5::SceneGame::rtti},
+        {"SceneAttic", Varnel5::SceneAttic::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(

@@ -214,7 +214,7 @@ protected:
         Orv2::Renderer::g_Instance = nullptr;
         Orv2::SetWorkPath(m_Work);
         Orv2::Platform::SetOutputDebugStringCallback(nullptr);
-        Varnel5::SceneGameBase::g_ShowNewBlitzTime = nullptr;
+        Varnel5::SceneGameBase::g_ShowNewBlitzTime = m_ShowNewBlitzTime;
     }
 
     /// Loads the scenes, the dialogs and the texts (elements of the string table), then
@@ -311,6 +311,8 @@ protected:
     }
 
     static std::string const& Diagnostics() { return s_Diagnostics; }
+    /// What reached the sound kit.
+    SoundTesting::RecordingSoundKit const& Kit() const { return m_Sounds.kit; }
 
     Orv2::SceneManager* manager = nullptr;
     Orv2::ResourceManager* resources = nullptr;
@@ -361,6 +363,8 @@ private:
     Orv2::SmartPtr<Orv2::TaskTickUpdate> m_Tick;
     Orv2::SmartPtr<Orv2::TaskPurge> m_Purge;
     std::string m_Work;
+    // Tests may replace the round's link to the best-times scene; it is put back after each.
+    void (*const m_ShowNewBlitzTime)(Orv2::Scene*, int) = Varnel5::SceneGameBase::g_ShowNewBlitzTime;
     static inline std::string s_Diagnostics;
 };
 
