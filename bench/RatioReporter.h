@@ -28,6 +28,14 @@ public:
             std::printf("%s: %.3f\n", label, top->second / bottom->second);
     }
 
+    /// The benchmark's time per iteration over a reference time in seconds.
+    void PrintAgainst(char const* label, std::string const& name, double referenceSeconds) const
+    {
+        auto const time = m_Times.find(name);
+        if (time != m_Times.end() && referenceSeconds > 0)
+            std::printf("%s: %.3f\n", label, time->second / referenceSeconds);
+    }
+
 private:
     std::map<std::string, double> m_Times;
 };

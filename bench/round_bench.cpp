@@ -4,10 +4,26 @@
 // rectangle walk). The pointer visits the items' middles and points between them, so the
 // masks answer as often as the shapes do. Each item's mask is made before the timing
 // starts, as the first press on the item makes it.
+//
+// The round's busiest frame: the first location's story round just started, its five
+// customers sliding up while a camera's flash whitens the room and the requested items'
+// copies stand out above it; the scene manager, the nodes' and modifiers' ticks, the purge
+// and the drawing through the OpenGL renderer, with the swap, against the frame budget.
+// Needs a display (run it under tools/with-xvfb); without one it says so and measures
+// nothing.
+#include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
+#include "engine/framework/AnimTree.h"
 #include "engine/framework/GameNode.h"
 #include "engine/framework/GameTree.h"
+#include "engine/framework/GameWindow.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskPurge.h"
+#include "engine/framework/TaskRender.h"
+#include "engine/framework/TaskTickUpdate.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/math/Random.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
 #include "engine/io/FileUtils.h"
@@ -18,6 +34,9 @@
 #include "engine/sprite/iHitMask.h"
 #include "source/main/FactoryTypes.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/RequestBubble.h"
+#include "source/scenes/SceneGame.h"
+#include "source/utils/Varnel5Player.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
 #include "bench/RatioReporter.h"
@@ -153,6 +172,151 @@ void RectangleItems(benchmark::State& state)
 }
 BENCHMARK(RectangleItems)->Unit(benchmark::kMicrosecond);
 
+constexpr int FRAME_MS = 16;
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+char const* const ROUND_STORES[] = {"properties/engine.xml", "properties/dialogs.xml", "properties/scene_game.xml",
+                                    "properties/locations.xml"};
+
+/// The game as it runs a round: the window and its OpenGL renderer, the generated data, the
+/// trees and their tasks, and a player who has seen every tutorial. Null renderer when there
+/// is no display.
+class RunningGame {
+public:
+    RunningGame() : m_Work(Orv2::GetWorkPath())
+    {
+        Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
+        if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
+            std::fprintf(stderr, "round_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
+            std::exit(1);
+        }
+        Orv2::GameWindow::CreateInstance(WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
+        Orv2::Renderer::CreateInstance();
+        if (!Orv2::Renderer::g_Instance || Orv2::Renderer::g_Instance->Initialize() != Orv2::RENDERERROR_NONE)
+            return;
+        m_Ready = true;
+        Varnel5::RegisterFactoryTypes();
+        Orv2::Random::CreateInstance(1);
+        Orv2::BasicProperties::CreateInstance();
+        Orv2::DataManager::CreateInstance();
+        for (char const* store : ROUND_STORES)
+            Orv2::DataManager::g_Instance->AddFile(store);
+        Orv2::DataManager::g_Instance->Reload();
+        Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
+        resources->AddResourceFile(RESOURCE_FILE);
+        resources->AddResourceFile(LOCATION_SECTIONS);
+        resources->ParseResourceFiles();
+        Orv2::GameTree::CreateInstance();
+        Orv2::AnimTree::CreateInstance();
+        m_Manager = Orv2::SceneManager::CreateInstance();
+        Orv2::PlayerManager::CreateInstance(false, "bench");
+        auto* const player = new Varnel5::Varnel5Player("Bench");
+        for (int tutorial = 0; tutorial < Varnel5::NUM_TUTORIALS; ++tutorial)
+            player->SetTutorialAsSeen(static_cast<Varnel5::eTutorial>(tutorial));
+        Orv2::PlayerManager::g_Instance->AddPlayer(player);
+        m_Tick = new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
+        m_Purge = new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
+        m_Render = new Orv2::TaskRender(Orv2::GameTree::g_Instance);
+    }
+    ~RunningGame()
+    {
+        m_Round = nullptr;
+        m_Tick = nullptr;
+        m_Purge = nullptr;
+        m_Render = nullptr;
+        if (m_Ready) {
+            Orv2::PlayerManager::RemoveInstance();
+            Orv2::SceneManager::RemoveInstance();
+            Orv2::AnimTree::RemoveInstance();
+            Orv2::GameTree::RemoveInstance();
+            Orv2::ResourceManager::RemoveInstance();
+            Orv2::DataManager::RemoveInstance();
+            Orv2::BasicProperties::RemoveInstance();
+            Orv2::Random::RemoveInstance();
+        }
+        Orv2::Renderer::RemoveInstance();
+        Orv2::GameWindow::RemoveInstance();
+        Orv2::SetWorkPath(m_Work);
+        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    }
+    RunningGame(RunningGame const&) = delete;
+    RunningGame& operator=(RunningGame const&) = delete;
+
+    bool IsReady() const { return m_Ready; }
+
+    void Frame()
+    {
+        m_Manager->OnUpdate(FRAME_MS);
+        m_Tick->OnUpdate(FRAME_MS);
+        m_Purge->OnUpdate(FRAME_MS);
+        m_Render->OnUpdate(FRAME_MS);
+    }
+
+    /// A new story round of the location: its customers on their way up, and a camera
+    /// clicked so that its flash whitens the room while they are.
+    void StartBusyRound()
+    {
+        if (m_Round)
+            m_Manager->RemoveScene(m_Round);
+        m_Round = Orv2::CheckCast<Varnel5::SceneGame>(m_Manager->CreateScene(LOCATION));
+        if (!m_Round) {
+            std::fprintf(stderr, "round_bench: the location %s is no round\n", LOCATION);
+            std::exit(1);
+        }
+        m_Round->SetPlayModeAndRound(Varnel5::PLAY_MODE_STORY, 1);
+        m_Manager->EnterScene(m_Round);
+        Frame();
+        auto* const camera = Orv2::CheckCast<Varnel5::FindableItem>(m_Round->GetChild("camera_1", true));
+        if (!camera) {
+            std::fprintf(stderr, "round_bench: the location %s has no camera\n", LOCATION);
+            std::exit(1);
+        }
+        m_Round->HandleClickOnCamera(*camera);
+        while (!m_Round->IsFlashActive())
+            Frame();
+    }
+
+    /// Whether the flash still whitens the room while a customer is still on the way.
+    bool IsBusy() const
+    {
+        Varnel5::RequestBubble const* const bubble = m_Round->GetBubble(Varnel5::SceneGame::NUM_BUBBLES - 1);
+        return m_Round->IsFlashActive() && bubble && bubble->GetY() > ARRIVED_Y;
+    }
+
+    int Copies() const { return m_Round->GetFlashCopies().size(); }
+
+private:
+    static constexpr float ARRIVED_Y = 528.0f;
+
+    std::string m_Work;
+    bool m_Ready = false;
+    Orv2::SceneManager* m_Manager = nullptr;
+    Orv2::SmartPtr<Varnel5::SceneGame> m_Round;
+    Orv2::SmartPtr<Orv2::TaskTickUpdate> m_Tick;
+    Orv2::SmartPtr<Orv2::TaskPurge> m_Purge;
+    Orv2::SmartPtr<Orv2::TaskRender> m_Render;
+};
+
+void BusiestRoundFrame(benchmark::State& state)
+{
+    RunningGame game;
+    if (!game.IsReady()) {
+        state.SkipWithError("no display: run under tools/with-xvfb");
+        return;
+    }
+    game.StartBusyRound();
+    for (auto _ : state) {
+        if (!game.IsBusy()) {
+            state.PauseTiming();
+            game.StartBusyRound();
+            state.ResumeTiming();
+        }
+        game.Frame();
+    }
+    state.counters["copies"] = game.Copies();
+}
+BENCHMARK(BusiestRoundFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +326,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Masked items / rectangle walk per mouse message (goal <= 2)", "MaskedItems",
                         "RectangleItems");
+    reporter.PrintAgainst("Busiest round frame / frame budget of 16 ms (goal <= 1)", "BusiestRoundFrame/real_time",
+                          FRAME_MS / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,15 @@
 #pragma once
 // The names the round, the blitz scenes and the title transition read from the data, in
-// one place. Those the game's constants already give are taken from there; the others are
-// written here until the classes that read them define them, each with the class that will.
+// one place, taken from the classes that read them.
 
+#include "engine/io/FileArchive.h"
+#include "source/scenes/RequestBubble.h"
+#include "source/scenes/SceneAttic.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBase.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/utils/GameConstants.h"
 
 namespace RoundData {
@@ -12,119 +19,126 @@ using Varnel5::NUM_TROPHIES;
 using Varnel5::SECTION_MUSIC;
 using Varnel5::SECTION_SCENE_GAME;
 
-inline constexpr char SECTION_DEFAULT[] = "default";
+using Orv2::SECTION_DEFAULT;
 /// SceneBlitzMenu, SceneBlitzTimes: the section of the blitz scenes' pictures and fonts
 /// (the main menu's SceneSelection already asks for it by this name).
-inline constexpr char SECTION_BLITZ[] = "blitz";
+inline constexpr auto& SECTION_BLITZ = Varnel5::SceneBlitzMenu::SECTION_BLITZ;
 
 // SceneGameBase
-inline constexpr char IMAGE_HINT_SPARKLE[] = "HINT_SPARKLE";         // section default
-inline constexpr char IMAGE_UIBAR_LOWTIME[] = "UIBAR_lowtime";       // section scenegame
-inline constexpr char COMPONENT_LABEL_TIMER[] = "LABEL_TIMER";
-inline constexpr char SOUND_CLOCK_10_SECONDS[] = "SFX_UI_clock_10seconds";
-inline constexpr char SOUND_CLOCK_EXPIRE[] = "SFX_UI_clock_expire";
-inline constexpr char SOUND_CURSOR_NEG[] = "SFX_UI_cursor_neg";
-inline constexpr char COMMAND_MENU[] = "MENU";
+using Base = Varnel5::SceneGameBase;
+inline constexpr auto& IMAGE_HINT_SPARKLE = Base::IMAGE_HINT_SPARKLE;  // section default
+inline constexpr auto& IMAGE_UIBAR_LOWTIME = Base::IMAGE_LOW_TIME;     // section scenegame
+inline constexpr auto& COMPONENT_LABEL_TIMER = Base::LABEL_TIMER;
+inline constexpr auto& SOUND_CLOCK_10_SECONDS = Base::SOUND_LOW_TIME;
+inline constexpr auto& SOUND_CLOCK_EXPIRE = Base::SOUND_TIME_EXPIRED;
+inline constexpr auto& SOUND_CURSOR_NEG = Base::SOUND_BAD_CLICK;
+inline constexpr auto& COMMAND_MENU = Base::COMMAND_MENU;
 
 // SceneGame
-inline constexpr char COMPONENT_UIBAR[] = "UIBAR";
-inline constexpr char COMPONENT_LABEL_NUM_HINTS[] = "LABEL_NUM_HINTS";
-inline constexpr char COMPONENT_BUTTON_HINT[] = "BUTTON_HINT";
-inline constexpr char COMPONENT_BUTTON_MOREHINTS[] = "BUTTON_MOREHINTS";
-inline constexpr char COMMAND_DO_HINT[] = "DoHint";
-inline constexpr char COMMAND_DO_MORE_HINTS[] = "DoMoreHints";
-inline constexpr char IMAGE_CAMERA_FLASH[] = "iCameraFlash";                       // scenegame
-inline constexpr char IMAGE_UIBAR_STARS[] = "UIBAR_Stars";                         // scenegame
-inline constexpr char IMAGE_BLITZ_ITEMCOUNT_BOX[] = "UIBAR_Blitz_itemcount_box";   // scenegame
-inline constexpr char FONT_BLACK_NUMERIC[] = "FONT_TiepoloBlackNumeric";           // scenegame
-inline constexpr char IMAGE_COLLECTABLE_PREFIX[] = "COLLECTABLE_";                 // + identifier, default
-inline constexpr char STREAM_STINGER_PREFIX[] = "Sound_Stinger_";                  // + location number, music
-inline constexpr char STREAM_GAME_LOOP[] = "Music_Game_Loop";
-inline constexpr char STREAM_BLITZ_LOOP[] = "Music_Blitz_Loop";
-inline constexpr char TEMPLATE_DIALOG_MEDIUM[] = "DIALOG_MEDIUM";
+using Game = Varnel5::SceneGame;
+inline constexpr auto& COMPONENT_UIBAR = Game::COMPONENT_UIBAR;
+inline constexpr auto& COMPONENT_LABEL_NUM_HINTS = Game::LABEL_NUM_HINTS;
+inline constexpr auto& COMPONENT_BUTTON_HINT = Game::BUTTON_HINT;
+inline constexpr auto& COMPONENT_BUTTON_MOREHINTS = Game::BUTTON_MOREHINTS;
+inline constexpr auto& COMMAND_DO_HINT = Game::COMMAND_HINT;
+inline constexpr auto& COMMAND_DO_MORE_HINTS = Game::COMMAND_MORE_HINTS;
+inline constexpr auto& IMAGE_CAMERA_FLASH = Game::IMAGE_CAMERA_FLASH;             // scenegame
+inline constexpr auto& IMAGE_UIBAR_STARS = Game::IMAGE_UIBAR_STARS;               // scenegame
+inline constexpr auto& IMAGE_BLITZ_ITEMCOUNT_BOX = Game::IMAGE_BLITZ_COUNT_BOX;   // scenegame
+inline constexpr auto& FONT_BLACK_NUMERIC = Game::FONT_BLITZ_COUNT;               // scenegame
+inline constexpr auto& IMAGE_COLLECTABLE_PREFIX = Game::IMAGE_COLLECTABLE_PREFIX; // + identifier, default
+inline constexpr auto& STREAM_STINGER_PREFIX = Game::STREAM_STINGER_PREFIX;       // + location number, music
+inline constexpr auto& STREAM_GAME_LOOP = Game::STREAM_GAME_LOOP;
+inline constexpr auto& STREAM_BLITZ_LOOP = Game::STREAM_BLITZ_LOOP;
+inline constexpr auto& TEMPLATE_DIALOG_MEDIUM = Game::DIALOG_MEDIUM;
 /// The tutorials' templates carry their own texts; the round passes them none.
-inline constexpr char const* TUTORIAL_TEMPLATES[] = {"DIALOG_MEDIUM_HINTS", "DIALOG_MEDIUM_THERM",
-                                                     "DIALOG_MEDIUM_CAMERA", "DIALOG_MEDIUM_CANSPHOTOS"};
+inline constexpr char const* TUTORIAL_TEMPLATES[] = {Game::DIALOG_TUTORIAL_HINTS, Game::DIALOG_TUTORIAL_THERMOMETER,
+                                                     Game::DIALOG_TUTORIAL_CAMERA, Game::DIALOG_TUTORIAL_CANS_PHOTOS};
 /// SceneGame and SceneBlitzTimes: the question whether to share times online.
-inline constexpr char TEMPLATE_SHARE_TIMES[] = "DIALOG_MEDIUM_BLITZTIMES";
-inline constexpr char COMPONENT_SWITCH_SHARE_TIMES[] = "SWITCH_SHARE_BEST_TIMES";
-inline constexpr char IMAGE_TROPHY_PREFIX[] = "iTrophy_";                          // + 0..11, default
-inline constexpr char IMAGE_STAR_OVERLAY[] = "COMPLETED_STAR_OVERLAY";             // default
-inline constexpr char IMAGE_BUTTON_PLAY[] = "button_play";                         // default
-inline constexpr char IMAGE_BUTTON_REPLAY[] = "BUTTON_REPLAY";                     // default
-inline constexpr char IMAGE_BUTTON_ATTIC[] = "BUTTON_ATTIC";                       // default
+inline constexpr auto& TEMPLATE_SHARE_TIMES = Varnel5::SceneBlitzTimes::DIALOG_SHARE;
+inline constexpr auto& COMPONENT_SWITCH_SHARE_TIMES = Varnel5::SceneBlitzTimes::SWITCH_SHARE;
+inline constexpr auto& IMAGE_TROPHY_PREFIX = Game::IMAGE_TROPHY_PREFIX;  // + 0..11, default
+inline constexpr auto& IMAGE_STAR_OVERLAY = Game::IMAGE_COMPLETED_STAR;  // default
+inline constexpr auto& IMAGE_BUTTON_PLAY = Game::IMAGE_BUTTON_PLAY;      // default
+inline constexpr auto& IMAGE_BUTTON_REPLAY = Game::IMAGE_BUTTON_REPLAY;  // default
+inline constexpr auto& IMAGE_BUTTON_ATTIC = Game::IMAGE_BUTTON_ATTIC;    // default
 inline constexpr char const* ROUND_SOUNDS[] = {
-    "SFX_customer_appears", "SFX_UI_button_hint", "SFX_item_15",         "SFX_item_1_9",
-    "SFX_item_10_14",       "SFX_item_glide",     "SFX_UI_get_hint",     "SFX_get_thermometer",
-    "SFX_camera_flash",     "SFX_can_o_snakes",   "SFX_instant_photo",   "SFX_get_trophy",
-    "SFX_item_accepted",    "SFX_item_cash",      "SFX_gold_burst",      "SFX_silver_burst",
-    "SFX_plain_burst",      "SFX_level_complete_15", "SFX_level_complete_10", "SFX_level_fail",
+    Game::SOUND_CUSTOMER_APPEARS, Game::SOUND_HINT_BUTTON,    Game::SOUND_LAST_REQUEST,    Game::SOUND_REQUEST,
+    Game::SOUND_LATE_REQUEST,     Game::SOUND_ITEM_GLIDE,     Game::SOUND_GET_HINT,        Game::SOUND_GET_THERMOMETER,
+    Game::SOUND_CAMERA_FLASH,     Game::SOUND_CAN_O_SNAKES,   Game::SOUND_INSTANT_PHOTO,   Game::SOUND_GET_TROPHY,
+    Game::SOUND_ITEM_ACCEPTED,    Game::SOUND_ITEM_CASH,      Game::SOUND_GOLD_BURST,      Game::SOUND_SILVER_BURST,
+    Game::SOUND_PLAIN_BURST,      Game::SOUND_LEVEL_PERFECT,  Game::SOUND_LEVEL_COMPLETE,  Game::SOUND_LEVEL_FAIL,
 };
 inline constexpr char const* ROUND_TEXTS[] = {
-    "HOW_TO_PLAY_HEADER",          "HOW_TO_PLAY_TUTORIAL_BODY",   "HOW_TO_PLAY_BLITZ_TUTORIAL_BODY",
-    "New_Trophy_Header",           "ROUND_WIN_GOLD_HEADER",       "ROUND_WIN_GOLD_BODY",
-    "ROUND_WIN_SILVER_HEADER",     "ROUND_WIN_BRONZE_HEADER",     "ROUND_LOSE_HEADER",
-    "ROUND_WIN_BLITZ_BEST_HEADER", "ROUND_WIN_BLITZ_BEST_BODY",   "ROUND_WIN_BLITZ_HEADER",
-    "ROUND_WIN_BLITZ_BODY",
+    Game::TEXT_HOW_TO_PLAY_HEADER, Game::TEXT_HOW_TO_PLAY_BODY, Game::TEXT_HOW_TO_PLAY_BLITZ_BODY,
+    Game::TEXT_NEW_TROPHY_HEADER,  Game::TEXT_GOLD_HEADER,      Game::TEXT_GOLD_BODY,
+    Game::TEXT_SILVER_HEADER,      Game::TEXT_BRONZE_HEADER,    Game::TEXT_LOSE_HEADER,
+    Game::TEXT_BLITZ_BEST_HEADER,  Game::TEXT_BLITZ_BEST_BODY,  Game::TEXT_BLITZ_HEADER,
+    Game::TEXT_BLITZ_BODY,
 };
 /// The bodies in which the round puts the number of requests served for every "%".
-inline constexpr char const* ROUND_COUNTED_TEXTS[] = {"ROUND_WIN_SILVER_BODY", "ROUND_WIN_BRONZE_BODY",
-                                                      "ROUND_LOSE_BODY"};
-inline constexpr char TEXT_TROPHY_TITLE_PREFIX[] = "Trophy_Title_";
-inline constexpr char TEXT_TROPHY_DESCRIPTION_PREFIX[] = "Trophy_Description_";
+inline constexpr char const* ROUND_COUNTED_TEXTS[] = {Game::TEXT_SILVER_BODY, Game::TEXT_BRONZE_BODY,
+                                                      Game::TEXT_LOSE_BODY};
+inline constexpr auto& TEXT_TROPHY_TITLE_PREFIX = Game::TEXT_TROPHY_TITLE_PREFIX;
+inline constexpr auto& TEXT_TROPHY_DESCRIPTION_PREFIX = Game::TEXT_TROPHY_DESCRIPTION_PREFIX;
 
 // RequestBubble
-inline constexpr char IMAGE_REQUEST_BUBBLE[] = "iRequestBubble";  // scenegame
-inline constexpr char FONT_REQUEST[] = "FontRequest";             // default
-inline constexpr char SOUND_LOSE_HINT[] = "SFX_UI_lose_hint";
+inline constexpr auto& IMAGE_REQUEST_BUBBLE = Varnel5::RequestBubble::IMAGE_BUBBLE;  // scenegame
+inline constexpr auto& FONT_REQUEST = Varnel5::RequestBubble::FONT_REQUEST;          // default
+inline constexpr auto& SOUND_LOSE_HINT = Varnel5::RequestBubble::SOUND_LOSE_HINT;
 
 // SceneAttic::StartGame
-inline constexpr char TRANSITION_TITLE[] = "TRANSITION_TITLE";
-inline constexpr char IMAGE_BLITZ_WATCH[] = "blitz_watch";        // default
-inline constexpr char const* START_TEXTS[] = {"TITLE_SEPARATOR", "Bonus_Round", "Bonus_Transition", "Blitz_Mode",
-                                              "Blitz_Transition"};
+using Attic = Varnel5::SceneAttic;
+using Title = Varnel5::SceneTransitionTitle;
+inline constexpr auto& TRANSITION_TITLE = Title::TRANSITION_TITLE;
+inline constexpr auto& IMAGE_BLITZ_WATCH = Attic::IMAGE_BLITZ_WATCH;  // default
+inline constexpr char const* START_TEXTS[] = {Attic::TEXT_TITLE_SEPARATOR, Attic::TEXT_BONUS_ROUND,
+                                              Attic::TEXT_BONUS_TRANSITION, Attic::TEXT_BLITZ_MODE,
+                                              Attic::TEXT_BLITZ_TRANSITION};
 
 // SceneTransitionTitle
 inline constexpr char TYPE_TRANSITION_TITLE[] = "SceneTransitionTitle";
-inline constexpr char FONT_TITLE_CARD[] = "FontGeom";                       // default
-inline constexpr char IMAGE_TRANSITION_ORNAMENT[] = "iTransitionOrnament";  // default
-inline constexpr char TEXT_CLICK_TO_CONTINUE[] = "CLICK_TO_CONTINUE";
+inline constexpr auto& FONT_TITLE_CARD = Title::FONT_CARD;                   // default
+inline constexpr auto& IMAGE_TRANSITION_ORNAMENT = Title::IMAGE_ORNAMENT;    // default
+inline constexpr auto& TEXT_CLICK_TO_CONTINUE = Title::TEXT_CLICK_TO_CONTINUE;
 
 // SceneBlitzMenu
-inline constexpr char SCENE_BLITZ[] = "SCENE_BLITZ";
+using Menu = Varnel5::SceneBlitzMenu;
+inline constexpr auto& SCENE_BLITZ = Menu::SCENE_BLITZ;
 inline constexpr char TYPE_BLITZ_MENU[] = "SceneBlitzMenu";
-inline constexpr char COMPONENT_DLG_BACK_LARGE[] = "DlgBackLarge";
-inline constexpr char COMMAND_BLITZ_MENU[] = "BLITZ_MENU";
-inline constexpr char COMMAND_BLITZ_HISCORES[] = "BLITZ_HISCORES";
-inline constexpr char IMAGE_BLITZ_WINDOW[] = "blitz_window";
-inline constexpr char IMAGE_LEVEL_BUTTON_PREFIX[] = "btn_level_";            // + location number
-inline constexpr char IMAGE_BLITZ_BEST_TIME_BOX[] = "blitz_window_besttime";
-inline constexpr char IMAGE_BLITZ_ICON[] = "blitz_window_icon";
-inline constexpr char IMAGE_BLITZ_LOCK[] = "blitz_window_lock";
-inline constexpr char IMAGE_BLITZ_STAR[] = "blitz_window_star";
-inline constexpr char FONT_BLITZ_BEST_TIME[] = "FONT_BLITZWIN_BESTTIME";
-inline constexpr char SOUND_BUTTON[] = "SOUND_BUTTON";                       // default
-inline constexpr char STREAM_MENU_LOOP[] = "Music_Menu_Loop";
-inline constexpr char const* BLITZ_MENU_TEXTS[] = {"BLITZ_MENU_TUTORIAL_HEADER", "BLITZ_MENU_TUTORIAL_BODY"};
+inline constexpr auto& COMPONENT_DLG_BACK_LARGE = Menu::BACK_PANEL;
+inline constexpr auto& COMMAND_BLITZ_MENU = Menu::COMMAND_MAIN_MENU;
+inline constexpr auto& COMMAND_BLITZ_HISCORES = Menu::COMMAND_BEST_TIMES;
+inline constexpr auto& IMAGE_BLITZ_WINDOW = Menu::IMAGE_WINDOW;
+inline constexpr auto& IMAGE_LEVEL_BUTTON_PREFIX = Menu::IMAGE_LEVEL_BUTTON;  // + location number
+inline constexpr auto& IMAGE_BLITZ_BEST_TIME_BOX = Menu::IMAGE_BEST_TIME_BOX;
+inline constexpr auto& IMAGE_BLITZ_ICON = Menu::IMAGE_ICON;
+inline constexpr auto& IMAGE_BLITZ_LOCK = Menu::IMAGE_LOCK;
+inline constexpr auto& IMAGE_BLITZ_STAR = Menu::IMAGE_STAR;
+inline constexpr auto& FONT_BLITZ_BEST_TIME = Menu::FONT_BEST_TIME;
+inline constexpr auto& SOUND_BUTTON = Menu::SOUND_BUTTON;  // default
+inline constexpr auto& STREAM_MENU_LOOP = Menu::STREAM_MENU;
+inline constexpr char const* BLITZ_MENU_TEXTS[] = {Menu::TEXT_TUTORIAL_HEADER, Menu::TEXT_TUTORIAL_BODY};
 /// The windows' places are fixed by the menu: window i at ((i mod 4) * 170 + 62, (i div 4) * 140 + 103).
 inline constexpr int BLITZ_WINDOW_X = 62, BLITZ_WINDOW_Y = 103, BLITZ_WINDOW_STEP_X = 170, BLITZ_WINDOW_STEP_Y = 140;
 
 // SceneBlitzTimes
-inline constexpr char SCENE_BLITZ_TIMES[] = "SCENE_BLITZ_TIMES";
+using Times = Varnel5::SceneBlitzTimes;
+inline constexpr auto& SCENE_BLITZ_TIMES = Times::SCENE_BLITZ_TIMES;
 inline constexpr char TYPE_BLITZ_TIMES[] = "SceneBlitzTimes";
-inline constexpr char COMPONENT_BUTTON_LOCAL[] = "BUTTON_LOCAL";
-inline constexpr char COMPONENT_BUTTON_GLOBAL[] = "BUTTON_GLOBAL";
-inline constexpr char COMPONENT_SCROLL_UP[] = "ScrollUp";
-inline constexpr char COMPONENT_SCROLL_DOWN[] = "ScrollDown";
-inline constexpr char COMPONENT_LEVEL_ICON[] = "hiscores_window_icon";
-inline constexpr char COMPONENT_LEVEL_NAME[] = "hiscore_window_lvlname";
-inline constexpr char COMPONENT_VIEW_LEVEL_NAME[] = "glo_loc_lvl_name";
-inline constexpr char COMPONENT_VIEW_TITLE[] = "global_local_title";
-inline constexpr char COMPONENT_BEST_TIME_LABEL[] = "ICON_BEST_TIME_LABEL";
-inline constexpr char COMMAND_BACK_TO_BLITZ[] = "BUTTON_BACKBLITZ";
-inline constexpr char IMAGE_LEVEL_SWITCH_PREFIX[] = "btn_hiscore_";          // + location number
-inline constexpr char FONT_COLOURABLE[] = "FONT_TiepoloMColorable";
-inline constexpr char const* BLITZ_TIMES_TEXTS[] = {"ONLINE_UPDATING", "ONLINE_ERROR"};
+inline constexpr auto& COMPONENT_BUTTON_LOCAL = Times::BUTTON_LOCAL;
+inline constexpr auto& COMPONENT_BUTTON_GLOBAL = Times::BUTTON_GLOBAL;
+inline constexpr auto& COMPONENT_SCROLL_UP = Times::BUTTON_SCROLL_UP;
+inline constexpr auto& COMPONENT_SCROLL_DOWN = Times::BUTTON_SCROLL_DOWN;
+inline constexpr auto& COMPONENT_LEVEL_ICON = Times::SPRITE_LEVEL_ICON;
+inline constexpr auto& COMPONENT_LEVEL_NAME = Times::SPRITE_LEVEL_NAME;
+inline constexpr auto& COMPONENT_VIEW_LEVEL_NAME = Times::SPRITE_VIEW_LEVEL_NAME;
+inline constexpr auto& COMPONENT_VIEW_TITLE = Times::SPRITE_VIEW_TITLE;
+inline constexpr auto& COMPONENT_BEST_TIME_LABEL = Times::LABEL_BEST_TIME;
+inline constexpr auto& COMMAND_BACK_TO_BLITZ = Times::COMMAND_BACK;
+inline constexpr auto& IMAGE_LEVEL_SWITCH_PREFIX = Times::IMAGE_LEVEL_SWITCH;  // + location number
+inline constexpr auto& FONT_COLOURABLE = Times::FONT_ROWS;
+inline constexpr char const* BLITZ_TIMES_TEXTS[] = {Times::TEXT_UPDATING, Times::TEXT_ERROR};
 /// The level switches' places: switch i at ((i mod 2) * 161 + 63, (i div 2) * 51 + 211).
 inline constexpr int LEVEL_SWITCH_X = 63, LEVEL_SWITCH_Y = 211, LEVEL_SWITCH_STEP_X = 161, LEVEL_SWITCH_STEP_Y = 51;
 /// The list's rows: rank, name and time of row k at y 185 + 25 k.

@@ -164,8 +164,9 @@ protected:
     }
 
     /// The location's scene description: the clock, the bar and the hint buttons, then
-    /// group g's items named item_<k> in order, showing the picture PIC_g, and the specials.
-    static std::string Location(std::vector<Group> const& groups, bool specials = true)
+    /// group g's items named item_<k> in order, showing the picture PIC_g, the specials and
+    /// any further components a test gives.
+    std::string Location(std::vector<Group> const& groups, bool specials = true) const
     {
         std::string items;
         int k = 0;
@@ -178,7 +179,7 @@ protected:
                          "\"/>";
         return R"(<SceneGame id="ICE" width="800" height="600"><Vector id="scenecomponents">
             <Sprite name="BACKGROUND" width="800" height="600"/>)" +
-               items + (specials ? SPECIALS : "") + R"(
+               items + (specials ? SPECIALS : "") + m_ExtraComponents + R"(
             <Sprite name="UIBAR" width="800" height="30"/>
             <Label name="LABEL_TIMER" x="700" y="4" width="80" height="20"/>
             <Label name="LABEL_NUM_HINTS" x="650" y="560" width="30" height="20"/>
@@ -349,6 +350,8 @@ protected:
     };
 
     TempDataHome m_Home;
+    /// Components of the location after its special items.
+    std::string m_ExtraComponents;
 
 private:
     std::string m_LoadedData;
