@@ -895,6 +895,7 @@ TEST_F(GameEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndIsL
          [&] {
              if (!RoundRuns())
                  return false;
+             EXPECT_FALSE(CurrentRound()->IsLockedOut()) << badClicks << " bad clicks lock the player out";
              Orv2::Point_t<int> const at = EmptyPoint(CurrentRound());
              EXPECT_GE(at.x, 0) << "the room has no empty spot";
              ClickAt(at.x, at.y);
