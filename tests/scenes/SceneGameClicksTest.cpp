@@ -67,8 +67,8 @@ protected:
     {
         int copies = 0;
         for (Orv2::GameNode* node = parent.GetFirstChild(); node; node = node->GetNextSibling())
-            if (auto const* const item = Orv2::CheckCast<FindableItem>(node); item && item->IsCopy() && !item->IsObsolete())
-                ++copies;
+            if (auto const* const item = Orv2::CheckCast<FindableItem>(node))
+                copies += item->IsCopy() && !item->IsObsolete();
         return copies;
     }
 };
@@ -186,9 +186,12 @@ TEST_F(SceneGameClicksTest, NumbersOutsideTheirKindsRangeNameNoOtherLocationsIte
 {
     // hint_5 and camera_3 of location 3 would be hint 1 and camera 1 of location 4.
     m_ExtraComponents = R"(
-        <FindableItem name="hint_5" x="560" y="450" image="SPECIAL" section="scenegame_3_ICE" findableItemType="3"/>
-        <FindableItem name="camera_3" x="600" y="450" image="SPECIAL" section="scenegame_3_ICE" findableItemType="6"/>
-        <FindableItem name="explodable_0" x="640" y="450" image="SPECIAL" section="scenegame_3_ICE" findableItemType="7"/>)";
+        <FindableItem name="hint_5" x="560" y="450" image="SPECIAL" section="scenegame_3_ICE"
+                      findableItemType="3"/>
+        <FindableItem name="camera_3" x="600" y="450" image="SPECIAL" section="scenegame_3_ICE"
+                      findableItemType="6"/>
+        <FindableItem name="explodable_0" x="640" y="450" image="SPECIAL" section="scenegame_3_ICE"
+                      findableItemType="7"/>)";
     player->SpecialItemHasBeenFound(4, Varnel5::FI_TYPE_HINT, 1);
     player->SpecialItemHasBeenFound(4, Varnel5::FI_TYPE_CAMERA, 1);
     SceneGame* const game = EnterGame(GameTest::Groups(20));

@@ -60,19 +60,21 @@ protected:
     Varnel5::DialogMedium* Box() const
     {
         Orv2::Scene const* const scene = manager->GetCurrentMainScene();
-        for (auto const& dialog : scene ? scene->GetDialogs() : decltype(scene->GetDialogs()){}) {
+        if (!scene)
+            return nullptr;
+        for (auto const& dialog : scene->GetDialogs()) {
             auto* const box = Orv2::CheckCast<Varnel5::DialogMedium>(dialog.Get());
             if (box && !box->IsObsolete() && box->IsVisible())
                 return box;
         }
         return nullptr;
     }
-    /// Clicks the box's button and lets it fade out.
-    void Click(char const* button = "BUTTON_CENTER")
+    /// Clicks the box's single button and lets it fade out.
+    void Click()
     {
         Orv2::SmartPtr<Varnel5::DialogMedium> const box(Box());
         ASSERT_NE(box, nullptr);
-        box->HandleCommand(button, nullptr);
+        box->HandleCommand("BUTTON_CENTER", nullptr);
         Run(200);
     }
     /// Plays the blitz round of the groups to its end and its result box.
@@ -86,6 +88,7 @@ protected:
         Run(1300);
         return game;
     }
+    /// The boxes the round's end shows one after another, as "header / message".
     std::vector<std::string> Boxes()
     {
         std::vector<std::string> boxes;
@@ -289,7 +292,8 @@ TEST_F(SceneGameEndTest, TheAnswerToTheQuestionDecidesWhetherTheTimeGoesOnline)
         Varnel5::DialogMedium* const question = Box();
         ASSERT_NE(question, nullptr);
         EXPECT_TRUE(Orv2::HighScoreManager::g_Instance->GetTasks().empty()) << "nothing before the answer";
-        auto* const choice = Orv2::CheckCast<Orv2::Switch>(question->GetChild(Varnel5::SceneBlitzTimes::SWITCH_SHARE, true));
+        auto* const choice =
+            Orv2::CheckCast<Orv2::Switch>(question->GetChild(Varnel5::SceneBlitzTimes::SWITCH_SHARE, true));
         ASSERT_NE(choice, nullptr);
         choice->SetChecked(share);
         Click();
