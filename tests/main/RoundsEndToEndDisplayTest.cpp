@@ -260,6 +260,9 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
              menuTime = Orv2::CheckCast<Varnel5::SceneBlitzMenu>(CurrentScene())->GetBestTimeLabel(0)->GetText();
              return true;
          }},
+        {"a click on the main menu button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ_MAINMENU"); }},
+        {"the main menu takes input again",
+         [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }},
         {"the end",
          [&] {
              // The score file names the version of the data that wrote it.
