@@ -9,7 +9,6 @@
 #include "engine/sprite/Switch.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 using namespace RoundData;
@@ -224,10 +223,8 @@ TEST_F(BlitzScenes, TheLevelSwitchesAndTheListKeepApartInsideTheScreen)
 TEST_F(BlitzScenes, TheManifestLoadsTheRoundsStoresAndSections)
 {
     std::vector<std::string> const stores = ContentTest::ManifestFiles("datamanager");
-    for (char const* store : {"properties/scene_game.xml", "properties/locations.xml"})
+    for (char const* store : {"properties/scene_game.xml", "properties/scenes_blitz.xml", "properties/locations.xml"})
         EXPECT_NE(std::find(stores.begin(), stores.end(), store), stores.end()) << store;
-    for (char const* store : STORES_AWAITING_THEIR_CLASSES)
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(ORV_GENERATED_DATA_DIR) + "/" + store)) << store;
     for (char const* section : {SECTION_BLITZ, SECTION_SCENE_GAME, SECTION_MUSIC})
         EXPECT_TRUE(manager->HasSection(section)) << section;
     EXPECT_TRUE(manager->HasSection("scenegame_1_LEM")) << "the rooms' sections";

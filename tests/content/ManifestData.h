@@ -1,7 +1,6 @@
 #pragma once
 // The generated data as the game loads it: every store and section file that the
-// manifest names (and the stores that wait for their classes), through the data manager
-// and the resource manager.
+// manifest names, through the data manager and the resource manager.
 
 #include "tests/content/GeneratedData.h"
 #include "tests/content/RoundDataNames.h"
@@ -57,8 +56,6 @@ protected:
         Orv2::GameTree::CreateInstance();
         Orv2::DataManager::CreateInstance();
         for (std::string const& file : ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        for (char const* file : RoundData::STORES_AWAITING_THEIR_CLASSES)
             Orv2::DataManager::g_Instance->AddFile(file);
         Orv2::DataManager::g_Instance->Reload();
     }

@@ -19,11 +19,6 @@ using Varnel5::NUM_TROPHIES;
 using Varnel5::SECTION_MUSIC;
 using Varnel5::SECTION_SCENE_GAME;
 
-/// Stores the manifest does not list yet: the main menu would build their scenes before the
-/// classes that read them register. SceneBlitzMenu and SceneBlitzTimes read this one; the
-/// manifest's "datamanager" files take it when they land.
-inline constexpr char const* STORES_AWAITING_THEIR_CLASSES[] = {"properties/scenes_blitz.xml"};
-
 using Orv2::SECTION_DEFAULT;
 /// SceneBlitzMenu, SceneBlitzTimes: the section of the blitz scenes' pictures and fonts
 /// (the main menu's SceneSelection already asks for it by this name).

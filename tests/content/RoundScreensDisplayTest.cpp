@@ -46,8 +46,6 @@ protected:
         Orv2::DataManager::CreateInstance();
         for (std::string const& file : ContentTest::ManifestFiles("datamanager"))
             Orv2::DataManager::g_Instance->AddFile(file);
-        for (char const* file : STORES_AWAITING_THEIR_CLASSES)
-            Orv2::DataManager::g_Instance->AddFile(file);
         Orv2::DataManager::g_Instance->Reload();
     }
     void TearDown() override

@@ -1,0 +1,305 @@
+#pragma once
+// The real game run inside the test program, in its real window with its event pump and
+// generated data, driven frame by frame through stages by synthetic mouse events, its
+// pictures read back from the window.
+
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/Application.h"
+#include "engine/framework/GameTree.h"
+#include "engine/framework/GameWindowMac.h"
+#include "engine/framework/Scene.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskManager.h"
+#include "engine/framework/TaskRender.h"
+#include "engine/framework/iTask.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/GameSettings.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/math/Region.h"
+#include "engine/sprite/Dialog.h"
+#include "engine/sprite/Sprite.h"
+#include "source/main/Varnel5Main.h"
+#include "source/scenes/SceneLoad.h"
+#include "source/scenes/SceneSplash.h"
+#include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5Player.h"
+#include "tests/framework/ApplicationTestData.h"
+#include "tests/framework/SdlEvents.h"
+#include "tests/graphics/KeepDriverLoaded.h"
+#include "tests/io/PictureFiles.h"
+#include "tests/main/GameHome.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GameTest {
+
+using ApplicationTest::g_Boxes;
+using ApplicationTest::g_Debug;
+using Orv2::Application;
+using Orv2::Scene;
+using Orv2::SceneManager;
+
+inline constexpr int SCREEN_WIDTH = Varnel5::SceneSplash::SCREEN_WIDTH;
+inline constexpr int SCREEN_HEIGHT = Varnel5::SceneSplash::SCREEN_HEIGHT;
+/// Sanitized start-up decodes every picture of the first sections: a generous bound per stage.
+inline constexpr auto STAGE_LIMIT = std::chrono::seconds(120);
+inline constexpr char PLAYER_NAME[] = "Wren";
+
+/// The game's clock runs a whole frame per frame, so that what the frames show does not
+/// depend on how fast the machine draws them.
+inline std::uint32_t g_GameTime = 0;
+inline unsigned int GameTime()
+{
+    return g_GameTime;
+}
+inline void PassGameTime(unsigned long ms)
+{
+    g_GameTime += static_cast<std::uint32_t>(ms);
+}
+
+/// One stage of a run: looked at after every drawn frame until it holds.
+struct Stage {
+    std::string what;
+    std::function<bool()> reached;
+};
+
+/// Walks the stages, one at most per frame, and notes every scene that became current.
+class Journey : public Orv2::iTask {
+public:
+    explicit Journey(std::vector<Stage> stages) : m_Stages(std::move(stages)) {}
+    void OnUpdate(int) override
+    {
+        if (!m_DriverKept) {
+            GraphicsTest::KeepDriverLoaded();
+            m_DriverKept = true;
+        }
+        NoteScene();
+        if (std::chrono::steady_clock::now() > m_Deadline) {
+            Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
+            ADD_FAILURE() << (m_Next < m_Stages.size() ? "never reached: " + m_Stages[m_Next].what
+                                                        : std::string("the game did not end after its last stage"))
+                          << " (scene " << (scene ? scene->GetName() : std::string("none")) << ", box "
+                          << (scene && !scene->GetDialogs().empty() ? scene->GetDialogs().back()->GetName()
+                                                                    : std::string("none"))
+                          << ")";
+            m_Next = m_Stages.size();
+            Application::g_ApplicationRunning = false;
+            return;
+        }
+        if (m_Next < m_Stages.size() && m_Stages[m_Next].reached()) {
+            ++m_Next;
+            m_Reached = m_Next;
+            m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
+        }
+    }
+    std::size_t StagesReached() const { return m_Reached; }
+    std::vector<std::string> const& Scenes() const { return m_Scenes; }
+
+private:
+    void NoteScene()
+    {
+        Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
+        std::string const name = scene ? scene->GetName() : std::string();
+        if (!name.empty() && (m_Scenes.empty() || m_Scenes.back() != name))
+            m_Scenes.push_back(name);
+    }
+
+    std::vector<Stage> m_Stages;
+    std::size_t m_Next = 0;
+    std::size_t m_Reached = 0;
+    bool m_DriverKept = false;
+    std::vector<std::string> m_Scenes;
+    std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
+};
+
+/// The real game with the journey as its last task and the frame clock, in a window.
+class DrivenGame : public Varnel5::Varnel5Main {
+public:
+    explicit DrivenGame(Journey* journey) : m_Journey(journey) {}
+    /// A window of the game's own size: its points are the game's points, and its picture
+    /// the game's own pixels, whatever the test display's size.
+    Orv2::GameSettings* CreateGameSpecificSettings() override
+    {
+        Orv2::GameSettings* const settings = Varnel5Main::CreateGameSpecificSettings();
+        settings->SetFullscreen(false);
+        return settings;
+    }
+    void AddTasks() override
+    {
+        Varnel5Main::AddTasks();
+        Orv2::TaskManager::g_Instance->SetClock(&GameTime, &PassGameTime);
+        Orv2::TaskManager::g_Instance->SetCurrentTime();
+        Orv2::TaskManager::g_Instance->Attach(m_Journey);
+    }
+
+private:
+    Journey* m_Journey;
+};
+
+inline Scene* CurrentScene()
+{
+    return SceneManager::g_Instance->GetCurrentMainScene();
+}
+
+inline bool IsCurrent(char const* name)
+{
+    return CurrentScene() && CurrentScene()->GetName() == name;
+}
+
+/// The scene or dialog is on screen, its fade (if any) over, and it takes input.
+inline bool TakesInput(Orv2::Dialog const* dialog)
+{
+    return dialog && dialog->IsInputListenerActive() &&
+           !(CurrentScene() == dialog && SceneManager::g_Instance->GetTransition());
+}
+
+inline void PushMouse(Uint32 type, Orv2::Point_t<float> const& at)
+{
+    SDL_Event event = SdlTest::MouseEvent(type, Orv2::GameWindowMac::Instance()->GetWindowId(),
+                                          static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+/// The named sprite's extent on the screen, wherever its animation has taken it.
+inline Orv2::Region_t<float> ScreenArea(Orv2::Sprite const* sprite)
+{
+    Orv2::Point_t<float> const from = sprite->ToGlobal(0.0f, 0.0f);
+    Orv2::Point_t<float> const to = sprite->ToGlobal(sprite->GetWidth(), sprite->GetHeight());
+    return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)};
+}
+
+inline bool WithinScreen(Orv2::Region_t<float> const& area)
+{
+    return area.minX >= 0 && area.minY >= 0 && area.maxX <= SCREEN_WIDTH && area.maxY <= SCREEN_HEIGHT;
+}
+
+inline Orv2::Sprite* FindSprite(Orv2::GameNode* parent, char const* name)
+{
+    auto* const sprite = parent ? Orv2::CheckCast<Orv2::Sprite>(parent->GetChild(name, true)) : nullptr;
+    EXPECT_NE(sprite, nullptr) << name;
+    return sprite;
+}
+
+/// Clicks the middle of the named sprite under the node.
+inline bool ClickChild(Orv2::GameNode* parent, char const* name)
+{
+    Orv2::Sprite const* const sprite = FindSprite(parent, name);
+    if (!sprite)
+        return false;
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    Orv2::Point_t<float> const middle((area.minX + area.maxX) / 2, (area.minY + area.maxY) / 2);
+    PushMouse(SDL_MOUSEMOTION, middle);
+    PushMouse(SDL_MOUSEBUTTONDOWN, middle);
+    PushMouse(SDL_MOUSEBUTTONUP, middle);
+    return true;
+}
+
+/// The window's picture of the tree, drawn again as the render task draws it and read before
+/// anything else is drawn: rows top first, three bytes a pixel.
+inline PictureFiles::Bytes ReadScreen()
+{
+    Orv2::Graphics* const graphics = Orv2::Renderer::g_Instance->GetBackBufferGraphics();
+    graphics->BeginBatch();
+    Orv2::TaskRender::Render(Orv2::GameTree::g_Instance, graphics);
+    EXPECT_TRUE(graphics->EndBatch());
+    std::size_t const row = std::size_t(SCREEN_WIDTH) * 3;
+    PictureFiles::Bytes bottomFirst(row * SCREEN_HEIGHT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, bottomFirst.data());
+    PictureFiles::Bytes topFirst;
+    topFirst.reserve(bottomFirst.size());
+    for (int y = SCREEN_HEIGHT - 1; y >= 0; --y)
+        topFirst.insert(topFirst.end(), bottomFirst.begin() + y * row, bottomFirst.begin() + (y + 1) * row);
+    return topFirst;
+}
+
+/// What the node adds to the screen: the picture with it and the one without it.
+struct Drawn {
+    PictureFiles::Bytes with;
+    PictureFiles::Bytes without;
+};
+
+inline Drawn DrawnBy(Orv2::GameNode* node)
+{
+    Drawn drawn;
+    drawn.with = ReadScreen();
+    node->SetVisible(false);
+    drawn.without = ReadScreen();
+    node->SetVisible(true);
+    return drawn;
+}
+
+class GameEndToEndDisplay : public ApplicationTest::Fixture {
+protected:
+    /// Runs the real game from its generated data through the stages.
+    void Play(std::vector<Stage> stages)
+    {
+        // No data lies beside the test program: the game takes the working folder's.
+        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
+        std::size_t const count = stages.size();
+        m_Journey = new Journey(std::move(stages));
+        auto* const game = new DrivenGame(m_Journey);
+        Application::g_Instance = game;
+        game->AddRef();
+        game->Run();
+        m_ExitCode = game->GetExitCode();
+        Application::RemoveInstance();
+        EXPECT_EQ(m_Journey->StagesReached(), count) << g_Debug;
+        EXPECT_TRUE(g_Boxes.empty()) << g_Boxes.front();
+    }
+
+    /// From the start to the menu's first frame that takes input, with a player who has
+    /// just been made, as the first visit's name dialog would.
+    std::vector<Stage> ToTheMenu()
+    {
+        return {
+            {"a player",
+             [] {
+                 Orv2::PlayerManager::g_Instance->AddPlayer(new Varnel5::Varnel5Player(PLAYER_NAME));
+                 return true;
+             }},
+            {"the splash is over",
+             [this] {
+                 if (auto const* splash = Orv2::CheckCast<Varnel5::SceneSplash>(CurrentScene()))
+                     m_SplashDone = splash->IsSplashDone();
+                 return IsCurrent(Varnel5::SCENE_LOAD);
+             }},
+            {"the loading scene hands over to the menu",
+             [this] {
+                 if (auto const* load = Orv2::CheckCast<Varnel5::SceneLoad>(CurrentScene())) {
+                     m_Progress.push_back(Orv2::ResourceManager::g_Instance->GetLoadProgress());
+                     m_LoadLeft = load->IsLeaving();
+                     m_BarWhole = load->GetProgressBar() && !load->GetProgressBar()->GetClipPolygon();
+                 }
+                 return IsCurrent(Varnel5::SCENE_SELECTION);
+             }},
+            {"the menu takes input", [] { return TakesInput(CurrentScene()); }},
+        };
+    }
+
+    Orv2::SmartPtr<Journey> m_Journey;
+    int m_ExitCode = -1;
+    bool m_SplashDone = false;
+    bool m_LoadLeft = false;
+    bool m_BarWhole = false;
+    std::vector<float> m_Progress;
+    GameTest::ProcessGameHome m_Home;
+};
+
+} // namespace GameTest

@@ -1,0 +1,433 @@
+#include "engine/core/SmartPtr.h"
+#include "engine/core/Utils.h"
+#include "engine/framework/Application.h"
+#include "engine/framework/GameWindow.h"
+#include "engine/framework/MouseCursorCounter.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/HighScoreEntry.h"
+#include "engine/io/HighScoreManager.h"
+#include "engine/io/HighScoreTable.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/math/Region.h"
+#include "engine/sprite/Button.h"
+#include "engine/sprite/Dialog.h"
+#include "engine/sprite/Label.h"
+#include "source/scenes/FindableItem.h"
+#include "source/scenes/RequestBubble.h"
+#include "source/scenes/SceneAttic.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBase.h"
+#include "source/scenes/SceneTransitionTitle.h"
+#include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5Player.h"
+#include "source/utils/Varnel5ScoreEntry.h"
+#include "tests/main/GameHome.h"
+#include "tests/main/GameJourney.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace GameTest;
+
+namespace {
+
+/// The rounds played through the real game from the main menu.
+using RoundsEndToEndDisplay = GameEndToEndDisplay;
+
+/// The box the scene shows on top; null when it shows none.
+Orv2::Dialog* TopBox()
+{
+    Scene const* const scene = CurrentScene();
+    return scene && !scene->GetDialogs().empty() ? scene->GetDialogs().back().Get() : nullptr;
+}
+
+/// The header of the box on top, once it takes input; empty before.
+std::string TopBoxHeader()
+{
+    Orv2::Dialog* const box = TopBox();
+    auto const* const header = box && TakesInput(box) ? Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true))
+                                                      : nullptr;
+    return header ? header->GetText() : std::string();
+}
+
+void ClickAt(int x, int y)
+{
+    Orv2::Point_t<float> const at(static_cast<float>(x), static_cast<float>(y));
+    PushMouse(SDL_MOUSEMOTION, at);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+}
+
+/// The round's findable items in the order they are drawn.
+std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
+{
+    std::vector<Varnel5::FindableItem*> items;
+    for (Orv2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (auto* const item = Orv2::CheckCast<Varnel5::FindableItem>(child))
+            items.push_back(item);
+        std::vector<Varnel5::FindableItem*> const below = ItemsOf(child);
+        items.insert(items.end(), below.begin(), below.end());
+    }
+    return items;
+}
+
+/// A point where a player sees the item and a press reaches it first: the item's own
+/// pixels show there, it takes the press and no item drawn over it does. Picked in the
+/// middle of such points, so that a pixel's rounding cannot miss it; (-1, -1) when the item
+/// has none, which no fair room allows.
+Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
+{
+    std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+    auto const above = std::find(items.begin(), items.end(), item);
+    Drawn const drawn = DrawnBy(item);
+    Orv2::Region_t<float> const area = ScreenArea(item);
+    std::vector<Orv2::Point_t<int>> points;
+    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
+    int const bottom =
+        std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
+             ++x) {
+            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+            float const fx = static_cast<float>(x);
+            float const fy = static_cast<float>(y);
+            if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) || !item->IsInside(fx, fy))
+                continue;
+            bool const covered = above != items.end() && std::any_of(above + 1, items.end(), [&](auto* other) {
+                                     return other->IsVisible() && !other->IsDisabled() && other->IsInside(fx, fy);
+                                 });
+            if (!covered)
+                points.emplace_back(x, y);
+        }
+    }
+    return points.empty() ? Orv2::Point_t<int>(-1, -1) : points[points.size() / 2];
+}
+
+Varnel5::SceneGame* CurrentRound()
+{
+    return Orv2::CheckCast<Varnel5::SceneGame>(CurrentScene());
+}
+
+/// The round on screen, its fade over and its start box (if any) gone: it takes presses.
+bool RoundRuns()
+{
+    Varnel5::SceneGame const* const round = CurrentRound();
+    return round && round->IsRoundActive() && !round->IsPaused() && !SceneManager::g_Instance->GetTransition() &&
+           !TopBox();
+}
+
+/// Plays the round as a player who knows where everything is: one click a frame on an item
+/// that a customer wants, each click taken before the next, until every request is served.
+class Player {
+public:
+    /// True once the round is complete; fails the test for a click the round did not take.
+    bool Play()
+    {
+        Varnel5::SceneGame* const round = CurrentRound();
+        if (!round)
+            return false;
+        if (round->GetGoalsReached() == round->GetGoalCount() && round->GetGoalCount() > 0)
+            return true;
+        if (!RoundRuns() || round->IsLockedOut())
+            return false;
+        if (m_Clicked) {
+            bool const taken = m_Clicked->IsClaimed();
+            EXPECT_TRUE(taken) << "the click on " << m_Clicked->GetName() << " was not taken";
+            m_Clicked = nullptr;
+            if (!taken)
+                return true;
+        }
+        for (int slot = 0; slot < Varnel5::SceneGame::NUM_BUBBLES; ++slot) {
+            Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+            if (!bubble)
+                continue;
+            for (auto const& item : bubble->GetItems()) {
+                if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
+                    continue;
+                Orv2::Point_t<int> const at = PointOn(item, round);
+                EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
+                if (at.x < 0)
+                    return true;
+                ClickAt(at.x, at.y);
+                m_Clicked = item;
+                ++m_Clicks;
+                return false;
+            }
+        }
+        return false;
+    }
+    int Clicks() const { return m_Clicks; }
+
+private:
+    Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
+    int m_Clicks = 0;
+};
+
+/// Clicks the centre button of the box on top once it takes input and carries the header.
+bool AnswerBox(std::string const& header)
+{
+    if (TopBoxHeader() != header)
+        return false;
+    return ClickChild(TopBox(), "BUTTON_CENTER");
+}
+
+/// The blitz menu on screen and taking input, its first visit's box closed.
+bool BlitzMenuTakesInput()
+{
+    return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) && TakesInput(CurrentScene()) && !TopBox();
+}
+
+} // namespace
+
+TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAndFindsTheTimeAmongTheBestTimes)
+{
+    using Varnel5::SceneGame;
+    Player player;
+    int time = -1;
+    std::string shownTime;
+    std::string shownName;
+    std::string menuTime;
+    std::string scoresVersion;
+    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
+    // The player dialogs are not built yet: the new player is made as the name dialog will.
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const blitz = {
+        {"a click on the blitz button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ"); }},
+        {"the blitz menu's first visit box",
+         [&] {
+             return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) &&
+                    AnswerBox(text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER));
+         }},
+        {"the blitz menu takes input", [] { return BlitzMenuTakesInput(); }},
+        {"a click on the first level",
+         [] {
+             auto* const menu = Orv2::CheckCast<Varnel5::SceneBlitzMenu>(CurrentScene());
+             Orv2::Button* const level = menu ? menu->GetLevelButton(0) : nullptr;
+             EXPECT_TRUE(level && level->IsVisible() && level->IsEnabled());
+             if (!level)
+                 return false;
+             Orv2::Region_t<float> const area = ScreenArea(level);
+             ClickAt(static_cast<int>((area.minX + area.maxX) / 2), static_cast<int>((area.minY + area.maxY) / 2));
+             return true;
+         }},
+        {"the title card invites a click",
+         [] {
+             auto const* const card =
+                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
+             return card && card->GetClickLabel() && card->GetClickLabel()->IsVisible() && card->IsLoaded();
+         }},
+        {"a click on the card",
+         [] {
+             ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+             return true;
+         }},
+        {"the round's start box",
+         [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
+        {"every request served", [&] { return player.Play(); }},
+        {"the trophy of a fast blitz round", [&] { return AnswerBox(text(SceneGame::TEXT_NEW_TROPHY_HEADER)); }},
+        {"the result box",
+         [&] {
+             if (CurrentRound())
+                 time = CurrentRound()->GetTimeMs();
+             return AnswerBox(text(SceneGame::TEXT_BLITZ_BEST_HEADER));
+         }},
+        // Its switch starts off: the player keeps the time on this machine.
+        {"the question whether to share the time", [&] { return AnswerBox(text("SHARE_TIMES_HEADER")); }},
+        {"the best times take input",
+         [&] {
+             auto const* const times = Orv2::CheckCast<Varnel5::SceneBlitzTimes>(CurrentScene());
+             if (!times || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_EQ(times->GetLevel(), 1);
+             EXPECT_EQ(times->GetView(), 0);
+             shownTime = times->GetTimeLabel(0)->GetText();
+             shownName = times->GetNameLabel(0)->GetText();
+             EXPECT_NE(times->GetBlink(), nullptr) << "the new time does not blink";
+             return true;
+         }},
+        {"a click on back", [] { return ClickChild(CurrentScene(), "BUTTON_BACK"); }},
+        {"the blitz menu again",
+         [&] {
+             if (!BlitzMenuTakesInput())
+                 return false;
+             menuTime = Orv2::CheckCast<Varnel5::SceneBlitzMenu>(CurrentScene())->GetBestTimeLabel(0)->GetText();
+             return true;
+         }},
+        {"a click on the main menu button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ_MAINMENU"); }},
+        {"the main menu takes input again",
+         [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }},
+        {"the end",
+         [&] {
+             // The score file names the version of the data that wrote it.
+             scoresVersion = text("HIGHSCORES_VERSION");
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), blitz.begin(), blitz.end());
+    Play(std::move(stages));
+
+    ASSERT_GT(time, 0);
+    std::string const expected = Utils::LongToTimeStr(static_cast<unsigned long>(time), true, false);
+    EXPECT_EQ(shownTime, expected);
+    EXPECT_EQ(shownName, PLAYER_NAME);
+    EXPECT_EQ(menuTime, expected);
+    EXPECT_GT(player.Clicks(), 0);
+
+    Application::g_GameID = GameTest::GAME_ID;
+    Orv2::SmartPtr<Orv2::PlayerManager> const players(new Orv2::PlayerManager(true, std::string()));
+    players->LoadFromDisk();
+    auto const* const saved = Orv2::CheckCast<Varnel5::Varnel5Player>(players->GetPlayer(PLAYER_NAME));
+    ASSERT_NE(saved, nullptr) << g_Debug;
+    EXPECT_EQ(saved->GetBlitzBestTime(1), time);
+    EXPECT_TRUE(saved->HasAnsweredShareOnline());
+    EXPECT_FALSE(saved->SharesOnline());
+    Orv2::HighScoreManager::CreateInstance(true, scoresVersion)->LoadFromDisk();
+    Orv2::SmartPtr<Orv2::HighScoreTable> const table(Varnel5::SceneBlitzTimes::GetHighScoreTable(1));
+    Orv2::HighScoreManager::RemoveInstance();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetCount(), 1) << g_Debug;
+    auto const* const entry = Orv2::CheckCast<Varnel5::Varnel5ScoreEntry>(table->GetEntry(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetTime(), time);
+    EXPECT_EQ(table->GetEntry(0)->GetPlayerName().GetBytes(), PLAYER_NAME);
+}
+
+namespace {
+
+/// A point of the play area where no item of the round takes a press: a bad click.
+Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
+{
+    std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+    for (int y = static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 10;
+         y < static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM); y += 7) {
+        for (int x = 10; x < SCREEN_WIDTH; x += 7) {
+            float const fx = static_cast<float>(x);
+            float const fy = static_cast<float>(y);
+            if (std::none_of(items.begin(), items.end(),
+                             [&](auto* item) { return item->IsVisible() && item->IsInside(fx, fy); }))
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+/// The first item a customer asks for that has not been clicked yet.
+Varnel5::FindableItem* WantedItem(Varnel5::SceneGame const* round)
+{
+    for (int slot = 0; slot < Varnel5::SceneGame::NUM_BUBBLES; ++slot) {
+        if (Varnel5::RequestBubble const* const bubble = round->GetBubble(slot)) {
+            for (auto const& item : bubble->GetItems())
+                if (!item->IsClaimed() && bubble->IsItemRequested(*item, false))
+                    return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RoundsEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndIsLostWhenTheCountdownRunsOut)
+{
+    using Varnel5::SceneGame;
+    using Varnel5::SceneGameBase;
+    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
+    int badClicks = 0;
+    std::uint32_t lockedAt = 0;
+    std::uint32_t freedAt = 0;
+    Orv2::SmartPtr<Varnel5::FindableItem> wanted;
+    bool warned = false;
+    int timeLeft = -1;
+    std::string timerText;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const story = {
+        // The attic, from which the story's rounds start, is not built yet: the round
+        // starts as the attic will start it.
+        {"the first round of the first location starts",
+         [] {
+             Varnel5::SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 1, Varnel5::PLAY_MODE_STORY);
+             return true;
+         }},
+        {"the round's start box",
+         [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
+        {"four bad clicks, one a frame",
+         [&] {
+             if (!RoundRuns())
+                 return false;
+             EXPECT_FALSE(CurrentRound()->IsLockedOut()) << badClicks << " bad clicks lock the player out";
+             Orv2::Point_t<int> const at = EmptyPoint(CurrentRound());
+             EXPECT_GE(at.x, 0) << "the room has no empty spot";
+             ClickAt(at.x, at.y);
+             return ++badClicks == SceneGameBase::MAX_BAD_CLICKS + 1;
+         }},
+        {"the player is locked out",
+         [&] {
+             if (!CurrentRound()->IsLockedOut())
+                 return false;
+             lockedAt = g_GameTime;
+             EXPECT_EQ(Orv2::GameWindow::g_Instance->GetCursorType(), Orv2::CURSOR_LOCKED);
+             return true;
+         }},
+        {"a click on a wanted item while locked out",
+         [&] {
+             wanted = WantedItem(CurrentRound());
+             Orv2::Point_t<int> const at = wanted ? PointOn(wanted, CurrentRound()) : Orv2::Point_t<int>(-1, -1);
+             EXPECT_GE(at.x, 0) << "no wanted item to click";
+             ClickAt(at.x, at.y);
+             return true;
+         }},
+        {"the lock-out ends",
+         [&] {
+             if (CurrentRound()->IsLockedOut())
+                 return false;
+             freedAt = g_GameTime;
+             return true;
+         }},
+        // The clock runs on a second a frame: nobody waits five minutes for the end.
+        {"the countdown runs out",
+         [&] {
+             SceneGame const* const round = CurrentRound();
+             warned = warned || round->IsLowTimeActive();
+             if (round->GetTimeMs() > 0) {
+                 g_GameTime += 1000;
+                 return false;
+             }
+             return true;
+         }},
+        {"the lose box",
+         [&] {
+             if (TopBoxHeader() != text(SceneGame::TEXT_LOSE_HEADER))
+                 return false;
+             // Its buttons' pictures carry their words: no caption may cover them.
+             for (char const* name : {"BUTTON_LEFT", "BUTTON_RIGHT"}) {
+                 Orv2::GameNode* const button = TopBox()->GetChild(name, true);
+                 EXPECT_NE(button, nullptr) << name;
+                 for (Orv2::GameNode* child = button ? button->GetFirstChild() : nullptr; child;
+                      child = child->GetNextSibling())
+                     EXPECT_FALSE(Orv2::CheckCast<Orv2::Label>(child) && child->IsVisible())
+                         << name << " has a caption over its picture's words";
+             }
+             timeLeft = CurrentRound()->GetTimeMs();
+             timerText = CurrentRound()->GetTimerLabel()->GetText();
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), story.begin(), story.end());
+    Play(std::move(stages));
+
+    EXPECT_GE(freedAt - lockedAt, static_cast<std::uint32_t>(SceneGameBase::LOCKOUT_MS) - 20);
+    EXPECT_LE(freedAt - lockedAt, static_cast<std::uint32_t>(SceneGameBase::LOCKOUT_MS) + 40);
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_FALSE(wanted->IsClaimed()) << "a click counted during the lock-out";
+    EXPECT_TRUE(warned) << "no warning in the last ten seconds";
+    EXPECT_EQ(timeLeft, 0);
+    EXPECT_EQ(timerText, "0:00");
+}
