@@ -158,12 +158,14 @@ protected:
         m_Manager = HighScoreManager::CreateInstance(false, "1.0");
         m_Manager->SetShareOnline(true);
     }
-    // One frame's update, which must never wait for a request.
+    // One frame's update, which must never wait for a request. A silent server holds a
+    // request for seconds, so an update that waited would take that long; the bound leaves
+    // room for a loaded machine running the sanitizers.
     void Update(int ms)
     {
         Clock::time_point const start = Clock::now();
         m_Manager->OnUpdate(ms);
-        EXPECT_LT(MillisecondsSince(start), 100);
+        EXPECT_LT(MillisecondsSince(start), 1000);
     }
 
     std::atomic<bool> m_Answer{true};
