@@ -202,7 +202,9 @@ TEST(OnlineHighscoreTask, EveryHostileServiceEndsTheRequestWithinItsTimeOut)
                                                    static_cast<OnlineHighscoreTask*>(range.Get())}) {
             Clock::time_point const start = Clock::now();
             bool const ended = request->WaitBlocking();
-            EXPECT_LT(MillisecondsSince(start), timeout + 250) << c.what;
+            // Unbounded, these services hold a request for 20 s (the trickle) to 60 s; the slack
+            // is for a loaded machine running the sanitizers.
+            EXPECT_LT(MillisecondsSince(start), timeout + 2000) << c.what;
             EXPECT_FALSE(request->IsRunning()) << c.what;
             // Ended by itself, it failed; given up by the wait, it is neither failed nor finished.
             EXPECT_EQ(request->IsFinished(), ended) << c.what;

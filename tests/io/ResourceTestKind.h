@@ -28,6 +28,18 @@ namespace ResourceTest {
 /// Holds a load until it is opened; tells the test when a load has arrived.
 class Gate {
 public:
+    Gate() = default;
+    Gate(Gate const&) = delete;
+    Gate& operator=(Gate const&) = delete;
+    // A load let through at the end of a test is still waking inside Pass: the gate lives
+    // until it has left, whatever order the test tears down in.
+    ~Gate()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Passing == 0; });
+    }
     void Open()
     {
         {
@@ -45,9 +57,12 @@ public:
     void Pass()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
+        ++m_Passing;
         m_Arrived = true;
         m_Changed.notify_all();
         m_Changed.wait(lock, [this] { return m_Open; });
+        --m_Passing;
+        m_Changed.notify_all();
     }
 
 private:
@@ -55,6 +70,7 @@ private:
     std::condition_variable m_Changed;
     bool m_Arrived = false;
     bool m_Open = false;
+    int m_Passing = 0;
 };
 
 /// Identifiers in the order their loads began, over all test objects.
