@@ -4,16 +4,19 @@
 // folder, mirrors the repository's hand-written data (--data, by default the data folder
 // beside the tool's sources) into it, and prints what it did. Exits non-zero on any failure.
 
+#include "tools/content/AtticArt.h"
 #include "tools/content/ContactSheet.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/BlitzArt.h"
 #include "tools/content/DataMirror.h"
 #include "tools/content/Fonts.h"
 #include "tools/content/InterfaceArt.h"
+#include "tools/content/Keepsakes.h"
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
 #include "tools/content/RoomPictures.h"
 #include "tools/content/RoundArt.h"
+#include "tools/content/ScrapbookArt.h"
 #include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/StartScreens.h"
@@ -114,6 +117,9 @@ int main(int argc, char** argv)
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;
+    ok = GenerateAtticArt(context, resources, licences) && ok;
+    ok = GenerateKeepsakes(context, resources, licences) && ok;
+    ok = GenerateScrapbookArt(context, resources, licences) && ok;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
 #endif
