@@ -238,6 +238,28 @@ TEST_F(AtticDataTest, EveryRoundHasItsKeepsakeInTwoSizesItsTitleAndItsStory)
     }
 }
 
+TEST_F(AtticDataTest, EveryKeepsakeHasAShapeOfItsOwnForTheScrapbooksSilhouette)
+{
+    // The scrapbook shows a keepsake not won yet as a brown shape of its alpha: a picture on
+    // an opaque tile would show every missing keepsake as the same square.
+    double const mostCovered = 0.85;
+    for (int location = 1; location <= NUM_STORY_LOCATIONS; ++location) {
+        for (int r = 1; r <= NUM_ROUNDS_PER_LOCATION; ++r) {
+            std::string const picture =
+                IMAGE_KEEPSAKE_PREFIX + std::string(Varnel5::g_LocationIdentifers[location - 1]) + "_" + Number(r);
+            Orv2::ImageFrame* const frame = Frame(picture, SECTION_SCENE_ATTIC);
+            ASSERT_NE(frame, nullptr) << picture;
+            int covered = 0;
+            for (int y = 0; y < frame->GetHeight(); ++y)
+                for (int x = 0; x < frame->GetWidth(); ++x)
+                    covered += Alpha(frame, x, y) > 0;
+            double const share = static_cast<double>(covered) / (frame->GetWidth() * frame->GetHeight());
+            EXPECT_LT(share, mostCovered) << picture;
+            EXPECT_GT(share, 0.15) << picture << " is hardly there";
+        }
+    }
+}
+
 TEST_F(AtticDataTest, NoKeepsakeIsAThingTheRoomsHideOrAnotherKeepsake)
 {
     std::set<unsigned> const items = CatalogueEmoji();

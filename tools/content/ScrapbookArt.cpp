@@ -14,6 +14,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -63,7 +64,9 @@ Place const HEADINGS[4] = {{24, 44}, {24, 326}, {340, 44}, {340, 282}};
 /// Separator i (constant APPENDIX_PAGE_SEP_ + (i + 1)); 6 also lies over a location page's counters.
 Place const SEPARATORS[7] = {{26, 40}, {26, 78}, {26, 358}, {26, 304}, {346, 78}, {346, 454}, {346, 316}};
 double const KEYS_X = 34, KEYS_Y = 96, KEYS_STEP_X = 72, KEYS_STEP_Y = 48;
-Place const PANEL{350, 332};
+/// The counters' card on the right page: a row a kind, its emblem then "n of m".
+Place const PANEL{390, 334};
+double const ROW_H = 22;
 /// The counters' kinds across the panel, their data names.
 char const* const COUNTERS[] = {"HINT", "THERMOMETER", "CAMERA", "EXPLODINGCANS", "PICTUREFRAME"};
 
@@ -347,15 +350,15 @@ bool DrawRow(ContentContext const& context, ResourceIndex& resources, Row const&
         return Frames(context, resources, row, row.name, 3, [&](cairo_t* cr, int frame) { DrawStars(cr, w, h, frame); });
     if (row.kind == "of")
         return one([&](cairo_t* cr) {
-            CentredText(cr, fonts.comment.Face(), row.More(0), h * 0.95, w / 2, h * 0.8, INK, {}, 0);
+            CentredText(cr, fonts.comment.Face(), row.More(0), h * 0.95, w / 2, h * 0.62, INK, {}, 0);
         });
     if (row.kind == "panel")
         return one([&](cairo_t* cr) { DrawPanel(cr, w, h); });
     if (row.kind == "emblems")
         return one([&](cairo_t* cr) {
-            double const step = w / static_cast<double>(row.more.size());
+            double const step = h / static_cast<double>(row.more.size());
             for (std::size_t i = 0; i < row.more.size(); ++i)
-                Emblem(cr, row.more[i], step * (i + 0.5), h / 2, h * 0.9);
+                Emblem(cr, row.more[i], w / 2, step * (i + 0.5), std::min(w, step) * 0.92);
         });
     if (row.kind == "trophy")
         return one([&](cairo_t* cr) { DrawTrophy(cr, w, h, row.More(0), fonts.title.Face()); });
@@ -403,20 +406,16 @@ XmlElement Dialog()
         components.Add(Sprite("Sprite", "PAGE_SEPARATOR_" + std::to_string(i), SEPARATORS[i].x, SEPARATORS[i].y,
                               "PAGE_SEPARATOR"));
     components.Add(Sprite("Sprite", "COLLECTABLES_1", PANEL.x, PANEL.y, "COLLECTABLES_PANEL"));
-    components.Add(Sprite("Sprite", "COLLECTABLES_2", PANEL.x, PANEL.y + 14, "COLLECTABLES_EMBLEMS"));
-    double const step = 292.0 / 5;
+    components.Add(Sprite("Sprite", "COLLECTABLES_2", PANEL.x + 14, PANEL.y + 3, "COLLECTABLES_EMBLEMS"));
     for (int k = 0; k < 5; ++k) {
-        // The count ends left of the "of" that the dialog puts 15 pixels right of it; the
-        // total follows the "of".
-        double const cx = PANEL.x + step * (k + 0.5);
+        // The dialog puts the "of" 15 pixels right of the count's centre and 8 below its top.
         for (int part = 1; part <= 2; ++part) {
-            double const x = part == 1 ? cx - 18 : cx + 27;
             components.Add(XmlElement("Label"))
                 .Set("name", std::string(COUNTERS[k]) + "_OF_" + std::to_string(part))
-                .Set("x", x)
-                .Set("y", PANEL.y + 72)
-                .Set("width", 34)
-                .Set("height", 22)
+                .Set("x", PANEL.x + (part == 1 ? 70 : 114))
+                .Set("y", PANEL.y + 4 + ROW_H * k)
+                .Set("width", 30)
+                .Set("height", 20)
                 .Set("font", std::string("FONT_SCRAPBOOK_COUNT"))
                 .Set("section", std::string(SECTION))
                 .Set("alignh", std::string("center"))
