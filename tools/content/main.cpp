@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -117,12 +118,17 @@ int main(int argc, char** argv)
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;
-    ok = GenerateAtticArt(context, resources, licences) && ok;
-    ok = GenerateKeepsakes(context, resources, licences) && ok;
-    ok = GenerateScrapbookArt(context, resources, licences) && ok;
+    // The attic's, the keepsakes' and the scrapbook's pictures need nothing of the locations,
+    // which use neither the sections nor the licences: they are drawn while the rooms are.
+    auto hub = std::async(std::launch::async, [&context, &resources, &licences] {
+        bool made = GenerateAtticArt(context, resources, licences);
+        made = GenerateKeepsakes(context, resources, licences) && made;
+        return GenerateScrapbookArt(context, resources, licences) && made;
+    });
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
 #endif
+    ok = hub.get() && ok;
     // After the locations: the pictures that show a location are made from its room.
     RoomPictures rooms;
     bool const roomsRead = rooms.Load(context);
