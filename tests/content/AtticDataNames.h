@@ -1,8 +1,9 @@
 #pragma once
 // The names the attic, its keepsake containers and keepsakes, the scrapbook and its one-frame
-// buttons read from the data, in one place. The classes that read them are being written:
-// until their constants land these are the names as written in their description, to be
-// replaced then by the classes' own constants, as RoundDataNames.h does for the round.
+// buttons read from the data, in one place. The classes that read them are being written at
+// the same time: until their constants land, the names the classes do not yet hold are the
+// literal names they will read, each to be replaced by its class's own constant, as
+// RoundDataNames.h does for the round.
 
 #include "source/scenes/SceneAttic.h"
 #include "source/utils/GameConstants.h"

@@ -40,7 +40,10 @@ Rect const CONSOLE{0, CONSOLE_TOP, 800, 600 - CONSOLE_TOP};
 std::string Number(int n) { return std::to_string(n); }
 
 /// The data key base of container n: its number and name.
-std::string ContainerBase(int n) { return Number(n) + "_" + BasicProperties::GetString(TEXT_CONTAINER_NAME_PREFIX + Number(n)); }
+std::string ContainerBase(int n)
+{
+    return Number(n) + "_" + BasicProperties::GetString(TEXT_CONTAINER_NAME_PREFIX + Number(n));
+}
 
 class AtticDataTest : public ContentTest::ManifestData {
 protected:
@@ -59,7 +62,10 @@ protected:
         return manager->HasSection(section) && manager->GetSection(section)->HasResource(id) &&
                fits(manager->GetSection(section)->GetResource(id));
     }
-    static int Alpha(Orv2::ImageFrame const* frame, int x, int y) { return frame->GetPixelData<unsigned char>(x, y)[3]; }
+    static int Alpha(Orv2::ImageFrame const* frame, int x, int y)
+    {
+        return frame->GetPixelData<unsigned char>(x, y)[3];
+    }
 
     Rect ContainerRect(int n) const
     {
@@ -232,7 +238,8 @@ TEST_F(AtticDataTest, EveryRoundHasItsKeepsakeInTwoSizesItsTitleAndItsStory)
             Orv2::ImageFrame* const small = Frame(picture + IMAGE_KEEPSAKE_SMALL_SUFFIX, SECTION_SCENE_ATTIC);
             ASSERT_TRUE(large && small) << picture << Diagnostics();
             EXPECT_LT(small->GetWidth(), large->GetWidth()) << picture;
-            EXPECT_TRUE(BasicProperties::HasString(Number(location) + "_" + Number(r) + TEXT_ROUND_TITLE_SUFFIX)) << picture;
+            EXPECT_TRUE(BasicProperties::HasString(Number(location) + "_" + Number(r) + TEXT_ROUND_TITLE_SUFFIX))
+                << picture;
             EXPECT_TRUE(BasicProperties::HasString(id + "_" + Number(r) + TEXT_STORY_SUFFIX)) << picture;
         }
     }
@@ -303,8 +310,9 @@ TEST_F(AtticDataTest, TheConsoleHoldsItsButtonsTitlesAndSlotsApartInTheStripTheD
                      titleW, titleH});
     Orv2::ImageFrame* const separator = Frame(IMAGE_TITLE_SEPARATOR, SECTION_SCENE_ATTIC);
     ASSERT_NE(separator, nullptr);
-    taken.push_back({BasicProperties::GetFloat(CONST_TITLE_SEPARATOR_X), BasicProperties::GetFloat(CONST_TITLE_SEPARATOR_Y),
-                     static_cast<float>(separator->GetWidth()), static_cast<float>(separator->GetHeight())});
+    taken.push_back(
+        {BasicProperties::GetFloat(CONST_TITLE_SEPARATOR_X), BasicProperties::GetFloat(CONST_TITLE_SEPARATOR_Y),
+            static_cast<float>(separator->GetWidth()), static_cast<float>(separator->GetHeight())});
     taken.push_back({BasicProperties::GetFloat(CONST_ROUND_TITLE_X) - titleW / 2,
                      BasicProperties::GetFloat(CONST_ROUND_TITLE_Y), titleW, titleH});
     // A slot shows its small button, the selected one its big one over its neighbours' edges.

@@ -61,7 +61,8 @@ protected:
     /// The attic as its data describes it: the room and the console's buttons.
     SmartPtr<Orv2::Scene> Attic()
     {
-        SmartPtr<Orv2::PropertyNode> const copy(Orv2::DataManager::g_Instance->GetScenes()->GetNode(SCENE_ATTIC)->Clone());
+        SmartPtr<Orv2::PropertyNode> const copy(
+            Orv2::DataManager::g_Instance->GetScenes()->GetNode(SCENE_ATTIC)->Clone());
         m_Descriptions.push_back(copy);
         SmartPtr<Orv2::Scene> const scene(new Orv2::Scene(copy));
         scene->Initialize();
@@ -148,17 +149,25 @@ protected:
         return changed;
     }
 
+    /// Every container up to the current one shown open.
+    void OpenContainers(Orv2::Scene* attic, int current)
+    {
+        for (int n = 1; n <= current; ++n) {
+            std::string const base =
+                Number(n) + "_" + BasicProperties::GetString(TEXT_CONTAINER_NAME_PREFIX + Number(n));
+            Add(attic, base, SECTION_SCENE_ATTIC,
+                static_cast<float>(BasicProperties::GetInteger(base + CONST_X_SUFFIX)),
+                static_cast<float>(BasicProperties::GetInteger(base + CONST_Y_SUFFIX)))
+                ->SetCurrentFrame(1);
+        }
+    }
+
     /// The attic in the middle of the game: containers 1 to 4 done, 5 open with two keepsakes
     /// won, the third selected, and the mouse over container 9, not reached yet.
     void LayOutAttic(Orv2::Scene* attic)
     {
         int const current = 5;
-        for (int n = 1; n <= current; ++n) {
-            std::string const base = Number(n) + "_" + BasicProperties::GetString(TEXT_CONTAINER_NAME_PREFIX + Number(n));
-            Add(attic, base, SECTION_SCENE_ATTIC, static_cast<float>(BasicProperties::GetInteger(base + CONST_X_SUFFIX)),
-                static_cast<float>(BasicProperties::GetInteger(base + CONST_Y_SUFFIX)))
-                ->SetCurrentFrame(1);
-        }
+        OpenContainers(attic, current);
         std::string const hovered = "9_" + BasicProperties::GetString(TEXT_CONTAINER_NAME_PREFIX + Number(9));
         Add(attic, hovered + IMAGE_OUTLINE_SUFFIX, SECTION_SCENE_ATTIC,
             static_cast<float>(BasicProperties::GetInteger(hovered + CONST_OUTLINE_X_SUFFIX)),
@@ -242,14 +251,22 @@ protected:
         // next page's, the left tabs under the left edge but the open page's.
         std::vector<std::string> order;
         for (int n = NUM_PAGES; n >= p + 2; --n)
-            order.insert(order.end(), {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n), ICON_PREFIX + Number(n)});
+            order.insert(order.end(),
+                {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n),
+                    ICON_PREFIX + Number(n)});
         order.push_back(COMPONENT_PAGE_EDGE_RIGHT);
         if (p < APPENDIX_PAGE)
-            order.insert(order.end(), {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (p + 1 == APPENDIX_PAGE ? "SHORT_" : "") + Number(p + 1), ICON_PREFIX + Number(p + 1)});
+            order.insert(order.end(),
+                {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (p + 1 == APPENDIX_PAGE ? "SHORT_" : "") + Number(p + 1),
+                    ICON_PREFIX + Number(p + 1)});
         for (int n = 2; n <= NUM_PAGES; ++n)
-            order.insert(order.end(), {std::string(COMPONENT_TAB_LEFT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n), ICON_PREFIX + Number(n)});
+            order.insert(order.end(),
+                {std::string(COMPONENT_TAB_LEFT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n),
+                    ICON_PREFIX + Number(n)});
         order.push_back(COMPONENT_PAGE_EDGE_LEFT);
-        order.insert(order.end(), {std::string(COMPONENT_TAB_LEFT_PREFIX) + (p == APPENDIX_PAGE ? "SHORT_" : "") + Number(p), ICON_PREFIX + Number(p), ICON_PREFIX + Number(1)});
+        order.insert(order.end(),
+            {std::string(COMPONENT_TAB_LEFT_PREFIX) + (p == APPENDIX_PAGE ? "SHORT_" : "") + Number(p),
+                ICON_PREFIX + Number(p), ICON_PREFIX + Number(1)});
         for (std::string const& name : order) {
             if (Orv2::Sprite* const sprite = part(name))
                 book->AddChild(sprite);
@@ -259,8 +276,10 @@ protected:
     void Counters(Orv2::Dialog* book, int const counts[5], int const totals[5])
     {
         for (int k = 0; k < 5; ++k) {
-            auto* const count = Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("1"), true));
-            auto* const total = Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("2"), true));
+            auto* const count =
+                Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("1"), true));
+            auto* const total =
+                Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("2"), true));
             ASSERT_TRUE(count && total) << k;
             count->SetAnchorPoint(Orv2::ANCHOR_TOP);
             total->SetAnchorPoint(Orv2::ANCHOR_TOP);
@@ -317,6 +336,13 @@ TEST_F(AtticScreensDisplay, TheAtticShowsItsContainersSlotsAndConsole)
     // The containers, slots and titles show over the room.
     EXPECT_GT(Changed(empty, laidOut), WIDTH * HEIGHT / 20);
     Keep(laidOut, "attic.png");
+}
+
+TEST_F(AtticScreensDisplay, AllSixteenContainersStandInTheAtticAtTheEnd)
+{
+    SmartPtr<Orv2::Scene> const attic = Attic();
+    OpenContainers(attic, NUM_CONTAINERS);
+    Keep(Draw(attic), "attic-finished.png");
 }
 
 TEST_F(AtticScreensDisplay, TheScrapbookOpensAsABookOverTheDimmedAttic)

@@ -66,7 +66,8 @@ protected:
         ManifestData::TearDown();
     }
 
-    Rect Picture(std::string const& id, float x, float y, float scale = 1, std::string const& section = SECTION_DIALOG_SCRAPBOOK) const
+    Rect Picture(std::string const& id, float x, float y, float scale = 1,
+        std::string const& section = SECTION_DIALOG_SCRAPBOOK) const
     {
         Orv2::Image* const image = manager->GetImage(id, section);
         Orv2::ImageFrame* const frame = image ? image->GetFrame(0) : nullptr;
@@ -81,7 +82,10 @@ protected:
 
     /// The paper of the book's two pages, in the dialog's coordinates.
     Rect LeftPage() const { return {12, 10, m_Book->GetWidth() / 2 - 12, m_Book->GetHeight() - 20}; }
-    Rect RightPage() const { return {m_Book->GetWidth() / 2, 10, m_Book->GetWidth() / 2 - 12, m_Book->GetHeight() - 20}; }
+    Rect RightPage() const
+    {
+        return {m_Book->GetWidth() / 2, 10, m_Book->GetWidth() / 2 - 12, m_Book->GetHeight() - 20};
+    }
 
     std::string m_Type;
     SmartPtr<Orv2::Dialog> m_Book;
@@ -175,8 +179,8 @@ TEST_F(ScrapbookDataTest, EachLocationPageKeepsItsKeepsakesAndStarsApartOnThePap
                 BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y, 1,
                 SECTION_SCENE_ATTIC);
             Rect const star = Picture(IMAGE_COMPLETION_STARS,
-                                      BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X,
-                                      BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y);
+                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X,
+                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y);
             ASSERT_GT(keepsake.w * star.w, 0) << key << Diagnostics();
             for (Rect const& r2 : {keepsake, star}) {
                 EXPECT_TRUE(r2.Inside(LeftPage()) || r2.Inside(RightPage())) << key << " at " << r2.x << ", " << r2.y;
@@ -198,7 +202,8 @@ TEST_F(ScrapbookDataTest, TheAppendixKeepsItsKeysHeadingsPhotosAndTrophyButtonAp
     std::vector<Rect> taken;
     for (auto const& heading : APPENDIX_HEADINGS) {
         EXPECT_FALSE(BasicProperties::GetString(heading.text).empty()) << heading.text;
-        taken.push_back({BasicProperties::GetFloat(heading.x), BasicProperties::GetFloat(heading.y), HEADING_W, HEADING_H});
+        taken.push_back(
+            {BasicProperties::GetFloat(heading.x), BasicProperties::GetFloat(heading.y), HEADING_W, HEADING_H});
     }
     EXPECT_FALSE(BasicProperties::GetString(TEXT_APPENDIX).empty());
     for (int n = 1; n <= NUM_CONTAINERS; ++n) {

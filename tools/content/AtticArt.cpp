@@ -209,8 +209,17 @@ void DrawContainer(cairo_t* cr, Container const& c, bool open)
         Source(cr, Darker(colour, 0.65));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        // The lid's lining: a mirror in a jewel box, velvet in the travelling cases, paper in a
+        // hat box, bare boards or wicker in the rest.
+        Rgba lining = Lighter(colour, 0.12);
+        if (c.kind == "jewelbox")
+            lining = {0.75, 0.8, 0.85, 1};
+        else if (c.kind == "trunk" || c.kind == "suitcase")
+            lining = {0.6, 0.15, 0.2, 1};
+        else if (c.kind == "hatbox")
+            lining = {0.95, 0.85, 0.75, 1};
         cairo_rectangle(cr, b.x + 14, 10, b.w - 28, b.y - 14);
-        Source(cr, WithAlpha(c.kind == "jewelbox" ? Rgba{0.75, 0.8, 0.85, 1} : Rgba{0.6, 0.15, 0.2, 1}, 0.8));
+        Source(cr, WithAlpha(lining, 0.85));
         cairo_fill(cr);
     }
     // The body, rounded for a hat box.

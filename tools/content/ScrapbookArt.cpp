@@ -347,7 +347,8 @@ bool DrawRow(ContentContext const& context, ResourceIndex& resources, Row const&
         return ok;
     }
     if (row.kind == "stars")
-        return Frames(context, resources, row, row.name, 3, [&](cairo_t* cr, int frame) { DrawStars(cr, w, h, frame); });
+        return Frames(
+            context, resources, row, row.name, 3, [&](cairo_t* cr, int frame) { DrawStars(cr, w, h, frame); });
     if (row.kind == "of")
         return one([&](cairo_t* cr) {
             CentredText(cr, fonts.comment.Face(), row.More(0), h * 0.95, w / 2, h * 0.62, INK, {}, 0);
@@ -363,7 +364,8 @@ bool DrawRow(ContentContext const& context, ResourceIndex& resources, Row const&
     if (row.kind == "trophy")
         return one([&](cairo_t* cr) { DrawTrophy(cr, w, h, row.More(0), fonts.title.Face()); });
     if (row.kind == "close")
-        return Frames(context, resources, row, row.name, 4, [&](cairo_t* cr, int state) { DrawClose(cr, w, h, state); });
+        return Frames(
+            context, resources, row, row.name, 4, [&](cairo_t* cr, int state) { DrawClose(cr, w, h, state); });
     return false;
 }
 
@@ -384,7 +386,9 @@ XmlElement Float(std::string const& id, double value)
 XmlElement Dialog()
 {
     XmlElement dialog("DialogScrapbook", "DIALOG_SCRAPBOOK");
-    dialog.Set("image", std::string("SCRAPBOOK_BOOK")).Set("section", std::string(SECTION)).Set("movable", std::string("false"));
+    dialog.Set("image", std::string("SCRAPBOOK_BOOK"))
+        .Set("section", std::string(SECTION))
+        .Set("movable", std::string("false"));
     XmlElement& components = dialog.Add(XmlElement("Vector", "components"));
     for (int page = 1; page <= PAGES; ++page) {
         double const y = TAB_TOP + TAB_STEP * (page - 1);
@@ -392,7 +396,8 @@ XmlElement Dialog()
         std::string const n = std::to_string(page), kind = appendix ? "SHORT_" : "";
         for (bool left : {true, false}) {
             std::string const side = left ? "LEFT_" : "RIGHT_";
-            double const x = appendix ? (left ? SHORT_TAB_LEFT_X : SHORT_TAB_RIGHT_X) : (left ? TAB_LEFT_X : TAB_RIGHT_X);
+            double const x =
+                appendix ? (left ? SHORT_TAB_LEFT_X : SHORT_TAB_RIGHT_X) : (left ? TAB_LEFT_X : TAB_RIGHT_X);
             components.Add(Sprite("Button", "BUTTON_TAB_" + side + kind + n, x, y, "TAB_" + kind + side + n))
                 .Set("command", "tab_" + n)
                 .Set("clicksound", std::string("SOUND_BUTTON"))
