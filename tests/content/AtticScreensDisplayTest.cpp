@@ -223,9 +223,8 @@ protected:
     {
         auto part = [&](std::string const& name) { return Orv2::CheckCast<Orv2::Sprite>(book->GetChild(name, true)); };
         for (int n = NUM_PAGES; n >= 1; --n) {
-            std::string const kind = n == APPENDIX_PAGE ? "SHORT_" : "";
-            Orv2::Sprite* const left = part(std::string(COMPONENT_TAB_LEFT_PREFIX) + kind + Number(n));
-            Orv2::Sprite* const right = part(std::string(COMPONENT_TAB_RIGHT_PREFIX) + kind + Number(n));
+            Orv2::Sprite* const left = part(TabName(true, n));
+            Orv2::Sprite* const right = part(TabName(false, n));
             Orv2::Sprite* const icon = part(ICON_PREFIX + Number(n));
             ASSERT_TRUE(left && right && icon) << n;
             (n > p ? left : right)->SetVisible(false);
@@ -243,30 +242,22 @@ protected:
         }
         for (int i = 0; i < NUM_PAGE_SEPARATORS; ++i) {
             Orv2::Sprite* const separator = part(COMPONENT_PAGE_SEPARATOR_PREFIX + Number(i));
-            separator->SetX(BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + "_X"));
-            separator->SetY(BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + "_Y"));
+            separator->SetX(BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + CONST_X_SUFFIX));
+            separator->SetY(BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + CONST_Y_SUFFIX));
             separator->SetVisible(p == APPENDIX_PAGE ? i > 0 : i == NUM_PAGE_SEPARATORS - 1);
         }
         // The stacking the scrapbook gives them: the right tabs under the right edge but the
         // next page's, the left tabs under the left edge but the open page's.
         std::vector<std::string> order;
         for (int n = NUM_PAGES; n >= p + 2; --n)
-            order.insert(order.end(),
-                {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n),
-                    ICON_PREFIX + Number(n)});
+            order.insert(order.end(), {TabName(false, n), ICON_PREFIX + Number(n)});
         order.push_back(COMPONENT_PAGE_EDGE_RIGHT);
         if (p < APPENDIX_PAGE)
-            order.insert(order.end(),
-                {std::string(COMPONENT_TAB_RIGHT_PREFIX) + (p + 1 == APPENDIX_PAGE ? "SHORT_" : "") + Number(p + 1),
-                    ICON_PREFIX + Number(p + 1)});
+            order.insert(order.end(), {TabName(false, p + 1), ICON_PREFIX + Number(p + 1)});
         for (int n = 2; n <= NUM_PAGES; ++n)
-            order.insert(order.end(),
-                {std::string(COMPONENT_TAB_LEFT_PREFIX) + (n == APPENDIX_PAGE ? "SHORT_" : "") + Number(n),
-                    ICON_PREFIX + Number(n)});
+            order.insert(order.end(), {TabName(true, n), ICON_PREFIX + Number(n)});
         order.push_back(COMPONENT_PAGE_EDGE_LEFT);
-        order.insert(order.end(),
-            {std::string(COMPONENT_TAB_LEFT_PREFIX) + (p == APPENDIX_PAGE ? "SHORT_" : "") + Number(p),
-                ICON_PREFIX + Number(p), ICON_PREFIX + Number(1)});
+        order.insert(order.end(), {TabName(true, p), ICON_PREFIX + Number(p), ICON_PREFIX + Number(1)});
         for (std::string const& name : order) {
             if (Orv2::Sprite* const sprite = part(name))
                 book->AddChild(sprite);
@@ -360,8 +351,8 @@ TEST_F(AtticScreensDisplay, TheScrapbookOpensAsABookOverTheDimmedAttic)
     int const scores[] = {15, 13, 10, 6, 0};
     for (int r = 1; r <= NUM_ROUNDS_PER_LOCATION; ++r) {
         std::string const key = Number(page) + "_" + Number(r);
-        float const x = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X;
-        float const y = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y;
+        float const x = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X;
+        float const y = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y;
         std::string const keepsake = IMAGE_KEEPSAKE_PREFIX + id + "_" + Number(r);
         if (scores[r - 1] < 10) {
             Silhouette(book, keepsake, x, y);
@@ -369,8 +360,8 @@ TEST_F(AtticScreensDisplay, TheScrapbookOpensAsABookOverTheDimmedAttic)
         }
         Add(book, keepsake, SECTION_SCENE_ATTIC, x, y);
         Add(book, IMAGE_COMPLETION_STARS, SECTION_DIALOG_SCRAPBOOK,
-            BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X,
-            BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y)
+            BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X,
+            BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y)
             ->SetCurrentFrame(scores[r - 1] == 15 ? 2 : scores[r - 1] >= 13 ? 1 : 0);
     }
     int const counts[] = {2, 0, 2, 3, 1}, totals[] = {4, 2, 2, 3, 1};
@@ -389,8 +380,8 @@ TEST_F(AtticScreensDisplay, TheAppendixShowsKeysPhotosAndHeadings)
     Title(book, APPENDIX_PAGE);
     for (int n = 1; n <= NUM_CONTAINERS; ++n) {
         Add(book, IMAGE_BONUS_KEY_PREFIX + Number(n), SECTION_SCENE_ATTIC,
-            BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + "_X"),
-            BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + "_Y"))
+            BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + CONST_X_SUFFIX),
+            BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + CONST_Y_SUFFIX))
             ->SetAlpha(n <= 4 ? 1.0f : 0.4f);
     }
     for (int j = 1; j <= NUM_STORY_LOCATIONS; ++j) {

@@ -100,9 +100,7 @@ TEST_F(ScrapbookDataTest, TheBookHoldsTheTabsOfBothEdgesTurningToTheirPagesWithA
     ASSERT_NE(m_Book->GetImage(), nullptr) << Diagnostics();
     for (int page = 1; page <= NUM_PAGES; ++page) {
         bool const appendix = page == APPENDIX_PAGE;
-        std::string const names[] = {
-            (appendix ? COMPONENT_TAB_RIGHT_SHORT_PREFIX : COMPONENT_TAB_RIGHT_PREFIX) + Number(page),
-            (appendix ? COMPONENT_TAB_LEFT_SHORT_PREFIX : COMPONENT_TAB_LEFT_PREFIX) + Number(page)};
+        std::string const names[] = {TabName(false, page), TabName(true, page)};
         auto* const icon = Part<Orv2::Sprite>(ICON_PREFIX + Number(page));
         ASSERT_NE(icon, nullptr) << page;
         Orv2::ImageFrame* const iconPicture = icon->GetImage() ? icon->GetImage()->GetFrame(0) : nullptr;
@@ -139,8 +137,8 @@ TEST_F(ScrapbookDataTest, TheBookHoldsItsEdgesSeparatorsCountersAndCloseButton)
     for (int i = 0; i < NUM_PAGE_SEPARATORS; ++i) {
         auto* const separator = Part<Orv2::Sprite>(COMPONENT_PAGE_SEPARATOR_PREFIX + Number(i));
         ASSERT_NE(separator, nullptr) << i;
-        Rect const r{BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + "_X"),
-                     BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + "_Y"),
+        Rect const r{BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + CONST_X_SUFFIX),
+                     BasicProperties::GetFloat(CONST_APPENDIX_PAGE_SEP_PREFIX + Number(i + 1) + CONST_Y_SUFFIX),
                      separator->GetWidth(), separator->GetHeight()};
         EXPECT_TRUE(r.Inside(LeftPage()) || r.Inside(RightPage())) << "separator " << i;
     }
@@ -175,12 +173,12 @@ TEST_F(ScrapbookDataTest, EachLocationPageKeepsItsKeepsakesAndStarsApartOnThePap
             std::string const key = Number(location) + "_" + Number(r);
             Rect const keepsake = Picture(
                 IMAGE_KEEPSAKE_PREFIX + id + "_" + Number(r),
-                BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X,
-                BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y, 1,
+                BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X,
+                BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y, 1,
                 SECTION_SCENE_ATTIC);
             Rect const star = Picture(IMAGE_COMPLETION_STARS,
-                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_X") - KEEPSAKE_OFFSET_X,
-                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + "_Y") - KEEPSAKE_OFFSET_Y);
+                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X,
+                BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y);
             ASSERT_GT(keepsake.w * star.w, 0) << key << Diagnostics();
             for (Rect const& r2 : {keepsake, star}) {
                 EXPECT_TRUE(r2.Inside(LeftPage()) || r2.Inside(RightPage())) << key << " at " << r2.x << ", " << r2.y;
@@ -208,8 +206,8 @@ TEST_F(ScrapbookDataTest, TheAppendixKeepsItsKeysHeadingsPhotosAndTrophyButtonAp
     EXPECT_FALSE(BasicProperties::GetString(TEXT_APPENDIX).empty());
     for (int n = 1; n <= NUM_CONTAINERS; ++n) {
         taken.push_back(Picture(IMAGE_BONUS_KEY_PREFIX + Number(n),
-                                BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + "_X"),
-                                BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + "_Y"), 1,
+                                BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + CONST_X_SUFFIX),
+                                BasicProperties::GetFloat(CONST_APPENDIX_KEY_PREFIX + Number(n) + CONST_Y_SUFFIX), 1,
                                 SECTION_SCENE_ATTIC));
     }
     for (int j = 1; j <= NUM_STORY_LOCATIONS; ++j) {

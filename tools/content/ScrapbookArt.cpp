@@ -398,10 +398,9 @@ XmlElement Dialog()
             std::string const side = left ? "LEFT_" : "RIGHT_";
             double const x =
                 appendix ? (left ? SHORT_TAB_LEFT_X : SHORT_TAB_RIGHT_X) : (left ? TAB_LEFT_X : TAB_RIGHT_X);
+            // The turn of the page sounds for the click.
             components.Add(Sprite("Button", "BUTTON_TAB_" + side + kind + n, x, y, "TAB_" + kind + side + n))
-                .Set("command", "tab_" + n)
-                .Set("clicksound", std::string("SOUND_BUTTON"))
-                .Set("soundsection", std::string("default"));
+                .Set("command", "tab_" + n);
         }
         components.Add(Sprite("Sprite", "ICON_" + n, TAB_RIGHT_X + 13, y + 3, "ICON_" + n));
     }
