@@ -92,8 +92,9 @@ inline constexpr char COMPONENT_TAB_LEFT_SHORT_PREFIX[] = "BUTTON_TAB_LEFT_SHORT
 /// A page's tab on one edge: the appendix's is the short one.
 inline std::string TabName(bool left, int page)
 {
-    char const* const prefix = page == APPENDIX_PAGE ? (left ? COMPONENT_TAB_LEFT_SHORT_PREFIX : COMPONENT_TAB_RIGHT_SHORT_PREFIX)
-                                                     : (left ? COMPONENT_TAB_LEFT_PREFIX : COMPONENT_TAB_RIGHT_PREFIX);
+    char const* const prefix = page == APPENDIX_PAGE
+        ? (left ? COMPONENT_TAB_LEFT_SHORT_PREFIX : COMPONENT_TAB_RIGHT_SHORT_PREFIX)
+        : (left ? COMPONENT_TAB_LEFT_PREFIX : COMPONENT_TAB_RIGHT_PREFIX);
     return prefix + std::to_string(page);
 }
 /// Both a component (+ page) and the title icon's picture (+ page).

@@ -351,8 +351,10 @@ TEST_F(AtticScreensDisplay, TheScrapbookOpensAsABookOverTheDimmedAttic)
     int const scores[] = {15, 13, 10, 6, 0};
     for (int r = 1; r <= NUM_ROUNDS_PER_LOCATION; ++r) {
         std::string const key = Number(page) + "_" + Number(r);
-        float const x = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X;
-        float const y = BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y;
+        float const x =
+            BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_X_SUFFIX) - KEEPSAKE_OFFSET_X;
+        float const y =
+            BasicProperties::GetFloat(CONST_KEEPSAKE_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y;
         std::string const keepsake = IMAGE_KEEPSAKE_PREFIX + id + "_" + Number(r);
         if (scores[r - 1] < 10) {
             Silhouette(book, keepsake, x, y);
