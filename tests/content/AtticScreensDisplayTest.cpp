@@ -1,5 +1,6 @@
 #include "tests/content/AtticDataNames.h"
 #include "tests/content/ManifestData.h"
+#include "tests/content/RoundDataNames.h"
 
 #include "engine/framework/GameTree.h"
 #include "engine/framework/TaskRender.h"
@@ -405,4 +406,54 @@ TEST_F(AtticScreensDisplay, TheAppendixShowsKeysPhotosAndHeadings)
     int const counts[] = {9, 4, 5, 7, 3}, totals[] = {48, 24, 24, 36, 12};
     Counters(book, counts, totals);
     Keep(Draw(attic), "scrapbook-appendix.png");
+}
+
+TEST_F(AtticScreensDisplay, EveryStoryRoundsTitleCardHoldsItsTitleOnALineAndItsStoryBetweenTitleAndOrnament)
+{
+    // The card as the title transition lays it out on the 800-pixel screen: the keepsake
+    // centred at y 105, labels 600 wide centred at y 180 (title) and 300 (story), the
+    // ornament centred at y 400.
+    float const titleY = 180, textY = 300, ornamentY = 400, width = 600;
+    Orv2::Font* const font =
+        static_cast<Orv2::Font*>(manager->GetResource(RoundData::FONT_TITLE_CARD, Orv2::SECTION_DEFAULT));
+    Orv2::Image* const ornament = Picture(RoundData::IMAGE_TRANSITION_ORNAMENT, Orv2::SECTION_DEFAULT);
+    ASSERT_TRUE(font && ornament);
+    auto label = [&](float y, std::string const& text) {
+        SmartPtr<Orv2::Label> const made(new Orv2::Label(font, WIDTH / 2.0f, y, width, 0, Orv2::TEXTWRAP_WORDWRAP));
+        made->SetAnchorPoint(Orv2::ANCHOR_CENTER);
+        made->SetAlignH(Orv2::ALIGNH_CENTER);
+        made->SetText(text);
+        made->Update();
+        return made;
+    };
+    SmartPtr<Orv2::GameNode> shown;
+    for (int location = 1; location <= NUM_STORY_LOCATIONS; ++location) {
+        std::string const id = Varnel5::g_LocationIdentifers[location - 1];
+        for (int r = 1; r <= NUM_ROUNDS_PER_LOCATION; ++r) {
+            std::string const title = BasicProperties::GetString(Number(location) + TEXT_LOCATION_NAME_SUFFIX) +
+                                      BasicProperties::GetString(Varnel5::SceneAttic::TEXT_TITLE_SEPARATOR) +
+                                      BasicProperties::GetString(Number(location) + "_" + Number(r) +
+                                                                 TEXT_ROUND_TITLE_SUFFIX);
+            SmartPtr<Orv2::Label> const titleLabel = label(titleY, title);
+            SmartPtr<Orv2::Label> const story =
+                label(textY, BasicProperties::GetString(id + "_" + Number(r) + TEXT_STORY_SUFFIX));
+            EXPECT_LE(titleLabel->GetHeight(), font->GetLineHeight() * 1.5f) << title;
+            EXPECT_GT(story->GetTop(), titleLabel->GetTop() + titleLabel->GetHeight()) << id << " " << r;
+            EXPECT_LT(story->GetTop() + story->GetHeight(), ornamentY - ornament->GetFrame(0)->GetHeight() / 2.0f)
+                << id << " " << r << ": \"" << story->GetText() << "\"";
+            if (location == 3 && r == 5) {
+                shown = new Orv2::GameNode("card");
+                shown->AddChild(titleLabel);
+                shown->AddChild(story);
+                Orv2::Sprite* const keepsake = Add(shown, IMAGE_KEEPSAKE_PREFIX + id + "_" + Number(r) +
+                                                              IMAGE_KEEPSAKE_SMALL_SUFFIX,
+                                                   SECTION_SCENE_ATTIC, WIDTH / 2.0f, 105, Orv2::ANCHOR_CENTER);
+                keepsake->SetVisible(true);
+                Add(shown, RoundData::IMAGE_TRANSITION_ORNAMENT, Orv2::SECTION_DEFAULT, WIDTH / 2.0f, ornamentY,
+                    Orv2::ANCHOR_CENTER);
+            }
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    Keep(Draw(shown), "title-card-story.png");
 }
