@@ -457,3 +457,33 @@ TEST_F(AtticScreensDisplay, EveryStoryRoundsTitleCardHoldsItsTitleOnALineAndItsS
     ASSERT_NE(shown, nullptr);
     Keep(Draw(shown), "title-card-story.png");
 }
+
+TEST_F(AtticScreensDisplay, EveryLocationAndRoundTitleFitsTheConsolesPlateAndThePagesTitleTheLeftPage)
+{
+    // The console's plate in the room's picture, and the left page's paper beside the book's edge.
+    float const plateLeft = 14, plateRight = 246, pageLeft = 16, pageRight = 332, iconWidth = 43;
+    SmartPtr<Orv2::GameNode> const holder(new Orv2::GameNode("titles"));
+    for (int location = 1; location <= NUM_STORY_LOCATIONS; ++location) {
+        std::string const name = BasicProperties::GetString(Number(location) + TEXT_LOCATION_NAME_SUFFIX);
+        std::vector<std::pair<Orv2::Label*, std::string>> console = {
+            {Text(holder, FONT_ATTIC_TITLE, SECTION_SCENE_ATTIC, BasicProperties::GetFloat(CONST_TITLE_X), 0, 200, 30,
+                  name, Orv2::ANCHOR_TOP),
+             name}};
+        for (int r = 1; r <= NUM_ROUNDS_PER_LOCATION; ++r) {
+            std::string const title =
+                BasicProperties::GetString(Number(location) + "_" + Number(r) + TEXT_ROUND_TITLE_SUFFIX);
+            console.push_back({Text(holder, FONT_ATTIC_ROUND, SECTION_SCENE_ATTIC,
+                                    BasicProperties::GetFloat(CONST_ROUND_TITLE_X), 0, 200, 30, title, Orv2::ANCHOR_TOP),
+                               title});
+        }
+        for (auto const& [label, text] : console) {
+            EXPECT_GE(label->GetLeft(), plateLeft) << text;
+            EXPECT_LE(label->GetLeft() + label->GetWidth(), plateRight) << text;
+        }
+        Orv2::Label* const page =
+            Text(holder, FONT_PAGE_TITLE, SECTION_SCENE_ATTIC, 0, 0, TITLE_W, TITLE_H, name, Orv2::ANCHOR_TOPLEFT);
+        float const left = TITLE_CENTRE_X - (page->GetWidth() + iconWidth) / 2;
+        EXPECT_GE(left, pageLeft) << name;
+        EXPECT_LE(left + iconWidth + page->GetWidth(), pageRight) << name;
+    }
+}
