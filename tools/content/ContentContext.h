@@ -3,6 +3,7 @@
 // where the data goes, a log, writes that leave unchanged files alone, and one seeded
 // random stream per asset so that the same inputs always give the same bytes.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -57,8 +58,9 @@ private:
     std::filesystem::path m_InputDir;
     std::filesystem::path m_OutDir;
     std::ostream& m_Log;
-    mutable int m_Written = 0;
-    mutable int m_Unchanged = 0;
+    // Generators write side by side.
+    mutable std::atomic<int> m_Written{0};
+    mutable std::atomic<int> m_Unchanged{0};
 };
 
 } // namespace Varnel5Content

@@ -4,16 +4,19 @@
 // folder, mirrors the repository's hand-written data (--data, by default the data folder
 // beside the tool's sources) into it, and prints what it did. Exits non-zero on any failure.
 
+#include "tools/content/AtticArt.h"
 #include "tools/content/ContactSheet.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/BlitzArt.h"
 #include "tools/content/DataMirror.h"
 #include "tools/content/Fonts.h"
 #include "tools/content/InterfaceArt.h"
+#include "tools/content/Keepsakes.h"
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
 #include "tools/content/RoomPictures.h"
 #include "tools/content/RoundArt.h"
+#include "tools/content/ScrapbookArt.h"
 #include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/StartScreens.h"
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -114,9 +118,17 @@ int main(int argc, char** argv)
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;
+    // The attic's, the keepsakes' and the scrapbook's pictures need nothing of the locations,
+    // which use neither the sections nor the licences: they are drawn while the rooms are.
+    auto hub = std::async(std::launch::async, [&context, &resources, &licences] {
+        bool made = GenerateAtticArt(context, resources, licences);
+        made = GenerateKeepsakes(context, resources, licences) && made;
+        return GenerateScrapbookArt(context, resources, licences) && made;
+    });
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
 #endif
+    ok = hub.get() && ok;
     // After the locations: the pictures that show a location are made from its room.
     RoomPictures rooms;
     bool const roomsRead = rooms.Load(context);
