@@ -15,8 +15,6 @@
 #include "engine/io/SettingsManager.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierBlink.h"
-#include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundStream.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
@@ -58,12 +56,6 @@ int const BLINK_FADE_MS = 500;
 int const BLINK_HOLD_LOW_MS = 200;
 int const BLINK_HOLD_HIGH_MS = 500;
 
-int const MUSIC_FADE_OUT_MS = 1000;
-float const MUSIC_VOLUME = 0.7f;
-int const MUSIC_FADE_IN_MS = 100;
-int const MUSIC_START_DELAY_MS = 600;
-unsigned int const MUSIC_LOOPED = 306;
-
 Orv2::Font* RowFont()
 {
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
@@ -93,18 +85,6 @@ void ShowFrame(Orv2::Sprite* sprite, int frame)
 {
     if (sprite)
         sprite->SetCurrentFrame(frame);
-}
-
-void PlayMenuMusic()
-{
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream = resources ? Orv2::CheckCast<Orv2::SoundStream>(
-                                         resources->GetResource(SceneBlitzMenu::STREAM_MENU, SECTION_MUSIC))
-                                   : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
 }
 
 bool OnlineScoresAllowed()
@@ -236,7 +216,7 @@ void SceneBlitzTimes::BuildRows()
 void SceneBlitzTimes::OnActivate()
 {
     SceneVarnel5::OnActivate();
-    PlayMenuMusic();
+    SceneBlitzMenu::PlayMenuMusic();
     if (m_Online)
         UpdateOnlineInfo();
     BuildUpScene();
