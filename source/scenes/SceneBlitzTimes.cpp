@@ -87,13 +87,6 @@ void ShowFrame(Orv2::Sprite* sprite, int frame)
         sprite->SetCurrentFrame(frame);
 }
 
-bool OnlineScoresAllowed()
-{
-    Orv2::SettingsManager const* const manager = Orv2::SettingsManager::g_Instance;
-    Orv2::GameSettings const* const settings = manager ? manager->GetGameSettings() : nullptr;
-    return settings && settings->UseOnlineHighscores();
-}
-
 int TimeOf(Orv2::HighScoreEntry* entry)
 {
     auto const* const time = Orv2::CheckCast<Varnel5ScoreEntry>(entry);
@@ -128,6 +121,27 @@ Orv2::HighScoreTable* SceneBlitzTimes::GetHighScoreTable(int level)
     Orv2::SmartPtr<Orv2::HighScoreTable> const table(new Orv2::HighScoreTable(LOCAL_TABLE_ENTRIES));
     scores->AddHighScoreTable(name, table);
     return table;
+}
+
+bool SceneBlitzTimes::OnlineScoresAllowed()
+{
+    Orv2::SettingsManager const* const manager = Orv2::SettingsManager::g_Instance;
+    Orv2::GameSettings const* const settings = manager ? manager->GetGameSettings() : nullptr;
+    return settings && settings->UseOnlineHighscores();
+}
+
+std::optional<bool> SceneBlitzTimes::StoreShareAnswer(Orv2::BaseObject* box)
+{
+    auto const* const dialog = Orv2::CheckCast<Orv2::GameNode>(box);
+    auto const* const choice = dialog ? Find<Orv2::Switch>(dialog, SWITCH_SHARE) : nullptr;
+    if (!choice)
+        return std::nullopt;
+    bool const share = choice->IsChecked();
+    if (Varnel5GameSettings* const settings = Varnel5GameSettings::Instance())
+        settings->SetShareOnline(share);
+    else if (Varnel5Player* const player = Varnel5Player::GetCurrent())
+        player->SetShareOnline(share);
+    return share;
 }
 
 std::string SceneBlitzTimes::RowName(std::string const& name)
@@ -490,17 +504,9 @@ void SceneBlitzTimes::AskToShare()
 
 void SceneBlitzTimes::RecordShareAnswer(Orv2::BaseObject* box)
 {
-    auto const* const dialog = Orv2::CheckCast<Orv2::GameNode>(box);
-    auto const* const choice = dialog ? Find<Orv2::Switch>(dialog, SWITCH_SHARE) : nullptr;
     // Without the switch there is no answer: the player is asked again next time.
-    if (!choice)
-        return;
-    bool const share = choice->IsChecked();
-    if (Varnel5GameSettings* const settings = Varnel5GameSettings::Instance())
-        settings->SetShareOnline(share);
-    else if (Varnel5Player* const player = Varnel5Player::GetCurrent())
-        player->SetShareOnline(share);
-    m_ShareOnline = share;
+    if (std::optional<bool> const share = StoreShareAnswer(box))
+        m_ShareOnline = *share;
 }
 
 } // namespace Varnel5
