@@ -13,6 +13,7 @@
 #include "engine/framework/TaskTickUpdate.h"
 #include "engine/io/ResourceManager.h"
 #include "tests/framework/SceneTestData.h"
+#include "tests/framework/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,9 @@
 
 namespace SceneTransitionTest {
 
-inline unsigned int g_Now = 0;
-
-inline unsigned int FakeClock()
-{
-    return g_Now;
-}
-
-inline void FakeSleep(unsigned long ms)
-{
-    g_Now += static_cast<unsigned int>(ms);
-}
+using TestClock::FakeClock;
+using TestClock::FakeSleep;
+using TestClock::g_Now;
 
 /// The scenes of the data file (which names A and B among them) entered at A, with frames
 /// of frameMs on the fake clock; loading is complete unless a test holds it, and the
