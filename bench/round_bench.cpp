@@ -56,24 +56,37 @@ char const RESOURCE_FILE[] = "resources/engine.xml";
 char const LOCATION_SECTIONS[] = "resources/locations.xml";
 constexpr int POINTS = 256;
 
+/// Makes the generated data the work folder; the folder it was.
+std::string EnterGeneratedData()
+{
+    std::string work = Orv2::GetWorkPath();
+    if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
+        std::fprintf(stderr, "round_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
+        std::exit(1);
+    }
+    return work;
+}
+
+/// The resource manager with the engine's and the locations' sections.
+void ParseResources()
+{
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
+    resources->AddResourceFile(RESOURCE_FILE);
+    resources->AddResourceFile(LOCATION_SECTIONS);
+    resources->ParseResourceFiles();
+}
+
 /// The generated data, loaded as the game loads it, with a renderer that keeps pictures in memory.
 class GeneratedData {
 public:
-    GeneratedData() : m_Work(Orv2::GetWorkPath())
+    GeneratedData() : m_Work(EnterGeneratedData())
     {
-        if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
-            std::fprintf(stderr, "round_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
-            std::exit(1);
-        }
         Orv2::Renderer::g_Instance = m_Renderer;
         Varnel5::RegisterFactoryTypes();
         Orv2::BasicProperties::CreateInstance();
         Orv2::DataManager::CreateInstance()->AddFile(LOCATION_STORE);
         Orv2::DataManager::g_Instance->Reload();
-        Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
-        resources->AddResourceFile(RESOURCE_FILE);
-        resources->AddResourceFile(LOCATION_SECTIONS);
-        resources->ParseResourceFiles();
+        ParseResources();
         Orv2::GameTree::CreateInstance();
     }
     ~GeneratedData()
@@ -152,23 +165,24 @@ private:
     int m_Next = 0;
 };
 
-void MaskedItems(benchmark::State& state)
+void HitTestItems(benchmark::State& state, bool masks)
 {
     GeneratedData const data;
-    Location location(true);
+    Location location(masks);
     for (auto _ : state)
         benchmark::DoNotOptimize(location.HitTest());
     state.SetItemsProcessed(state.iterations() * location.Count());
+}
+
+void MaskedItems(benchmark::State& state)
+{
+    HitTestItems(state, true);
 }
 BENCHMARK(MaskedItems)->Unit(benchmark::kMicrosecond);
 
 void RectangleItems(benchmark::State& state)
 {
-    GeneratedData const data;
-    Location location(false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(location.HitTest());
-    state.SetItemsProcessed(state.iterations() * location.Count());
+    HitTestItems(state, false);
 }
 BENCHMARK(RectangleItems)->Unit(benchmark::kMicrosecond);
 
@@ -183,13 +197,10 @@ char const* const ROUND_STORES[] = {"properties/engine.xml", "properties/dialogs
 /// is no display.
 class RunningGame {
 public:
-    RunningGame() : m_Work(Orv2::GetWorkPath())
+    RunningGame()
     {
         Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
-        if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
-            std::fprintf(stderr, "round_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
-            std::exit(1);
-        }
+        m_Work = EnterGeneratedData();
         Orv2::GameWindow::CreateInstance(WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
         Orv2::Renderer::CreateInstance();
         if (!Orv2::Renderer::g_Instance || Orv2::Renderer::g_Instance->Initialize() != Orv2::RENDERERROR_NONE)
@@ -202,10 +213,7 @@ public:
         for (char const* store : ROUND_STORES)
             Orv2::DataManager::g_Instance->AddFile(store);
         Orv2::DataManager::g_Instance->Reload();
-        Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
-        resources->AddResourceFile(RESOURCE_FILE);
-        resources->AddResourceFile(LOCATION_SECTIONS);
-        resources->ParseResourceFiles();
+        ParseResources();
         Orv2::GameTree::CreateInstance();
         Orv2::AnimTree::CreateInstance();
         m_Manager = Orv2::SceneManager::CreateInstance();

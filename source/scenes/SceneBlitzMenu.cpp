@@ -92,18 +92,6 @@ int StarFrame(int score)
     return score >= BRONZE_SCORE ? 1 : 0;
 }
 
-void PlayMenuMusic()
-{
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream = resources ? Orv2::CheckCast<Orv2::SoundStream>(
-                                         resources->GetResource(SceneBlitzMenu::STREAM_MENU, SECTION_MUSIC))
-                                   : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
-}
-
 } // namespace
 
 int const SceneBlitzMenu::s_BlitzUnlockOrder[NUM_BLITZ_LEVELS] = {1, 2, 3, 11, 7, 5, 8, 9, 12, 10, 4, 6};
@@ -154,6 +142,17 @@ void SceneBlitzMenu::FillWithBlack(Orv2::Sprite* sprite)
     if (Orv2::GameWindow const* const window = Orv2::GameWindow::g_Instance)
         sprite->SetPolygon(Orv2::Rectangle_t<float>(0.0f, 0.0f, static_cast<float>(window->GetWidth()),
                                                     static_cast<float>(window->GetHeight())));
+}
+
+void SceneBlitzMenu::PlayMenuMusic()
+{
+    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+    auto* const stream =
+        resources ? Orv2::CheckCast<Orv2::SoundStream>(resources->GetResource(STREAM_MENU, SECTION_MUSIC)) : nullptr;
+    if (sounds && stream)
+        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
+                                MUSIC_LOOPED);
 }
 
 void SceneBlitzMenu::Initialize()

@@ -90,6 +90,8 @@ public:
     static std::string FormatTime(int timeMs);
     /// Makes the sprite a black rectangle over the whole game window.
     static void FillWithBlack(Orv2::Sprite* sprite);
+    /// Fades the blitz scenes' music in after the previous scene's has faded out.
+    static void PlayMenuMusic();
 
     Orv2::Sprite* GetWindow(int window) const { return m_Windows[window]; }
     Orv2::Button* GetLevelButton(int window) const { return m_LevelButtons[window]; }

@@ -15,8 +15,6 @@
 #include "engine/io/SettingsManager.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierBlink.h"
-#include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundStream.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
@@ -58,12 +56,6 @@ int const BLINK_FADE_MS = 500;
 int const BLINK_HOLD_LOW_MS = 200;
 int const BLINK_HOLD_HIGH_MS = 500;
 
-int const MUSIC_FADE_OUT_MS = 1000;
-float const MUSIC_VOLUME = 0.7f;
-int const MUSIC_FADE_IN_MS = 100;
-int const MUSIC_START_DELAY_MS = 600;
-unsigned int const MUSIC_LOOPED = 306;
-
 Orv2::Font* RowFont()
 {
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
@@ -93,25 +85,6 @@ void ShowFrame(Orv2::Sprite* sprite, int frame)
 {
     if (sprite)
         sprite->SetCurrentFrame(frame);
-}
-
-void PlayMenuMusic()
-{
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream = resources ? Orv2::CheckCast<Orv2::SoundStream>(
-                                         resources->GetResource(SceneBlitzMenu::STREAM_MENU, SECTION_MUSIC))
-                                   : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
-}
-
-bool OnlineScoresAllowed()
-{
-    Orv2::SettingsManager const* const manager = Orv2::SettingsManager::g_Instance;
-    Orv2::GameSettings const* const settings = manager ? manager->GetGameSettings() : nullptr;
-    return settings && settings->UseOnlineHighscores();
 }
 
 int TimeOf(Orv2::HighScoreEntry* entry)
@@ -148,6 +121,27 @@ Orv2::HighScoreTable* SceneBlitzTimes::GetHighScoreTable(int level)
     Orv2::SmartPtr<Orv2::HighScoreTable> const table(new Orv2::HighScoreTable(LOCAL_TABLE_ENTRIES));
     scores->AddHighScoreTable(name, table);
     return table;
+}
+
+bool SceneBlitzTimes::OnlineScoresAllowed()
+{
+    Orv2::SettingsManager const* const manager = Orv2::SettingsManager::g_Instance;
+    Orv2::GameSettings const* const settings = manager ? manager->GetGameSettings() : nullptr;
+    return settings && settings->UseOnlineHighscores();
+}
+
+std::optional<bool> SceneBlitzTimes::StoreShareAnswer(Orv2::BaseObject* box)
+{
+    auto const* const dialog = Orv2::CheckCast<Orv2::GameNode>(box);
+    auto const* const choice = dialog ? Find<Orv2::Switch>(dialog, SWITCH_SHARE) : nullptr;
+    if (!choice)
+        return std::nullopt;
+    bool const share = choice->IsChecked();
+    if (Varnel5GameSettings* const settings = Varnel5GameSettings::Instance())
+        settings->SetShareOnline(share);
+    else if (Varnel5Player* const player = Varnel5Player::GetCurrent())
+        player->SetShareOnline(share);
+    return share;
 }
 
 std::string SceneBlitzTimes::RowName(std::string const& name)
@@ -236,7 +230,7 @@ void SceneBlitzTimes::BuildRows()
 void SceneBlitzTimes::OnActivate()
 {
     SceneVarnel5::OnActivate();
-    PlayMenuMusic();
+    SceneBlitzMenu::PlayMenuMusic();
     if (m_Online)
         UpdateOnlineInfo();
     BuildUpScene();
@@ -510,17 +504,9 @@ void SceneBlitzTimes::AskToShare()
 
 void SceneBlitzTimes::RecordShareAnswer(Orv2::BaseObject* box)
 {
-    auto const* const dialog = Orv2::CheckCast<Orv2::GameNode>(box);
-    auto const* const choice = dialog ? Find<Orv2::Switch>(dialog, SWITCH_SHARE) : nullptr;
     // Without the switch there is no answer: the player is asked again next time.
-    if (!choice)
-        return;
-    bool const share = choice->IsChecked();
-    if (Varnel5GameSettings* const settings = Varnel5GameSettings::Instance())
-        settings->SetShareOnline(share);
-    else if (Varnel5Player* const player = Varnel5Player::GetCurrent())
-        player->SetShareOnline(share);
-    m_ShareOnline = share;
+    if (std::optional<bool> const share = StoreShareAnswer(box))
+        m_ShareOnline = *share;
 }
 
 } // namespace Varnel5

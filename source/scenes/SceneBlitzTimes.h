@@ -6,6 +6,7 @@
 #include "source/utils/GameConstants.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace Orv2 {
@@ -111,6 +112,13 @@ public:
     void ShowNewEntry(int level);
     /// The same for a scene made from the best-times description; another scene is left alone.
     static void ShowNewEntryIn(Orv2::Scene* bestTimes, int level);
+
+    /// Whether the game settings allow online best times.
+    static bool OnlineScoresAllowed();
+    /// The answer of the question whether to share times online (its switch
+    /// SWITCH_SHARE), kept in the game settings, or the current player's without them;
+    /// none when the box has no such switch.
+    static std::optional<bool> StoreShareAnswer(Orv2::BaseObject* box);
 
     /// A name from a table or the service as a row shows it: one line, no label escapes,
     /// at most MAX_NAME_CHARACTERS.

@@ -4,23 +4,19 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileArchive.h"
-#include "engine/io/GameSettings.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/HighScoreTable.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
-#include "engine/io/SettingsManager.h"
 #include "engine/modifier/ConstructModifierMethod.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/script/Lua.h"
 #include "engine/sprite/Label.h"
-#include "engine/sprite/Switch.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneTrophy.h"
-#include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
 
@@ -70,13 +66,6 @@ std::string WithNumber(std::string const& text, int number)
     for (char const c : text)
         result += c == '%' ? digits : std::string(1, c);
     return result;
-}
-
-bool OnlineScoresAllowed()
-{
-    Orv2::SettingsManager const* const manager = Orv2::SettingsManager::g_Instance;
-    Orv2::GameSettings const* const settings = manager ? manager->GetGameSettings() : nullptr;
-    return settings && settings->UseOnlineHighscores();
 }
 
 bool AllRoundsPerfect(Varnel5Player const& player)
@@ -311,7 +300,7 @@ void SceneGame::ShowStoryResult(int served)
 void SceneGame::FinishBlitzRound()
 {
     Varnel5Player* const player = Varnel5Player::GetCurrent();
-    if (!OnlineScoresAllowed() || !player) {
+    if (!SceneBlitzTimes::OnlineScoresAllowed() || !player) {
         RecordBlitzBestTime(false);
     } else if (player->HasAnsweredShareOnline()) {
         RecordBlitzBestTime(player->SharesOnline());
@@ -326,19 +315,10 @@ void SceneGame::FinishBlitzRound()
 
 void SceneGame::RecordShareAnswer(Orv2::BaseObject* box)
 {
-    auto const* const dialog = Orv2::CheckCast<Orv2::GameNode>(box);
-    auto const* const choice =
-        dialog ? Orv2::CheckCast<Orv2::Switch>(dialog->GetChild(SceneBlitzTimes::SWITCH_SHARE, true)) : nullptr;
-    Varnel5Player* const player = Varnel5Player::GetCurrent();
-    if (choice) {
-        if (Varnel5GameSettings* const settings = Varnel5GameSettings::Instance())
-            settings->SetShareOnline(choice->IsChecked());
-        else if (player)
-            player->SetShareOnline(choice->IsChecked());
-    } else {
-        // No answer was given: the time stays on this machine and the player is asked again.
+    // No answer was given: the time stays on this machine and the player is asked again.
+    if (!SceneBlitzTimes::StoreShareAnswer(box))
         Report("the question to share times has no switch \"" + std::string(SceneBlitzTimes::SWITCH_SHARE) + "\"");
-    }
+    Varnel5Player const* const player = Varnel5Player::GetCurrent();
     RecordBlitzBestTime(player && player->SharesOnline());
 }
 

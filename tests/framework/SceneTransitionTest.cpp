@@ -1,18 +1,12 @@
 #include "engine/framework/SceneTransition.h"
 
 #include "engine/core/SmartPtr.h"
-#include "engine/framework/AnimTree.h"
-#include "engine/framework/GameTree.h"
-#include "engine/framework/SceneManager.h"
 #include "engine/framework/SceneTransitionAlpha.h"
 #include "engine/framework/SceneTransitionFadeBlack.h"
-#include "engine/framework/TaskManager.h"
-#include "engine/framework/TaskPurge.h"
-#include "engine/framework/TaskTickUpdate.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/sprite/Label.h"
-#include "tests/framework/SceneTestData.h"
+#include "tests/framework/SceneTransitionTestData.h"
 #include "tests/io/ResourceTestKind.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +17,6 @@
 #include <vector>
 
 using Orv2::Scene;
-using Orv2::SceneManager;
 using Orv2::SceneTransitionAlpha;
 using Orv2::SmartPtr;
 using Fade = Orv2::SceneTransitionFadeBlack;
@@ -31,107 +24,26 @@ using SceneTest::g_Log;
 
 namespace {
 
-unsigned int g_Now = 0;
-
-unsigned int FakeClock()
-{
-    return g_Now;
-}
-
-void FakeSleep(unsigned long ms)
-{
-    g_Now += static_cast<unsigned int>(ms);
-}
-
 int const FRAME_MS = 100;
 
-/// Scenes A and B and the transitions, driven frame by frame by a task manager on a fake
-/// clock; loading is finished or not as each test says.
-class SceneTransitionFixture : public testing::Test {
+char const SCENES[] = R"(<root><Node id="scenes">
+    <SceneTestLogged id="A"/>
+    <SceneTestLogged id="B"/>
+    <AlphaTransition id="ALPHA" time="500"/>
+    <AlphaTransition id="ALPHA_NOWAIT" time="500" wait="false"/>
+    <FadeBlackTransition id="FADE" time="500"/>
+    <FadeBlackTransition id="FADE_RED" color="16711680" time="700" wait="false"
+                         showdelay="10" showtime="20"/>
+    <FadeBlackTransition id="FADE_LABEL" time="500"><Vector id="scenecomponents">
+        <Label name="LOADING_LABEL" text="Loading"/>
+    </Vector></FadeBlackTransition>
+    </Node></root>)";
+
+/// The engine's transitions between A and B; loading is finished or not as each test says.
+class SceneTransitionFixture : public SceneTransitionTest::Fixture {
 protected:
-    void SetUp() override
-    {
-        g_Log.clear();
-        g_Now = 1000;
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", R"(<root><Node id="scenes">
-            <SceneTestLogged id="A"/>
-            <SceneTestLogged id="B"/>
-            <AlphaTransition id="ALPHA" time="500"/>
-            <AlphaTransition id="ALPHA_NOWAIT" time="500" wait="false"/>
-            <FadeBlackTransition id="FADE" time="500"/>
-            <FadeBlackTransition id="FADE_RED" color="16711680" time="700" wait="false"
-                                 showdelay="10" showtime="20"/>
-            <FadeBlackTransition id="FADE_LABEL" time="500"><Vector id="scenecomponents">
-                <Label name="LOADING_LABEL" text="Loading"/>
-            </Vector></FadeBlackTransition>
-            </Node></root>)"));
-        Orv2::DataManager::g_Instance->Reload();
-        Orv2::GameTree::CreateInstance();
-        Orv2::AnimTree::CreateInstance();
-        manager = SceneManager::CreateInstance();
-        resources = Orv2::ResourceManager::CreateInstance();
-        resources->SetLoadingEnabled(true);
-        // Stalls of loading are measured in the frames' time.
-        Orv2::ResourceManager::SetClock(&FakeClock);
-        m_Tasks.SetClock(&FakeClock, &FakeSleep);
-        m_Tasks.Attach(manager);
-        m_Tasks.Attach(new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
-        m_Tasks.Attach(new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
-        m_Tasks.Update(); // settles the clock
-        s_Diagnostics.clear();
-        Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { s_Diagnostics += text; });
+    SceneTransitionFixture() : Fixture(SCENES, FRAME_MS) {}
 
-        a = manager->CreateScene("A");
-        b = manager->CreateScene("B");
-        manager->EnterScene(a);
-        Frame();
-        g_Log.clear();
-    }
-    void TearDown() override
-    {
-        m_Tasks.DetachAll();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::ResourceManager::SetClock(nullptr);
-        SceneManager::RemoveInstance();
-        Orv2::AnimTree::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
-        g_Log.clear();
-    }
-
-    void Frame(int ms = FRAME_MS)
-    {
-        g_Now += static_cast<unsigned int>(ms);
-        m_Tasks.Update();
-    }
-    /// Milliseconds of frames until the condition holds after a frame; -1 past a minute.
-    int MsUntil(std::function<bool()> const& condition)
-    {
-        for (int ms = FRAME_MS; ms <= 60000; ms += FRAME_MS) {
-            Frame();
-            if (condition())
-                return ms;
-        }
-        return -1;
-    }
-    /// Starts a change from A to B through the transition; its first frame has run.
-    template <class Transition>
-    Transition* StartTransition(std::string const& description)
-    {
-        auto* const transition = Orv2::CheckCast<Transition>(manager->CreateSceneTransition(description));
-        manager->EnterScene(b);
-        Frame();
-        return transition;
-    }
-    bool Entered(Scene const* scene) const
-    {
-        return !manager->GetTransition() && manager->GetCurrentMainScene() == scene &&
-               scene->GetState() == Scene::STATE_CURRENT;
-    }
     /// A section of objects of one unit each, awaited; none loads before the test lets it.
     std::unique_ptr<ResourceTest::HeldSection> AwaitHeld(std::string const& name, std::vector<std::string> const& ids)
     {
@@ -143,14 +55,6 @@ protected:
         EXPECT_TRUE(resources->WaitingFor(name));
         return held;
     }
-
-    DataTestFolder m_Data;
-    Orv2::TaskManager m_Tasks;
-    SceneManager* manager = nullptr;
-    Orv2::ResourceManager* resources = nullptr;
-    Scene* a = nullptr;
-    Scene* b = nullptr;
-    static inline std::string s_Diagnostics;
 };
 
 } // namespace

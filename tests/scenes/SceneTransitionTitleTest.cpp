@@ -1,18 +1,11 @@
 #include "source/scenes/SceneTransitionTitle.h"
 
-#include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
-#include "engine/framework/AnimTree.h"
-#include "engine/framework/GameTree.h"
 #include "engine/framework/MessageData.h"
-#include "engine/framework/SceneManager.h"
-#include "engine/framework/TaskManager.h"
-#include "engine/framework/TaskPurge.h"
-#include "engine/framework/TaskTickUpdate.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
-#include "tests/framework/SceneTestData.h"
+#include "tests/framework/SceneTransitionTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -27,98 +20,26 @@ using Title = Varnel5::SceneTransitionTitle;
 
 namespace {
 
-unsigned int g_Now = 0;
-
-unsigned int FakeClock()
-{
-    return g_Now;
-}
-
-void FakeSleep(unsigned long ms)
-{
-    g_Now += static_cast<unsigned int>(ms);
-}
-
 int const FRAME_MS = 20;
 
-/// Scenes A and B and the title transition between them, driven frame by frame by a task
-/// manager on a fake clock; loading is complete unless a test holds it.
-class SceneTransitionTitleTest : public testing::Test {
+char const SCENES[] = R"(<root>
+    <Node id="properties"><String id="CLICK_TO_CONTINUE">Click to play</String></Node>
+    <Node id="scenes">
+    <SceneTestLogged id="A"/>
+    <SceneTestLogged id="B"/>
+    <SceneTransitionTitle id="TRANSITION_TITLE"/>
+    </Node></root>)";
+
+/// The title transition between A and B.
+class SceneTransitionTitleTest : public SceneTransitionTest::Fixture {
 protected:
-    void SetUp() override
-    {
-        g_Log.clear();
-        g_Now = 1000;
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", R"(<root>
-            <Node id="properties"><String id="CLICK_TO_CONTINUE">Click to play</String></Node>
-            <Node id="scenes">
-            <SceneTestLogged id="A"/>
-            <SceneTestLogged id="B"/>
-            <SceneTransitionTitle id="TRANSITION_TITLE"/>
-            </Node></root>)"));
-        Orv2::DataManager::g_Instance->Reload();
-        Orv2::GameTree::CreateInstance();
-        Orv2::AnimTree::CreateInstance();
-        manager = Orv2::SceneManager::CreateInstance();
-        resources = Orv2::ResourceManager::CreateInstance();
-        resources->SetLoadingEnabled(true);
-        Orv2::ResourceManager::SetClock(&FakeClock);
-        m_Tasks.SetClock(&FakeClock, &FakeSleep);
-        m_Tasks.Attach(manager);
-        m_Tasks.Attach(new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
-        m_Tasks.Attach(new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance));
-        m_Tasks.Update(); // settles the clock
+    SceneTransitionTitleTest() : Fixture(SCENES, FRAME_MS) {}
 
-        a = manager->CreateScene("A");
-        b = manager->CreateScene("B");
-        manager->EnterScene(a);
-        Frame();
-        g_Log.clear();
-    }
-    void TearDown() override
-    {
-        m_Tasks.DetachAll();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::ResourceManager::SetClock(nullptr);
-        Orv2::SceneManager::RemoveInstance();
-        Orv2::AnimTree::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        g_Log.clear();
-    }
-
-    void Frame()
-    {
-        g_Now += FRAME_MS;
-        m_Tasks.Update();
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    /// Milliseconds of frames until the condition holds after a frame; -1 past a minute.
-    int MsUntil(std::function<bool()> const& condition)
-    {
-        for (int ms = FRAME_MS; ms <= 60000; ms += FRAME_MS) {
-            Frame();
-            if (condition())
-                return ms;
-        }
-        return -1;
-    }
     /// The change from A to B through the title transition; its first frame has run.
     Title* Start(std::function<void(Title*)> const& give = nullptr)
     {
-        auto* const title = Orv2::CheckCast<Title>(manager->CreateSceneTransition("TRANSITION_TITLE"));
+        Title* const title = StartTransition<Title>("TRANSITION_TITLE", give);
         EXPECT_NE(title, nullptr);
-        if (title && give)
-            give(title);
-        manager->EnterScene(b);
-        Frame();
         m_Held = title;
         return title;
     }
@@ -132,18 +53,7 @@ protected:
     {
         title->OnMouseLeftDown(Orv2::MouseMessageData(10.0f, 10.0f, Orv2::BitFlags_t<Orv2::eMouseState>(1u), false));
     }
-    bool Entered(Scene const* scene) const
-    {
-        return !manager->GetTransition() && manager->GetCurrentMainScene() == scene &&
-               scene->GetState() == Scene::STATE_CURRENT;
-    }
 
-    DataTestFolder m_Data;
-    Orv2::TaskManager m_Tasks;
-    Orv2::SceneManager* manager = nullptr;
-    Orv2::ResourceManager* resources = nullptr;
-    Scene* a = nullptr;
-    Scene* b = nullptr;
     SmartPtr<Title> m_Held;
 };
 
@@ -242,19 +152,16 @@ TEST_F(SceneTransitionTitleTest, ThePromptWaitsForLoadingAndAnEarlierClickCounts
 // Loading that never ends must not keep the player on the card for good.
 TEST_F(SceneTransitionTitleTest, LoadingThatMakesNoProgressHoldsTheCardOnlyUntilTheStallLimit)
 {
-    static std::string diagnostics;
-    diagnostics.clear();
-    Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { diagnostics += text; });
+    s_Diagnostics.clear();
     resources->SetLoadingEnabled(false);
     Title* const title = Start();
     ASSERT_NE(title, nullptr);
     Click(title);
     UntilBlack(title);
     int const held = MsUntil([title] { return title->GetPhase() == Title::PHASE_LEAVING; });
-    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
     EXPECT_GE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS));
     EXPECT_LE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS) + 2 * FRAME_MS);
-    EXPECT_NE(diagnostics.find("TRANSITION_TITLE"), std::string::npos) << diagnostics;
+    EXPECT_NE(s_Diagnostics.find("TRANSITION_TITLE"), std::string::npos) << s_Diagnostics;
 }
 
 TEST_F(SceneTransitionTitleTest, TheSceneBeingLeftStaysDrawnUnderTheRisingBlack)

@@ -13,6 +13,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceManager.h"
 #include "tests/framework/SceneTestData.h"
+#include "tests/framework/TestClock.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/DataTestFolder.h"
 #include "tests/io/PictureFiles.h"
@@ -26,17 +27,9 @@
 
 namespace StartScenesTest {
 
-inline unsigned int g_Now = 0;
-
-inline unsigned int FakeClock()
-{
-    return g_Now;
-}
-
-inline void FakeSleep(unsigned long ms)
-{
-    g_Now += static_cast<unsigned int>(ms);
-}
+using TestClock::FakeClock;
+using TestClock::FakeSleep;
+using TestClock::g_Now;
 
 /// The game's first scenes as the program runs them: a data folder of the test's own as
 /// the working folder, the test's scene descriptions and resource sections, a scene
