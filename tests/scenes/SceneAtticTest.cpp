@@ -361,4 +361,21 @@ TEST_F(SceneAtticStatesTest, CallsForTheAtticReachNoOtherCurrentScene)
     EXPECT_FALSE(attic->GetCursorRequest().IsUsed());
 }
 
+// The attic frees the main menu's section while the menu is still drawn, fading out under the
+// transition: the menu keeps every picture it shows.
+TEST_F(SceneAtticStatesTest, TheMenuLeftBehindKeepsItsPicturesWhenTheAtticFreesItsSection)
+{
+    resources->GetSection("sceneselection")->AddResource(
+        "MENU", new Orv2::ResourceImage("grey.png", std::string(), 1, 1, false));
+    Orv2::Image* const picture = resources->GetImage("MENU", "sceneselection");
+    ASSERT_NE(picture, nullptr);
+    Orv2::SmartPtr<Orv2::Sprite> const shown(new Orv2::Sprite(0.0f, 0.0f, picture));
+    Orv2::GameTree::LinkNodeUnder(manager->GetScenesNode(), shown);
+    ASSERT_NE(EnterAttic(), nullptr);
+    EXPECT_FALSE(resources->GetSection("sceneselection")->GetResource("MENU")->IsLoaded());
+    ASSERT_EQ(shown->GetImage(), picture);
+    ASSERT_NE(picture->GetFrame(0), nullptr);
+    EXPECT_NE(picture->GetFrame(0)->GetImageData(), nullptr);
+}
+
 } // namespace
