@@ -16,6 +16,8 @@
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/Keepsake.h"
+#include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -70,6 +72,8 @@ void RegisterFactoryTypes()
         {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
         {"SceneGame", &SceneGame::OnData},
         {"SceneAttic", &SceneAttic::OnData},
+        {"KeepsakeContainer", &KeepsakeContainer::OnData},
+        {"Keepsake", &Keepsake::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

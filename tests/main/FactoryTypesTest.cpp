@@ -18,6 +18,8 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/Keepsake.h"
+#include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -65,6 +67,8 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneTransitionTitle", Varnel5::SceneTransitionTitle::rtti},
         {"SceneGame", Varnel5::SceneGame::rtti},
         {"SceneAttic", Varnel5::SceneAttic::rtti},
+        {"KeepsakeContainer", Varnel5::KeepsakeContainer::rtti},
+        {"Keepsake", Varnel5::Keepsake::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(
