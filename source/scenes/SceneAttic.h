@@ -8,6 +8,15 @@
 
 namespace Varnel5 {
 
+/// How the attic's console shows its Play, replay and bonus buttons.
+enum eButtonPresentation : int {
+    BUTTONS_PLAY = 0,
+    BUTTONS_REPLAY = 1,
+    BUTTONS_BONUS = 2,
+    BUTTONS_REPLAY_SELECTED = 3,
+    BUTTONS_REPLAY_DISABLED = 4,
+};
+
 /// The attic hub. For now the start of a round, which every round's start goes through,
 /// and the choice of keepsake the hub shares with the scrapbook; the hub itself comes later.
 class SceneAttic : public SceneVarnel5 {
@@ -39,6 +48,8 @@ public:
     static Orv2::UTF8String g_SelectedKeepsakeName;
     /// The round of that location Play starts; 0 before a keepsake is selected.
     static int g_SelectedLocationRoundNumber;
+    /// Play was clicked while the scrapbook was open.
+    static bool g_ClickedReplayButton;
 
     explicit SceneAttic(Orv2::AbstractProperty* description);
     ~SceneAttic() override;
@@ -68,6 +79,11 @@ public:
     /// title. An identifier that is no story location's counts as the last one.
     static std::string GetSelectedLocationTitle();
     static std::string GetSelectedRoundTitle();
+
+    /// For the scrapbook, on the attic that is the current main scene.
+    static void CloseScrapbook(bool updateButtons);
+    static void HideDim();
+    void UpdateButtons(eButtonPresentation presentation);
 };
 
 } // namespace Varnel5

@@ -1,0 +1,230 @@
+#include "source/dialogs/DialogScrapbook.h"
+
+#include "engine/core/Platform.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
+#include "tests/dialogs/ScrapbookTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Varnel5::DialogScrapbook;
+using Varnel5::SceneAttic;
+using BookFixture = ScrapbookTest::Fixture;
+
+/// The calls that name the node, in order.
+std::vector<std::string> Naming(std::vector<std::string> const& calls, std::string const& part)
+{
+    std::vector<std::string> found;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
+                 [&part](std::string const& call) { return call.find(part) != std::string::npos; });
+    return found;
+}
+
+TEST(DialogScrapbook, TabCommandsNameTheirPage)
+{
+    const struct { char const* command; int page; } cases[] = {
+        {"tab_12", 12}, {"tab_1", 1}, {"x13", 13}, {"ICON_7", 7}, {"x013", 13},
+        {"x0", 0}, {"x14", 0}, {"xy", 0}, {"", 0}, {"tab_", 0}, {"x99999999999999999999", 0},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(DialogScrapbook::ParseTabCommand(c.command), c.page) << c.command;
+}
+
+TEST(DialogScrapbook, StarFramesFollowTheBestScore)
+{
+    const struct { int score, frame; } cases[] = {{0, -1}, {9, -1}, {10, 0}, {12, 0}, {13, 1}, {14, 1}, {15, 2}};
+    for (auto const& c : cases)
+        EXPECT_EQ(DialogScrapbook::StarFrame(c.score), c.frame) << c.score;
+}
+
+TEST_F(BookFixture, ALocationPageShowsCollectedKeepsakesWithTheirStarsAndSilhouettesOfTheRest)
+{
+    int const scores[] = {9, 10, 13, 15, 0};
+    for (int r = 1; r <= 5; ++r)
+        player->SetRoundScore(3, r, scores[r - 1]);
+    ASSERT_TRUE(Open(3, 3));
+    const struct { int round; bool keepsake; int frame; } cases[] = {
+        {1, false, -1}, {2, true, 0}, {3, true, 1}, {4, true, 2}, {5, false, -1},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(book->GetKeepsake(c.round)->IsVisible(), c.keepsake) << c.round;
+        EXPECT_EQ(book->GetSilhouette(c.round)->IsVisible(), !c.keepsake) << c.round;
+        EXPECT_EQ(book->GetStar(c.round)->IsVisible(), c.frame >= 0) << c.round;
+        if (c.frame >= 0)
+            EXPECT_EQ(book->GetStar(c.round)->GetCurrentFrame(), c.frame) << c.round;
+        EXPECT_EQ(book->GetKeepsake(c.round)->GetX(), 100.0f * c.round);
+        EXPECT_EQ(book->GetStar(c.round)->GetY(), 300.0f);
+        EXPECT_EQ(book->GetKeepsake(c.round)->GetCommand(), "KEEPSAKE_ICE_" + std::to_string(c.round));
+    }
+}
+
+TEST_F(BookFixture, SilhouettesAreBrownShapesOfTheKeepsakeAtAThirdOfItsAlpha)
+{
+    ASSERT_TRUE(Open(3, 3));
+    Varnel5::Keepsake* const silhouette = book->GetSilhouette(1);
+    EXPECT_FLOAT_EQ(silhouette->GetColor().GetAlpha(), 0.3f);
+    EXPECT_FALSE(silhouette->IsEnabled());
+    Orv2::Image* const image = silhouette->GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image, book->GetKeepsake(1)->GetImage()) << "a picture of its own";
+    ASSERT_TRUE(image->Lock(true));
+    unsigned int const* const pixels = image->GetPixelData();
+    int const pitch = image->GetFrame()->GetImageData()->GetPitch() / 4;
+    for (int x = 0; x < 6; ++x) {
+        // The keepsake's picture is transparent in every other column.
+        unsigned int const expected = (x % 2 ? 0x00000000u : 0xFF000000u) | 0x695A2Eu;
+        EXPECT_EQ(pixels[pitch + x], expected) << x;
+    }
+    image->Unlock();
+}
+
+TEST_F(BookFixture, LocationCountersShowWhatWasFoundThereOfWhatItHolds)
+{
+    for (int index : {1, 3})
+        player->SpecialItemHasBeenFound(3, Varnel5::FI_TYPE_HINT, index);
+    for (int index : {1, 2})
+        player->SpecialItemHasBeenFound(3, Varnel5::FI_TYPE_CAMERA, index);
+    for (int index : {1, 2, 3})
+        player->SpecialItemHasBeenFound(3, Varnel5::FI_TYPE_EXPLODABLE, index);
+    player->SpecialItemHasBeenFound(3, Varnel5::FI_TYPE_COLLECTABLE, 1);
+    player->SpecialItemHasBeenFound(4, Varnel5::FI_TYPE_THERMOMETER, 1);  // another location's
+    ASSERT_TRUE(Open(3, 3));
+    const struct { DialogScrapbook::eSpecialKind kind; char const* count; char const* total; } cases[] = {
+        {DialogScrapbook::KIND_HINT, "2", "4"},
+        {DialogScrapbook::KIND_THERMOMETER, "0", "2"},
+        {DialogScrapbook::KIND_CAMERA, "2", "2"},
+        {DialogScrapbook::KIND_EXPLODING_CANS, "3", "3"},
+        {DialogScrapbook::KIND_PICTURE_FRAME, "1", "1"},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(book->GetCountLabel(c.kind)->GetText(), c.count) << c.kind;
+        EXPECT_EQ(book->GetTotalLabel(c.kind)->GetText(), c.total) << c.kind;
+        EXPECT_TRUE(book->GetCountLabel(c.kind)->IsVisible()) << c.kind;
+    }
+}
+
+TEST_F(BookFixture, TurningMovesTheTabsBetweenThePagesToTheOtherEdgeAndFadesOnlyThem)
+{
+    ASSERT_TRUE(Open(3, 3));
+    const struct { int from, to; char const* flip; char const* fadedSide; char const* hiddenSide; } cases[] = {
+        {3, 8, "flipRightPage", "BUTTON_TAB_LEFT_", "BUTTON_TAB_RIGHT_"},
+        {8, 3, "flipLeftPage", "BUTTON_TAB_RIGHT_", "BUTTON_TAB_LEFT_"},
+    };
+    for (auto const& c : cases) {
+        ASSERT_EQ(DialogScrapbook::g_CurrentScrapbookPage, static_cast<unsigned int>(c.from));
+        Calls();
+        DialogScrapbook::OnTabClick(book, book->GetTab(c.to, c.to < c.from));
+        std::vector<std::string> const calls = Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.flip), 1) << c.from;
+        std::vector<std::string> faded;
+        for (int n = 1; n <= 13; ++n) {
+            std::string const tab = (n == 13 ? std::string(c.fadedSide) + "SHORT_" : c.fadedSide) + std::to_string(n);
+            if (!Naming(calls, "fadeIn " + tab + " ").empty())
+                faded.push_back(std::to_string(n));
+            bool const onLeft = n <= c.to;
+            EXPECT_TRUE(book->GetTab(n, onLeft)->IsVisible()) << c.from << " -> " << c.to << ": tab " << n;
+            EXPECT_FALSE(book->GetTab(n, !onLeft)->IsVisible()) << c.from << " -> " << c.to << ": tab " << n;
+        }
+        EXPECT_EQ(faded, (std::vector<std::string>{"4", "5", "6", "7", "8"})) << c.from << " -> " << c.to;
+        EXPECT_EQ(DialogScrapbook::m_FirstChangedTab, 3u);
+        EXPECT_EQ(DialogScrapbook::m_LastChangedTab, 8u);
+        EXPECT_EQ(DialogScrapbook::g_CurrentScrapbookPage, static_cast<unsigned int>(c.to));
+    }
+}
+
+TEST_F(BookFixture, OnlyTabsOfLocationsWithAWonRoundAndTheAppendixAreEnabled)
+{
+    player->SetRoundScore(5, 2, 10);
+    player->SetRoundScore(6, 1, 9);
+    ASSERT_TRUE(Open(1, 1));
+    for (int n = 2; n <= 13; ++n) {
+        bool const enabled = n == 5 || n == 13;
+        EXPECT_EQ(book->GetTab(n, false)->IsEnabled(), enabled) << n;
+        EXPECT_FLOAT_EQ(book->GetTabIcon(n)->GetColor().GetAlpha(), enabled ? 1.0f : 0.15f) << n;
+    }
+    EXPECT_TRUE(book->GetTab(1, true)->IsVisible());
+    EXPECT_FALSE(book->GetTab(1, true)->IsEnabled()) << "the open page's tab";
+}
+
+TEST_F(BookFixture, TheReplayFlagFollowsTheCloseCommand)
+{
+    const struct { char const* command; bool before, after; } cases[] = {
+        {DialogScrapbook::CMD_CLOSE_VIA_CLOSE_BUTTON, true, false},
+        {DialogScrapbook::CMD_CLOSE_VIA_CLOSE_BUTTON, false, false},
+        {DialogScrapbook::CMD_CLOSE, false, true},
+        {DialogScrapbook::CMD_CLOSE, true, true},
+        {DialogScrapbook::CMD_CLOSE_NO_BUTTON_UPDATE, false, true},
+        {DialogScrapbook::CMD_CLOSE_NO_BUTTON_UPDATE, true, true},
+    };
+    EnterAttic();
+    for (auto const& c : cases) {
+        ASSERT_TRUE(Open(1, 1));
+        SceneAttic::g_ClickedReplayButton = c.before;
+        book->HandleCommand(c.command, nullptr);
+        EXPECT_EQ(SceneAttic::g_ClickedReplayButton, c.after) << c.command << " after " << c.before;
+        EXPECT_TRUE(book->IsClosing());
+        Run(200);
+    }
+}
+
+TEST_F(BookFixture, ABookClosedWhileAnotherSceneIsCurrentLeavesThatSceneAlone)
+{
+    // During the transition into a round the round is the current main scene.
+    ASSERT_TRUE(Open(3, 3));
+    for (char const* command : {DialogScrapbook::CMD_CLOSE, DialogScrapbook::CMD_CLOSE_VIA_CLOSE_BUTTON}) {
+        book->HandleCommand(command, nullptr);
+        Run(200);
+    }
+    EXPECT_EQ(manager->GetCurrentMainScene(), round);
+}
+
+TEST_F(BookFixture, LateCommandsOfAClosedBookLoadNothingOfItsFreedSection)
+{
+    EnterAttic();
+    // After a turn to a higher page the title and icon come only with the scripts' commands.
+    ASSERT_TRUE(Open(3, 3));
+    DialogScrapbook::OnTabClick(book, book->GetTab(8, false));
+    Orv2::Image* const icon = book->GetTitleIcon()->GetImage();
+    book->HandleCommand(DialogScrapbook::CMD_CLOSE_NO_BUTTON_UPDATE, nullptr);
+    // The round that starts frees the book's sections while the book still fades out.
+    resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    resources->UnloadSection(Varnel5::SECTION_SCENE_ATTIC);
+    for (char const* command : {DialogScrapbook::CMD_DELAY_UPDATE_TITLE_AND_ICON, DialogScrapbook::CMD_DELAY_PAGE_ICON,
+                                DialogScrapbook::CMD_DELAY_PAGE_TITLE,
+                                DialogScrapbook::CMD_DELAY_CLOSE_BUTTON_ENABLED}) {
+        book->HandleCommand(command, nullptr);
+        Run(20);
+    }
+    for (char const* section : {DialogScrapbook::SECTION_DIALOG_SCRAPBOOK, Varnel5::SECTION_SCENE_ATTIC}) {
+        for (auto const& entry : resources->GetSection(section)->GetObjects())
+            EXPECT_FALSE(entry.second->IsLoaded()) << entry.first << " of " << section << " was loaded again";
+    }
+    EXPECT_EQ(book->GetTitleIcon()->GetImage(), icon);
+    EXPECT_FALSE(book->GetCloseButton()->IsVisible());
+}
+
+TEST_F(BookFixture, OpeningWaitsForTheBookAloneNotForWhatWasQueuedBefore)
+{
+    // A location queued before the book, and a loader that has not started yet.
+    resources->SetLoadingEnabled(false);
+    resources->WaitingFor("scenegame_3_ICE");
+    int const start = Orv2::Platform::GetTime();
+    EXPECT_TRUE(DialogScrapbook::WaitForSections(3000, 10));
+    EXPECT_LT(Orv2::Platform::GetTime() - start, 1000);
+    EXPECT_FALSE(resources->WaitingFor(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
+}
+
+TEST_F(BookFixture, AWaitPastItsBoundGivesUpWithADiagnostic)
+{
+    resources->SetLoadingEnabled(false);
+    EXPECT_FALSE(DialogScrapbook::WaitForSections(0, 1));
+    EXPECT_NE(Diagnostics().find("dialogscrapbook"), std::string::npos) << Diagnostics();
+}
+
+} // namespace
