@@ -228,3 +228,76 @@ TEST_F(BookFixture, AWaitPastItsBoundGivesUpWithADiagnostic)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookFixture, TheAppendixShowsKeysPhotosAndTheGamesTotals)
+{
+    player->SetBonusRoundCompleted(2);
+    player->SpecialItemHasBeenFound(7, Varnel5::FI_TYPE_COLLECTABLE, 1);
+    player->SpecialItemHasBeenFound(7, Varnel5::FI_TYPE_HINT, 2);
+    ASSERT_TRUE(Open(13, 13));
+    for (int key = 1; key <= 16; ++key)
+        EXPECT_FLOAT_EQ(book->GetBonusKey(key)->GetColor().GetAlpha(), key == 3 ? 1.0f : 0.4f) << key;
+    for (int photo = 1; photo <= 12; ++photo) {
+        Orv2::OneFrameButton const* const frame = book->GetPictureFrame(photo);
+        EXPECT_EQ(frame->IsEnabled(), photo == 7) << photo;
+        EXPECT_FLOAT_EQ(frame->GetColor().GetAlpha(), photo == 7 ? 1.0f : 0.18f) << photo;
+        EXPECT_EQ(frame->GetMaskSprite() && frame->GetMaskSprite()->IsVisible(), photo != 7) << photo;
+    }
+    const struct { DialogScrapbook::eSpecialKind kind; char const* count; char const* total; } totals[] = {
+        {DialogScrapbook::KIND_HINT, "1", "48"},          {DialogScrapbook::KIND_THERMOMETER, "0", "24"},
+        {DialogScrapbook::KIND_CAMERA, "0", "24"},        {DialogScrapbook::KIND_EXPLODING_CANS, "0", "36"},
+        {DialogScrapbook::KIND_PICTURE_FRAME, "1", "12"},
+    };
+    for (auto const& c : totals) {
+        EXPECT_EQ(book->GetCountLabel(c.kind)->GetText(), c.count) << c.kind;
+        EXPECT_EQ(book->GetTotalLabel(c.kind)->GetText(), c.total) << c.kind;
+    }
+    EXPECT_FALSE(book->GetKeepsake(1) && book->GetKeepsake(1)->IsVisible());
+
+    // A found photo enlarges; the next press anywhere only hides it.
+    DialogScrapbook::OnClickPictureFrame(book, book->GetPictureFrame(7));
+    Orv2::Sprite const* const large = book->GetLargePictureFrame();
+    ASSERT_TRUE(large->IsVisible());
+    EXPECT_EQ(large->GetImage(), resources->GetImage("COLLECTABLE_" + std::string(Varnel5::g_LocationIdentifers[6]),
+                                                     Orv2::SECTION_DEFAULT));
+    EXPECT_EQ(large->GetX(), 341.0f);
+    EXPECT_EQ(large->GetY(), 43.0f);
+    DialogScrapbook::OnClickPictureFrame(book, book->GetPictureFrame(7));
+    EXPECT_FALSE(large->IsVisible());
+    DialogScrapbook::OnClickPictureFrame(book, book->GetPictureFrame(2));
+    EXPECT_FALSE(large->IsVisible()) << "a missing photo does not enlarge";
+}
+
+TEST_F(BookFixture, ASecondClickOnACollectedKeepsakeReplaysItsRound)
+{
+    EnterAttic();
+    player->SetRoundScore(3, 2, 12);
+    player->SetRoundScore(3, 4, 15);
+    ASSERT_TRUE(Open(3, 3));
+    Varnel5::Keepsake* const second = book->GetKeepsake(2);
+    Varnel5::Keepsake* const fourth = book->GetKeepsake(4);
+    auto const press = [this](Orv2::Sprite const* at) {
+        Orv2::Point_t<float> const global = at->ToGlobal(1.0f, 1.0f);
+        book->OnMouseLeftDown(Orv2::MouseMessageData(global.x, global.y, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false));
+    };
+    press(book->GetSilhouette(1));
+    EXPECT_FALSE(book->GetKeepsake(1)->IsTinted()) << "an uncollected round cannot be picked";
+    press(second);
+    EXPECT_TRUE(second->IsTinted());
+    EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), "ICE");
+    EXPECT_EQ(SceneAttic::g_SelectedLocationRoundNumber, 2);
+    press(book->GetStar(4));
+    EXPECT_FALSE(second->IsTinted());
+    EXPECT_TRUE(fourth->IsTinted()) << "the star stands for its keepsake";
+    EXPECT_FALSE(book->IsClosing());
+    press(fourth);
+    EXPECT_TRUE(book->IsClosing());
+    EXPECT_EQ(player->GetAtticState(), Varnel5::ATTIC_REPLAY_FROM_SCRAPBOOK);
+    EXPECT_TRUE(SceneAttic::g_ClickedReplayButton);
+    Run(50);
+    EXPECT_EQ(manager->GetCurrentMainScene()->GetName(), "ICE");
+}
+
+} // namespace
