@@ -301,3 +301,86 @@ TEST_F(BookFixture, ASecondClickOnACollectedKeepsakeReplaysItsRound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookFixture, OpeningShowsThePageWithoutTurningAndLetsTheScriptsEnableClosing)
+{
+    const struct { unsigned int page, previous; int endGame; bool closeAsked; char const* title; } cases[] = {
+        {1, 1, 0, true, "Location 1"},
+        {7, 2, 0, true, "Location 7"},    // after a round of location 7
+        {13, 7, 0, true, "Appendix"},     // after a bonus round
+        {4, 4, Varnel5::SceneVignette::END_GAME_FINISHED, false, "Location 4"},
+    };
+    for (auto const& c : cases) {
+        Varnel5::SceneVignette::g_EndGameType = c.endGame;
+        Calls();
+        ASSERT_TRUE(Open(c.page, c.previous));
+        std::vector<std::string> const calls = Calls();
+        for (char const* turn : {"flipRightPage", "flipLeftPage", "delayUpdateScrapbookTitleAndIcon"})
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), turn), 0) << c.page << ": " << turn;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "delayScrapbookCloseButtonEnabled"), c.closeAsked ? 1 : 0)
+            << c.page;
+        EXPECT_EQ(book->GetTitle()->GetText(), c.title);
+        EXPECT_TRUE(book->GetTitle()->IsVisible()) << c.page;
+        EXPECT_EQ(book->GetTitleIcon()->GetImage(),
+                  resources->GetImage("ICON_" + std::to_string(c.page), DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
+        EXPECT_FALSE(book->GetCloseButton()->IsVisible()) << "shown only when the script answers";
+        EXPECT_EQ(DialogScrapbook::g_CurrentScrapbookPage, c.page);
+        if (c.closeAsked) {
+            book->HandleCommand(DialogScrapbook::CMD_DELAY_CLOSE_BUTTON_ENABLED, nullptr);
+            EXPECT_TRUE(book->GetCloseButton()->IsVisible() && book->GetCloseButton()->IsEnabled());
+        }
+        round->RemoveDialog(book);
+        Run(20);
+    }
+}
+
+TEST_F(BookFixture, AfterATurnToAHigherPageTitleAndIconComeWithTheScriptsCommands)
+{
+    ASSERT_TRUE(Open(2, 2));
+    DialogScrapbook::OnTabClick(book, book->GetTab(5, false));
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "delayUpdateScrapbookTitleAndIcon"), 1);
+    EXPECT_EQ(book->GetTurnDirection(), 0);
+    EXPECT_FALSE(book->GetTitle()->IsVisible());
+    book->HandleCommand(DialogScrapbook::CMD_DELAY_UPDATE_TITLE_AND_ICON, nullptr);
+    calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "delayScrapbookPageTitle"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "delayScrapbookPageIcon"), 1);
+    book->HandleCommand(DialogScrapbook::CMD_DELAY_PAGE_TITLE, nullptr);
+    book->HandleCommand(DialogScrapbook::CMD_DELAY_PAGE_ICON, nullptr);
+    EXPECT_EQ(book->GetTitle()->GetText(), "Location 5");
+    EXPECT_TRUE(book->GetTitle()->IsVisible());
+    EXPECT_EQ(book->GetTitleIcon()->GetImage(),
+              resources->GetImage("ICON_5", DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
+    EXPECT_TRUE(book->GetTitleIcon()->IsVisible());
+
+    // Clicking the open page's tab changes nothing.
+    DialogScrapbook::OnTabClick(book, book->GetTab(5, true));
+    calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "flipLeftPage"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "flipRightPage"), 0);
+}
+
+TEST_F(BookFixture, TheGlowFollowsTheMouseFromKeepsakeToKeepsake)
+{
+    for (int r : {2, 4})
+        player->SetRoundScore(3, r, 11);
+    ASSERT_TRUE(Open(3, 3));
+    auto const move = [this](float x, float y) {
+        return book->OnMouseMoved(Orv2::MouseMessageData(x, y, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false));
+    };
+    auto const over = [this](int r) { return book->GetKeepsake(r)->ToGlobal(2.0f, 2.0f); };
+    EXPECT_TRUE(move(over(2).x, over(2).y));
+    EXPECT_TRUE(book->GetKeepsake(2)->GetHilight());
+    EXPECT_FALSE(move(over(2).x + 1.0f, over(2).y)) << "still on the same keepsake";
+    EXPECT_TRUE(move(over(4).x, over(4).y));
+    EXPECT_FALSE(book->GetKeepsake(2)->GetHilight());
+    EXPECT_TRUE(book->GetKeepsake(4)->GetHilight());
+    EXPECT_FALSE(move(5.0f, 590.0f));
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_FALSE(book->GetKeepsake(r)->GetHilight()) << r;
+}
+
+} // namespace

@@ -109,7 +109,8 @@ protected:
         Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
             "book.xml", "<root><Node id=\"dialogs\">" + Layout() +
                             R"(</Node><Node id="scenes"><SceneAttic id="SCENE_ATTIC"/>
-                                <SceneTestLogged id="SCENE_TROPHY"/></Node></root>)"));
+                                <SceneTestLogged id="SCENE_TROPHY"/>
+                                <SceneTransitionTitle id="TRANSITION_TITLE"/></Node></root>)"));
         Orv2::DataManager::g_Instance->Reload();
     }
     void TearDown() override
