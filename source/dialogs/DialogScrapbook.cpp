@@ -79,21 +79,25 @@ bool DialogScrapbook::WaitForSections(unsigned int limitMs, unsigned int pollMs)
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
     if (!resources || !resources->WaitingFor(SECTION_DIALOG_SCRAPBOOK))
         return true;
-    int const start = Orv2::Platform::GetTime();
+    unsigned int const start = Orv2::Platform::GetMilliseconds();
     // The loader takes awaited sections in the order they were asked for: a location queued
     // before the book would hold the click for its whole load. The book's own objects are
-    // loaded here instead, those the loader has already done being skipped.
-    Orv2::ResourceSection* const section = resources->GetSection(SECTION_DIALOG_SCRAPBOOK);
-    if (section) {
+    // loaded here instead, those the loader has already done being skipped; meanwhile the
+    // loader is held after its current step, since it would take its step lock again as soon
+    // as it let it go.
+    if (Orv2::ResourceSection* const section = resources->GetSection(SECTION_DIALOG_SCRAPBOOK)) {
+        bool const loading = resources->IsLoadingEnabled();
+        resources->SetLoadingEnabled(false);
         for (auto const& entry : section->GetObjects()) {
-            if (static_cast<unsigned int>(Orv2::Platform::GetTime() - start) >= limitMs)
+            if (Orv2::Platform::GetMilliseconds() - start >= limitMs)
                 break;
             if (!entry.second->IsLoaded())
                 resources->GetResourceObject(entry.first, SECTION_DIALOG_SCRAPBOOK);
         }
+        resources->SetLoadingEnabled(loading);
     }
     while (resources->WaitingFor(SECTION_DIALOG_SCRAPBOOK)) {
-        unsigned int const waited = static_cast<unsigned int>(Orv2::Platform::GetTime() - start);
+        unsigned int const waited = Orv2::Platform::GetMilliseconds() - start;
         if (waited >= limitMs) {
             Report("the section \"" + std::string(SECTION_DIALOG_SCRAPBOOK) + "\" has not loaded after " +
                    std::to_string(waited) + " ms; the book opens without waiting for it any longer");
@@ -108,6 +112,12 @@ Orv2::GameNode* DialogScrapbook::FindLayoutChild(std::string const& name) const
 {
     Orv2::GameNode const* const components = GetComponentsNode();
     return components ? components->GetChild(name, true) : nullptr;
+}
+
+SceneAttic* DialogScrapbook::CurrentAttic()
+{
+    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
+    return manager ? Orv2::CheckCast<SceneAttic>(manager->GetCurrentMainScene()) : nullptr;
 }
 
 SceneAttic* DialogScrapbook::FindAtticScene()
@@ -224,8 +234,10 @@ void DialogScrapbook::Close(std::string const& command)
     // lets it move on to the next round, whatever a replay set before.
     SceneAttic::g_ClickedReplayButton = command != CMD_CLOSE_VIA_CLOSE_BUTTON;
     m_Closing = true;
-    SceneAttic::CloseScrapbook(command != CMD_CLOSE_NO_BUTTON_UPDATE);
-    SceneAttic::HideDim();
+    if (CurrentAttic()) {
+        SceneAttic::CloseScrapbook(command != CMD_CLOSE_NO_BUTTON_UPDATE);
+        SceneAttic::HideDim();
+    }
     CreateStandardHideAnimation();
     Varnel5Action(this, nullptr);
 }

@@ -251,6 +251,9 @@ private:
     void PlaceBehindPageFlip(Orv2::GameNode* node);
     void PlaceInFrontOfPageFlip(Orv2::GameNode* node);
     void MakeLastChild(Orv2::GameNode* node);
+    /// The attic's statics act on the current main scene, which during a transition is the
+    /// scene entered: the attic when it is the current main scene, else null.
+    static SceneAttic* CurrentAttic();
     /// The attic scene the scene manager knows by name, when it is one.
     static SceneAttic* FindAtticScene();
     bool KeepsakeClicked(float x, float y);

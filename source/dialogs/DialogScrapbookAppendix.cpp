@@ -203,8 +203,10 @@ void DialogScrapbook::OnButtonTrophyClick(Orv2::BaseObject* target, Orv2::BaseOb
     if (!book)
         return;
     book->m_Closing = true;
-    SceneAttic::HideDim();
-    SceneAttic::CloseScrapbook(false);
+    if (CurrentAttic()) {
+        SceneAttic::HideDim();
+        SceneAttic::CloseScrapbook(false);
+    }
     book->CreateStandardHideAnimation();
     Varnel5Action(book, nullptr);
     book->StartTrophyRoom();

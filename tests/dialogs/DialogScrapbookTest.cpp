@@ -1,6 +1,7 @@
 #include "source/dialogs/DialogScrapbook.h"
 
 #include "engine/core/Platform.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "tests/dialogs/ScrapbookTestData.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,22 @@ TEST_F(BookFixture, LateCommandsOfAClosedBookLoadNothingOfItsFreedSection)
     }
     EXPECT_EQ(book->GetTitleIcon()->GetImage(), icon);
     EXPECT_FALSE(book->GetCloseButton()->IsVisible());
+    // What is still shown keeps its pictures and draws.
+    Orv2::SmartPtr<Orv2::Graphics> const graphics(new Orv2::Graphics(nullptr));
+    std::vector<std::string> missing;
+    std::function<void(Orv2::GameNode*)> const draw = [&](Orv2::GameNode* node) {
+        for (Orv2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+            auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(child);
+            if (!child->IsVisible() || !sprite)
+                continue;
+            if (!Orv2::CheckCast<Orv2::Label>(sprite) && !sprite->GetImageFrame())
+                missing.push_back(sprite->ToStringShort());
+            sprite->Render(graphics);
+            draw(child);
+        }
+    };
+    draw(book);
+    EXPECT_EQ(missing, std::vector<std::string>());
 }
 
 TEST_F(BookFixture, OpeningWaitsForTheBookAloneNotForWhatWasQueuedBefore)
@@ -214,9 +232,9 @@ TEST_F(BookFixture, OpeningWaitsForTheBookAloneNotForWhatWasQueuedBefore)
     // A location queued before the book, and a loader that has not started yet.
     resources->SetLoadingEnabled(false);
     resources->WaitingFor("scenegame_3_ICE");
-    int const start = Orv2::Platform::GetTime();
+    unsigned int const start = Orv2::Platform::GetMilliseconds();
     EXPECT_TRUE(DialogScrapbook::WaitForSections(3000, 10));
-    EXPECT_LT(Orv2::Platform::GetTime() - start, 1000);
+    EXPECT_LT(Orv2::Platform::GetMilliseconds() - start, 1000u);
     EXPECT_FALSE(resources->WaitingFor(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
 }
 
