@@ -67,7 +67,8 @@ public:
         player->SetRoundScore(PAGE, 2, 12);
         player->SetRoundScore(PAGE, 4, 15);
         Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
-        Orv2::SmartPtr<Orv2::ResourceSection> const attic(new Orv2::ResourceSection(Varnel5::SECTION_SCENE_ATTIC, false));
+        Orv2::SmartPtr<Orv2::ResourceSection> const attic(
+            new Orv2::ResourceSection(Varnel5::SECTION_SCENE_ATTIC, false));
         for (int r = 1; r <= DialogScrapbook::NUM_ROUNDS; ++r)
             attic->AddResource(DialogScrapbook::IMAGE_KEEPSAKE + std::string(Varnel5::g_LocationIdentifers[PAGE - 1]) +
                                    "_" + std::to_string(r),

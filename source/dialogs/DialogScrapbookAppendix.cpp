@@ -137,9 +137,9 @@ void DialogScrapbook::UpdateAppendixText()
         Orv2::SmartPtr<Orv2::Label>& title = m_AppendixTitles[i];
         if (title.IsNull()) {
             Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-            auto* const font = resources ? Orv2::CheckCast<Orv2::Font>(
-                                               resources->GetResource(FONT_APPENDIX_SUBTITLES, SECTION_DIALOG_SCRAPBOOK))
-                                         : nullptr;
+            Orv2::BaseObject* const resource =
+                resources ? resources->GetResource(FONT_APPENDIX_SUBTITLES, SECTION_DIALOG_SCRAPBOOK) : nullptr;
+            auto* const font = Orv2::CheckCast<Orv2::Font>(resource);
             title = new Orv2::Label(font, 0.0f, 0.0f, TITLE_WIDTH, TITLE_HEIGHT, Orv2::TEXTWRAP_AUTOWIDTH);
             title->SetExtraCharSpacing(TITLE_CHAR_SPACING);
         }

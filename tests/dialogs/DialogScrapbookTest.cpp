@@ -298,7 +298,8 @@ TEST_F(BookFixture, ASecondClickOnACollectedKeepsakeReplaysItsRound)
     Varnel5::Keepsake* const fourth = book->GetKeepsake(4);
     auto const press = [this](Orv2::Sprite const* at) {
         Orv2::Point_t<float> const global = at->ToGlobal(1.0f, 1.0f);
-        book->OnMouseLeftDown(Orv2::MouseMessageData(global.x, global.y, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false));
+        book->OnMouseLeftDown(
+            Orv2::MouseMessageData(global.x, global.y, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false));
     };
     press(book->GetSilhouette(1));
     EXPECT_FALSE(book->GetKeepsake(1)->IsTinted()) << "an uncollected round cannot be picked";
@@ -399,6 +400,28 @@ TEST_F(BookFixture, TheGlowFollowsTheMouseFromKeepsakeToKeepsake)
     EXPECT_FALSE(move(5.0f, 590.0f));
     for (int r = 1; r <= 5; ++r)
         EXPECT_FALSE(book->GetKeepsake(r)->GetHilight()) << r;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BookFixture, TheTrophyButtonClosesTheBookAndLeavesForTheTrophyRoom)
+{
+    EnterAttic();
+    ASSERT_TRUE(Open(13, 13));
+    Orv2::OneFrameButton* const trophies = book->GetTrophyButton();
+    ASSERT_NE(trophies, nullptr);
+    EXPECT_TRUE(trophies->IsVisible());
+    EXPECT_EQ(trophies->GetCommand(), DialogScrapbook::CMD_TROPHY_BUTTON);
+    SceneTest::g_Log.clear();
+    DialogScrapbook::OnButtonTrophyClick(book, trophies);
+    EXPECT_TRUE(book->IsClosing());
+    Run(100);
+    EXPECT_EQ(manager->GetCurrentMainScene()->GetName(), DialogScrapbook::SCENE_TROPHY);
+    EXPECT_TRUE(std::any_of(SceneTest::g_Log.begin(), SceneTest::g_Log.end(),
+                            [](std::string const& entry) { return entry.rfind("TRANSITION_DEFAULT.", 0) == 0; }))
+        << "through the default transition";
 }
 
 } // namespace

@@ -245,7 +245,8 @@ private:
         book->AddResource(DialogScrapbook::SOUND_PAGE_TURN, new Orv2::ResourceSound("page.ogg", 1, 1, 1));
         resources->AddSection(book);
 
-        Orv2::SmartPtr<Orv2::ResourceSection> const attic(new Orv2::ResourceSection(Varnel5::SECTION_SCENE_ATTIC, false));
+        Orv2::SmartPtr<Orv2::ResourceSection> const attic(
+            new Orv2::ResourceSection(Varnel5::SECTION_SCENE_ATTIC, false));
         attic->AddResource("PICTURE", Image("grey.png"));
         attic->AddResource(DialogScrapbook::FONT_TITLE, new StyledText::HeldResource(StyledText::MakeFont("12")));
         for (int location = 1; location <= Varnel5::NUM_STORY_LOCATIONS; ++location) {
@@ -261,8 +262,9 @@ private:
 
         Orv2::ResourceSection* const shared = resources->GetSection(Orv2::SECTION_DEFAULT);
         for (int location = 1; location <= Varnel5::NUM_STORY_LOCATIONS; ++location)
-            shared->AddResource(DialogScrapbook::IMAGE_COLLECTABLE + std::string(Varnel5::g_LocationIdentifers[location - 1]),
-                                Image("icon.png"));
+            shared->AddResource(
+                DialogScrapbook::IMAGE_COLLECTABLE + std::string(Varnel5::g_LocationIdentifers[location - 1]),
+                Image("icon.png"));
         resources->AddSection(
             new Orv2::ResourceSection(DialogScrapbook::SECTION_SCENE_TROPHY, false));
     }
