@@ -16,7 +16,9 @@
 #include "engine/sprite/LabelStyle.h"
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/OneFrameButton.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
@@ -69,6 +71,8 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneAttic", Varnel5::SceneAttic::rtti},
         {"KeepsakeContainer", Varnel5::KeepsakeContainer::rtti},
         {"Keepsake", Varnel5::Keepsake::rtti},
+        {"DialogScrapbook", Varnel5::DialogScrapbook::rtti},
+        {"OneFrameButton", Orv2::OneFrameButton::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(
