@@ -820,9 +820,10 @@ end
 --
 -- A page refresh first fades out everything a page can show and then fades in what the
 -- new page shows, often the same objects with new pictures and texts, and sometimes shows
--- one at once that it has just asked to fade out. So every fade is numbered per object,
--- and a fade takes its effect only while it is the object's latest; a fade-out also
--- yields to the code showing the object or giving it an alpha in the meantime.
+-- one at once that it has just asked to fade out. So a new fade stops the object's
+-- earlier one (page objects carry no other animations and no answers), every fade is
+-- numbered per object and takes its effect only while it is the object's latest, and a
+-- fade-out yields to the code showing the object or giving it an alpha in the meantime.
 
 local SCRAPBOOK = {
     fade = 250,
@@ -882,8 +883,10 @@ function fadeInOnScrapbook(object, delay)
     local state = fadeOf(object)
     state.latest = state.latest + 1
     local number = state.latest
+    object:cancelAnimations()
     local target = object:alpha()
-    if state.running == "out" or target < 0.01 then
+    -- Midway through one of its fades the alpha says nothing of the alpha it is shown at.
+    if state.running ~= nil or target < 0.01 then
         target = state.shown or 1
     end
     state.shown = target
@@ -903,6 +906,7 @@ function fadeOutOnScrapbook(object, delay)
     local state = fadeOf(object)
     state.latest = state.latest + 1
     local number = state.latest
+    object:cancelAnimations()
     local shownAtCall = object:isVisible()
     local alphaAtCall = object:alpha()
     local ownFadeAtCall = state.running == "in"

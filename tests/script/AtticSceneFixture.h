@@ -9,6 +9,12 @@
 
 namespace AtticScript {
 
+/// Longer than any answer of the attic's and the scrapbook's scripts takes.
+constexpr int QUIET_MS = 6000;
+/// An answer may come a few frames off its time: each step of an animation starts on a
+/// frame, and a frame that ends a delay may run the next step or leave it to the next.
+constexpr int OFF_MS = 60;
+
 /// A sprite that records the commands it is sent: the scrapbook dialog.
 class RecordingNode : public Orv2::Sprite {
     ORV_RTTI("AtticScriptRecordingNode", &Orv2::Sprite::rtti)
@@ -105,5 +111,21 @@ protected:
         return arrived;
     }
 };
+
+struct Expected {
+    char const* answer;
+    int ms;
+};
+
+/// Checks that exactly the expected answers arrived, in order, each about its time.
+inline void ExpectAnswers(std::vector<AtticSceneFixture::Timed> const& got, std::string const& call,
+                          std::vector<Expected> const& expected)
+{
+    ASSERT_EQ(got.size(), expected.size()) << call << (got.empty() ? "" : ": first " + got.front().answer);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].answer, expected[i].answer) << call;
+        EXPECT_NEAR(got[i].ms, expected[i].ms, OFF_MS) << call << ": " << got[i].answer;
+    }
+}
 
 } // namespace AtticScript

@@ -14,30 +14,9 @@ using RoundScript::Middle;
 
 namespace {
 
-/// Longer than any answer of the attic's scripts takes.
-constexpr int QUIET_MS = 6000;
-/// An answer may come a few frames off its time: each step of an animation starts on a
-/// frame, and a frame that ends a delay may run the next step or leave it to the next.
-constexpr int OFF_MS = 60;
-
 using VarnelGameAtticScript = AtticScript::AtticSceneFixture;
-
-struct Expected {
-    char const* answer;
-    int ms;
-};
-
-/// Runs the call and checks that exactly the expected answers arrive, in order, each at
-/// its time and none again later.
-void ExpectAnswers(std::vector<AtticScript::AtticSceneFixture::Timed> const& got, std::string const& call,
-                   std::vector<Expected> const& expected)
-{
-    ASSERT_EQ(got.size(), expected.size()) << call << (got.empty() ? "" : ": first " + got.front().answer);
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].answer, expected[i].answer) << call;
-        EXPECT_NEAR(got[i].ms, expected[i].ms, OFF_MS) << call << ": " << got[i].answer;
-    }
-}
+using AtticScript::Expected;
+using AtticScript::QUIET_MS;
 
 } // namespace
 
@@ -93,7 +72,7 @@ TEST_F(VarnelGameAtticScript, EachAnswerComesOnceFromItsSenderInItsTime)
     for (auto const& c : cases) {
         g_Answers.clear();
         ASSERT_EQ(Run(c.call), "none") << c.call;
-        ExpectAnswers(RunTimed(QUIET_MS), c.call, c.answers);
+        AtticScript::ExpectAnswers(RunTimed(QUIET_MS), c.call, c.answers);
     }
 }
 
