@@ -30,7 +30,9 @@
 --                                                      attic, 1800 (after the keepsake's flight)
 --   sendKeepsakeToScrapbook(keepsake, scrapbookButton, attic)
 --                                                   -> "shakeScrapbook" to attic from keepsake (from
---                                                      attic without it), 1300, as it reaches the button
+--                                                      attic without it), 1300, as it reaches the button;
+--                                                      the keepsake is hidden then (the attic ignores
+--                                                      Play while it is shown)
 --   endOfContainerAnimSequence(keepsake, round, container, attic)
 --                                                   -> "callBackHideFirstKeepsakeLocation",
 --                                                      "...Second...", "...Third...",
@@ -73,7 +75,8 @@
 --                                                   growing to their scale; slot index staggers them.
 --   showCompletedKeepsakeStar(star)                 shows the star at once and pops it in at its scale.
 --   scaleKeepsakeToFullSize(bigButton, keepsake, attic), scaleStarToNormalSize(star):
---                                                   the selected slot grows to scale 1.
+--                                                   the selected slot grows to scale 1 (the star once
+--                                                   it has popped in).
 --   fadeOutKeepsakeAndButton(button, item)          both fade out and are hidden (alpha back to 1).
 --   fadeInKeepsakeButton(button, container)         fades the button in from alpha 0; its visibility
 --                                                   is left alone.
@@ -766,6 +769,8 @@ function sendStarToButton(star, x, y)
     popTo(star, x, y, 0)
 end
 
+local STAR_POP = 300
+
 function showCompletedKeepsakeStar(star)
     if star == nil then
         return
@@ -775,7 +780,7 @@ function showCompletedKeepsakeStar(star)
     star:setScale(scale * 0.3)
     star:setVisible(true)
     star:beginAnimation()
-    star:addSequentialAnimation(0, { alpha = 1, scale = scale, style = "easeInOut", duration = 300 })
+    star:addSequentialAnimation(0, { alpha = 1, scale = scale, style = "easeInOut", duration = STAR_POP })
 end
 
 function scaleKeepsakeToFullSize(bigButton, keepsake, attic)
@@ -790,9 +795,12 @@ function scaleKeepsakeToFullSize(bigButton, keepsake, attic)
     end
 end
 
+-- The star of the selected slot is often still popping in (showCompletedKeepsakeStar comes
+-- just before): it grows once that is done.
 function scaleStarToNormalSize(star)
     if star ~= nil then
         star:beginAnimation()
+        star:addSequentialAnimation(0, { delay = STAR_POP })
         star:addSequentialAnimation(0, { scale = 1, style = "easeInOut", duration = 250 })
     end
 end

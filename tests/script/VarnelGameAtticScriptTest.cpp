@@ -258,3 +258,15 @@ TEST_F(VarnelGameAtticScript, PassingEffectsLeaveTheAttic)
     }
     EXPECT_TRUE(g_Answers.empty());
 }
+
+TEST_F(VarnelGameAtticScript, TheSelectedSlotGrowsToFullSizeEvenWhileItsStarPopsIn)
+{
+    // As ShowKeepsakes and then SetSelectedKeepsake call them on a won slot.
+    ASSERT_EQ(Run("showCompletedKeepsakeStar(STAR_2) scaleKeepsakeToFullSize(BUTTON_BIG_1, KEEPSAKE_1, ATTIC)"
+                  " scaleStarToNormalSize(STAR_2)"),
+              "none");
+    RunFor(1500);
+    for (char const* name : {"STAR_2", "KEEPSAKE_1", "BUTTON_BIG_1"})
+        EXPECT_NEAR(Child(name)->GetScaleX(), 1.0f, 1e-4f) << name;
+    EXPECT_TRUE(g_Answers.empty());
+}
