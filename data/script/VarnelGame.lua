@@ -93,8 +93,10 @@
 --   delayScrapbookCloseButtonEnabled(dialog)        -> "DelayScrapbookCloseButtonEnabled" to dialog
 --                                                      from dialog, 800
 --   fadeInOnScrapbook(object, delay)                at once alpha 0; after the delay shown and faded
---                                                   to the alpha it had (1 when it had none or was
---                                                   fading out).
+--                                                   to the alpha it had (the alpha it is shown at
+--                                                   when it had none or was midway through a fade).
+--                                                   Either fade first stops every animation of the
+--                                                   object: page objects carry no others.
 --   fadeOutOnScrapbook(object, delay)               after the delay faded out and hidden, unless the
 --                                                   object was faded in since, was hidden, or was
 --                                                   shown or given another alpha by the code since.
@@ -459,8 +461,8 @@ function delayHowToPlayScrapbookDialog(attic)
     end
 end
 
--- A won keepsake rests a moment on its slot, flies to the scrapbook button shrinking and
--- fading, and the button shakes as it takes it.
+-- A won keepsake rests a moment on its slot, flies shrinking to the scrapbook button, and
+-- the button shakes as it takes it.
 function sendKeepsakeToScrapbook(keepsake, scrapbookButton, attic)
     attic = atticOr(attic)
     if attic == nil then
