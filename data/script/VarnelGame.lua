@@ -951,7 +951,13 @@ local function flipPage(direction)
         if dialog == nil then
             return
         end
-        flip = dialog:newChildSprite({ name = "PAGE_FLIP", image = "PAGE_FLIP", section = "dialogscrapbook", x = -40, y = 0 })
+        flip = dialog:newChildSprite({
+            name = "PAGE_FLIP",
+            image = "PAGE_FLIP",
+            section = "dialogscrapbook",
+            x = -40,
+            y = 0,
+        })
         passing = true
     end
     local frames = math.max(flip:frameCount(), 1)

@@ -31,7 +31,8 @@ TEST_F(VarnelGameScrapbookScript, EachAnswerComesOnceFromTheDialogInItsTime)
          {{"DIALOG_SCRAPBOOK <- DelayScrapbookCloseButtonEnabled from DIALOG_SCRAPBOOK", 800}}},
         {"delayScrapbookPageTitle(nil, DIALOG)",
          {{"DIALOG_SCRAPBOOK <- DelayScrapbookPageTitle from DIALOG_SCRAPBOOK", 100}}},
-        {"delayScrapbookPageIcon(nil, DIALOG)", {{"DIALOG_SCRAPBOOK <- DelayScrapbookPageIcon from DIALOG_SCRAPBOOK", 100}}},
+        {"delayScrapbookPageIcon(nil, DIALOG)",
+         {{"DIALOG_SCRAPBOOK <- DelayScrapbookPageIcon from DIALOG_SCRAPBOOK", 100}}},
         {"delayScrapbookPageTitle(PAGE_TITLE, nil) delayUpdateScrapbookTitleAndIcon(nil)"
          " delayScrapbookCloseButtonEnabled(nil) fadeInOnScrapbook(nil, 150) fadeOutOnScrapbook(nil, 150)"
          " fadeInOnScrapbook(SILHOUETTE_2, 150) fadeOutOnScrapbook(BONUS_KEY_3, 275) flipRightPage() flipLeftPage()",
@@ -59,7 +60,7 @@ TEST_F(VarnelGameScrapbookScript, AnObjectEndsAsTheLastRequestAboutItSays)
          {{0, "fadeInOnScrapbook(SILHOUETTE_2, 150)"}},
          "SILHOUETTE_2", true, 0.3f},
         {"faded out",
-         {{0, "BONUS_KEY_3:setVisible(true) BONUS_KEY_3:setAlpha(0.4) fadeOutOnScrapbook(BONUS_KEY_3, 150)"}},
+         {{0, "keyOfABonusNotWon() fadeOutOnScrapbook(BONUS_KEY_3, 150)"}},
          "BONUS_KEY_3", false, 0.0f},
         {"faded out, then in by the same refresh",
          {{0, "fadeOutOnScrapbook(PAGE_TITLE, 275) fadeInOnScrapbook(PAGE_TITLE, 275)"}},
@@ -72,13 +73,15 @@ TEST_F(VarnelGameScrapbookScript, AnObjectEndsAsTheLastRequestAboutItSays)
               " PICTURE_FRAME_7:setVisible(true)"}},
          "PICTURE_FRAME_7", true, 0.18f},
         {"asked to fade out, then given another alpha by the page",
-         {{0, "BONUS_KEY_3:setVisible(true) BONUS_KEY_3:setAlpha(0.4) fadeOutOnScrapbook(BONUS_KEY_3, 150) BONUS_KEY_3:setAlpha(1)"}},
+         {{0, "keyOfABonusNotWon() fadeOutOnScrapbook(BONUS_KEY_3, 150) BONUS_KEY_3:setAlpha(1)"}},
          "BONUS_KEY_3", true, 1.0f},
         {"faded out, then in again at the alpha it had",
-         {{0, "BONUS_KEY_3:setVisible(true) BONUS_KEY_3:setAlpha(0.4) fadeOutOnScrapbook(BONUS_KEY_3, 150)"}, {1000, "fadeInOnScrapbook(BONUS_KEY_3, 150)"}},
+         {{0, "keyOfABonusNotWon() fadeOutOnScrapbook(BONUS_KEY_3, 150)"},
+          {1000, "fadeInOnScrapbook(BONUS_KEY_3, 150)"}},
          "BONUS_KEY_3", true, 0.4f},
         {"faded out, then given a new alpha and faded in",
-         {{0, "BONUS_KEY_3:setVisible(true) BONUS_KEY_3:setAlpha(0.4) fadeOutOnScrapbook(BONUS_KEY_3, 150)"}, {1000, "BONUS_KEY_3:setAlpha(1) fadeInOnScrapbook(BONUS_KEY_3, 150)"}},
+         {{0, "keyOfABonusNotWon() fadeOutOnScrapbook(BONUS_KEY_3, 150)"},
+          {1000, "BONUS_KEY_3:setAlpha(1) fadeInOnScrapbook(BONUS_KEY_3, 150)"}},
          "BONUS_KEY_3", true, 1.0f},
         {"turned again while fading in",
          {{0, "fadeInOnScrapbook(SILHOUETTE_2, 150)"},
@@ -95,6 +98,7 @@ TEST_F(VarnelGameScrapbookScript, AnObjectEndsAsTheLastRequestAboutItSays)
          {{0, "TITLE_ICON:setVisible(false) delayScrapbookPageIcon(TITLE_ICON, DIALOG)"}},
          "TITLE_ICON", true, 1.0f},
     };
+    ASSERT_EQ(Run("function keyOfABonusNotWon() BONUS_KEY_3:setVisible(true) BONUS_KEY_3:setAlpha(0.4) end"), "none");
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         Orv2::Sprite const* const node = Child(c.node);
