@@ -17,6 +17,7 @@
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneGameBase.h"
@@ -165,7 +166,7 @@ void SceneAttic::StartGame(Orv2::UTF8String location, unsigned int round, ePlayM
     if (auto* const roundScene = Orv2::CheckCast<SceneGameBase>(scene))
         roundScene->SetPlayModeAndRound(mode, round);
     if (resources)
-        resources->UnloadSection(SECTION_DIALOG_SCRAPBOOK);
+        resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
 }
 
 void SceneAttic::StartBonusGame(Orv2::UTF8String location, ePlayMode mode)
@@ -308,7 +309,7 @@ void SceneAttic::OnActivate()
 {
     Scene::OnActivate();
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance) {
-        resources->WaitingFor(SECTION_DIALOG_SCRAPBOOK);
+        resources->WaitingFor(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         for (char const* section : {SECTION_SCENE_SELECTION, SECTION_SCENE_VIGNETTE, SceneBlitzMenu::SECTION_BLITZ})
             resources->UnloadSection(section);
     }

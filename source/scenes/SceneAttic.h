@@ -46,7 +46,6 @@ class SceneAttic : public SceneVarnel5 {
     ORV_RTTI("SceneAttic", &SceneVarnel5::rtti)
 public:
     // Names a round's start reads from the data.
-    static constexpr char SECTION_DIALOG_SCRAPBOOK[] = "dialogscrapbook";
     /// Preceded by the location number.
     static constexpr char TEXT_LOCATION_NAME_SUFFIX[] = "_LOCATION_NAME";
     /// Preceded by the location identifier, "_" and the round.
@@ -84,7 +83,7 @@ public:
     static constexpr char SOUND_TITLE_ARROW_SPARKLE[] = "SOUND_TITLE_ARROW_SPARKLE";
     static constexpr char SOUND_SCRAPBOOK_OPEN[] = "SFX_SCRAPBOOK_OPEN";
     static constexpr char SOUND_SHAKE_SCRAPBOOK[] = "SOUND_SHAKE_SCRAPBOOK";
-    /// Of SECTION_DIALOG_SCRAPBOOK.
+    /// Of the scrapbook's section.
     static constexpr char SOUND_OPEN_SCRAPBOOK[] = "SFX_OPEN_SCRAPBOOK";
     /// Of Orv2::SECTION_DEFAULT: the slot buttons' click.
     static constexpr char SOUND_BUTTON[] = "SOUND_BUTTON";

@@ -12,6 +12,7 @@
 #include "engine/sprite/Label.h"
 #include "engine/framework/SceneManager.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/Varnel5Player.h"
@@ -48,17 +49,6 @@ SceneAttic* CurrentAttic()
 {
     Orv2::SceneManager const* const manager = Orv2::SceneManager::g_Instance;
     return manager ? Orv2::CheckCast<SceneAttic>(manager->GetCurrentMainScene()) : nullptr;
-}
-
-/// Waits for the sections the scrapbook needs; the loader's stall limit bounds the wait, and
-/// the loader says what it still awaits when it gives up.
-void AwaitScrapbook(unsigned int pollMs)
-{
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    if (!resources)
-        return;
-    resources->WaitingFor(SceneAttic::SECTION_DIALOG_SCRAPBOOK);
-    resources->WaitForLoadingComplete(pollMs);
 }
 
 } // namespace
@@ -190,7 +180,7 @@ void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
         SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
         StartGame(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber), PLAY_MODE_STORY);
         if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
-            resources->UnloadSection(SECTION_DIALOG_SCRAPBOOK);
+            resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         return;
     }
     if (attic->m_CurrentRound == BONUS_ROUND)
@@ -282,16 +272,18 @@ void SceneAttic::OnClickScrapbook(Orv2::BaseObject* target, Orv2::BaseObject*)
     if (!attic)
         return;
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
-        resources->WaitingFor(SECTION_DIALOG_SCRAPBOOK);
+        resources->WaitingFor(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
     Hide(attic->m_CursorKey);
     attic->UpdateScrapbookButton(false, false);
-    AwaitScrapbook(SCRAPBOOK_POLL_MS);
+    // Only the book's own section: a location queued before it would hold the click for
+    // its whole load.
+    DialogScrapbook::WaitForSections(DialogScrapbook::SECTION_WAIT_LIMIT_MS, SCRAPBOOK_POLL_MS);
     Script(SCRIPT_OPENING_SCRAPBOOK, {attic});
 }
 
 void SceneAttic::DisplayScrapbook()
 {
-    AwaitScrapbook(SCRAPBOOK_DISPLAY_POLL_MS);
+    DialogScrapbook::WaitForSections(DialogScrapbook::SECTION_WAIT_LIMIT_MS, SCRAPBOOK_DISPLAY_POLL_MS);
     m_ScrapbookShown = true;
     if (m_Scrapbook.IsNull() || m_Scrapbook->IsObsolete())
         m_Scrapbook = ConstructDialog(DIALOG_SCRAPBOOK);
@@ -378,7 +370,7 @@ void SceneAttic::ShowTutorial(char const* message, char const* command, Orv2::Im
 void SceneAttic::HandleCommand(std::string const& command, Orv2::BaseObject*)
 {
     if (command == CMD_OPEN_SCRAPBOOK) {
-        PlaySound(SOUND_OPEN_SCRAPBOOK, SECTION_DIALOG_SCRAPBOOK);
+        PlaySound(SOUND_OPEN_SCRAPBOOK, DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         DisplayScrapbook();
     } else if (command == CMD_DELAY_UPDATE_BUTTON || command == CMD_DELAY_UPDATE_PLAY_BUTTONS) {
         UpdateButtons(BUTTONS_PLAY);

@@ -13,6 +13,7 @@
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneVignette.h"
@@ -277,7 +278,7 @@ private:
             attic->AddResource(id, picture(1));
         resources->GetSection("default")->AddResource(
             "COMPLETED_STAR_OVERLAY", new Orv2::ResourceImage("stars.png", std::string(), 3, 3, false));
-        AddSection(SceneAttic::SECTION_DIALOG_SCRAPBOOK);
+        AddSection(Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         WritePng("box.png", 80, 40, 255);
         WritePng("stars.png", 24, 8, 255);
         // The outline's middle is transparent: only its 2-pixel rim is drawn.

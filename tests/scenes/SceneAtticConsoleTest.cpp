@@ -1,5 +1,7 @@
 #include "source/scenes/SceneAttic.h"
 
+#include "engine/core/Platform.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "tests/scenes/AtticTestData.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,24 @@ TEST_F(SceneAtticConsoleTest, TheScrapbookClosedByItsButtonOffersTheNextRoundAga
     EXPECT_TRUE(Has(calls, "delaySelectedKeepsake node"));
     EXPECT_FALSE(attic->IsScrapbookShown());
     EXPECT_FALSE(attic->GetDim()->IsVisible());
+}
+
+TEST_F(SceneAtticConsoleTest, AClickOnTheScrapbookWaitsForTheBookAloneNotForWhatWasQueuedBefore)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    resources->UnloadSection(Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    // A location queued before the book, behind a loader that makes no progress.
+    AddSection("scenegame_3_ICE");
+    resources->SetLoadingEnabled(false);
+    resources->SetLoaderWaitLimit(300);
+    resources->WaitingFor("scenegame_3_ICE");
+    unsigned int const start = Orv2::Platform::GetMilliseconds();
+    SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+    EXPECT_LT(Orv2::Platform::GetMilliseconds() - start, 250u);
+    EXPECT_FALSE(resources->WaitingFor(Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
+    EXPECT_TRUE(Has(Calls(), "animateOpeningScrapbook node"));
+    resources->SetLoadingEnabled(true);
 }
 
 } // namespace
