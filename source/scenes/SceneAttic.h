@@ -333,6 +333,8 @@ public:
     void CreatePartialDim();
     void DisplayScrapbook();
     bool IsScrapbookOpened() const;
+    /// The book is one of the attic's dialogs and visible; a closed book is neither.
+    bool IsScrapbookDialogShown() const;
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();

@@ -91,7 +91,7 @@ void SceneAttic::UpdateButtons(eButtonPresentation presentation)
         Hide(m_ReplayButton);
         Show(m_PlayButton, true);
         SparkleBonusButton();
-        if (m_Scrapbook && !m_Scrapbook->IsVisible())
+        if (m_Scrapbook && !IsScrapbookDialogShown())
             UpdateScrapbookButton(true, AtLeastOneKeepsakeHasBeenCollected());
         break;
     case BUTTONS_REPLAY:
@@ -304,6 +304,17 @@ void SceneAttic::DisplayScrapbook()
     EnableKeepsakesAndButtons(false);
     if (CurrentContainer() != FINAL_CONTAINER)
         PlaySound(SOUND_SCRAPBOOK_OPEN);
+}
+
+bool SceneAttic::IsScrapbookDialogShown() const
+{
+    // A book that closed itself has left the attic's dialogs but keeps its visible flag.
+    if (m_Scrapbook.IsNull() || !m_Scrapbook->IsVisible())
+        return false;
+    for (Orv2::SmartPtr<Orv2::Dialog> const& dialog : GetDialogs())
+        if (dialog == m_Scrapbook)
+            return true;
+    return false;
 }
 
 bool SceneAttic::IsScrapbookOpened() const

@@ -151,7 +151,7 @@ protected:
         AddPictures();
         resources->SetLoadingEnabled(true);
         Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
-            "attic.xml", std::string("<root><Node id=\"scenes\">") + SCENES + "</Node><Node id=\"dialogs\">" +
+            "attic.xml", std::string("<root><Node id=\"scenes\">") + Scenes() + "</Node><Node id=\"dialogs\">" +
                              GameTest::MessageBox("DIALOG_MEDIUM") +
                              R"(<TestScrapbook id="DIALOG_SCRAPBOOK" width="600" height="400"/>)" +
                              "</Node><Node id=\"properties\">" + Texts() + "</Node></root>"));
@@ -193,6 +193,11 @@ public:
     }
 
 protected:
+    /// The scene store: the attic and the scenes it starts.
+    virtual std::string Scenes() const { return SCENES; }
+    /// Every script function the attic calls logs its call and does nothing else.
+    virtual void StartScripts() { StartRecordingScripts(); }
+
     /// The attic made, activated and entered as the scene manager does it.
     SceneAttic* EnterAttic()
     {
@@ -301,7 +306,7 @@ private:
         m_Data.Write(name, std::string(file.begin(), file.end()));
     }
 
-    void StartScripts()
+    void StartRecordingScripts()
     {
         std::filesystem::create_directories(m_Data / "script");
         m_Data.Write("script/GameNode.lua", "orvx = { GameNode = {} }");
