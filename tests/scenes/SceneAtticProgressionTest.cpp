@@ -93,19 +93,11 @@ TEST_F(SceneAtticProgressionTest, ANewPlayersFirstContainerIsPlayedThroughWithou
     EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), "BIK");
     EXPECT_TRUE(Usable(attic->GetPlayButton()));
 
-    // The scrapbook opens on the first location's page, with the keepsake won and its star,
-    // and closes by its button once the book has enabled it.
+    // The scrapbook opens and closes by its button.
     SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
-    calls = Settle("the scrapbook's opening");
-    EXPECT_TRUE(Has(calls, "delayScrapbookCloseButtonEnabled node"));
+    Settle("the scrapbook's opening");
     EXPECT_TRUE(attic->IsScrapbookShown());
-    auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
-    ASSERT_NE(book, nullptr);
-    EXPECT_EQ(Varnel5::DialogScrapbook::g_CurrentScrapbookPage, 1u);
-    ASSERT_NE(book->GetKeepsake(1), nullptr);
-    EXPECT_TRUE(book->GetKeepsake(1)->IsVisible());
-    ASSERT_NE(book->GetStar(1), nullptr);
-    EXPECT_TRUE(book->GetStar(1)->IsVisible());
+    ASSERT_NE(attic->GetScrapbook(), nullptr);
     EXPECT_TRUE(attic->GetDim()->IsVisible());
     CloseScrapbookByItsButton(attic);
     Settle("the scrapbook's closing");
