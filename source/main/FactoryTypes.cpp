@@ -13,9 +13,13 @@
 #include "engine/sprite/ButtonURL.h"
 #include "engine/sprite/LabelStyle.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/OneFrameButton.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/Keepsake.h"
+#include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -70,6 +74,10 @@ void RegisterFactoryTypes()
         {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
         {"SceneGame", &SceneGame::OnData},
         {"SceneAttic", &SceneAttic::OnData},
+        {"KeepsakeContainer", &KeepsakeContainer::OnData},
+        {"Keepsake", &Keepsake::OnData},
+        {"DialogScrapbook", &DialogScrapbook::OnData},
+        {"OneFrameButton", &Orv2::OneFrameButton::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

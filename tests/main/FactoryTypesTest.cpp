@@ -16,8 +16,12 @@
 #include "engine/sprite/LabelStyle.h"
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/OneFrameButton.h"
 #include "source/scenes/FindableItem.h"
+#include "source/scenes/Keepsake.h"
+#include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -65,6 +69,10 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"SceneTransitionTitle", Varnel5::SceneTransitionTitle::rtti},
         {"SceneGame", Varnel5::SceneGame::rtti},
         {"SceneAttic", Varnel5::SceneAttic::rtti},
+        {"KeepsakeContainer", Varnel5::KeepsakeContainer::rtti},
+        {"Keepsake", Varnel5::Keepsake::rtti},
+        {"DialogScrapbook", Varnel5::DialogScrapbook::rtti},
+        {"OneFrameButton", Orv2::OneFrameButton::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(

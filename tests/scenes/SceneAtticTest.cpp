@@ -75,6 +75,10 @@ protected:
         manager->EnterScene(scene);
         manager->OnUpdate(16);
         ASSERT_EQ(manager->GetCurrentMainScene(), scene);
+        // Entering the attic offers its own choice; every caller selects its round before
+        // it starts it.
+        SceneAttic::g_SelectedKeepsakeName = "LEM";
+        SceneAttic::g_SelectedLocationRoundNumber = 3;
     }
     /// Every section of the list has loaded its picture.
     void Load(std::vector<char const*> const& sections)
@@ -164,6 +168,214 @@ TEST_F(SceneAtticTest, AnIdentifierOutsideTheLocationTableStartsNothing)
     }
     EXPECT_TRUE(Loaded("scenegame_3_ICE"));
     EXPECT_TRUE(Loaded("dialogscrapbook"));
+}
+
+} // namespace
+
+#include "tests/scenes/AtticTestData.h"
+
+namespace {
+
+using Varnel5::Varnel5Player;
+
+class SceneAtticStatesTest : public AtticTest::Fixture {};
+
+TEST_F(SceneAtticStatesTest, EachVisitStagesTheStateThePlayersProgressCallsFor)
+{
+    const struct {
+        char const* name;
+        void (*prepare)(AtticTest::Fixture&, Varnel5Player&);
+        Varnel5::eAtticEntryState state;
+        int container;
+        int round;       // the attic's current round
+        int offered;     // the player's current container round
+        bool key;        // a key rides on the cursor
+        bool endSequence;
+        char const* tutorial;
+    } cases[] = {
+        {"a new player", [](AtticTest::Fixture&, Varnel5Player&) {}, Varnel5::ATTIC_NEW_CONTAINER_STAGED, 1, 1, 1,
+         true, false, "Dust the trunk."},
+        {"two keepsakes won",
+         [](AtticTest::Fixture& f, Varnel5Player& p) {
+             p.SetContainerOpened(1);
+             f.Win(1, {12, 15});
+         },
+         Varnel5::ATTIC_BROWSING, 1, 1, 3, false, false, "none"},
+        {"four won, the bonus round not",
+         [](AtticTest::Fixture& f, Varnel5Player& p) {
+             p.SetContainerOpened(1);
+             f.Win(1, {12, 15, 10, 13});
+             p.SetCurrentContainerRound(4);
+         },
+         Varnel5::ATTIC_END_SEQUENCE_SHOWN, 1, 5, 4, false, true, "none"},
+        {"four won and the bonus round",
+         [](AtticTest::Fixture& f, Varnel5Player& p) {
+             f.WinContainers(1);
+             p.SetBonusRoundCompleted(0);
+         },
+         Varnel5::ATTIC_NEW_CONTAINER_STAGED, 2, 1, 1, true, false, "none"},
+        {"end sequence shown, the next bonus flag clear",
+         [](AtticTest::Fixture& f, Varnel5Player& p) {
+             f.WinContainers(1);
+             p.SetAtticState(Varnel5::ATTIC_END_SEQUENCE_SHOWN);
+         },
+         Varnel5::ATTIC_END_SEQUENCE_SHOWN, 1, 5, 1, false, true, "none"},
+        {"end sequence shown, the next bonus flag set",
+         [](AtticTest::Fixture& f, Varnel5Player& p) {
+             f.WinContainers(1);
+             p.SetBonusRoundCompleted(1);
+             p.SetAtticState(Varnel5::ATTIC_END_SEQUENCE_SHOWN);
+         },
+         Varnel5::ATTIC_NEW_CONTAINER_STAGED, 2, 1, 1, true, false, "none"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this, *player);
+        SceneAttic* const attic = EnterAttic();
+        ASSERT_NE(attic, nullptr);
+        EXPECT_EQ(player->GetAtticState(), c.state);
+        EXPECT_EQ(player->GetCurrentContainer(), c.container);
+        EXPECT_EQ(attic->GetCurrentRound(), c.round);
+        EXPECT_EQ(player->GetCurrentContainerRound(), c.offered);
+        EXPECT_EQ(attic->IsEndSequence(), c.endSequence);
+        ASSERT_EQ(attic->GetCursorKey() != nullptr && attic->GetCursorKey()->IsVisible(), c.key);
+        if (c.key)
+            EXPECT_EQ(attic->GetCursorKey()->GetImage(),
+                      resources->GetImage("BONUS_KEY_" + std::to_string(c.container - 1), "sceneattic"));
+        EXPECT_EQ(Tutorial(), c.tutorial);
+        for (int j = 0; j < Varnel5::NUM_CONTAINERS; ++j) {
+            Varnel5::KeepsakeContainer const* const container = attic->GetContainer(j);
+            ASSERT_NE(container, nullptr);
+            EXPECT_EQ(container->IsVisible(), j <= c.container - 1) << j;
+            if (j < c.container - 1)
+                EXPECT_EQ(container->GetState(), Varnel5::CONTAINER_COMPLETED) << j;
+        }
+        Varnel5::KeepsakeContainer const* const current = attic->GetContainer(c.container - 1);
+        if (c.key) {
+            EXPECT_EQ(current->GetState(), Varnel5::CONTAINER_CLOSED);
+            EXPECT_FLOAT_EQ(current->GetColor().GetAlpha(), SceneAttic::CLOSED_KEYED_ALPHA);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneAtticStatesTest, APlayerNewToTheAtticForgetsTheLastSelectionAndPlaysOnlyAfterTheTutorials)
+{
+    SceneAttic::g_SelectedKeepsakeName = "BIK";
+    SceneAttic::g_SelectedLocationRoundNumber = 4;
+    SceneAttic* const attic = EnterAttic();
+    ASSERT_NE(attic, nullptr);
+    EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), "LEM");
+    EXPECT_EQ(SceneAttic::g_SelectedLocationRoundNumber, 1);
+    EXPECT_FALSE(attic->IsPlayAllowed());
+    SceneAttic::OnClickPlay(attic, attic->GetPlayButton());
+    EXPECT_EQ(manager->GetNextScene(), nullptr);
+
+    attic->HandleCommand(SceneAttic::CMD_TUTORIAL_KEEPSAKE_BUTTONS, nullptr);
+    EXPECT_TRUE(Has(Calls(), "delayHowToPlayKeepsakeButtonsDialog node"));
+    attic->HandleCommand(SceneAttic::CMD_DIALOG_KEEPSAKE_BUTTONS, nullptr);
+    EXPECT_EQ(Tutorial(), "Pick a keepsake.");
+    EXPECT_TRUE(attic->IsPlayAllowed());
+    SceneAttic::OnClickPlay(attic, attic->GetPlayButton());
+    ASSERT_NE(manager->GetNextScene(), nullptr);
+    EXPECT_EQ(manager->GetNextScene()->GetName(), "LEM");
+}
+
+TEST_F(SceneAtticStatesTest, AFinishedGameShowsOnlyTheScrapbookOverTheDimmedRoom)
+{
+    WinContainers(15);
+    for (int flag = 0; flag <= 15; ++flag)
+        player->SetBonusRoundCompleted(flag);
+    SceneAttic* const attic = EnterAttic();
+    ASSERT_NE(attic, nullptr);
+    EXPECT_EQ(Varnel5::SceneVignette::g_EndGameType, Varnel5::SceneVignette::END_GAME_FINISHED);
+    EXPECT_EQ(attic->GetContainer(0), nullptr);
+    EXPECT_EQ(attic->GetKeepsake(0), nullptr);
+    ASSERT_NE(attic->GetScrapbook(), nullptr);
+    EXPECT_TRUE(attic->IsScrapbookShown());
+    ASSERT_NE(attic->GetDim(), nullptr);
+    EXPECT_TRUE(attic->GetDim()->IsVisible());
+    EXPECT_FALSE(attic->GetScrapbookButton()->IsVisible());
+    // The dim leaves the console strip at the bottom undimmed.
+    EXPECT_FLOAT_EQ(attic->GetDim()->GetHeight(), 600.0f - SceneAttic::CONSOLE_HEIGHT);
+
+    SceneAttic::CloseScrapbook(false);
+    EXPECT_FALSE(attic->GetDim()->IsVisible());
+}
+
+// The final container has no slots: whatever the scripts and the scrapbook send, nothing
+// reads a keepsake, star or button that was never made.
+TEST_F(SceneAtticStatesTest, TheFinalContainerAnswersEveryCommandWithoutSlots)
+{
+    WinContainers(15);
+    for (int flag = 0; flag <= 14; ++flag)
+        player->SetBonusRoundCompleted(flag);
+    player->SetCurrentContainer(16);
+    SceneAttic* const attic = EnterAttic();
+    ASSERT_NE(attic, nullptr);
+    EXPECT_EQ(player->GetCurrentContainer(), 16);
+    EXPECT_EQ(player->GetAtticState(), Varnel5::ATTIC_FINAL_CONTAINER);
+    EXPECT_EQ(attic->GetSmallButton(0), nullptr);
+    for (char const* command :
+         {SceneAttic::CMD_UPDATE_Z_ORDER, SceneAttic::CMD_HIDE_KEEPSAKE_LOCATION[0],
+          SceneAttic::CMD_HIDE_KEEPSAKE_LOCATION[3], SceneAttic::CMD_DELAY_SELECTED_KEEPSAKE,
+          SceneAttic::CMD_SET_SELECTED_KEEPSAKE, SceneAttic::CMD_UPDATE_CONSOLE_TITLES, SceneAttic::CMD_OPEN_SCRAPBOOK,
+          SceneAttic::CMD_UPDATE_CONSOLE_BUTTONS, SceneAttic::CMD_CONTAINER_OPENING})
+        attic->HandleCommand(command, nullptr);
+    Calls();
+    SceneAttic::CloseScrapbook(true);
+    attic->PopOutNewKeepsakes();
+    attic->SetKeepsakeDestinedForScrapbook();
+    attic->StartEndOfContainerSequence();
+    attic->MouseOverChangedKeepsake(2, true, false);
+    EXPECT_EQ(CountOf(Calls(), "fadeInKeepsakeButton"), 0);
+}
+
+// Keepsakes and the scrapbook reach the attic through the current main scene; while another
+// scene is current (during a transition the scene being entered is) they must leave it be.
+TEST_F(SceneAtticStatesTest, CallsForTheAtticReachNoOtherCurrentScene)
+{
+    player->SetContainerOpened(1);
+    Win(1, {12});
+    SceneAttic* const attic = EnterAttic();
+    ASSERT_NE(attic, nullptr);
+    Orv2::SmartPtr<SceneAttic> const keep(attic);
+    Varnel5::Keepsake* const keepsake = attic->GetKeepsake(1);
+    ASSERT_NE(keepsake, nullptr);
+    ASSERT_TRUE(keepsake->IsHoverActive());
+    attic->GetDim()->SetVisible(true);
+
+    RoundTest::TestRound* const round = EnterRound("ICE");
+    ASSERT_NE(round, nullptr);
+    Orv2::Point_t<float> const inside = keepsake->ToGlobal(0.0f, 0.0f);
+    keepsake->OnMouseMoved(Mouse(inside.x + 1.0f, inside.y + 1.0f));
+    EXPECT_TRUE(keepsake->IsMouseOver());
+    SceneAttic::HideDim();
+    SceneAttic::CloseScrapbook(true);
+    EXPECT_TRUE(attic->GetDim()->IsVisible());
+    EXPECT_FALSE(attic->GetCursorRequest().IsUsed());
+}
+
+// The attic frees the main menu's section while the menu is still drawn, fading out under the
+// transition: the menu keeps every picture it shows.
+TEST_F(SceneAtticStatesTest, TheMenuLeftBehindKeepsItsPicturesWhenTheAtticFreesItsSection)
+{
+    resources->GetSection("sceneselection")->AddResource(
+        "MENU", new Orv2::ResourceImage("grey.png", std::string(), 1, 1, false));
+    Orv2::Image* const picture = resources->GetImage("MENU", "sceneselection");
+    ASSERT_NE(picture, nullptr);
+    Orv2::SmartPtr<Orv2::Sprite> const shown(new Orv2::Sprite(0.0f, 0.0f, picture));
+    Orv2::GameTree::LinkNodeUnder(manager->GetScenesNode(), shown);
+    ASSERT_NE(EnterAttic(), nullptr);
+    EXPECT_FALSE(resources->GetSection("sceneselection")->GetResource("MENU")->IsLoaded());
+    ASSERT_EQ(shown->GetImage(), picture);
+    ASSERT_NE(picture->GetFrame(0), nullptr);
+    EXPECT_NE(picture->GetFrame(0)->GetImageData(), nullptr);
 }
 
 } // namespace

@@ -120,12 +120,12 @@ protected:
         Write("script/Sprite.lua", ReadGameFile("Sprite.lua"));
         Orv2::BasicProperties::CreateInstance();
         Orv2::DataManager::CreateInstance();
-        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", ROUND_SCENE));
+        Orv2::DataManager::g_Instance->AddFile(m_Data.Write("scenes.xml", SceneStore()));
         Orv2::DataManager::g_Instance->Reload();
         Orv2::GameTree::CreateInstance();
         Orv2::AnimTree::CreateInstance();
         Orv2::SceneManager* const manager = Orv2::SceneManager::CreateInstance();
-        round = manager->CreateScene("ROUND", "");
+        round = manager->CreateScene(SceneName(), "");
         ASSERT_NE(round, nullptr);
         manager->EnterScene(round);
         manager->OnUpdate(16);
@@ -144,6 +144,10 @@ protected:
         LuaFixture::TearDown();
         g_Answers.clear();
     }
+
+    /// The scene store and the name of the scene to enter; another scene's fixture gives its own.
+    virtual char const* SceneStore() const { return ROUND_SCENE; }
+    virtual char const* SceneName() const { return "ROUND"; }
 
     static std::string ReadGameFile(std::string const& name)
     {

@@ -1,0 +1,131 @@
+#include "source/scenes/SceneAttic.h"
+
+#include "engine/core/Platform.h"
+#include "source/dialogs/DialogScrapbook.h"
+#include "tests/scenes/AtticTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Varnel5::SceneAttic;
+
+namespace {
+
+class SceneAtticConsoleTest : public AtticTest::Fixture {
+protected:
+    /// An attic in container 1 with its first round won and seen.
+    SceneAttic* Browse()
+    {
+        player->SetContainerOpened(1);
+        Win(1, {12});
+        player->SetStarShown(1, 1);
+        SceneAttic* const attic = EnterAttic();
+        Calls();
+        return attic;
+    }
+};
+
+TEST_F(SceneAtticConsoleTest, TheScriptsAnswersReachTheirPartsOfTheAttic)
+{
+    const struct {
+        char const* command;
+        char const* call;   // a script call it makes; null for none
+        bool (*check)(SceneAttic const&);
+    } cases[] = {
+        {"DelayScrapbookButtonUpdate", nullptr,
+         [](SceneAttic const& a) { return a.GetScrapbookButton()->IsVisible() && a.GetScrapbookButton()->IsEnabled(); }},
+        {"enablePlayBonusButton", nullptr, [](SceneAttic const& a) { return a.GetBonusButton()->IsEnabled(); }},
+        {"DelayUpdateButton", nullptr, [](SceneAttic const& a) { return a.GetPlayButton()->IsVisible(); }},
+        {"shakeScrapbook", "shakeScrapbookButton node", nullptr},
+        {"Update z order", "fadeInKeepsakeButton node node", nullptr},
+        {"callBackHideSecondKeepsakeLocation", "fadeOutKeepsakeAndButton node node", nullptr},
+        {"Update console titles", "fadeInConsoleTitle node", nullptr},
+        {"Delay keepsakecontainer opening", nullptr,
+         [](SceneAttic const& a) {
+             return a.GetContainer(0)->GetCurrentFrame() == 1 && a.GetContainer(0)->GetColor().GetAlpha() == 1.0f;
+         }},
+        {"openScrapbook", nullptr,
+         [](SceneAttic const& a) { return a.IsScrapbookShown() && a.GetDim()->IsVisible() && a.GetScrapbook(); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.command);
+        SceneAttic* const attic = Browse();
+        ASSERT_NE(attic, nullptr);
+        attic->GetBonusButton()->SetEnabled(false);
+        attic->GetContainer(0)->SetCurrentFrame(0);
+        attic->HandleCommand(c.command, nullptr);
+        std::vector<std::string> const calls = Calls();
+        if (c.call)
+            EXPECT_TRUE(Has(calls, c.call));
+        if (c.check)
+            EXPECT_TRUE(c.check(*attic));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneAtticConsoleTest, ACommandOutsideTheTableChangesNothing)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    for (char const* command : {"CLOSE_START_TUTORIAL", "CLOSE_START_KEEPSAKE_TUTORIAL", "callBackSetTheStage",
+                                "PlaySparkleContainerSound", "START_BONUS_GAME", "xyz"})
+        attic->HandleCommand(command, nullptr);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(manager->GetNextScene(), nullptr);
+    EXPECT_EQ(Tutorial(), "none");
+}
+
+TEST_F(SceneAtticConsoleTest, PlayWithTheScrapbookOpenReplaysTheRoundPickedThere)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    attic->HandleCommand(SceneAttic::CMD_OPEN_SCRAPBOOK, nullptr);
+    ASSERT_TRUE(attic->IsScrapbookShown());
+    SceneAttic::g_SelectedKeepsakeName = "BIK";
+    SceneAttic::g_SelectedLocationRoundNumber = 1;
+    SceneTest::g_Log.clear();
+    SceneAttic::OnClickPlay(attic, attic->GetReplayButton());
+    EXPECT_TRUE(SceneAttic::g_ClickedReplayButton);
+    EXPECT_EQ(player->GetAtticState(), Varnel5::ATTIC_REPLAY_FROM_SCRAPBOOK);
+    EXPECT_FALSE(attic->GetDim()->IsVisible());
+    EXPECT_EQ(SceneTest::g_Log, std::vector<std::string>{"scrapbook CloseScrapbook_NoButtonUpdate"});
+    ASSERT_NE(manager->GetNextScene(), nullptr);
+    EXPECT_EQ(manager->GetNextScene()->GetName(), "BIK");
+}
+
+TEST_F(SceneAtticConsoleTest, TheScrapbookClosedByItsButtonOffersTheNextRoundAgain)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    attic->HandleCommand(SceneAttic::CMD_OPEN_SCRAPBOOK, nullptr);
+    attic->GetScrapbookButton()->SetVisible(false);
+    SceneAttic::CloseScrapbook(true);
+    std::vector<std::string> const calls = Calls();
+    EXPECT_TRUE(Has(calls, "animateClosingScrapbook node 1 node"));
+    EXPECT_TRUE(Has(calls, "delaySelectedKeepsake node"));
+    EXPECT_FALSE(attic->IsScrapbookShown());
+    EXPECT_FALSE(attic->GetDim()->IsVisible());
+}
+
+TEST_F(SceneAtticConsoleTest, AClickOnTheScrapbookWaitsForTheBookAloneNotForWhatWasQueuedBefore)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    resources->UnloadSection(Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    // A location queued before the book, behind a loader that makes no progress.
+    AddSection("scenegame_3_ICE");
+    resources->SetLoadingEnabled(false);
+    resources->SetLoaderWaitLimit(300);
+    resources->WaitingFor("scenegame_3_ICE");
+    unsigned int const start = Orv2::Platform::GetMilliseconds();
+    SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+    EXPECT_LT(Orv2::Platform::GetMilliseconds() - start, 250u);
+    EXPECT_FALSE(resources->WaitingFor(Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK));
+    EXPECT_TRUE(Has(Calls(), "animateOpeningScrapbook node"));
+    resources->SetLoadingEnabled(true);
+}
+
+} // namespace
