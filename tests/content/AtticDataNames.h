@@ -5,6 +5,7 @@
 // literal names they will read, each to be replaced by its class's own constant, as
 // RoundDataNames.h does for the round.
 
+#include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/utils/GameConstants.h"
 
@@ -19,7 +20,7 @@ using Varnel5::NUM_STORY_LOCATIONS;
 using Varnel5::SCENE_ATTIC;
 using Varnel5::SECTION_MUSIC;
 using Varnel5::SECTION_SCENE_ATTIC;
-inline constexpr auto& SECTION_DIALOG_SCRAPBOOK = Varnel5::SceneAttic::SECTION_DIALOG_SCRAPBOOK;
+inline constexpr auto& SECTION_DIALOG_SCRAPBOOK = Varnel5::DialogScrapbook::SECTION_DIALOG_SCRAPBOOK;
 inline constexpr auto& DIALOG_SCRAPBOOK = Varnel5::DIALOG_SCRAPBOOK;
 inline constexpr auto& IMAGE_KEEPSAKE_PREFIX = Varnel5::SceneAttic::IMAGE_KEEPSAKE_PREFIX;
 inline constexpr auto& IMAGE_KEEPSAKE_SMALL_SUFFIX = Varnel5::SceneAttic::IMAGE_KEEPSAKE_SMALL_SUFFIX;
