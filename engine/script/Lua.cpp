@@ -191,6 +191,9 @@ int BudgetedXpcall(lua_State* state)
 int ProtectedGetFields(lua_State* state)
 {
     int const count = lua_gettop(state) - 1;
+    // A C function is promised only LUA_MINSTACK free slots, and the interpreter never
+    // checks a push against its stack: without room, the values land past its end.
+    luaL_checkstack(state, count, "too many fields to read");
     for (int i = 2; i <= count + 1; ++i) {
         lua_pushvalue(state, i);
         lua_gettable(state, 1);

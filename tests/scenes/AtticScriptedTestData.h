@@ -1,12 +1,14 @@
 #pragma once
 
-// The attic of AtticTestData.h run by the game's own scripts (data/script): every call the
-// attic makes is still logged, then handed to the real function, and every command that
-// reaches the attic is logged as it arrives. The fixture knows which commands each script
-// function owes the attic and fails a wait that outlasts a bound: the game would lock there.
+// The attic of AtticTestData.h with the real scrapbook (its layout from ScrapbookTestData.h),
+// run by the game's own scripts (data/script): every call the attic and the book make is
+// still logged, then handed to the real function, and every command that reaches either is
+// logged as it arrives. The fixture knows which commands each script function owes them and
+// fails a wait that outlasts a bound: the game would lock there.
 
 #include "engine/core/Platform.h"
 #include "engine/io/ObjectInitializer.h"
+#include "tests/dialogs/ScrapbookTestData.h"
 #include "tests/scenes/AtticTestData.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 
 namespace AtticScripted {
 
+using Varnel5::DialogScrapbook;
 using Varnel5::SceneAttic;
 
 /// The commands that reached an attic, oldest first.
@@ -42,6 +45,21 @@ public:
 };
 inline Orv2::ObjectInitializer const g_LoggedAtticInitializer("AtticScriptedLoggedAttic", &LoggedAttic::OnData);
 
+/// The scrapbook, logging each command before it handles it.
+class LoggedScrapbook : public DialogScrapbook {
+    ORV_RTTI("AtticScriptedLoggedScrapbook", &DialogScrapbook::rtti)
+public:
+    using DialogScrapbook::DialogScrapbook;
+    static Orv2::BaseObject* OnData(Orv2::AbstractProperty* data) { return new LoggedScrapbook(data); }
+    void HandleCommand(std::string const& command, Orv2::BaseObject* sender) override
+    {
+        g_Received.push_back(command);
+        DialogScrapbook::HandleCommand(command, sender);
+    }
+};
+inline Orv2::ObjectInitializer const g_LoggedScrapbookInitializer("AtticScriptedLoggedScrapbook",
+                                                                   &LoggedScrapbook::OnData);
+
 /// Longer than any answer of the scripts takes (the slowest comes after 2.8 s).
 constexpr int ANSWER_BOUND_MS = 5000;
 constexpr int FRAME_MS = 10;
@@ -52,6 +70,8 @@ protected:
     {
         g_Received.clear();
         g_Boxes.clear();
+        m_Page = DialogScrapbook::g_CurrentScrapbookPage;
+        m_PreviousPage = DialogScrapbook::m_PreviousPage;
         Orv2::Platform::SetMessageBoxHandler([](Orv2::Platform::MessageBoxRequest const& request) {
             g_Boxes.push_back(request.caption + ": " + request.text);
             return 0;
@@ -59,6 +79,10 @@ protected:
         AtticTest::Fixture::SetUp();
         resources->GetSection(Varnel5::SECTION_SCENE_ATTIC)
             ->AddResource("DUST_CLOUD", new Orv2::ResourceImage("grey.png", std::string(), 1, 1, false));
+        AddBookResources();
+        Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
+            "book.xml", "<root><Node id=\"properties\">" + ScrapbookTest::Texts() + "</Node></root>"));
+        Orv2::DataManager::g_Instance->Reload();
     }
     void TearDown() override
     {
@@ -66,6 +90,8 @@ protected:
         AtticTest::Fixture::TearDown();
         Orv2::Platform::SetMessageBoxHandler(nullptr);
         g_Received.clear();
+        DialogScrapbook::g_CurrentScrapbookPage = m_Page;
+        DialogScrapbook::m_PreviousPage = m_PreviousPage;
     }
 
     std::string Scenes() const override
@@ -77,6 +103,15 @@ protected:
         scenes.replace(scenes.find(end), end.size(), "</AtticScriptedLoggedAttic>");
         // Every round of the first container can be played.
         return scenes + "<TestRound id=\"" + Varnel5::g_LocationIdentifers[3] + "\" width=\"800\" height=\"600\"/>";
+    }
+
+    std::string Scrapbook() const override
+    {
+        std::string book = ScrapbookTest::Layout();
+        for (std::string const tag : {"<DialogScrapbook ", "</DialogScrapbook>"})
+            book.replace(book.find(tag), tag.size(),
+                         tag.substr(0, tag.find('D')) + "AtticScriptedLoggedScrapbook" + tag.substr(tag.find('k') + 1));
+        return book;
     }
 
     void StartScripts() override
@@ -142,20 +177,56 @@ protected:
         return made;
     }
 
-    /// The open scrapbook closed by its close button, as the book does it: the replay flag
-    /// cleared, the attic told (its buttons updated), the dim hidden and the book removed.
+    /// The open scrapbook closed by its close button, once the book has shown and enabled it.
     void CloseScrapbookByItsButton(SceneAttic* attic)
     {
-        SceneAttic::g_ClickedReplayButton = false;
-        SceneAttic::CloseScrapbook(true);
-        SceneAttic::HideDim();
-        attic->RemoveDialog(attic->GetScrapbook());
+        auto* const book = Orv2::CheckCast<DialogScrapbook>(attic->GetScrapbook());
+        ASSERT_NE(book, nullptr);
+        Orv2::Button* const close = book->GetCloseButton();
+        ASSERT_TRUE(close && close->IsVisible() && close->IsEnabled()) << "the book cannot be closed";
+        book->HandleCommand(DialogScrapbook::CMD_CLOSE_VIA_CLOSE_BUTTON, close);
     }
 
     /// The attic's waits are over: nothing is owed to it.
     void ForgetOwed() { m_Owed.clear(); }
 
 private:
+    /// What the book shows beyond the attic's pictures: tabs, icons, stars, the page turn.
+    void AddBookResources()
+    {
+        for (auto const& [file, width] : {std::pair<char const*, int>{"tab.png", 40}, {"icon.png", 20}}) {
+            PictureFiles::Bytes const grey(std::size_t(width) * 20, 0x80);
+            PictureFiles::Bytes const png =
+                PictureFiles::EncodePng(PictureFiles::MakePng(width, 20, PNG_COLOR_TYPE_GRAY, 8, grey));
+            m_Data.Write(file, std::string(png.begin(), png.end()));
+        }
+        auto const image = [](char const* file, int frames = 1) {
+            return new Orv2::ResourceImage(file, std::string(), frames, frames, false);
+        };
+        Orv2::ResourceSection* const book = resources->GetSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+        book->AddResource("TAB", image("tab.png"));
+        book->AddResource(DialogScrapbook::IMAGE_PAGE_FLIP, image("grey.png"));
+        book->AddResource(DialogScrapbook::IMAGE_COMPLETION_STARS, image("stars.png", 3));
+        book->AddResource(DialogScrapbook::IMAGE_OF, image("grey.png"));
+        book->AddResource(DialogScrapbook::IMAGE_TROPHY_BUTTON, image("tab.png"));
+        for (int page = 1; page <= DialogScrapbook::NUM_PAGES; ++page)
+            book->AddResource(DialogScrapbook::ICON_PREFIX + std::to_string(page), image("icon.png"));
+        OggFiles::Tone tone;
+        tone.frames = 441;
+        OggFiles::Write("page.ogg", OggFiles::Encode(tone));
+        book->AddResource(DialogScrapbook::SOUND_PAGE_TURN, new Orv2::ResourceSound("page.ogg", 1, 1, 1));
+        Orv2::ResourceSection* const attic = resources->GetSection(Varnel5::SECTION_SCENE_ATTIC);
+        attic->AddResource(DialogScrapbook::FONT_TITLE, new StyledText::HeldResource(StyledText::MakeFont("12")));
+        attic->AddResource(DialogScrapbook::IMAGE_BONUS_KEY + std::to_string(DialogScrapbook::NUM_BONUS_KEYS),
+                           image("grey.png"));
+        for (int location = 1; location <= Varnel5::NUM_STORY_LOCATIONS; ++location)
+            resources->GetSection(Orv2::SECTION_DEFAULT)
+                ->AddResource(DialogScrapbook::IMAGE_COLLECTABLE +
+                                  std::string(Varnel5::g_LocationIdentifers[location - 1]),
+                              image("icon.png"));
+        resources->AddSection(new Orv2::ResourceSection(DialogScrapbook::SECTION_SCENE_TROPHY, false));
+    }
+
     struct Pending {
         std::string command;
         std::string call;
@@ -184,6 +255,10 @@ private:
             // Only with its flag set (below).
             {SceneAttic::SCRIPT_CLOSING_SCRAPBOOK, {SceneAttic::CMD_UPDATE_CONSOLE_BUTTONS}},
             {SceneAttic::SCRIPT_FADE_CONSOLE_TITLE, {SceneAttic::CMD_UPDATE_CONSOLE_TITLES}},
+            {DialogScrapbook::SCRIPT_DELAY_TITLE_AND_ICON, {DialogScrapbook::CMD_DELAY_UPDATE_TITLE_AND_ICON}},
+            {DialogScrapbook::SCRIPT_DELAY_PAGE_TITLE, {DialogScrapbook::CMD_DELAY_PAGE_TITLE}},
+            {DialogScrapbook::SCRIPT_DELAY_PAGE_ICON, {DialogScrapbook::CMD_DELAY_PAGE_ICON}},
+            {DialogScrapbook::SCRIPT_DELAY_CLOSE_BUTTON, {DialogScrapbook::CMD_DELAY_CLOSE_BUTTON_ENABLED}},
         };
         return owed;
     }
@@ -225,10 +300,14 @@ private:
         SceneAttic::SCRIPT_KEEPSAKE_TO_BUTTON,          SceneAttic::SCRIPT_STAR_TO_BUTTON,
         SceneAttic::SCRIPT_SHOW_COMPLETED_STAR,         SceneAttic::SCRIPT_SCALE_KEEPSAKE_TO_FULL_SIZE,
         SceneAttic::SCRIPT_SCALE_STAR_TO_NORMAL_SIZE,   SceneAttic::SCRIPT_FADE_OUT_KEEPSAKE_AND_BUTTON,
-        SceneAttic::SCRIPT_FADE_IN_KEEPSAKE_BUTTON,
+        SceneAttic::SCRIPT_FADE_IN_KEEPSAKE_BUTTON,      DialogScrapbook::SCRIPT_FADE_IN,
+        DialogScrapbook::SCRIPT_FADE_OUT,               DialogScrapbook::SCRIPT_FLIP_RIGHT,
+        DialogScrapbook::SCRIPT_FLIP_LEFT,
     };
 
     std::vector<Pending> m_Owed;
+    unsigned int m_Page = 1;
+    unsigned int m_PreviousPage = 1;
 };
 
 } // namespace AtticScripted

@@ -152,8 +152,7 @@ protected:
         resources->SetLoadingEnabled(true);
         Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
             "attic.xml", std::string("<root><Node id=\"scenes\">") + Scenes() + "</Node><Node id=\"dialogs\">" +
-                             GameTest::MessageBox("DIALOG_MEDIUM") +
-                             R"(<TestScrapbook id="DIALOG_SCRAPBOOK" width="600" height="400"/>)" +
+                             GameTest::MessageBox("DIALOG_MEDIUM") + Scrapbook() +
                              "</Node><Node id=\"properties\">" + Texts() + "</Node></root>"));
         Orv2::DataManager::g_Instance->Reload();
         StartScripts();
@@ -195,6 +194,11 @@ public:
 protected:
     /// The scene store: the attic and the scenes it starts.
     virtual std::string Scenes() const { return SCENES; }
+    /// The scrapbook's dialog: one that logs its commands.
+    virtual std::string Scrapbook() const
+    {
+        return R"(<TestScrapbook id="DIALOG_SCRAPBOOK" width="600" height="400"/>)";
+    }
     /// Every script function the attic calls logs its call and does nothing else.
     virtual void StartScripts() { StartRecordingScripts(); }
 

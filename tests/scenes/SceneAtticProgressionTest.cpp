@@ -93,11 +93,19 @@ TEST_F(SceneAtticProgressionTest, ANewPlayersFirstContainerIsPlayedThroughWithou
     EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), "BIK");
     EXPECT_TRUE(Usable(attic->GetPlayButton()));
 
-    // The scrapbook opens and closes by its button.
+    // The scrapbook opens on the first location's page, with the keepsake won and its star,
+    // and closes by its button once the book has enabled it.
     SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
-    Settle("the scrapbook's opening");
+    calls = Settle("the scrapbook's opening");
+    EXPECT_TRUE(Has(calls, "delayScrapbookCloseButtonEnabled node"));
     EXPECT_TRUE(attic->IsScrapbookShown());
-    ASSERT_NE(attic->GetScrapbook(), nullptr);
+    auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(Varnel5::DialogScrapbook::g_CurrentScrapbookPage, 1u);
+    ASSERT_NE(book->GetKeepsake(1), nullptr);
+    EXPECT_TRUE(book->GetKeepsake(1)->IsVisible());
+    ASSERT_NE(book->GetStar(1), nullptr);
+    EXPECT_TRUE(book->GetStar(1)->IsVisible());
     EXPECT_TRUE(attic->GetDim()->IsVisible());
     CloseScrapbookByItsButton(attic);
     Settle("the scrapbook's closing");

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -488,4 +490,57 @@ TEST_F(LuaTest, TheGamesOwnScriptsNeedNothingTheDataLibrariesLeaveOut)
     }
     EXPECT_GT(scripts, 0);
     EXPECT_TRUE(boxes.empty()) << boxes[0].detail;
+}
+
+namespace {
+
+/// A Lua allocator that keeps a guard band after every block and checks it whenever
+/// the block is resized or freed: the interpreter's own writes are not watched by the
+/// sanitizer, so a write past its stack would otherwise pass unseen.
+struct GuardedHeap {
+    static constexpr std::size_t GUARD = 4096;
+    static constexpr unsigned char FILL = 0xA5;
+    bool damaged = false;
+
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
+    {
+        auto* const heap = static_cast<GuardedHeap*>(self);
+        if (block) {
+            auto const* const guard = static_cast<unsigned char const*>(block) + oldSize;
+            heap->damaged |= std::any_of(guard, guard + GUARD, [](unsigned char b) { return b != FILL; });
+        }
+        if (newSize == 0) {
+            std::free(block);
+            return nullptr;
+        }
+        auto* const grown = static_cast<unsigned char*>(std::realloc(block, newSize + GUARD));
+        if (grown)
+            std::fill(grown + newSize, grown + newSize + GUARD, FILL);
+        return grown;
+    }
+};
+
+} // namespace
+
+TEST(LuaFieldsTest, ReadingMoreFieldsThanACallsFreeSlotsStaysInsideTheStack)
+{
+    // An animation step reads 35 keys; a C function is only promised 20 free slots.
+    GuardedHeap heap;
+    lua_State* const state = lua_newstate(&GuardedHeap::Allocate, &heap);
+    ASSERT_NE(state, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back("key" + std::to_string(i));
+    std::vector<char const*> keys;
+    for (std::string const& name : names)
+        keys.push_back(name.c_str());
+    lua_newtable(state);
+    lua_pushinteger(state, 7);
+    lua_setfield(state, -2, "key59");
+    ASSERT_EQ(Lua::PushFields(state, 1, keys.data(), static_cast<int>(keys.size())), 0);
+    EXPECT_EQ(lua_gettop(state), 1 + 60);
+    EXPECT_EQ(lua_tointeger(state, -1), 7);
+    EXPECT_TRUE(lua_isnil(state, 2));
+    lua_close(state);
+    EXPECT_FALSE(heap.damaged) << "the interpreter wrote past one of its blocks";
 }
