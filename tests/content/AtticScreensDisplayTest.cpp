@@ -269,9 +269,9 @@ protected:
     {
         for (int k = 0; k < 5; ++k) {
             auto* const count =
-                Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("1"), true));
+                Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNT_LABELS[k], true));
             auto* const total =
-                Orv2::CheckCast<Orv2::Label>(book->GetChild(COUNTER_PREFIXES[k] + std::string("2"), true));
+                Orv2::CheckCast<Orv2::Label>(book->GetChild(TOTAL_LABELS[k], true));
             ASSERT_TRUE(count && total) << k;
             count->SetAnchorPoint(Orv2::ANCHOR_TOP);
             total->SetAnchorPoint(Orv2::ANCHOR_TOP);
@@ -367,7 +367,7 @@ TEST_F(AtticScreensDisplay, TheScrapbookOpensAsABookOverTheDimmedAttic)
             BasicProperties::GetFloat(CONST_STAR_LOCATION_PREFIX + key + CONST_Y_SUFFIX) - KEEPSAKE_OFFSET_Y)
             ->SetCurrentFrame(scores[r - 1] == 15 ? 2 : scores[r - 1] >= 13 ? 1 : 0);
     }
-    int const counts[] = {2, 0, 2, 3, 1}, totals[] = {4, 2, 2, 3, 1};
+    int const counts[] = {2, 2, 0, 3, 1}, totals[] = {4, 2, 2, 3, 1};
     Counters(book, counts, totals);
     Keep(Draw(attic), "scrapbook.png");
 }
@@ -403,7 +403,7 @@ TEST_F(AtticScreensDisplay, TheAppendixShowsKeysPhotosAndHeadings)
         label->Update();
     }
     Add(book, IMAGE_TROPHY_BUTTON, SECTION_DIALOG_SCRAPBOOK, TROPHY_BUTTON_X, TROPHY_BUTTON_Y);
-    int const counts[] = {9, 4, 5, 7, 3}, totals[] = {48, 24, 24, 36, 12};
+    int const counts[] = {9, 5, 4, 7, 3}, totals[] = {48, 24, 24, 36, 12};
     Counters(book, counts, totals);
     Keep(Draw(attic), "scrapbook-appendix.png");
 }

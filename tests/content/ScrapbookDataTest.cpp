@@ -142,11 +142,11 @@ TEST_F(ScrapbookDataTest, TheBookHoldsItsEdgesSeparatorsCountersAndCloseButton)
                      separator->GetWidth(), separator->GetHeight()};
         EXPECT_TRUE(r.Inside(LeftPage()) || r.Inside(RightPage())) << "separator " << i;
     }
-    for (char const* prefix : COUNTER_PREFIXES) {
-        for (char const* part : {"1", "2"}) {
-            auto* const label = Part<Orv2::Label>(prefix + std::string(part));
-            ASSERT_NE(label, nullptr) << prefix << part;
-            EXPECT_NE(label->GetFont(), nullptr) << prefix << part << Diagnostics();
+    for (auto const* labels : {&COUNT_LABELS, &TOTAL_LABELS}) {
+        for (char const* name : *labels) {
+            auto* const label = Part<Orv2::Label>(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_NE(label->GetFont(), nullptr) << name << Diagnostics();
         }
     }
     auto* const close = Part<Orv2::Button>(COMPONENT_CLOSE);
