@@ -5,6 +5,7 @@
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/math/PolygonF.h"
 
 #include <cstring>
 
@@ -80,6 +81,13 @@ bool iHitMask::PrepareBits()
         std::memcpy(bits->GetPixels(), source->GetPixels(), source->GetByteCount());
     m_Bits = std::move(bits);
     return true;
+}
+
+bool iHitMask::IsInsideShapeAndMask(PolygonF const& shape, Point_t<float> const& point)
+{
+    if (!shape.Contains(PolygonPointF(point)))
+        return false;
+    return m_Threshold < 0.0f || IsInsideMask(point);
 }
 
 bool iHitMask::IsInsideMask(Point_t<float> const& point)

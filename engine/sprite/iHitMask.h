@@ -12,6 +12,7 @@ namespace Orv2 {
 class AbstractProperty;
 class ImageFrame;
 class MaskData;
+class PolygonF;
 
 /// The pixel-exact hit test of a clickable sprite: a point counts only where its picture is
 /// opaque enough. The mask is a mask resource named by the data, or one made on first use
@@ -36,6 +37,9 @@ public:
     /// Whether the mask is set at the point, in the owner's local pixel coordinates; false
     /// outside the mask and while there is no mask data to test.
     virtual bool IsInsideMask(Point_t<float> const& point);
+    /// Whether a point in the owner's local pixels lies inside the shape and, unless the
+    /// threshold asks for no mask test, inside the mask.
+    bool IsInsideShapeAndMask(PolygonF const& shape, Point_t<float> const& point);
     /// The frame a mask is made from when no mask is given.
     virtual ImageFrame* GetHitMaskFrame() const = 0;
 

@@ -51,12 +51,7 @@ Orv2::Interface* KeepsakeContainer::QueryInterface(Orv2::RTTI const& record)
 bool KeepsakeContainer::IsInside(float x, float y)
 {
     Orv2::PolygonF const* const shape = GetPolygon();
-    if (!shape)
-        return false;
-    Orv2::Point_t<float> const local = ToLocal(x, y);
-    if (!shape->Contains(Orv2::PolygonPointF(local)))
-        return false;
-    return GetHitMaskThreshold() < 0.0f || IsInsideMask(local);
+    return shape && IsInsideShapeAndMask(*shape, ToLocal(x, y));
 }
 
 void KeepsakeContainer::Render(Orv2::Graphics* graphics)
