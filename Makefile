@@ -39,7 +39,7 @@ bench: deps
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do \
 		echo "== $$b"; \
-		case $$b in *render_bench|*styled_label_bench|*startup_bench|*round_bench|*scrapbook_bench) tools/with-xvfb $$b ;; *) $$b ;; esac; \
+		case $$b in *render_bench|*styled_label_bench|*startup_bench|*round_bench|*scrapbook_bench|*attic_bench) tools/with-xvfb $$b ;; *) $$b ;; esac; \
 	done
 
 clean:
