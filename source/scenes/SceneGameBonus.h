@@ -59,7 +59,7 @@ public:
     // Sounds of the section SECTION_SCENE_GAME: a half taken, a pair done, and refused.
     static constexpr char SOUND_PICK_UP[] = "SFX_UI_pickupitem_bonus";
     static constexpr char SOUND_PUT_DOWN[] = "SFX_UI_putdownitem_bonus";
-    static constexpr char SOUND_REFUSED[] = "SFX_UI_cursor_neg";
+    static constexpr char const* SOUND_REFUSED = SOUND_BAD_CLICK;
 
     // Texts; the prefixed ones are followed by the location, "_" and the play mode.
     static constexpr char TEXT_TITLE_PREFIX[] = "BONUS_UIBAR_";

@@ -277,4 +277,28 @@ TEST_F(SceneGameBonusModes, BuildBrightensTheFinalImageBeforeThePrizeMoveShowsIt
     }
 }
 
+TEST_F(SceneGameBonusModes, HintsWaitForTheFirstDoneHalfThenSparkleAnOpenOne)
+{
+    SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);
+    ASSERT_NE(bonus, nullptr);
+    CloseBoxes();
+    Run(20000, 100);
+    EXPECT_GT(bonus->GetSparkleTimeMs(), 1000000);   // no hint is due yet
+    EXPECT_FLOAT_EQ(bonus->GetSparkle()->GetColor().GetAlpha(), 0.0f);
+    Drag(*Half(*bonus, "drum a"), Middle(*Half(*bonus, "drum b")));
+    int const wait = bonus->GetSparkleTimeMs();
+    EXPECT_GE(wait, 13000);
+    EXPECT_LT(wait, 16000);
+    Run(wait + 20);
+    // In MOVE only the A pieces sparkle, and drum is done: flute's piece, inside its inner part.
+    Orv2::Sprite const* const sparkle = bonus->GetSparkle();
+    EXPECT_GT(sparkle->GetColor().GetAlpha(), 0.0f);
+    EXPECT_GE(sparkle->GetX(), 206.0f);
+    EXPECT_LE(sparkle->GetX(), 234.0f);
+    EXPECT_GE(sparkle->GetY(), 104.5f);
+    EXPECT_LE(sparkle->GetY(), 125.5f);
+    EXPECT_GE(bonus->GetSparkleTimeMs(), 9000 - 30);
+    EXPECT_LT(bonus->GetSparkleTimeMs(), 12000);
+}
+
 } // namespace

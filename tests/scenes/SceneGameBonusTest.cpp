@@ -51,9 +51,7 @@ TEST_F(SceneGameBonusFixture, EachPlayModeSetsUpItsOwnPairsPocketsAndBar)
         }
 
         ASSERT_NE(bonus->GetPrize(), nullptr);
-        EXPECT_EQ(bonus->GetPrize()->GetImageName(), std::string(bonus->GetPairs()[0]->GetItemA()->GetImageName(), 0,
-                                                                  bonus->GetPairs()[0]->GetItemA()->GetImageName().find('_')) +
-                                                          " prize");
+        EXPECT_EQ(bonus->GetPrize()->GetItemBonusMode(), c.mode);
         EXPECT_FLOAT_EQ(bonus->GetPrize()->GetScaleX(), c.prizeScale);
         EXPECT_TRUE(bonus->GetPrize()->IsVisible());
         EXPECT_EQ(bonus->GetScreen() != nullptr, c.screen);
