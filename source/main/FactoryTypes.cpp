@@ -24,6 +24,7 @@
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
@@ -73,6 +74,7 @@ void RegisterFactoryTypes()
         {"SceneBlitzTimes", &SceneBlitzTimes::OnData},
         {"SceneTransitionTitle", &SceneTransitionTitle::OnData},
         {"SceneGame", &SceneGame::OnData},
+        {"SceneGameBonus", &SceneGameBonus::OnData},
         {"SceneAttic", &SceneAttic::OnData},
         {"KeepsakeContainer", &KeepsakeContainer::OnData},
         {"Keepsake", &Keepsake::OnData},

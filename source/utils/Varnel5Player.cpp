@@ -1,5 +1,6 @@
 #include "source/utils/Varnel5Player.h"
 
+#include "engine/core/Platform.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
@@ -337,10 +338,17 @@ bool Varnel5Player::IsContainerOpened(int container) const
 
 void Varnel5Player::SetBonusRoundCompleted(int flag)
 {
+    // The flag comes from a container number; one outside the containers is no bonus round
+    // at all, not even the final game's.
+    if (!InRange(flag, 0, NUM_BONUS_FLAGS - 1)) {
+        Orv2::Platform::OutputDebugString("Varnel5Player: no bonus flag " + std::to_string(flag) + " to set\n",
+                                          std::string());
+        return;
+    }
     if (m_BonusRoundsCompleted[LAST_STANDARD_BONUS_FLAG]) {
         m_BonusRoundsCompleted[FINAL_BONUS_FLAG] = true;
         m_CurrentContainer = NUM_CONTAINERS;
-    } else if (InRange(flag, 0, NUM_BONUS_FLAGS - 1)) {
+    } else {
         m_BonusRoundsCompleted[flag] = true;
     }
 }

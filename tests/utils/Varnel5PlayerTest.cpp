@@ -1,5 +1,6 @@
 #include "source/utils/Varnel5Player.h"
 
+#include "engine/core/Platform.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
@@ -430,6 +431,28 @@ TEST_F(Varnel5PlayerTest, TheFinalBonusGameFollowsTheLastStandardOne)
     Varnel5Player::GetCurrent()->SetBonusRoundCompleted(14);
     EXPECT_TRUE(Varnel5Player::FinishedLastStandardBonusRound());
     EXPECT_FALSE(Varnel5Player::FinishedEndOfGameFinalBonusRound());
+}
+
+TEST_F(Varnel5PlayerTest, ABonusFlagOutsideTheFlagsChangesNothingAndSaysSo)
+{
+    static std::string diagnostics;
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { diagnostics += text; });
+    for (bool const lastStandardDone : {false, true}) {
+        for (int const flag : {-1, NUM_BONUS_FLAGS}) {
+            diagnostics.clear();
+            Varnel5Player player("Ann");
+            if (lastStandardDone)
+                player.SetBonusRoundCompleted(14);
+            player.SetBonusRoundCompleted(flag);
+            for (int other = 0; other < NUM_BONUS_FLAGS; ++other)
+                EXPECT_EQ(player.HasBonusRoundBeenCompleted(other), lastStandardDone && other == 14)
+                    << "flag " << flag << " set flag " << other;
+            EXPECT_EQ(player.GetCurrentContainer(), 1) << flag;
+            EXPECT_NE(diagnostics.find("bonus flag " + std::to_string(flag)), std::string::npos)
+                << flag << ": " << diagnostics;
+        }
+    }
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
 }
 
 TEST_F(Varnel5PlayerTest, UniqueItemsKeepDuplicatesAndLeaveOneAtATime)
