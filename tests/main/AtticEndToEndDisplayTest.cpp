@@ -347,6 +347,11 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              EXPECT_EQ(book->GetStar(FIRST_ROUND)->GetCurrentFrame(), GOLD_FRAME);
              EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn";
              EXPECT_TRUE(IsDrawn(book->GetStar(FIRST_ROUND))) << "the star is not drawn";
+             for (int kind = DialogScrapbook::KIND_HINT; kind < DialogScrapbook::NUM_SPECIAL_KINDS; ++kind) {
+                 auto const special = static_cast<DialogScrapbook::eSpecialKind>(kind);
+                 EXPECT_TRUE(IsDrawn(book->GetCountLabel(special))) << "counter " << kind << " is not drawn";
+                 EXPECT_TRUE(IsDrawn(book->GetTotalLabel(special))) << "total " << kind << " is not drawn";
+             }
              KeepScreen("scrapbook");
              return Press(book->GetTab(DialogScrapbook::APPENDIX_PAGE, false));
          }},
