@@ -37,7 +37,7 @@ namespace {
 /// The story played through the real game from the main menu: the attic and the scrapbook.
 using AtticEndToEndDisplay = GameEndToEndDisplay;
 
-/// Rounds 1 of the first location: the first slot of the first container.
+/// Round 1 of the first location: the first slot of the first container.
 constexpr int FIRST_LOCATION = 1;
 constexpr int FIRST_ROUND = 1;
 constexpr int FIRST_SLOT = 0;
@@ -200,7 +200,6 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
 {
     using Varnel5::SceneGame;
     RoundPlayer player;
-    Orv2::Point_t<float> keepsakeStart(-1.0f, -1.0f);
     Orv2::Point_t<float> keepsakeEnd(-1.0f, -1.0f);
     Orv2::Point_t<float> scrapbookMiddle(-1.0f, -1.0f);
     bool keepsakeFlew = false;
@@ -302,15 +301,15 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              return header == Text(SceneGame::TEXT_GOLD_HEADER) && ClickChild(TopBox(), "BUTTON_CENTER");
          }},
         {"the won keepsake leaves its slot for the scrapbook",
-         [&] {
+         [] {
              SceneAttic const* const attic = CurrentAttic();
              Keepsake const* const flying = attic ? attic->GetFlyingKeepsake() : nullptr;
              if (!flying || !flying->IsVisible())
                  return false;
-             keepsakeStart = Middle(flying);
+             Orv2::Point_t<float> const start = Middle(flying);
              EXPECT_EQ(flying->GetIndex(), FIRST_SLOT);
              Orv2::Point_t<float> const slot = Middle(attic->GetBigButton(FIRST_SLOT));
-             EXPECT_LT(std::hypot(keepsakeStart.x - slot.x, keepsakeStart.y - slot.y), 2.0f)
+             EXPECT_LT(std::hypot(start.x - slot.x, start.y - slot.y), 2.0f)
                  << "the keepsake does not start from its slot";
              return true;
          }},
