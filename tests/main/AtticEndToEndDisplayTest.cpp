@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ constexpr int FIRST_SLOT = 0;
 int const GOLD_FRAME = DialogScrapbook::StarFrame(Varnel5::Varnel5Player::MAX_ROUND_SCORE);
 /// A page's objects and the console buttons fade in; they count as shown from here.
 constexpr float SHOWN_ALPHA = 0.99f;
+/// What the game tells of every start: where its data is and, on a machine without a sound
+/// card, that it runs silent.
+constexpr char STARTUP_WORK_PATH[] = "Selected working directory:";
+constexpr char STARTUP_NO_SOUND[] = "No audio device opens";
 /// What a player can't make out is no cover.
 constexpr float SEEN_ALPHA = 0.1f;
 
@@ -412,6 +417,12 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     stages.insert(stages.end(), story.begin(), story.end());
     Play(std::move(stages));
 
+    // A script error, a missing picture or a wait cut short would have been told here.
+    std::istringstream told(g_Debug);
+    for (std::string line; std::getline(told, line);) {
+        bool const startUp = line.rfind(STARTUP_WORK_PATH, 0) == 0 || line.rfind(STARTUP_NO_SOUND, 0) == 0;
+        EXPECT_TRUE(startUp || line.empty()) << "the game told: " << line;
+    }
     EXPECT_GT(player.Clicks(), 0);
     EXPECT_TRUE(keepsakeFlew);
     EXPECT_LT(std::hypot(keepsakeEnd.x - scrapbookMiddle.x, keepsakeEnd.y - scrapbookMiddle.y), 3.0f)
