@@ -7,8 +7,11 @@
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace AtticData;
@@ -30,6 +33,9 @@ struct Rect {
 };
 
 std::string Number(int n) { return std::to_string(n); }
+
+/// A panel lying over a counter lets at least half of its ink through.
+constexpr int MOST_COVER_ALPHA = 127;
 
 /// The page a tab's or icon's command turns to, read as the scrapbook reads it: after a
 /// four-character prefix when it begins with "t", else from the digits it ends with; 0 for none.
@@ -229,4 +235,44 @@ TEST_F(ScrapbookDataTest, TheAppendixKeepsItsKeysHeadingsPhotosAndTrophyButtonAp
     Rect const large = Picture(RoundData::IMAGE_COLLECTABLE_PREFIX + std::string(Varnel5::g_LocationIdentifers[0]),
                                LARGE_PHOTO_X, LARGE_PHOTO_Y, 1, Orv2::SECTION_DEFAULT);
     EXPECT_TRUE(large.Inside({0, 0, m_Book->GetWidth(), m_Book->GetHeight()}));
+}
+
+TEST_F(ScrapbookDataTest, TheCountersShowThroughThePanelsTheBookLaysOverThem)
+{
+    ASSERT_NE(m_Book, nullptr);
+    // The book places its counters and then makes both panels its last children: where a
+    // panel lies over a count, its "of" or its total, it must let them through.
+    Orv2::Image* const of = manager->GetImage(IMAGE_OF, SECTION_DIALOG_SCRAPBOOK);
+    ASSERT_TRUE(of && of->GetFrame(0));
+    std::vector<std::pair<std::string, Rect>> shown;
+    for (std::size_t k = 0; k < std::size(COUNT_LABELS); ++k) {
+        // The book anchors both labels at their top centre.
+        for (char const* name : {COUNT_LABELS[k], TOTAL_LABELS[k]}) {
+            auto* const label = Part<Orv2::Label>(name);
+            ASSERT_NE(label, nullptr) << name;
+            shown.emplace_back(name, Rect{label->GetX() - label->GetWidth() / 2, label->GetY(), label->GetWidth(),
+                                          label->GetHeight()});
+        }
+        auto* const count = Part<Orv2::Label>(COUNT_LABELS[k]);
+        shown.emplace_back(std::string("the \"of\" of ") + COUNT_LABELS[k],
+                           Rect{count->GetX() + 15, count->GetY() + 8, static_cast<float>(of->GetFrame(0)->GetWidth()),
+                                static_cast<float>(of->GetFrame(0)->GetHeight())});
+    }
+    for (char const* name : COMPONENT_COLLECTABLES) {
+        auto* const panel = Part<Orv2::Sprite>(name);
+        ASSERT_TRUE(panel && panel->GetImage()) << name;
+        Orv2::ImageFrame const* const frame = panel->GetImage()->GetFrame(0);
+        Rect const card = Bounds(panel);
+        for (auto const& [what, r] : shown) {
+            int most = 0;
+            int const bottom = static_cast<int>(std::min(r.y + r.h, card.y + card.h));
+            for (int y = static_cast<int>(std::max(r.y, card.y)); y < bottom; ++y) {
+                for (int x = static_cast<int>(std::max(r.x, card.x));
+                     x < static_cast<int>(std::min(r.x + r.w, card.x + card.w)); ++x)
+                    most = std::max(most, static_cast<int>(frame->GetPixelData<unsigned char>(
+                                              x - static_cast<int>(card.x), y - static_cast<int>(card.y))[3]));
+            }
+            EXPECT_LE(most, MOST_COVER_ALPHA) << name << " hides " << what;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskRender.h"
+#include "engine/framework/iInputListener.h"
 #include "engine/framework/iTask.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Renderer.h"
@@ -20,8 +21,13 @@
 #include "engine/io/ResourceManager.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Dialog.h"
+#include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
 #include "source/main/Varnel5Main.h"
+#include "source/scenes/FindableItem.h"
+#include "source/scenes/RequestBubble.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSplash.h"
 #include "source/utils/GameConstants.h"
@@ -161,11 +167,19 @@ inline bool IsCurrent(char const* name)
     return CurrentScene() && CurrentScene()->GetName() == name;
 }
 
-/// The scene or dialog is on screen, its fade (if any) over, and it takes input.
+/// The scene or dialog is on screen, its fade (if any) over, and it takes input: a box shown
+/// while its scene is still being entered takes none until the scene does.
 inline bool TakesInput(Orv2::Dialog const* dialog)
 {
-    return dialog && dialog->IsInputListenerActive() &&
-           !(CurrentScene() == dialog && SceneManager::g_Instance->GetTransition());
+    if (!dialog || !dialog->IsInputListenerActive() ||
+        (CurrentScene() == dialog && SceneManager::g_Instance->GetTransition()))
+        return false;
+    for (Orv2::GameNode* up = dialog->GetParent(); up; up = up->GetParent()) {
+        auto const* const listener = static_cast<Orv2::iInputListener*>(up->QueryInterface(Orv2::iInputListener::rtti));
+        if (listener && !listener->IsChildrenInputActive())
+            return false;
+    }
+    return true;
 }
 
 inline void PushMouse(Uint32 type, Orv2::Point_t<float> const& at)
@@ -243,6 +257,143 @@ inline Drawn DrawnBy(Orv2::GameNode* node)
     drawn.without = ReadScreen();
     node->SetVisible(true);
     return drawn;
+}
+
+/// The box the scene shows on top; null when it shows none.
+inline Orv2::Dialog* TopBox()
+{
+    Scene const* const scene = CurrentScene();
+    return scene && !scene->GetDialogs().empty() ? scene->GetDialogs().back().Get() : nullptr;
+}
+
+/// The header of the box on top, once it takes input; empty before.
+inline std::string TopBoxHeader()
+{
+    Orv2::Dialog* const box = TopBox();
+    auto const* const header = box && TakesInput(box) ? Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true))
+                                                      : nullptr;
+    return header ? header->GetText() : std::string();
+}
+
+inline void ClickAt(int x, int y)
+{
+    Orv2::Point_t<float> const at(static_cast<float>(x), static_cast<float>(y));
+    PushMouse(SDL_MOUSEMOTION, at);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+}
+
+/// The round's findable items in the order they are drawn.
+inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
+{
+    std::vector<Varnel5::FindableItem*> items;
+    for (Orv2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (auto* const item = Orv2::CheckCast<Varnel5::FindableItem>(child))
+            items.push_back(item);
+        std::vector<Varnel5::FindableItem*> const below = ItemsOf(child);
+        items.insert(items.end(), below.begin(), below.end());
+    }
+    return items;
+}
+
+/// A point where a player sees the item and a press reaches it first: the item's own
+/// pixels show there, it takes the press and no item drawn over it does. Picked in the
+/// middle of such points, so that a pixel's rounding cannot miss it; (-1, -1) when the item
+/// has none, which no fair room allows.
+inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
+{
+    std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+    auto const above = std::find(items.begin(), items.end(), item);
+    Drawn const drawn = DrawnBy(item);
+    Orv2::Region_t<float> const area = ScreenArea(item);
+    std::vector<Orv2::Point_t<int>> points;
+    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
+    int const bottom =
+        std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
+             ++x) {
+            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+            float const fx = static_cast<float>(x);
+            float const fy = static_cast<float>(y);
+            if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) || !item->IsInside(fx, fy))
+                continue;
+            bool const covered = above != items.end() && std::any_of(above + 1, items.end(), [&](auto* other) {
+                                     return other->IsVisible() && !other->IsDisabled() && other->IsInside(fx, fy);
+                                 });
+            if (!covered)
+                points.emplace_back(x, y);
+        }
+    }
+    return points.empty() ? Orv2::Point_t<int>(-1, -1) : points[points.size() / 2];
+}
+
+inline Varnel5::SceneGame* CurrentRound()
+{
+    return Orv2::CheckCast<Varnel5::SceneGame>(CurrentScene());
+}
+
+/// The round on screen, its fade over and its start box (if any) gone: it takes presses.
+inline bool RoundRuns()
+{
+    Varnel5::SceneGame const* const round = CurrentRound();
+    return round && round->IsRoundActive() && !round->IsPaused() && !SceneManager::g_Instance->GetTransition() &&
+           !TopBox();
+}
+
+/// Plays the round as a player who knows where everything is: one click a frame on an item
+/// that a customer wants, each click taken before the next, until every request is served.
+class RoundPlayer {
+public:
+    /// True once the round is complete; fails the test for a click the round did not take.
+    bool Play()
+    {
+        Varnel5::SceneGame* const round = CurrentRound();
+        if (!round)
+            return false;
+        if (round->GetGoalsReached() == round->GetGoalCount() && round->GetGoalCount() > 0)
+            return true;
+        if (!RoundRuns() || round->IsLockedOut())
+            return false;
+        if (m_Clicked) {
+            bool const taken = m_Clicked->IsClaimed();
+            EXPECT_TRUE(taken) << "the click on " << m_Clicked->GetName() << " was not taken";
+            m_Clicked = nullptr;
+            if (!taken)
+                return true;
+        }
+        for (int slot = 0; slot < Varnel5::SceneGame::NUM_BUBBLES; ++slot) {
+            Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+            if (!bubble)
+                continue;
+            for (auto const& item : bubble->GetItems()) {
+                if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
+                    continue;
+                Orv2::Point_t<int> const at = PointOn(item, round);
+                EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
+                if (at.x < 0)
+                    return true;
+                ClickAt(at.x, at.y);
+                m_Clicked = item;
+                ++m_Clicks;
+                return false;
+            }
+        }
+        return false;
+    }
+    int Clicks() const { return m_Clicks; }
+
+private:
+    Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
+    int m_Clicks = 0;
+};
+
+/// Clicks the centre button of the box on top once it takes input and carries the header.
+inline bool AnswerBox(std::string const& header)
+{
+    if (TopBoxHeader() != header)
+        return false;
+    return ClickChild(TopBox(), "BUTTON_CENTER");
 }
 
 class GameEndToEndDisplay : public ApplicationTest::Fixture {

@@ -242,11 +242,12 @@ void DrawSeparator(cairo_t* cr, double w, double h)
         cairo_arc(cr, x, h / 2, 3, 0, 2 * PI), cairo_fill(cr);
 }
 
-/// The counters' card: squared paper pinned with tape at its corners.
+/// The counters' card: squared paper pinned with tape at its corners. The book lays it over
+/// its counters, so its paper is thin enough to read them through.
 void DrawPanel(cairo_t* cr, double w, double h)
 {
     RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
-    Source(cr, {1, 0.99, 0.95, 1});
+    Source(cr, {1, 0.99, 0.95, 0.3});
     cairo_fill_preserve(cr);
     Source(cr, WithAlpha(INK, 0.4));
     cairo_set_line_width(cr, 1);

@@ -1,0 +1,442 @@
+#include "engine/core/SmartPtr.h"
+#include "engine/framework/Application.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/math/Region.h"
+#include "engine/sprite/Button.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogScrapbook.h"
+#include "source/scenes/Keepsake.h"
+#include "source/scenes/KeepsakeContainer.h"
+#include "source/scenes/SceneAttic.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneTransitionTitle.h"
+#include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5Player.h"
+#include "tests/io/PictureFiles.h"
+#include "tests/main/GameJourney.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace GameTest;
+using Varnel5::DialogScrapbook;
+using Varnel5::Keepsake;
+using Varnel5::SceneAttic;
+
+namespace {
+
+/// The story played through the real game from the main menu: the attic and the scrapbook.
+using AtticEndToEndDisplay = GameEndToEndDisplay;
+
+/// Round 1 of the first location: the first slot of the first container.
+constexpr int FIRST_LOCATION = 1;
+constexpr int FIRST_ROUND = 1;
+constexpr int FIRST_SLOT = 0;
+/// Every request served: the gold star's frame.
+int const GOLD_FRAME = DialogScrapbook::StarFrame(Varnel5::Varnel5Player::MAX_ROUND_SCORE);
+/// A page's objects and the console buttons fade in; they count as shown from here.
+constexpr float SHOWN_ALPHA = 0.99f;
+/// What the game tells of every start: where its data is and, on a machine without a sound
+/// card, that it runs silent.
+constexpr char STARTUP_WORK_PATH[] = "Selected working directory:";
+constexpr char STARTUP_NO_SOUND[] = "No audio device opens";
+/// What a player can't make out is no cover.
+constexpr float SEEN_ALPHA = 0.1f;
+
+std::string Text(char const* key)
+{
+    return Orv2::BasicProperties::GetString(key);
+}
+
+SceneAttic* CurrentAttic()
+{
+    return Orv2::CheckCast<SceneAttic>(CurrentScene());
+}
+
+/// The attic on screen, its fade over and no box in front of it: it takes a player's clicks.
+bool AtticTakesInput()
+{
+    SceneAttic const* const attic = CurrentAttic();
+    return attic && TakesInput(attic) && !TopBox();
+}
+
+bool Shown(Orv2::Sprite const* sprite)
+{
+    return sprite && sprite->IsVisible() && sprite->GetColor().GetAlpha() >= SHOWN_ALPHA;
+}
+
+bool Usable(Orv2::Button const* button)
+{
+    return Shown(button) && button->IsEnabled();
+}
+
+/// Whether a sprite the player sees is drawn over the point in front of the node: one after
+/// it, or after one of its ancestors within the scene, that holds the point.
+bool Covered(Orv2::GameNode* node, float x, float y, Orv2::GameNode const* riding)
+{
+    for (Orv2::GameNode* n = node; n && n->GetParent() && !Orv2::CheckCast<Scene>(n); n = n->GetParent()) {
+        for (Orv2::GameNode* above = n->GetNextSibling(); above; above = above->GetNextSibling()) {
+            auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(above);
+            if (sprite && sprite != riding && sprite->IsVisible() && sprite->GetColor().GetAlpha() > SEEN_ALPHA &&
+                sprite->IsInside(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+/// Presses the sprite where a player would: in the middle of the points that its shape and
+/// hit mask take and that nothing seen covers, apart from what rides on the cursor. Fails
+/// the test when there is no such point.
+bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
+{
+    EXPECT_NE(sprite, nullptr);
+    if (!sprite)
+        return false;
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    std::vector<Orv2::Point_t<int>> points;
+    for (int y = std::max(0, static_cast<int>(area.minY)); y < std::min(SCREEN_HEIGHT, static_cast<int>(area.maxY));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
+             ++x) {
+            float const fx = static_cast<float>(x);
+            float const fy = static_cast<float>(y);
+            if (sprite->IsInside(fx, fy) && !Covered(sprite, fx, fy, riding))
+                points.emplace_back(x, y);
+        }
+    }
+    EXPECT_FALSE(points.empty()) << sprite->GetName() << " can't be pressed";
+    if (points.empty())
+        return false;
+    ClickAt(points[points.size() / 2].x, points[points.size() / 2].y);
+    return true;
+}
+
+/// The picture of the game's window, kept beside the test's other temporary files for a look.
+void KeepScreen(std::string const& name)
+{
+    PictureFiles::Bytes const file = PictureFiles::EncodePng(
+        PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, ReadScreen()));
+    std::ofstream(::testing::TempDir() + "attic-run-" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+/// The message of the box on top, once it takes input.
+std::string TopBoxMessage()
+{
+    Orv2::Dialog* const box = TopBox();
+    auto const* const message =
+        box && TakesInput(box) ? Orv2::CheckCast<Orv2::Label>(box->GetChild("MESSAGE", true)) : nullptr;
+    return message ? message->GetText() : std::string();
+}
+
+/// Closes the attic's tutorial box as a player would, once it is on screen: the one with the
+/// message of that key, or any other, which then fails the test.
+bool CloseTutorial(char const* message)
+{
+    if (!CurrentAttic() || TopBoxHeader() != Text(SceneAttic::TEXT_HOW_TO_PLAY_HEADER))
+        return false;
+    // A label turns the texts' escaped line breaks into breaks.
+    std::string expected = Text(message);
+    for (std::size_t at = expected.find("\\n"); at != std::string::npos; at = expected.find("\\n", at + 1))
+        expected.replace(at, 2, "\n");
+    EXPECT_EQ(TopBoxMessage(), expected);
+    return ClickChild(TopBox(), "BUTTON_CENTER");
+}
+
+/// The middle of the sprite on the screen.
+Orv2::Point_t<float> Middle(Orv2::Sprite const* sprite)
+{
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    return {(area.minX + area.maxX) / 2, (area.minY + area.maxY) / 2};
+}
+
+/// The node is drawn: the screen differs without it.
+bool IsDrawn(Orv2::GameNode* node)
+{
+    Drawn const drawn = DrawnBy(node);
+    return drawn.with != drawn.without;
+}
+
+DialogScrapbook* CurrentBook()
+{
+    SceneAttic const* const attic = CurrentAttic();
+    return attic ? Orv2::CheckCast<DialogScrapbook>(attic->GetScrapbook()) : nullptr;
+}
+
+/// The book on screen, taking input, on that page, its page turn and close button's delay over,
+/// its title and the special items' counters faded in.
+bool BookShows(unsigned int page)
+{
+    DialogScrapbook* const book = CurrentBook();
+    if (!book || !TakesInput(book) || DialogScrapbook::g_CurrentScrapbookPage != page ||
+        !Usable(book->GetCloseButton()) || (book->GetPageFlip() && book->GetPageFlip()->IsVisible()) ||
+        !Shown(book->GetTitle()))
+        return false;
+    for (int kind = DialogScrapbook::KIND_HINT; kind < DialogScrapbook::NUM_SPECIAL_KINDS; ++kind) {
+        auto const special = static_cast<DialogScrapbook::eSpecialKind>(kind);
+        if (!Shown(book->GetCountLabel(special)) || !Shown(book->GetTotalLabel(special)))
+            return false;
+    }
+    return true;
+}
+
+/// The won round's keepsake and its gold star stand on the first location's page.
+bool FirstPageComplete(DialogScrapbook* book)
+{
+    Keepsake const* const keepsake = book->GetKeepsake(FIRST_ROUND);
+    Orv2::Sprite const* const star = book->GetStar(FIRST_ROUND);
+    return Shown(keepsake) && Shown(star);
+}
+
+} // namespace
+
+TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAndFindsTheKeepsakeInTheScrapbook)
+{
+    using Varnel5::SceneGame;
+    RoundPlayer player;
+    Orv2::Point_t<float> keepsakeEnd(-1.0f, -1.0f);
+    Orv2::Point_t<float> scrapbookMiddle(-1.0f, -1.0f);
+    bool keepsakeFlew = false;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const story = {
+        // A new player's way to the attic leads through the opening story pages, which are
+        // not built yet: the attic is entered as their last page will enter it.
+        {"the attic entered as the opening pages leave for it",
+         [] {
+             SceneManager* const manager = SceneManager::g_Instance;
+             Scene* const attic = manager->CreateScene(Varnel5::SCENE_ATTIC);
+             EXPECT_NE(attic, nullptr);
+             if (!attic)
+                 return true;
+             Orv2::ResourceManager::g_Instance->ClearLoadProgress();
+             Orv2::ResourceManager::g_Instance->WaitingFor(Varnel5::SECTION_SCENE_ATTIC);
+             manager->CreateSceneTransition(Varnel5::TRANSITION_DEFAULT);
+             manager->EnterScene(attic);
+             return true;
+         }},
+        {"the first container staged with the key on the cursor and the first tutorial",
+         [] {
+             SceneAttic const* const attic = CurrentAttic();
+             if (!attic || TopBoxHeader().empty())
+                 return false;
+             EXPECT_TRUE(attic->GetCursorKey() && attic->GetCursorKey()->IsVisible());
+             EXPECT_EQ(attic->GetContainerState(0), Varnel5::CONTAINER_CLOSED);
+             EXPECT_FALSE(attic->IsPlayAllowed());
+             return CloseTutorial(SceneAttic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER);
+         }},
+        {"a click with the key on the first container",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput())
+                 return false;
+             KeepScreen("first-visit");
+             return Press(attic->GetContainer(0), attic->GetCursorKey());
+         }},
+        {"the container opens and the keepsake tutorial follows",
+         [] {
+             SceneAttic const* const attic = CurrentAttic();
+             if (!attic || TopBoxHeader().empty())
+                 return false;
+             Varnel5::Varnel5Player const* const current = Varnel5::Varnel5Player::GetCurrent();
+             EXPECT_TRUE(current && current->IsContainerOpened(1));
+             EXPECT_FALSE(attic->GetCursorKey()->IsVisible());
+             EXPECT_EQ(attic->GetContainer(0)->GetCurrentFrame(), 1);
+             for (int a = 0; a < SceneAttic::NUM_SLOTS; ++a)
+                 EXPECT_TRUE(attic->GetKeepsake(a) && attic->GetKeepsake(a)->IsVisible()) << "slot " << a;
+             return CloseTutorial(SceneAttic::TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS);
+         }},
+        {"a click on Play for the first location's first round",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !attic->IsPlayAllowed() || !Usable(attic->GetPlayButton()))
+                 return false;
+             EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), Varnel5::g_LocationIdentifers[0]);
+             EXPECT_EQ(SceneAttic::g_SelectedLocationRoundNumber, FIRST_ROUND);
+             KeepScreen("attic-opened");
+             return Press(attic->GetPlayButton());
+         }},
+        {"the title card invites a click",
+         [] {
+             auto const* const card =
+                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
+             return card && card->GetClickLabel() && card->GetClickLabel()->IsVisible() && card->IsLoaded();
+         }},
+        {"a click on the card",
+         [] {
+             ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+             return true;
+         }},
+        {"the round's start box",
+         [] {
+             if (!CurrentRound() || !AnswerBox(Text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)))
+                 return false;
+             EXPECT_EQ(CurrentRound()->GetName(), Varnel5::g_LocationIdentifers[0]);
+             return true;
+         }},
+        {"every request served",
+         [&] {
+             SceneGame const* const round = CurrentRound();
+             if (!round)
+                 return false;
+             // A tutorial the round shows on the way is read and closed.
+             if (round->GetGoalsReached() < round->GetGoalCount() && TopBox() && TakesInput(TopBox())) {
+                 ClickChild(TopBox(), "BUTTON_CENTER");
+                 return false;
+             }
+             return player.Play();
+         }},
+        {"the round's end box leads back to the attic",
+         [] {
+             std::string const header = TopBoxHeader();
+             if (header == Text(SceneGame::TEXT_NEW_TROPHY_HEADER)) {
+                 ClickChild(TopBox(), "BUTTON_CENTER");
+                 return false;
+             }
+             return header == Text(SceneGame::TEXT_GOLD_HEADER) && ClickChild(TopBox(), "BUTTON_CENTER");
+         }},
+        {"the won keepsake leaves its slot for the scrapbook",
+         [] {
+             SceneAttic const* const attic = CurrentAttic();
+             Keepsake const* const flying = attic ? attic->GetFlyingKeepsake() : nullptr;
+             if (!flying || !flying->IsVisible())
+                 return false;
+             Orv2::Point_t<float> const start = Middle(flying);
+             EXPECT_EQ(flying->GetIndex(), FIRST_SLOT);
+             Orv2::Point_t<float> const slot = Middle(attic->GetBigButton(FIRST_SLOT));
+             EXPECT_LT(std::hypot(start.x - slot.x, start.y - slot.y), 2.0f)
+                 << "the keepsake does not start from its slot";
+             return true;
+         }},
+        {"the keepsake reaches the scrapbook button",
+         [&] {
+             SceneAttic const* const attic = CurrentAttic();
+             Keepsake const* const flying = attic ? attic->GetFlyingKeepsake() : nullptr;
+             if (!flying || flying->IsVisible())
+                 return false;
+             keepsakeFlew = true;
+             keepsakeEnd = Middle(flying);
+             scrapbookMiddle = Middle(attic->GetScrapbookButton());
+             return true;
+         }},
+        {"the scrapbook tutorial", [] { return CloseTutorial(SceneAttic::TEXT_HOW_TO_PLAY_SCRAPBOOK); }},
+        {"a click on the scrapbook button, the slot showing its star",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             Keepsake const* const star = attic->GetStar(FIRST_SLOT);
+             EXPECT_TRUE(star && star->IsVisible());
+             EXPECT_EQ(star ? star->GetCurrentFrame() : -1, GOLD_FRAME);
+             EXPECT_FALSE(attic->GetKeepsake(FIRST_SLOT)->IsVisible());
+             KeepScreen("attic");
+             return Press(attic->GetScrapbookButton());
+         }},
+        {"the scrapbook open on the first location's page with the keepsake and its star",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                 return false;
+             EXPECT_TRUE(CurrentAttic()->IsScrapbookShown());
+             EXPECT_EQ(book->GetStar(FIRST_ROUND)->GetCurrentFrame(), GOLD_FRAME);
+             EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn";
+             EXPECT_TRUE(IsDrawn(book->GetStar(FIRST_ROUND))) << "the star is not drawn";
+             for (int kind = DialogScrapbook::KIND_HINT; kind < DialogScrapbook::NUM_SPECIAL_KINDS; ++kind) {
+                 auto const special = static_cast<DialogScrapbook::eSpecialKind>(kind);
+                 EXPECT_TRUE(IsDrawn(book->GetCountLabel(special))) << "counter " << kind << " is not drawn";
+                 EXPECT_TRUE(IsDrawn(book->GetTotalLabel(special))) << "total " << kind << " is not drawn";
+             }
+             KeepScreen("scrapbook");
+             return Press(book->GetTab(DialogScrapbook::APPENDIX_PAGE, false));
+         }},
+        {"the appendix",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(DialogScrapbook::APPENDIX_PAGE) || !Shown(book->GetAppendixTitle(0)))
+                 return false;
+             EXPECT_FALSE(book->GetKeepsake(FIRST_ROUND)->IsVisible());
+             EXPECT_TRUE(IsDrawn(book->GetAppendixTitle(0))) << "the appendix's title is not drawn";
+             KeepScreen("scrapbook-appendix");
+             return Press(book->GetTab(FIRST_LOCATION, true));
+         }},
+        {"back on the first location's page",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                 return false;
+             EXPECT_FALSE(book->GetAppendixTitle(0)->IsVisible());
+             return Press(book->GetCloseButton());
+         }},
+        {"the scrapbook closed, the attic's console back",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || attic->IsScrapbookShown() || !Usable(attic->GetScrapbookButton()) ||
+                 !Usable(attic->GetPlayButton()))
+                 return false;
+             EXPECT_FALSE(attic->GetDim()->IsVisible());
+             return Press(FindSprite(attic, SceneAttic::BUTTON_MM));
+         }},
+        {"the main menu takes input",
+         [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }},
+        // The story has begun: the menu's button now leads straight to the attic.
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the attic offers the second slot's round, without a tutorial",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!attic || !TakesInput(attic))
+                 return false;
+             EXPECT_EQ(TopBox(), nullptr);
+             EXPECT_EQ(attic->GetContainerState(0), Varnel5::CONTAINER_OPEN);
+             Orv2::UTF8String location;
+             int round = 0;
+             SceneAttic::ParseLocationNameAndLocationRoundNumber(attic->GetEntry(1, FIRST_SLOT + 2), location, round);
+             EXPECT_EQ(Varnel5::Varnel5Player::GetCurrent()->GetCurrentContainerRound(), FIRST_SLOT + 2);
+             EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), location.GetBytes());
+             EXPECT_EQ(SceneAttic::g_SelectedLocationRoundNumber, round);
+             EXPECT_FALSE(attic->GetFlyingKeepsake() && attic->GetFlyingKeepsake()->IsVisible());
+             return Press(FindSprite(attic, SceneAttic::BUTTON_MM));
+         }},
+        {"the main menu again",
+         [] {
+             if (!IsCurrent(Varnel5::SCENE_SELECTION) || !TakesInput(CurrentScene()))
+                 return false;
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), story.begin(), story.end());
+    Play(std::move(stages));
+
+    // A script error, a missing picture or a wait cut short would have been told here.
+    std::istringstream told(g_Debug);
+    for (std::string line; std::getline(told, line);) {
+        bool const startUp = line.rfind(STARTUP_WORK_PATH, 0) == 0 || line.rfind(STARTUP_NO_SOUND, 0) == 0;
+        EXPECT_TRUE(startUp || line.empty()) << "the game told: " << line;
+    }
+    EXPECT_GT(player.Clicks(), 0);
+    EXPECT_TRUE(keepsakeFlew);
+    EXPECT_LT(std::hypot(keepsakeEnd.x - scrapbookMiddle.x, keepsakeEnd.y - scrapbookMiddle.y), 3.0f)
+        << "the keepsake ends at (" << keepsakeEnd.x << ", " << keepsakeEnd.y << "), the scrapbook button's middle is ("
+        << scrapbookMiddle.x << ", " << scrapbookMiddle.y << ")";
+
+    Application::g_GameID = GameTest::GAME_ID;
+    Orv2::SmartPtr<Orv2::PlayerManager> const players(new Orv2::PlayerManager(true, std::string()));
+    players->LoadFromDisk();
+    auto const* const saved = Orv2::CheckCast<Varnel5::Varnel5Player>(players->GetPlayer(PLAYER_NAME));
+    ASSERT_NE(saved, nullptr) << g_Debug;
+    EXPECT_EQ(saved->GetRoundScore(FIRST_LOCATION, FIRST_ROUND), Varnel5::Varnel5Player::MAX_ROUND_SCORE);
+    EXPECT_TRUE(saved->GameRoundHasBeenCompleted(FIRST_LOCATION, FIRST_ROUND));
+    EXPECT_TRUE(saved->HasStarBeenShown(FIRST_LOCATION, FIRST_ROUND));
+    EXPECT_TRUE(saved->IsContainerOpened(1));
+    EXPECT_FALSE(saved->GameRoundHasBeenCompleted(FIRST_LOCATION, FIRST_ROUND + 1));
+}
