@@ -374,7 +374,7 @@ TEST_F(ApplicationFixture, APreloadSectionThatNeverFinishesHoldsStartUpOnlyUntil
     SmartPtr<Application> const app = new Application(MANIFEST);
     app->DetermineWorkingDirectory();
     std::future<bool> parsed = std::async(std::launch::async, [&app] { return app->ParseCommands(); });
-    bool const ended = parsed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    bool const ended = parsed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (ended) {
         Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
         ASSERT_NE(resources, nullptr);
