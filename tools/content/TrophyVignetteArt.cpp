@@ -245,24 +245,43 @@ void Trunk(cairo_t* cr, double cx, double base, bool open)
 {
     double const w = 300;
     double const h = 150;
-    Box(cr, cx - w / 2, base - h, w, h, {0.40, 0.24, 0.14}, !open);
-    for (double const x : {cx - w / 2 + 40, cx + w / 2 - 52})
-        Rect(cr, x, base - h, 12, h, BRASS);
+    double const top = base - h;
     if (open) {
-        cairo_move_to(cr, cx - w / 2, base - h);
-        cairo_line_to(cr, cx - w / 2 + 20, base - h - 110);
-        cairo_line_to(cr, cx + w / 2 - 20, base - h - 110);
-        cairo_line_to(cr, cx + w / 2, base - h);
+        // The lid stands open behind the trunk, its inside towards us.
+        cairo_move_to(cr, cx - w / 2 + 6, top);
+        cairo_line_to(cr, cx - w / 2 + 26, top - 120);
+        cairo_line_to(cr, cx + w / 2 - 26, top - 120);
+        cairo_line_to(cr, cx + w / 2 - 6, top);
         cairo_close_path(cr);
-        Source(cr, {0.30, 0.17, 0.10});
-        cairo_fill(cr);
-        Book(cr, cx, base - h - 10, 120, 50, false);
-        cairo_pattern_t* const shine = cairo_pattern_create_radial(cx, base - h, 10, cx, base - h, 200);
-        cairo_pattern_add_color_stop_rgba(shine, 0, 1.0, 0.95, 0.7, 0.7);
+        Source(cr, {0.52, 0.32, 0.18});
+        cairo_fill_preserve(cr);
+        Source(cr, DARK_WOOD);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_pattern_t* const shine = cairo_pattern_create_radial(cx, top, 10, cx, top, 220);
+        cairo_pattern_add_color_stop_rgba(shine, 0, 1.0, 0.95, 0.7, 0.75);
         cairo_pattern_add_color_stop_rgba(shine, 1, 1.0, 0.95, 0.7, 0.0);
         cairo_set_source(cr, shine);
         cairo_paint(cr);
         cairo_pattern_destroy(shine);
+    }
+    Box(cr, cx - w / 2, top, w, h, {0.40, 0.24, 0.14}, !open);
+    for (double const x : {cx - w / 2 + 40, cx + w / 2 - 52})
+        Rect(cr, x, top, 12, h, BRASS);
+    if (open) {
+        Rect(cr, cx - w / 2 + 8, top, w - 16, 14, {0.16, 0.09, 0.05});
+        // The scrapbook rising out of it: red cloth, a gold title band and page edges.
+        cairo_save(cr);
+        cairo_translate(cr, cx, top - 20);
+        cairo_rotate(cr, -0.12);
+        Rect(cr, -70, -45, 140, 90, PAPER);
+        Rect(cr, -76, -52, 140, 94, {0.58, 0.14, 0.12});
+        Rect(cr, -60, -22, 108, 16, BRASS);
+        Source(cr, DARK_WOOD);
+        cairo_set_line_width(cr, 2.5);
+        cairo_rectangle(cr, -76, -52, 140, 94);
+        cairo_stroke(cr);
+        cairo_restore(cr);
     }
 }
 
@@ -299,12 +318,29 @@ void Motif(cairo_t* cr, std::string const& motif, double w)
 {
     if (motif == "letter") {
         Rect(cr, 0, 0, w, 470, {0.45, 0.28, 0.16});
+        // A window on the street, and the table the letter lies on under a lamp.
+        Rect(cr, 90, 60, 200, 220, DARK_WOOD);
+        Rect(cr, 102, 72, 176, 196, SKY);
+        Rect(cr, 186, 72, 8, 196, DARK_WOOD);
+        Rect(cr, 102, 166, 176, 8, DARK_WOOD);
         Rect(cr, 0, 330, w, 140, Shade(WOOD, -0.1));
-        Envelope(cr, 250, 190, 300, 180);
-        Rect(cr, 560, 120, 80, 210, {0.20, 0.30, 0.24});
-        cairo_arc(cr, 600, 110, 30, 0, 2 * PI);
-        Source(cr, {1.0, 0.9, 0.6}, 0.8);
+        Rect(cr, 0, 330, w, 8, Shade(WOOD, 0.25));
+        Envelope(cr, 250, 220, 300, 160);
+        Rect(cr, 600, 316, 70, 16, DARK_WOOD);
+        Rect(cr, 630, 200, 10, 118, BRASS);
+        cairo_move_to(cr, 590, 206);
+        cairo_line_to(cr, 680, 206);
+        cairo_line_to(cr, 660, 140);
+        cairo_line_to(cr, 610, 140);
+        cairo_close_path(cr);
+        Source(cr, {0.86, 0.52, 0.30});
         cairo_fill(cr);
+        cairo_pattern_t* const lamp = cairo_pattern_create_radial(635, 220, 10, 635, 260, 260);
+        cairo_pattern_add_color_stop_rgba(lamp, 0, 1.0, 0.9, 0.6, 0.45);
+        cairo_pattern_add_color_stop_rgba(lamp, 1, 1.0, 0.9, 0.6, 0.0);
+        cairo_set_source(cr, lamp);
+        cairo_paint(cr);
+        cairo_pattern_destroy(lamp);
     } else if (motif == "attic" || motif == "window") {
         bool const lit = motif == "window";
         AtticRoom(cr, w, 470, lit ? 1.0 : 0.0);
@@ -326,6 +362,23 @@ void Motif(cairo_t* cr, std::string const& motif, double w)
     } else {
         Rect(cr, 0, 0, w, 470, {0.40, 0.26, 0.16});
         Book(cr, w / 2, 240, 560, 320, true);
+        // The left page's photographs and keepsakes; the right page waits for more.
+        Rgb const tints[] = {{0.55, 0.62, 0.70}, {0.72, 0.58, 0.40}, {0.52, 0.64, 0.46}};
+        for (int i = 0; i < 3; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 210 + (i % 2) * 110, 150 + i * 90);
+            cairo_rotate(cr, (i % 2 ? 0.08 : -0.06));
+            Rect(cr, -46, -36, 92, 72, {1.0, 1.0, 0.98});
+            Rect(cr, -40, -30, 80, 52, tints[i]);
+            cairo_arc(cr, -12, -8, 10, 0, 2 * PI);
+            Source(cr, SKY);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        Source(cr, SEPIA, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_rectangle(cr, 450, 120, 180, 130);
+        cairo_stroke(cr);
     }
 }
 
