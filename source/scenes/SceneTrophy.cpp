@@ -60,16 +60,25 @@ void Fade(Orv2::GameNode* node, float from, float to, int ms)
         node->AddModifier(new Orv2::ModifierAlpha(from, to, ms), true);
 }
 
-void LeaveFor(char const* sceneName, char const* section)
+/// Enters the scene made from the description through the default transition. By name, the
+/// scene is the first managed one of that name: the main menu's waiting scene.
+void LeaveFor(char const* sceneName, char const* section, bool byName)
 {
     Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
     if (!manager)
         return;
-    manager->CreateScene(sceneName, std::string());
+    Orv2::Scene* const scene = manager->CreateScene(sceneName, std::string());
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
         resources->WaitingFor(section);
+    if (!scene) {
+        Report(std::string("no scene \"") + sceneName + "\" to go back to");
+        return;
+    }
     manager->CreateSceneTransition(TRANSITION_DEFAULT);
-    manager->EnterScene(sceneName);
+    if (byName)
+        manager->EnterScene(sceneName);
+    else
+        manager->EnterScene(scene);
 }
 
 } // namespace
@@ -279,9 +288,9 @@ bool SceneTrophy::OnMouseLeftDown(Orv2::MouseMessageData const&)
 void SceneTrophy::HandleCommand(std::string const& command, Orv2::BaseObject*)
 {
     if (command == COMMAND_MAIN_MENU)
-        LeaveFor(SCENE_SELECTION, SECTION_SCENE_SELECTION);
+        LeaveFor(SCENE_SELECTION, SECTION_SCENE_SELECTION, true);
     else if (command == COMMAND_ATTIC)
-        LeaveFor(SCENE_ATTIC, SECTION_SCENE_ATTIC);
+        LeaveFor(SCENE_ATTIC, SECTION_SCENE_ATTIC, false);
 }
 
 void SceneTrophy::Tick(int) {}

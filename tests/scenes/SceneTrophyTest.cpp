@@ -49,6 +49,7 @@ TEST_F(SceneTrophyTest, NewTrophiesAreRevealedOneEvery900Ms)
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.revealAt.size() << " new trophies");
         Varnel5Player* const player = PlayerWith(c.gotten, c.seen);
+        int const playsBefore = Plays(SceneTrophy::SOUND_GET_TROPHY);
         SceneTrophy* const room = EnterRoom();
         ASSERT_NE(room, nullptr);
         // Every trophy earned is marked seen on entry, before any shows.
@@ -72,6 +73,7 @@ TEST_F(SceneTrophyTest, NewTrophiesAreRevealedOneEvery900Ms)
         // To a frame for each link of the chain: a modifier that follows another starts in the
         // frame its predecessor ends.
         int const slack = static_cast<int>(c.revealAt.size() + 1) * step;
+        EXPECT_EQ(Plays(SceneTrophy::SOUND_GET_TROPHY) - playsBefore, static_cast<int>(c.revealAt.size()));
         EXPECT_NEAR(doneAt, c.doneAt, slack);
         for (auto const& [t, at] : c.revealAt) {
             ASSERT_EQ(seenAt.count(t), 1u) << t;
