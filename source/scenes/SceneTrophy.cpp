@@ -182,8 +182,7 @@ void SceneTrophy::BuildUpScene()
     }
     if (auto* const name = Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_PLAYER_NAME, true)))
         name->SetText(player ? player->GetName().GetBytes() : std::string());
-    for (Orv2::Sprite* const sprite : {static_cast<Orv2::Sprite*>(m_DescriptionLabel), static_cast<Orv2::Sprite*>(m_TitleLabel),
-                                       static_cast<Orv2::Sprite*>(m_DismissLabel), m_Backdrop.Get()})
+    for (Orv2::Sprite* const sprite : ZoomParts())
         ShowAt(sprite, 0.0f);
 }
 
@@ -203,7 +202,8 @@ void SceneTrophy::OnEnter()
             continue;
         player->SetTrophySeen(trophy);
         parent = Orv2::AnimTree::LinkNodeUnder(parent, new Orv2::ModifierDelay(REVEAL_STEP_MS));
-        Orv2::AnimTree::LinkNodeUnder(parent, new Orv2::ModifierSound(SOUND_GET_TROPHY, SECTION_SOUND_GET_TROPHY, true));
+        Orv2::AnimTree::LinkNodeUnder(parent,
+                                      new Orv2::ModifierSound(SOUND_GET_TROPHY, SECTION_SOUND_GET_TROPHY, true));
         if (SpriteTrophy* const sprite = GetTrophy(i)) {
             Orv2::AnimTree::LinkNodeUnder(
                 parent, new Orv2::ModifierScale(REVEAL_START_SCALE, SpriteTrophy::SHELF_SCALE, REVEAL_FADE_MS, false),
@@ -243,11 +243,15 @@ void SceneTrophy::MouseOverChanged(int trophy, bool over)
     Fade(GetRolloverLabel(trophy), over ? 0.0f : 1.0f, over ? 1.0f : 0.0f, ROLLOVER_MS);
 }
 
+std::array<Orv2::Sprite*, 4> SceneTrophy::ZoomParts() const
+{
+    return {m_DescriptionLabel.Get(), m_TitleLabel.Get(), m_DismissLabel.Get(), m_Backdrop.Get()};
+}
+
 void SceneTrophy::FadeZoomTexts(float from, float to)
 {
-    for (Orv2::GameNode* const node : {static_cast<Orv2::GameNode*>(m_DescriptionLabel), static_cast<Orv2::GameNode*>(m_TitleLabel),
-                                       static_cast<Orv2::GameNode*>(m_DismissLabel), static_cast<Orv2::GameNode*>(m_Backdrop)})
-        Fade(node, from, to, ZOOM_FADE_MS);
+    for (Orv2::Sprite* const sprite : ZoomParts())
+        Fade(sprite, from, to, ZOOM_FADE_MS);
 }
 
 void SceneTrophy::ClickOnTrophy(int trophy)

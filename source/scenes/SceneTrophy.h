@@ -6,6 +6,7 @@
 #include "source/scenes/SceneVarnel5.h"
 #include "source/utils/GameConstants.h"
 
+#include <array>
 #include <string>
 
 namespace Orv2 {
@@ -111,6 +112,8 @@ public:
 
 private:
     void BuildBackdrop();
+    /// The texts and the backdrop shown with an enlarged trophy.
+    std::array<Orv2::Sprite*, 4> ZoomParts() const;
     void FadeZoomTexts(float from, float to);
 
     Orv2::OrvVector<Orv2::SmartPtr<SpriteTrophy>> m_Trophies;

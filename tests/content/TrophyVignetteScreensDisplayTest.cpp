@@ -160,10 +160,12 @@ TEST_F(TrophyVignetteScreensDisplay, EveryStoryPageShowsWithItsContinueButton)
     for (int type = SceneVignette::END_GAME_OPENING_1; type <= SceneVignette::END_GAME_CLOSING_4; ++type) {
         SceneVignette::Page const* const page = SceneVignette::PageOf(type);
         SmartPtr<Orv2::Sprite> const root(new Orv2::Sprite(0.0f, 0.0f, nullptr));
-        SmartPtr<Orv2::Sprite> const picture(new Orv2::Sprite(0.0f, 0.0f, manager->GetImage(page->image, Varnel5::SECTION_SCENE_VIGNETTE)));
+        SmartPtr<Orv2::Sprite> const picture(
+            new Orv2::Sprite(0.0f, 0.0f, manager->GetImage(page->image, Varnel5::SECTION_SCENE_VIGNETTE)));
         ASSERT_NE(picture->GetImage(), nullptr) << page->image;
         root->AddChild(picture);
-        root->AddChild(SmartPtr<Orv2::Sprite>(new Orv2::Sprite(SceneVignette::CONTINUE_X, SceneVignette::CONTINUE_Y, button)));
+        root->AddChild(
+            SmartPtr<Orv2::Sprite>(new Orv2::Sprite(SceneVignette::CONTINUE_X, SceneVignette::CONTINUE_Y, button)));
         std::vector<unsigned int> const shown = Draw(root);
         if (!previous.empty())
             EXPECT_GT(Changed(previous, shown), 800 * 200) << page->image << " looks like the page before";
