@@ -1,13 +1,14 @@
 #pragma once
 
-#include "engine/io/ResourceImage.h"
-#include "engine/io/ResourceManager.h"
-#include "engine/io/ResourceSection.h"
-#include "engine/io/ResourceSound.h"
 #include "engine/framework/MessageData.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/SceneTransition.h"
 #include "engine/io/DataManager.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceImage.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/io/ResourceSound.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
