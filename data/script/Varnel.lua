@@ -76,3 +76,17 @@ function animateProjectionLight(scene)
         { alpha = 0.7, style = "easeInOut", duration = 1900 },
     })
 end
+
+-- The story's pages: a new page fades in over the one before it, and its continue button
+-- follows once the page can be read. The scene has set both invisible and waits for nothing.
+function fadeInVignette(page, button)
+    if page ~= nil then
+        page:beginAnimation()
+        page:addSequentialAnimation(0, { alpha = 1.0, style = "easeInOut", duration = 1200 })
+    end
+    if button ~= nil then
+        button:beginAnimation()
+        button:addSequentialAnimation(0, { delay = 900 })
+        button:addSequentialAnimation(0, { alpha = 1.0, duration = 400 })
+    end
+end

@@ -29,7 +29,10 @@
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneSplash.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/scenes/SceneTrophy.h"
 #include "source/scenes/SceneVarnel5.h"
+#include "source/scenes/SceneVignette.h"
+#include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
@@ -80,6 +83,9 @@ void RegisterFactoryTypes()
         {"Keepsake", &Keepsake::OnData},
         {"DialogScrapbook", &DialogScrapbook::OnData},
         {"OneFrameButton", &Orv2::OneFrameButton::OnData},
+        {"SceneTrophy", &SceneTrophy::OnData},
+        {"SpriteTrophy", &SpriteTrophy::OnData},
+        {"SceneVignette", &SceneVignette::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

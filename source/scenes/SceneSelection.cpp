@@ -15,6 +15,7 @@
 #include "engine/sound/SoundStream.h"
 #include "engine/sprite/Label.h"
 #include "source/main/Varnel5Main.h"
+#include "source/scenes/SceneTrophy.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
@@ -41,10 +42,8 @@ char const TEXT_WELCOME[] = "CTEXT_WELCOME";
 char const COMMAND_REMOVE_PLAYER_YES[] = "REMOVE_PLAYER_YES";
 
 char const SCENE_BLITZ[] = "SCENE_BLITZ";
-char const SCENE_TROPHY[] = "SCENE_TROPHY";
 char const SECTION_PRELOADING[] = "preloading";
 char const SECTION_BLITZ[] = "blitz";
-char const SECTION_SCENE_TROPHY[] = "scenetrophy";
 
 char const SOUND_PROJECTOR[] = "Music_Projector_Loop";
 char const STREAM_MENU[] = "Attic_Gramophone";
@@ -253,12 +252,16 @@ void SceneSelection::OnSettingsClick(Orv2::BaseObject* target, Orv2::BaseObject*
 
 void SceneSelection::OnButtonTrophyClick(Orv2::BaseObject*, Orv2::BaseObject*)
 {
-    if (!IsDescribed(&Orv2::DataManager::GetScenes, SCENE_TROPHY))
+    if (!IsDescribed(&Orv2::DataManager::GetScenes, SceneTrophy::SCENE_TROPHY))
         return;
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
-        resources->WaitingFor(SECTION_SCENE_TROPHY);
-    if (Orv2::Scene* const trophies = CreateRouteScene(SCENE_TROPHY))
-        EnterThroughDefaultTransition(trophies);
+        resources->WaitingFor(SceneTrophy::SECTION_SCENE_TROPHY);
+    Orv2::Scene* const trophies = CreateRouteScene(SceneTrophy::SCENE_TROPHY);
+    if (!trophies)
+        return;
+    if (auto* const room = Orv2::CheckCast<SceneTrophy>(trophies))
+        room->SetOpenedFromMainMenu(true);
+    EnterThroughDefaultTransition(trophies);
 }
 
 void SceneSelection::OnStartBlitz(Orv2::BaseObject*, Orv2::BaseObject*)

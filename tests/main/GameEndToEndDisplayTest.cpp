@@ -160,15 +160,16 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
     const struct {
         char const* button;
         char const* target;
+        // The target scene's button back to the main menu; null for a target that keeps the menu.
+        char const* back;
     } routes[] = {
-        {"BUTTON_CHANGENAME", Varnel5::DIALOG_PLAYERSELECT},
-        {"BUTTON_HOWTOPLAY", Varnel5::DIALOG_HELP},
-        {"BUTTON_SETTINGS", Varnel5::DIALOG_SETTINGS},
-        {"BUTTON_TROPHY", "SCENE_TROPHY"},
-        // The new player has not begun the story: the opening pages come first.
-        {"BUTTON_ATTIC", Varnel5::SCENE_VIGNETTE},
-        // Last: the blitz menu is there, and the game leaves the main menu for it.
-        {"BUTTON_BLITZ", "SCENE_BLITZ"},
+        {"BUTTON_CHANGENAME", Varnel5::DIALOG_PLAYERSELECT, nullptr},
+        {"BUTTON_HOWTOPLAY", Varnel5::DIALOG_HELP, nullptr},
+        {"BUTTON_SETTINGS", Varnel5::DIALOG_SETTINGS, nullptr},
+        {"BUTTON_TROPHY", "SCENE_TROPHY", "BUTTON_MAINMENU"},
+        {"BUTTON_BLITZ", "SCENE_BLITZ", "BUTTON_BLITZ_MAINMENU"},
+        // Last: the new player has not begun the story, and the opening pages come first.
+        {"BUTTON_ATTIC", Varnel5::SCENE_VIGNETTE, nullptr},
     };
     std::string greeting;
     double greetingContrast = 0.0;
@@ -204,6 +205,23 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                           }});
         stages.push_back({std::string(route.button) + " reaches " + route.target,
                           [&target] { return target.Reached(); }});
+        if (!route.back)
+            continue;
+        stages.push_back({std::string("back from ") + route.target, [&route] {
+                              if (!IsCurrent(route.target))
+                                  return false;
+                              // A first visit's tutorial box is closed first.
+                              if (!CurrentScene()->GetDialogs().empty()) {
+                                  Orv2::Dialog* const box = CurrentScene()->GetDialogs().back();
+                                  if (TakesInput(box))
+                                      ClickChild(box, "BUTTON_CENTER");
+                                  return false;
+                              }
+                              return TakesInput(CurrentScene()) && ClickChild(CurrentScene(), route.back);
+                          }});
+        stages.push_back({"the menu again", [] {
+                              return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene());
+                          }});
     }
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
@@ -211,8 +229,10 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                       }});
     Play(std::move(stages));
 
-    EXPECT_EQ(m_Journey->Scenes(), (std::vector<std::string>{Varnel5::SCENE_SPLASH, Varnel5::SCENE_LOAD,
-                                                              Varnel5::SCENE_SELECTION, "SCENE_BLITZ"}));
+    EXPECT_EQ(m_Journey->Scenes(),
+              (std::vector<std::string>{Varnel5::SCENE_SPLASH, Varnel5::SCENE_LOAD, Varnel5::SCENE_SELECTION,
+                                        "SCENE_TROPHY", Varnel5::SCENE_SELECTION, "SCENE_BLITZ",
+                                        Varnel5::SCENE_SELECTION, Varnel5::SCENE_VIGNETTE}));
     EXPECT_TRUE(m_SplashDone) << "the splash left before its pictures were over";
     ASSERT_FALSE(m_Progress.empty());
     EXPECT_TRUE(std::is_sorted(m_Progress.begin(), m_Progress.end()));

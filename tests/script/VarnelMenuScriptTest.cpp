@@ -74,6 +74,9 @@ TEST_F(VarnelMenuScript, MenuFunctionsAnimateTheirSprites)
         {"throbStartButton(sprite('BUTTON_ATTIC'), menu)",
          "BUTTON_ATTIC:begin\nBUTTON_ATTIC:duration=450,scale=1.06,style=easeInOut\n"
          "BUTTON_ATTIC:duration=450,scale=1,style=easeInOut\nBUTTON_ATTIC:delay=1600\nBUTTON_ATTIC:call=function"},
+        {"fadeInVignette(sprite('PAGE'), sprite('CONTINUE'))",
+         "PAGE:begin\nPAGE:alpha=1,duration=1200,style=easeInOut\n"
+         "CONTINUE:begin\nCONTINUE:delay=900\nCONTINUE:alpha=1,duration=400"},
     };
     for (auto const& c : cases) {
         ASSERT_EQ(Run(c.call), "none") << c.call;
@@ -94,7 +97,8 @@ TEST_F(VarnelMenuScript, LoopsRunOnlyWhileTheMenuIsShown)
 TEST_F(VarnelMenuScript, MissingSpritesAreSkipped)
 {
     for (char const* call : {"moveReels(scene{})", "animateProjectorScreen(scene{})", "animateProjectionLight(scene{})",
-                             "throbStartButton(nil, menu)", "moveReels(nil)"}) {
+                             "throbStartButton(nil, menu)", "moveReels(nil)",
+                             "fadeInVignette(nil, nil)"}) {
         EXPECT_EQ(Run(call), "none") << call;
     }
     EXPECT_EQ(Run("return #log"), "0");

@@ -20,6 +20,7 @@
 #include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/StartScreens.h"
+#include "tools/content/TrophyVignetteArt.h"
 
 #if __has_include("tools/content/Catalogue.h")
 #include "tools/content/Catalogue.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;
+    ok = GenerateTrophyVignetteArt(context, resources, licences) && ok;
     // The attic's, the keepsakes' and the scrapbook's pictures need nothing of the locations,
     // which use neither the sections nor the licences: they are drawn while the rooms are.
     auto hub = std::async(std::launch::async, [&context, &resources, &licences] {

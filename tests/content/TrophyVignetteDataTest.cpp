@@ -1,0 +1,151 @@
+#include "tests/content/ManifestData.h"
+
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/DataManager.h"
+#include "engine/io/FileArchive.h"
+#include "engine/sprite/Button.h"
+#include "engine/sprite/Label.h"
+#include "source/scenes/SceneTrophy.h"
+#include "source/scenes/SceneVignette.h"
+#include "source/scenes/SpriteTrophy.h"
+#include "source/utils/GameConstants.h"
+
+#include <string>
+#include <vector>
+
+using Orv2::SmartPtr;
+using Varnel5::SceneTrophy;
+using Varnel5::SceneVignette;
+using Varnel5::SpriteTrophy;
+
+namespace {
+
+float const SCREEN_W = 800.0f, SCREEN_H = 600.0f;
+
+struct Box {
+    float left, top, right, bottom;
+    bool OnScreen() const { return left >= 0 && top >= 0 && right <= SCREEN_W && bottom <= SCREEN_H; }
+    bool Overlaps(Box const& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+class TrophyVignetteData : public ContentTest::ManifestData {
+protected:
+    /// Where a sprite's first frame lies on the screen at the sprite's scale, or at the given one.
+    static Box Placed(Orv2::Sprite const* sprite, float scaleX, float scaleY, float x, float y)
+    {
+        Orv2::ImageFrame const* const frame = sprite->GetImage() ? sprite->GetImage()->GetFrame(0) : nullptr;
+        float const w = frame ? static_cast<float>(frame->GetWidth()) : 0.0f;
+        float const h = frame ? static_cast<float>(frame->GetHeight()) : 0.0f;
+        float const ax = sprite->GetAnchorPointX() / (w > 0 ? w : 1.0f);
+        float const ay = sprite->GetAnchorPointY() / (h > 0 ? h : 1.0f);
+        return {x - ax * w * scaleX, y - ay * h * scaleY, x + (1 - ax) * w * scaleX, y + (1 - ay) * h * scaleY};
+    }
+    Orv2::Image* Image(char const* id, char const* section) const { return manager->GetImage(id, section); }
+};
+
+} // namespace
+
+TEST_F(TrophyVignetteData, TheTrophyRoomHoldsEveryChildItFinds)
+{
+    EXPECT_EQ(SceneType(SceneTrophy::SCENE_TROPHY), "SceneTrophy");
+    SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
+    ASSERT_NE(room, nullptr);
+    std::vector<Box> places;
+    for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
+        std::string const n = std::to_string(i);
+        auto* const trophy = Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + n, true));
+        ASSERT_NE(trophy, nullptr) << n;
+        EXPECT_EQ(trophy->GetIndex(), i);
+        ASSERT_NE(trophy->GetImage(), nullptr) << n << Diagnostics();
+        EXPECT_GE(trophy->GetHitMaskThreshold(), 0.0f) << n << ": trophies are hit by their opaque pixels";
+        EXPECT_FLOAT_EQ(trophy->GetScaleX(), SpriteTrophy::SHELF_SCALE) << n;
+        Box const place = Placed(trophy, SpriteTrophy::SHELF_SCALE, SpriteTrophy::SHELF_SCALE, trophy->GetX(),
+                                 trophy->GetY());
+        EXPECT_TRUE(place.OnScreen()) << n;
+        for (Box const& other : places)
+            EXPECT_FALSE(place.Overlaps(other)) << n;
+        places.push_back(place);
+        // Enlarged in the middle of the scene, it stays on the screen.
+        EXPECT_TRUE(Placed(trophy, SceneTrophy::s_TrophyXScales[i], 1.0f, SCREEN_W / 2,
+                           SCREEN_H / 2 - SpriteTrophy::GROWN_RAISE)
+                        .OnScreen())
+            << n;
+        auto* const hint = Orv2::CheckCast<Orv2::Label>(room->GetChild(SceneTrophy::LABEL_UNEARNED_ROLLOVER + n, true));
+        ASSERT_NE(hint, nullptr) << n;
+        EXPECT_NE(hint->GetFont(), nullptr) << n;
+        for (char const* prefix : {SceneTrophy::TEXT_TITLE_PREFIX, SceneTrophy::TEXT_DESCRIPTION_PREFIX})
+            EXPECT_FALSE(Orv2::BasicProperties::GetString(prefix + n).empty()) << prefix << n;
+    }
+    for (char const* name : {SceneTrophy::LABEL_TITLE, SceneTrophy::LABEL_DESCRIPTION, SceneTrophy::LABEL_DISMISS,
+                             SceneTrophy::LABEL_PLAYER_NAME}) {
+        auto* const label = Orv2::CheckCast<Orv2::Label>(room->GetChild(name, true));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_NE(label->GetFont(), nullptr) << name;
+    }
+    const struct {
+        char const* name;
+        char const* command;
+    } buttons[] = {{SceneTrophy::BUTTON_MAINMENU, SceneTrophy::COMMAND_MAIN_MENU},
+                   {SceneTrophy::BUTTON_ATTIC, SceneTrophy::COMMAND_ATTIC}};
+    for (auto const& b : buttons) {
+        auto* const button = Orv2::CheckCast<Orv2::Button>(room->GetChild(b.name, true));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->GetCommand(), b.command);
+        ASSERT_NE(button->GetImage(), nullptr) << b.name;
+        EXPECT_EQ(button->GetImage()->GetFrameCount(), 4) << b.name;
+        EXPECT_TRUE(Placed(button, 1, 1, button->GetX(), button->GetY()).OnScreen()) << b.name;
+    }
+    EXPECT_NE(manager->GetResource(SceneTrophy::SOUND_GET_TROPHY, SceneTrophy::SECTION_SOUND_GET_TROPHY), nullptr);
+    EXPECT_NE(manager->GetResource(SceneTrophy::STREAM_MENU, Varnel5::SECTION_MUSIC), nullptr);
+}
+
+TEST_F(TrophyVignetteData, TheTextsOfTheEnlargedTrophyLieClearOfIt)
+{
+    SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
+    ASSERT_NE(room, nullptr);
+    for (char const* name : {SceneTrophy::LABEL_TITLE, SceneTrophy::LABEL_DESCRIPTION, SceneTrophy::LABEL_DISMISS}) {
+        auto* const label = Orv2::CheckCast<Orv2::Label>(room->GetChild(name, true));
+        ASSERT_NE(label, nullptr) << name;
+        Box const text{label->GetLeft(), label->GetTop(), label->GetLeft() + label->GetWidth(),
+                       label->GetTop() + label->GetHeight()};
+        EXPECT_TRUE(text.OnScreen()) << name;
+        for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
+            auto* const trophy =
+                Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + std::to_string(i), true));
+            ASSERT_NE(trophy, nullptr);
+            Box const grown = Placed(trophy, SceneTrophy::s_TrophyXScales[i], 1.0f, SCREEN_W / 2,
+                                     SCREEN_H / 2 - SpriteTrophy::GROWN_RAISE);
+            EXPECT_FALSE(grown.Overlaps(text)) << name << " covers trophy " << i;
+        }
+    }
+}
+
+TEST_F(TrophyVignetteData, TheStoryHasItsPagesButtonAndReplayQuestion)
+{
+    EXPECT_EQ(SceneType(Varnel5::SCENE_VIGNETTE), "SceneVignette");
+    for (int type = SceneVignette::END_GAME_OPENING_1; type <= SceneVignette::END_GAME_CLOSING_4; ++type) {
+        SceneVignette::Page const* const page = SceneVignette::PageOf(type);
+        ASSERT_NE(page, nullptr) << type;
+        Orv2::Image* const image = Image(page->image, Varnel5::SECTION_SCENE_VIGNETTE);
+        ASSERT_NE(image, nullptr) << page->image << Diagnostics();
+        EXPECT_EQ(image->GetFrame(0)->GetWidth(), 800) << page->image;
+        EXPECT_EQ(image->GetFrame(0)->GetHeight(), 600) << page->image;
+    }
+    Orv2::Image* const button = Image(SceneVignette::IMAGE_CONTINUE, Varnel5::SECTION_SCENE_VIGNETTE);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetFrameCount(), 4);
+    EXPECT_LE(SceneVignette::CONTINUE_X + button->GetFrame(0)->GetWidth(), SCREEN_W);
+    EXPECT_LE(SceneVignette::CONTINUE_Y + button->GetFrame(0)->GetHeight(), SCREEN_H);
+    for (char const* id : {SceneVignette::IMAGE_BUTTON_MAIN_MENU, SceneVignette::IMAGE_BUTTON_ATTIC}) {
+        Orv2::Image* const image = Image(id, Orv2::SECTION_DEFAULT);
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->GetFrameCount(), 4) << id;
+    }
+    for (char const* key : {SceneVignette::TEXT_REPLAY_HEADER, SceneVignette::TEXT_REPLAY})
+        EXPECT_FALSE(Orv2::BasicProperties::GetString(key).empty()) << key;
+    Orv2::PropertyNode* const dialogs = Orv2::DataManager::g_Instance->GetDialogs();
+    ASSERT_TRUE(dialogs->HasProperty(SceneVignette::DIALOG_MEDIUM));
+    EXPECT_NE(manager->GetResource(SceneVignette::SOUND_BUTTON, Orv2::SECTION_DEFAULT), nullptr);
+}
