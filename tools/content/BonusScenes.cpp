@@ -157,16 +157,16 @@ class Scatter {
 public:
     explicit Scatter(Rng& rng) : m_Rng(rng) {}
     void Keep(Rect const& area) { m_Taken.push_back(area); }
-    /// Anywhere free; with `packed`, or when no free place turns up at random, the first free
-    /// place from the top left, so that many large pictures still find room.
-    bool Place(int w, int h, Rect& placed, bool packed = false)
+    /// Anywhere free, found at random; `packed`: the first free place from the top left, so
+    /// that many large pictures still find room.
+    bool Place(int w, int h, Rect& placed, bool packed)
     {
         for (int attempt = 0; !packed && attempt < RANDOM_ATTEMPTS; ++attempt) {
             if (Take({m_Rng.Int(EDGE, SCREEN_WIDTH - w - EDGE), m_Rng.Int(PLAY_TOP, SCREEN_HEIGHT - h - EDGE), w, h},
                      placed))
                 return true;
         }
-        for (int y = PLAY_TOP; y + h + EDGE <= SCREEN_HEIGHT; y += PACK_STEP) {
+        for (int y = PLAY_TOP; packed && y + h + EDGE <= SCREEN_HEIGHT; y += PACK_STEP) {
             for (int x = EDGE; x + w + EDGE <= SCREEN_WIDTH; x += PACK_STEP) {
                 if (Take({x, y, w, h}, placed))
                     return true;
@@ -176,7 +176,7 @@ public:
     }
 
 private:
-    static constexpr int RANDOM_ATTEMPTS = 5000, PACK_STEP = 2;
+    static constexpr int RANDOM_ATTEMPTS = 400, PACK_STEP = 2;
 
     bool Take(Rect const& candidate, Rect& placed)
     {
@@ -230,7 +230,12 @@ private:
         std::string name;
         std::string sheetId;
         Rect place;
+        /// Still to be strewn about the room.
+        bool loose;
     };
+
+    /// Layouts tried at random before the loose pictures are packed from the top left.
+    static constexpr int LAYOUTS = 100;
 
     std::string GetSection() const
     {
@@ -297,14 +302,34 @@ private:
     }
 
     /// A pair's half: its picture goes into the mode's sheet, its name into the texts.
-    void Half(std::string const& base, char half, Picture picture, Rect const& place)
+    void Half(std::string const& base, char half, Picture picture, Rect const& place, bool loose = false)
     {
         std::string const name = base + " " + half;
         std::string sheetId = LocationFileName(base) + "_" + half;
         std::replace(sheetId.begin(), sheetId.end(), ' ', '_');
         m_Pictures.push_back(std::make_unique<Picture>(std::move(picture)));
         m_Packer->Add(sheetId, *m_Pictures.back());
-        m_Items.push_back({name, sheetId, place});
+        m_Items.push_back({name, sheetId, {place.x, place.y, m_Pictures.back()->Width(), m_Pictures.back()->Height()},
+                           loose});
+    }
+
+    /// Strews the loose pictures about the room, clear of each other, of the prize and of
+    /// the area kept for the mode's board or cabinet.
+    bool LayOut(Rect const& keep)
+    {
+        for (int layout = 0; layout <= LAYOUTS; ++layout) {
+            Scatter scatter(m_Rng);
+            scatter.Keep({PRIZE_X, PRIZE_Y, PRIZE_W, PRIZE_H});
+            if (keep.w > 0)
+                scatter.Keep(keep);
+            bool const placed = std::all_of(m_Items.begin(), m_Items.end(), [&](Item& item) {
+                return !item.loose || scatter.Place(item.place.w, item.place.h, item.place, layout == LAYOUTS);
+            });
+            if (placed)
+                return true;
+        }
+        Fail("no room for the loose pictures");
+        return false;
     }
 
     bool Pocket(int mode, std::string const& what, Picture const& picture, int x, int y)
@@ -328,15 +353,6 @@ private:
         return emblem && Pocket(mode, PRIZE, Rosette(PRIZE_W, PRIZE_H, *emblem, MODE_COLOURS[mode]), PRIZE_X, PRIZE_Y);
     }
 
-    Scatter Scattered(Rect const& keep)
-    {
-        Scatter scatter(m_Rng);
-        scatter.Keep({PRIZE_X, PRIZE_Y, PRIZE_W, PRIZE_H});
-        if (keep.w > 0)
-            scatter.Keep(keep);
-        return scatter;
-    }
-
     bool MakeBuild()
     {
         std::vector<Picture const*> subjects;
@@ -353,50 +369,28 @@ private:
                     PICTURE_Y - FRAME))
             return false;
         Jigsaw const jigsaw(COLUMNS, ROWS, CELL_W, CELL_H, static_cast<unsigned>(m_Recipe.number));
-        Scatter scatter = Scattered({EASEL_X, EASEL_Y, EASEL_W, EASEL_H});
-        // Laid out side by side around the easel, in no order.
-        std::vector<int> cells(static_cast<std::size_t>(COLUMNS * ROWS));
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            cells[i] = static_cast<int>(i);
-        for (std::size_t i = cells.size() - 1; i > 0; --i)
-            std::swap(cells[i], cells[static_cast<std::size_t>(m_Rng.Int(0, static_cast<int>(i)))]);
-        for (int cell : cells) {
-            {
-                int const row = cell / COLUMNS, column = cell % COLUMNS;
+        for (int row = 0; row < ROWS; ++row) {
+            for (int column = 0; column < COLUMNS; ++column) {
                 std::string const base = std::string(ROW_NAMES[row]) + " " + COLUMN_NAMES[column];
-                Rect piece;
-                if (!scatter.Place(jigsaw.PieceWidth(), jigsaw.PieceHeight(), piece, true)) {
-                    Fail("no room for the BUILD piece " + base);
-                    return false;
-                }
-                Half(base, 'a', jigsaw.Piece(scenery, column, row), piece);
-                Rect const spot{PICTURE_X + jigsaw.PieceX(column) - SPOT_RIM, PICTURE_Y + jigsaw.PieceY(row) - SPOT_RIM,
-                                0, 0};
+                Half(base, 'a', jigsaw.Piece(scenery, column, row), {}, true);
+                Rect const spot{PICTURE_X + jigsaw.PieceX(column) - SPOT_RIM,
+                                PICTURE_Y + jigsaw.PieceY(row) - SPOT_RIM, 0, 0};
                 Half(base, 'b', jigsaw.Spot(column, row), spot);
             }
         }
-        return true;
+        return LayOut({EASEL_X, EASEL_Y, EASEL_W, EASEL_H});
     }
 
     bool MakeMatch()
     {
-        Scatter scatter = Scattered({});
         for (std::string const& id : m_Recipe.match) {
             Picture const* const thing = Thing(id, MATCH_SIDE);
             if (!thing)
                 return false;
-            std::string const base = SingularOf(id);
-            for (char half : {'a', 'b'}) {
-                Picture picture = half == 'a' ? LeftHalf(*thing) : RightHalf(*thing);
-                Rect place;
-                if (!scatter.Place(picture.Width(), picture.Height(), place)) {
-                    Fail("no room for the MATCH half " + base);
-                    return false;
-                }
-                Half(base, half, std::move(picture), place);
-            }
+            Half(SingularOf(id), 'a', LeftHalf(*thing), {}, true);
+            Half(SingularOf(id), 'b', RightHalf(*thing), {}, true);
         }
-        return true;
+        return LayOut({});
     }
 
     bool MakeCombine()
@@ -406,24 +400,19 @@ private:
                                BOARD_LABEL_X),
                     BOARD_X, BOARD_Y))
             return false;
-        Scatter scatter = Scattered({BOARD_X, BOARD_Y, BOARD_W, BOARD_H});
         for (Combine const& row : m_Recipe.combine) {
             for (char half : {'a', 'b'}) {
                 Picture const* const thing = Thing(half == 'a' ? row.a : row.b, COMBINE_SIDE);
-                Rect place;
-                if (!thing || !scatter.Place(thing->Width(), thing->Height(), place)) {
-                    Fail("no room for the COMBINE thing " + row.label);
+                if (!thing)
                     return false;
-                }
-                Half(row.label, half, thing->Cropped(), place);
+                Half(row.label, half, thing->Cropped(), {}, true);
             }
         }
-        return true;
+        return LayOut({BOARD_X, BOARD_Y, BOARD_W, BOARD_H});
     }
 
     bool MakeMove()
     {
-        Scatter scatter = Scattered({CABINET_X, CABINET_Y, CABINET_W, CABINET_H});
         int const slots = static_cast<int>(m_Recipe.move.size() + 1) / 2;
         double const slotWidth = (CABINET_W - 24.0) / std::max(slots, 1);
         for (std::size_t i = 0; i < m_Recipe.move.size(); ++i) {
@@ -431,12 +420,7 @@ private:
             if (!thing)
                 return false;
             std::string const base = SingularOf(m_Recipe.move[i]);
-            Rect place;
-            if (!scatter.Place(thing->Width(), thing->Height(), place)) {
-                Fail("no room for the MOVE thing " + base);
-                return false;
-            }
-            Half(base, 'a', thing->Cropped(), place);
+            Half(base, 'a', thing->Cropped(), {}, true);
             Picture outline = Silhouette(*thing);
             int const slot = static_cast<int>(i) % slots, shelf = static_cast<int>(i) / slots;
             double const centre = CABINET_X + 12 + slotWidth * (slot + 0.5);
@@ -444,7 +428,7 @@ private:
                             SHELF_TOPS[shelf] - outline.Height() + SPOT_RIM, 0, 0};
             Half(base, 'b', std::move(outline), spot);
         }
-        return true;
+        return LayOut({CABINET_X, CABINET_Y, CABINET_W, CABINET_H});
     }
 
     bool WriteItems(int mode)
