@@ -141,7 +141,7 @@ protected:
             auto const pair = std::find_if(pairs.begin(), pairs.end(), [&](auto const& p) {
                 return Contains(p.first.singular, base) || Contains(p.second.singular, base);
             });
-            bool const isA = EndsWith(item.singular, NAME_ENDING_A);
+            bool const isA = IsHalfA(item.singular);
             if (pair == pairs.end())
                 pairs.push_back(isA ? std::make_pair(item, Part()) : std::make_pair(Part(), item));
             else
@@ -267,8 +267,7 @@ TEST_F(BonusDataTest, CombineRowsHaveDistinctLabelsAndTakeTheirOwnHalvesScaledIn
                 auto const to = std::find_if(labels.begin(), labels.end(),
                                              [&](std::string const& label) { return Contains(half.singular, label); });
                 EXPECT_EQ(to - labels.begin(), static_cast<long>(row)) << location << " \"" << half.singular << "\"";
-                float const scale = std::clamp(std::min(Bonus::COMBINE_CELL / half.box.h, Bonus::COMBINE_CELL / half.box.w),
-                                               0.01f, 1.0f);
+                float const scale = CombineScale(half.box.w, half.box.h);
                 EXPECT_LE(half.box.w * scale, Bonus::COMBINE_CELL) << location << " " << half.name;
                 EXPECT_LE(half.box.h * scale, Bonus::COMBINE_CELL) << location << " " << half.name;
                 // The halves live out of the screen's way, which slides down over the middle.
@@ -280,13 +279,15 @@ TEST_F(BonusDataTest, CombineRowsHaveDistinctLabelsAndTakeTheirOwnHalvesScaledIn
     }
 }
 
-TEST_F(BonusDataTest, CarriedPiecesHaveSpotsInThePlayAreaThatTheyCoverWhenPutDown)
+TEST_F(BonusDataTest, CarriedPiecesPutDownCoverTheirSpotsAndMakeUpTheFinishedPicture)
 {
     for (int mode : {Varnel5::PLAY_MODE_BUILD, Varnel5::PLAY_MODE_MOVE}) {
         for (auto const& [location, modes] : ModesByScene()) {
             if (!modes.count(mode))
                 continue;
             auto pockets = Pockets(location, mode);
+            Box placed{800, 600, 0, 0};
+            float right = 0, bottom = 0;
             for (auto const& [a, b] : Pair(Items(location, mode))) {
                 EXPECT_TRUE(a.box.Inside(PLAY_AREA)) << location << " " << a.name;
                 EXPECT_TRUE(b.box.Inside(PLAY_AREA)) << location << " " << b.name;
@@ -294,7 +295,17 @@ TEST_F(BonusDataTest, CarriedPiecesHaveSpotsInThePlayAreaThatTheyCoverWhenPutDow
                 EXPECT_TRUE(put.Inside(b.box)) << location << " \"" << a.singular << "\" overhangs its spot";
                 if (mode == Varnel5::PLAY_MODE_BUILD && !pockets[Bonus::POCKET_SCREEN].empty())
                     EXPECT_TRUE(b.box.Inside(pockets[Bonus::POCKET_SCREEN].front().box)) << location << " " << b.name;
+                placed.x = std::min(placed.x, put.x);
+                placed.y = std::min(placed.y, put.y);
+                right = std::max(right, put.x + put.w);
+                bottom = std::max(bottom, put.y + put.h);
             }
+            if (mode != Varnel5::PLAY_MODE_BUILD || pockets[Bonus::POCKET_FINAL_IMAGE].empty())
+                continue;
+            // The pieces put down make up the finished picture, which lies centred under them.
+            Box const final = pockets[Bonus::POCKET_FINAL_IMAGE].front().box;
+            EXPECT_FLOAT_EQ(placed.x - final.x, final.x + final.w - right) << location;
+            EXPECT_FLOAT_EQ(placed.y - final.y, final.y + final.h - bottom) << location;
         }
     }
 }

@@ -62,6 +62,20 @@ inline std::string Base(std::string const& singular)
     return singular.size() >= 2 ? singular.substr(0, singular.size() - 2) : std::string();
 }
 
+/// Whether the singular name is an A half's.
+inline bool IsHalfA(std::string const& singular)
+{
+    std::string const ending = NAME_ENDING_A;
+    return singular.size() >= ending.size() &&
+           singular.compare(singular.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+/// The scale that fits a COMBINE half into its row's cell without enlarging it.
+inline float CombineScale(float width, float height)
+{
+    return std::clamp(std::min(Bonus::COMBINE_CELL / height, Bonus::COMBINE_CELL / width), 0.01f, 1.0f);
+}
+
 /// The row label a COMBINE pair's A half gives its row.
 inline std::string RowLabel(std::string const& singularA)
 {

@@ -105,7 +105,7 @@ protected:
             auto const pair = std::find_if(pairs.begin(), pairs.end(), [&](auto const& p) {
                 return Base(p.first.singular) == Base(half.singular) || Base(p.second.singular) == Base(half.singular);
             });
-            bool const isA = half.singular.size() >= 2 && half.singular.compare(half.singular.size() - 2, 2, NAME_ENDING_A) == 0;
+            bool const isA = IsHalfA(half.singular);
             if (pair == pairs.end())
                 pairs.push_back(isA ? std::make_pair(half, Half{}) : std::make_pair(Half{}, half));
             else
@@ -270,7 +270,8 @@ TEST_F(BonusScreensDisplay, EachBonusSceneInEachOfItsModesShowsItsTitleAndRowsLe
         std::vector<Orv2::Label*> labels = {title};
         if (Orv2::Sprite* const prize = pockets[Bonus::POCKET_PRIZE]) {
             prize->RelocateAnchorPoint(Orv2::ANCHOR_CENTER);
-            prize->SetScale(Bonus::g_PrizeScales[(Varnel5::GetLocationNumber(round.location) - 13) * 4 + round.mode - 1]);
+            int const scene = Varnel5::GetLocationNumber(round.location) - NUM_STORY_LOCATIONS - 1;
+            prize->SetScale(Bonus::g_PrizeScales[scene * 4 + round.mode - 1]);
         }
         if (Orv2::Sprite* const final = pockets[Bonus::POCKET_FINAL_IMAGE])
             final->SetAlpha(0.3f);
@@ -290,11 +291,8 @@ TEST_F(BonusScreensDisplay, EachBonusSceneInEachOfItsModesShowsItsTitleAndRowsLe
                     if (!done)
                         continue;
                     Orv2::Sprite* const sprite = half->sprite;
-                    float const scale = std::clamp(std::min(Bonus::COMBINE_CELL / sprite->GetHeight(),
-                                                            Bonus::COMBINE_CELL / sprite->GetWidth()),
-                                                   0.01f, 1.0f);
                     sprite->RelocateAnchorPoint(Orv2::ANCHOR_CENTER);
-                    sprite->SetScale(scale);
+                    sprite->SetScale(CombineScale(sprite->GetWidth(), sprite->GetHeight()));
                     sprite->SetX(screen->GetX() + (half == &a ? Bonus::COMBINE_A_X : Bonus::COMBINE_B_X));
                     sprite->SetY(screen->GetY() + Bonus::COMBINE_ROW_Y + Bonus::COMBINE_ROW_STEP * row);
                 }

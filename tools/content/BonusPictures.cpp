@@ -142,7 +142,8 @@ Picture Room(Look const& look, std::string const& name, cairo_font_face_t* title
     cairo_restore(cr);
     Source(cr, WithAlpha(look.accent, 0.55));
     cairo_fill(cr);
-    static const double frames[][4] = {{30, 70, 130, 120}, {640, 70, 130, 120}, {45, 230, 100, 110}, {655, 230, 100, 110}};
+    static const double frames[][4] = {
+        {30, 70, 130, 120}, {640, 70, 130, 120}, {45, 230, 100, 110}, {655, 230, 100, 110}};
     for (std::size_t i = 0; i < 4; ++i) {
         Picture const* const art = i < decor.size() ? decor[i] : nullptr;
         WallFrame(cr, frames[i][0], frames[i][1], frames[i][2], frames[i][3], Darker(look.wainscot, 0.1), art,
