@@ -12,7 +12,6 @@
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 namespace Varnel5Content {
