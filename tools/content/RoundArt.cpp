@@ -53,8 +53,9 @@ bool Frames(ContentContext const& context, ResourceIndex& resources, Row const& 
 }
 
 /// The walnut plank across the top of the screen, edged in brass, with a dark window at its
-/// right end where the timer shows (the low-time glow blinks in it).
-void Bar(cairo_t* cr, double w, double h)
+/// right end where the timer shows (the low-time glow blinks in it). The bonus round's look
+/// (frame 1) adds a plate for its title and a tray for its goal markers.
+void Bar(cairo_t* cr, double w, double h, bool bonus)
 {
     LinearSource(cr, 0, 0, 0, h, Lighter(WALNUT, 0.12), Darker(WALNUT, 0.3));
     cairo_paint(cr);
@@ -73,6 +74,17 @@ void Bar(cairo_t* cr, double w, double h)
     cairo_stroke(cr);
     for (double x : {6.0, w - 100.0})
         Rivet(cr, x, h / 2 - 1, 2.5);
+    if (!bonus)
+        return;
+    RoundedRect(cr, 150, 3, 250, h - 8, 8);
+    LinearSource(cr, 0, 3, 0, h - 5, Lighter(PLATE, 0.15), Darker(PLATE, 0.25));
+    cairo_fill_preserve(cr);
+    Source(cr, BRASS);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    RoundedRect(cr, 456, 4, 214, h - 9, 6);
+    Source(cr, {0.08, 0.04, 0.03, 0.45});
+    cairo_fill(cr);
 }
 
 /// The shop counter the customers' bubbles rest on: a rounded top rail and panelled front,
@@ -129,7 +141,8 @@ Rgba CaptionColour(int state) { return state == 3 ? Lighter(GREY, 0.3) : state =
 
 bool DrawBar(ContentContext const& context, Row const& row, Fonts const&, RoomPictures const&, ResourceIndex& resources)
 {
-    return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { Bar(cr, row.width, row.height); });
+    return Frames(context, resources, row, 2,
+                  [&](cairo_t* cr, int frame) { Bar(cr, row.width, row.height, frame == 1); });
 }
 
 bool DrawCounter(ContentContext const& context, Row const& row, Fonts const&, RoomPictures const&,

@@ -8,16 +8,15 @@ namespace Varnel5Content {
 
 namespace {
 
-char const INPUT[] = "round_interface.txt";
 char const LOCATION_NAME[] = "@LOCATION_NAME";
 char const COMPONENTS[] = "scenecomponents";
 
 } // namespace
 
-bool RoundInterface::Load(ContentContext const& context)
+bool RoundInterface::Load(ContentContext const& context, char const* input)
 {
     InputTable table;
-    if (!table.Load(context, INPUT))
+    if (!table.Load(context, input))
         return false;
     m_Components.clear();
     for (auto const& row : table.Rows()) {
@@ -31,7 +30,7 @@ bool RoundInterface::Load(ContentContext const& context)
                 component.keys.emplace_back(f[i].substr(0, equals), f[i].substr(equals + 1));
         }
         if (!ok) {
-            context.Log() << "content: " << INPUT << ", line " << row.line << ": want type, name, x, y and key=value\n";
+            context.Log() << "content: " << input << ", line " << row.line << ": want type, name, x, y and key=value\n";
             return false;
         }
         component.type = f[0];

@@ -12,8 +12,11 @@ class XmlElement;
 
 class RoundInterface {
 public:
-    /// Reads the components; false, logged, on a malformed row.
-    bool Load(ContentContext const& context);
+    /// Reads the components of the story rounds, or of another input of the same form;
+    /// false, logged, on a malformed row.
+    bool Load(ContentContext const& context, char const* input = STORY_INPUT);
+
+    static constexpr char const* STORY_INPUT = "round_interface.txt";
 
     /// Appends the components to the scene description's component list, after the room
     /// and its items, for location `number`; false when the scene has no such list.

@@ -440,7 +440,7 @@ bool ParseTune(InputTable::Row const& row, Tune& tune)
     bool valid = f.size() == 7 && (f[2] == "Stream" || f[2] == "Sound") &&
                  (f[3] == "tune" || f[3] == "stinger" || f[3] == "wind" || f[3] == "projector") && InputTable::ToInt(f[4], tune.tempo) &&
                  tune.tempo >= 30 && tune.tempo <= 240 && InputTable::ToInt(f[5], tune.bars) && tune.bars >= 1 &&
-                 tune.bars <= 64;
+                 tune.bars <= 128;
     if (!valid) {
         return false;
     }

@@ -5,6 +5,7 @@
 // beside the tool's sources) into it, and prints what it did. Exits non-zero on any failure.
 
 #include "tools/content/AtticArt.h"
+#include "tools/content/BonusScenes.h"
 #include "tools/content/ContactSheet.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/BlitzArt.h"
@@ -127,10 +128,15 @@ int main(int argc, char** argv)
         made = GenerateKeepsakes(context, resources, licences) && made;
         return GenerateScrapbookArt(context, resources, licences) && made;
     });
+    // The bonus scenes keep their own store and sections: they are drawn beside the rooms too.
+    auto bonus = std::async(std::launch::async, [&context] { return GenerateBonusScenes(context); });
 #ifdef ORV_CONTENT_HAS_LOCATIONS
     ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
 #endif
     ok = hub.get() && ok;
+    ok = bonus.get() && ok;
+    for (char const* package : BONUS_SOURCE_PACKAGES)
+        licences.Use(package);
     // After the locations: the pictures that show a location are made from its room.
     RoomPictures rooms;
     bool const roomsRead = rooms.Load(context);
