@@ -417,21 +417,10 @@ TEST(Sprite, RenderingLeavesTheContextToResetItsSettingsBeforeItsOwnDraws)
 
 TEST(Sprite, AGlowDrawsTheSpriteAgainAddedInItsColourAtTheSpritesAlpha)
 {
-    /// The colour and blend mode of every draw.
-    class DrawLog : public Orv2::Graphics {
-    public:
-        DrawLog() : Graphics(nullptr) {}
-        void SetSettings(Orv2::GraphicsSettings const& settings) override
-        {
-            draws.emplace_back(settings.GetColor().GetHexValue(), settings.GetBlendMode());
-            Graphics::SetSettings(settings);
-        }
-        std::vector<std::pair<unsigned int, Orv2::eBlendMode>> draws;
-    };
     SmartPtr<Sprite> const sprite = new Sprite(0, 0, 10, 10);
     sprite->SetColor32(0x80FF0000u);
     sprite->SetBlendMode(Orv2::BLENDMODE_MULTIPLY);
-    SmartPtr<DrawLog> const log(new DrawLog);
+    SmartPtr<GraphicsTest::DrawLog> const log(new GraphicsTest::DrawLog);
     sprite->RenderGlow(log, 0x3A7Cu);
     ASSERT_EQ(log->draws.size(), 1u);
     EXPECT_EQ(log->draws[0], std::make_pair(0x80003A7Cu, Orv2::BLENDMODE_ADDITIVE));
