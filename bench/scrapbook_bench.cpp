@@ -23,6 +23,7 @@
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/DataTestFolder.h"
 #include "tests/io/PictureFiles.h"
+#include "tests/script/BareScripts.h"
 
 #include "bench/RatioReporter.h"
 
@@ -132,13 +133,9 @@ public:
 private:
     void StartScripts()
     {
-        std::filesystem::create_directories(m_Data / "script");
-        m_Data.Write("script/GameNode.lua", "orvx = { GameNode = {} }");
-        m_Data.Write("script/Sprite.lua", "orvx.Sprite = {} orvx.Button = {} orvx.Label = {} orvx.Dialog = {}");
-        Orv2::Lua* const lua = Orv2::Lua::CreateInstance();
-        lua->SetScriptFolder(m_Data / "script/");
-        lua->Initialize();
-        luaL_dostring(lua->GetState(), R"(
+        Orv2::Lua* const lua = ScriptTest::StartBareScripts(m_Data);
+        if (lua)
+            luaL_dostring(lua->GetState(), R"(
             function fadeInOnScrapbook(node) node:setVisible(true) end
             function fadeOutOnScrapbook(node) node:setVisible(false) end)");
     }

@@ -159,6 +159,14 @@ local function answerAtOnce(node, command)
     node:addSequentialAnimation(0, { target = node, command = command })
 end
 
+-- A wait in the node's animation; none at all for no delay, so that the next step is not
+-- put off by a frame.
+local function pause(node, delay)
+    if delay > 0 then
+        node:addSequentialAnimation(0, { delay = delay })
+    end
+end
+
 local function removeSprite(sprite)
     sprite:setObsolete()
 end
@@ -360,9 +368,7 @@ end
 -- A command sent after the delay (at least one frame), with the node as sender.
 local function answerAfter(node, delay, command, target)
     node:beginAnimation()
-    if delay > 0 then
-        node:addSequentialAnimation(0, { delay = delay })
-    end
+    pause(node, delay)
     node:addSequentialAnimation(0, { target = target or node, command = command })
 end
 
@@ -415,11 +421,17 @@ local function atticOr(attic)
     return scene
 end
 
-function delaySelectedKeepsake(attic)
+-- The attic's answer after the delay, sent by the node where there is one and by the attic
+-- otherwise; none without an attic.
+local function atticAnswerAfter(attic, delay, command, sender)
     attic = atticOr(attic)
     if attic ~= nil then
-        answerAfter(attic, ATTIC.selectionDelay, "DelaySelectedKeepsake")
+        answerAfter(senderOr(sender, attic), delay, command, attic)
     end
+end
+
+function delaySelectedKeepsake(attic)
+    atticAnswerAfter(attic, ATTIC.selectionDelay, "DelaySelectedKeepsake")
 end
 
 -- One opening, one call: the keepsake buttons fade in while the keepsakes fly to them,
@@ -441,24 +453,15 @@ function delayContainerOpening(attic)
 end
 
 function delayUpdateButton(playButton, attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(senderOr(playButton, attic), ATTIC.playButtonUpdate, "DelayUpdateButton", attic)
-    end
+    atticAnswerAfter(attic, ATTIC.playButtonUpdate, "DelayUpdateButton", playButton)
 end
 
 function delayHowToPlayKeepsakeButtonsDialog(attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(attic, ATTIC.tutorialDelay, "DelayDialog_HowToPlayKeepsakeButtons")
-    end
+    atticAnswerAfter(attic, ATTIC.tutorialDelay, "DelayDialog_HowToPlayKeepsakeButtons")
 end
 
 function delayHowToPlayScrapbookDialog(attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(attic, ATTIC.scrapbookTutorial, "DelayDialog_HowToPlayScrapbook")
-    end
+    atticAnswerAfter(attic, ATTIC.scrapbookTutorial, "DelayDialog_HowToPlayScrapbook")
 end
 
 -- A won keepsake rests a moment on its slot, flies shrinking to the scrapbook button, and
@@ -512,10 +515,7 @@ function endOfContainerAnimSequence(keepsake, round, container, attic)
 end
 
 function delayPlayBonusButtonUpdate(bonusButton, attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(senderOr(bonusButton, attic), ATTIC.bonusButtonUpdate, "DelayPlayBonusButtonUpdate", attic)
-    end
+    atticAnswerAfter(attic, ATTIC.bonusButtonUpdate, "DelayPlayBonusButtonUpdate", bonusButton)
 end
 
 -- The console leaves the bonus button to this sparkle: it shows the button and, once it
@@ -541,17 +541,11 @@ function doBonusPlayButtonSparkle(bonusButton, attic)
 end
 
 function delayEnableScrapbookButton(scrapbookButton, attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(senderOr(scrapbookButton, attic), ATTIC.scrapbookButtonEnabled, "DelayScrapbookButtonUpdate", attic)
-    end
+    atticAnswerAfter(attic, ATTIC.scrapbookButtonEnabled, "DelayScrapbookButtonUpdate", scrapbookButton)
 end
 
 function animateOpeningScrapbook(attic)
-    attic = atticOr(attic)
-    if attic ~= nil then
-        answerAfter(attic, ATTIC.scrapbookOpens, "openScrapbook")
-    end
+    atticAnswerAfter(attic, ATTIC.scrapbookOpens, "openScrapbook")
 end
 
 -- The attic tells the scrapbook is open by its hidden button, so the button comes back
@@ -626,9 +620,7 @@ local function fadeInNow(node, delay)
     node:setAlpha(0)
     node:setVisible(true)
     node:beginAnimation()
-    if delay > 0 then
-        node:addSequentialAnimation(0, { delay = delay })
-    end
+    pause(node, delay)
     node:addSequentialAnimation(0, { alpha = 1, style = "easeInOut", duration = ATTIC.titleFadeIn })
 end
 
@@ -753,9 +745,7 @@ local function popTo(item, x, y, wait)
     local scale = item:scale().x
     item:setScale(scale * 0.3)
     item:beginAnimation()
-    if wait > 0 then
-        item:addSequentialAnimation(0, { delay = wait })
-    end
+    pause(item, wait)
     item:addSequentialAnimation(0, { x = x, y = y, scale = scale, style = "easeInOut", duration = ATTIC.popFlight })
 end
 
@@ -879,10 +869,7 @@ end
 
 local function waitThen(object, delay, action)
     object:beginAnimation()
-    local wait = tonumber(delay) or 0
-    if wait > 0 then
-        object:addSequentialAnimation(0, { delay = wait })
-    end
+    pause(object, tonumber(delay) or 0)
     object:addSequentialAnimation(0, { call = action })
 end
 

@@ -186,6 +186,19 @@ void Sprite::Render(Graphics* graphics)
     graphics->SetSettingsReplaced();
 }
 
+void Sprite::RenderGlow(Graphics* graphics, unsigned int rgb)
+{
+    Color const color = GetColor();
+    eBlendMode const blend = GetBlendMode();
+    Color glow;
+    glow.SetRGB(rgb);
+    SetColor(glow);
+    SetBlendMode(BLENDMODE_ADDITIVE);
+    Sprite::Render(graphics);
+    SetBlendMode(blend);
+    SetColorAndAlpha(color);
+}
+
 float Sprite::GetLeft() const
 {
     return GetX() - GetAnchorPointX();

@@ -73,6 +73,10 @@ public:
 
     /// Draws the current frame with the sprite's settings.
     void Render(Graphics* graphics) override;
+    /// Draws the current frame once more, added to what lies below, in the red, green and
+    /// blue of rgb (0xRRGGBB) at the sprite's own alpha: the glow of a highlighted sprite.
+    /// The sprite's colour and blend mode are left as they were.
+    void RenderGlow(Graphics* graphics, unsigned int rgb);
 
     float GetDestX() const override { return GetX(); }
     float GetDestY() const override { return GetY(); }

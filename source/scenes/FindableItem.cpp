@@ -159,15 +159,8 @@ bool FindableItem::IsInside(float x, float y)
 void FindableItem::Render(Orv2::Graphics* graphics)
 {
     Sprite::Render(graphics);
-    if (!m_Hilight)
-        return;
-    Orv2::Color const color = GetColor();
-    Orv2::eBlendMode const blend = GetBlendMode();
-    SetColor(Orv2::Color(HILIGHT_COLOR));
-    SetBlendMode(Orv2::BLENDMODE_ADDITIVE);
-    Sprite::Render(graphics);
-    SetColorAndAlpha(color);
-    SetBlendMode(blend);
+    if (m_Hilight)
+        RenderGlow(graphics, HILIGHT_COLOR);
 }
 
 bool FindableItem::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)

@@ -72,15 +72,8 @@ void Keepsake::Render(Orv2::Graphics* graphics)
         RenderTinted(graphics);
     else
         Sprite::Render(graphics);
-    if (!m_Hilight)
-        return;
-    Orv2::Color const kept = GetColor();
-    Orv2::eBlendMode const blend = GetBlendMode();
-    SetColor(RGB(HILIGHT_COLOR));
-    SetBlendMode(Orv2::BLENDMODE_ADDITIVE);
-    Sprite::Render(graphics);
-    SetBlendMode(blend);
-    SetColor(kept);
+    if (m_Hilight)
+        RenderGlow(graphics, HILIGHT_COLOR);
 }
 
 bool Keepsake::OnMouseMoved(Orv2::MouseMessageData const& mouse)

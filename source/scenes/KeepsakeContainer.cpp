@@ -57,17 +57,8 @@ bool KeepsakeContainer::IsInside(float x, float y)
 void KeepsakeContainer::Render(Orv2::Graphics* graphics)
 {
     Sprite::Render(graphics);
-    if (!m_Hilight)
-        return;
-    Orv2::Color const color = GetColor();
-    Orv2::eBlendMode const blend = GetBlendMode();
-    Orv2::Color glow;
-    glow.SetRGB(HILIGHT_COLOR);
-    SetColor(glow);
-    SetBlendMode(Orv2::BLENDMODE_ADDITIVE);
-    Sprite::Render(graphics);
-    SetBlendMode(blend);
-    SetColor(color);
+    if (m_Hilight)
+        RenderGlow(graphics, HILIGHT_COLOR);
 }
 
 bool KeepsakeContainer::OnMouseMoved(Orv2::MouseMessageData const&)

@@ -1,5 +1,6 @@
 #include "tests/content/AtticDataNames.h"
 #include "tests/content/ManifestData.h"
+#include "tests/content/ScreenRect.h"
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
@@ -18,21 +19,11 @@
 #include <vector>
 
 using namespace AtticData;
+using ContentTest::Bounds;
+using ContentTest::Rect;
 using Orv2::BasicProperties;
 
 namespace {
-
-struct Rect {
-    float x, y, w, h;
-    bool Inside(Rect const& outer) const
-    {
-        return x >= outer.x && y >= outer.y && x + w <= outer.x + outer.w && y + h <= outer.y + outer.h;
-    }
-    bool Overlaps(Rect const& other) const
-    {
-        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
-    }
-};
 
 Rect const ATTIC_ROOM{0, 0, 800, CONSOLE_TOP};
 Rect const CONSOLE{0, CONSOLE_TOP, 800, 600 - CONSOLE_TOP};
@@ -298,7 +289,7 @@ TEST_F(AtticDataTest, TheConsoleHoldsItsButtonsTitlesAndSlotsApartInTheStripTheD
         ASSERT_NE(button, nullptr) << name;
         ASSERT_NE(button->GetImage(), nullptr) << name << Diagnostics();
         EXPECT_EQ(button->GetImage()->GetFrameCount(), 4) << name;
-        Rect const r{button->GetLeft(), button->GetTop(), button->GetWidth(), button->GetHeight()};
+        Rect const r = Bounds(button);
         EXPECT_TRUE(r.Inside(CONSOLE)) << name;
         // Play, replay and bonus take turns in one place.
         if (std::string(name) != "BUTTON_REPLAY" && std::string(name) != "BUTTON_PLAYBONUSGAME")

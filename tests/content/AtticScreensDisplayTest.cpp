@@ -1,9 +1,8 @@
 #include "tests/content/AtticDataNames.h"
-#include "tests/content/ManifestData.h"
+#include "tests/content/GeneratedDataDisplay.h"
 #include "tests/content/RoundDataNames.h"
 
 #include "engine/framework/GameTree.h"
-#include "engine/framework/TaskRender.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
@@ -12,12 +11,8 @@
 #include "engine/math/AnchorPoint.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
-#include "tests/graphics/RendererDisplay.h"
-#include "tests/io/PictureFiles.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 using namespace AtticData;
 using Orv2::BasicProperties;
@@ -30,35 +25,8 @@ std::string Number(int n) { return std::to_string(n); }
 /// The attic and its scrapbook as a player sees them: the scene and the book built from the
 /// shipped data, with what their code adds laid out as the code lays it out. Each screen is
 /// kept in docs/ for the README.
-class AtticScreensDisplay : public GraphicsTest::RendererDisplay<800, 600> {
+class AtticScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
-    void SetUp() override
-    {
-        RendererDisplay::SetUp();
-        m_Work = Orv2::GetWorkPath();
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
-        manager = Orv2::ResourceManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("resourcemanager"))
-            manager->AddResourceFile(file);
-        manager->ParseResourceFiles();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        m_Descriptions.clear();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        RendererDisplay::TearDown();
-    }
-
     /// The attic as its data describes it: the room and the console's buttons.
     SmartPtr<Orv2::Scene> Attic()
     {
@@ -115,30 +83,6 @@ protected:
         sprite->SetAlpha(0.3f);
         parent->AddChild(sprite);
         return sprite;
-    }
-
-    std::vector<unsigned int> Draw(Orv2::GameNode* root)
-    {
-        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
-    }
-
-    /// Writes the screen beside the README when it changed.
-    void Keep(std::vector<unsigned int> const& pixels, char const* file) const
-    {
-        PictureFiles::Bytes rgb;
-        for (unsigned int const pixel : pixels) {
-            rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-            rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-            rgb.push_back(static_cast<unsigned char>(pixel));
-        }
-        PictureFiles::Bytes const png =
-            PictureFiles::EncodePng(PictureFiles::MakePng(WIDTH, HEIGHT, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
-        std::string const path = std::string(ORV_SOURCE_DIR) + "/docs/" + file;
-        std::ifstream in(path, std::ios::binary);
-        PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old != png)
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                        static_cast<std::streamsize>(png.size()));
     }
 
     /// How many pixels differ between two screens.
@@ -309,12 +253,6 @@ protected:
         dim->SetDimension(WIDTH, CONSOLE_TOP);
         attic->AddChild(dim);
     }
-
-    Orv2::ResourceManager* manager = nullptr;
-
-private:
-    std::vector<SmartPtr<Orv2::PropertyNode>> m_Descriptions;
-    std::string m_Work;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/content/ManifestData.h"
 #include "tests/content/RoundDataNames.h"
+#include "tests/content/ScreenRect.h"
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
@@ -12,6 +13,8 @@
 #include <string>
 
 using namespace RoundData;
+using ContentTest::Bounds;
+using ContentTest::Rect;
 using Orv2::SmartPtr;
 
 namespace {
@@ -19,32 +22,12 @@ namespace {
 int const SCREEN_W = 800, SCREEN_H = 600;
 int const WINDOWS = 12, ROWS = 12;
 
-struct Rect {
-    float x, y, w, h;
-    bool Inside(Rect const& outer) const
-    {
-        return x >= outer.x && y >= outer.y && x + w <= outer.x + outer.w && y + h <= outer.y + outer.h;
-    }
-    bool Overlaps(Rect const& other) const
-    {
-        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
-    }
-};
-
 class BlitzScenes : public ContentTest::ManifestData {
 protected:
     /// The first frame's size of a picture, at a place.
     Rect Picture(char const* id, float x, float y) const
     {
-        Orv2::Image* const image = manager->GetImage(id, SECTION_BLITZ);
-        Orv2::ImageFrame* const frame = image ? image->GetFrame(0) : nullptr;
-        return frame ? Rect{x, y, static_cast<float>(frame->GetWidth()), static_cast<float>(frame->GetHeight())}
-                     : Rect{x, y, 0, 0};
-    }
-
-    static Rect Bounds(Orv2::Sprite const* sprite)
-    {
-        return {sprite->GetLeft(), sprite->GetTop(), sprite->GetWidth(), sprite->GetHeight()};
+        return ContentTest::PictureRect(manager, id, SECTION_BLITZ, x, y);
     }
 
     static Orv2::Button* FindButton(Orv2::GameNode* root, std::string const& command)

@@ -1,17 +1,15 @@
+#include "tests/content/GeneratedDataDisplay.h"
 #include "tests/content/LocationScene.h"
 
 #include "engine/framework/GameNode.h"
 #include "engine/framework/GameTree.h"
-#include "engine/framework/TaskRender.h"
 #include "engine/sprite/Sprite.h"
-#include "tests/graphics/RendererDisplay.h"
-#include "tests/io/PictureFiles.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+using ContentTest::EncodeRgb;
 using ContentTest::LocationScene;
+using ContentTest::Publish;
 
 namespace {
 
@@ -27,14 +25,13 @@ constexpr int TILE_HEIGHT = 300;
 constexpr int CHANNEL_TOLERANCE = 12;
 constexpr int PATCH = 2;
 
-class LocationDisplay : public GraphicsTest::RendererDisplay<800, 600> {
+class LocationDisplay : public ContentTest::GeneratedDataDisplay {
 protected:
     void SetUp() override
     {
-        RendererDisplay::SetUp();
-        m_Work = Orv2::GetWorkPath();
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
-        manager = Orv2::ResourceManager::CreateInstance();
+        GeneratedDataDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         manager->AddResourceFile(ContentTest::LOCATION_SECTIONS);
         manager->ParseResourceFiles();
         ContentTest::LoadLocationStore();
@@ -42,9 +39,7 @@ protected:
     void TearDown() override
     {
         ContentTest::UnloadLocationStore();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        RendererDisplay::TearDown();
+        GeneratedDataDisplay::TearDown();
     }
 
     /// The location's room and its items drawn through the engine, without the round's bar.
@@ -57,13 +52,8 @@ protected:
             if (i == 0 || elements[i]->ToNode()->GetType() == Varnel5::FindableItem::rtti.GetName())
                 Orv2::GameTree::LinkNodeUnder(root, new Orv2::Sprite(elements[i]));
         }
-        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
+        return Draw(root);
     }
-
-    Orv2::ResourceManager* manager = nullptr;
-
-private:
-    std::string m_Work;
 };
 
 template <class Read>
@@ -89,28 +79,6 @@ bool Near(unsigned int drawn, unsigned int expected)
             return false;
     }
     return true;
-}
-
-PictureFiles::Bytes EncodeRgb(std::vector<unsigned int> const& pixels, int width, int height)
-{
-    PictureFiles::Bytes rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (unsigned int const pixel : pixels) {
-        rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-        rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-        rgb.push_back(static_cast<unsigned char>(pixel));
-    }
-    return PictureFiles::EncodePng(PictureFiles::MakePng(width, height, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
-}
-
-/// Writes the picture for the README when it has changed.
-void Publish(char const* path, PictureFiles::Bytes const& png)
-{
-    std::ifstream in(path, std::ios::binary);
-    PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (old != png)
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
 }
 
 /// A room at half size, each pixel the mean of four.

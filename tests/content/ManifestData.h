@@ -42,6 +42,25 @@ inline std::vector<std::string> ManifestFiles(char const* command)
     return files;
 }
 
+/// The string tables and the scene and dialog stores that the manifest names, loaded as the
+/// game loads them.
+inline void LoadManifestStores()
+{
+    Orv2::BasicProperties::CreateInstance();
+    Orv2::GameTree::CreateInstance();
+    Orv2::DataManager::CreateInstance();
+    for (std::string const& file : ManifestFiles("datamanager"))
+        Orv2::DataManager::g_Instance->AddFile(file);
+    Orv2::DataManager::g_Instance->Reload();
+}
+
+inline void UnloadManifestStores()
+{
+    Orv2::DataManager::RemoveInstance();
+    Orv2::GameTree::RemoveInstance();
+    Orv2::BasicProperties::RemoveInstance();
+}
+
 class ManifestData : public GeneratedData {
 protected:
     void SetUp() override
@@ -52,18 +71,11 @@ protected:
                 manager->AddResourceFile(file);
         }
         manager->ParseResourceFiles();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        for (std::string const& file : ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        Orv2::DataManager::g_Instance->Reload();
+        LoadManifestStores();
     }
     void TearDown() override
     {
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
+        UnloadManifestStores();
         GeneratedData::TearDown();
     }
 

@@ -1,20 +1,15 @@
-#include "tests/content/ManifestData.h"
+#include "tests/content/GeneratedDataDisplay.h"
 #include "tests/content/RoundDataNames.h"
 
 #include "engine/framework/GameTree.h"
-#include "engine/framework/TaskRender.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/math/AnchorPoint.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
-#include "tests/graphics/RendererDisplay.h"
-#include "tests/io/PictureFiles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 using namespace RoundData;
 using Orv2::SmartPtr;
@@ -30,35 +25,8 @@ constexpr int UNLOCK_ORDER[] = {1, 2, 3, 11, 7, 5, 8, 9, 12, 10, 4, 6};
 /// The round, the blitz scenes and the title card as a player sees them: the scenes built
 /// from the shipped data, with what their code adds laid out as the code lays it out. Each
 /// screen is kept in docs/ for the README.
-class RoundScreensDisplay : public GraphicsTest::RendererDisplay<800, 600> {
+class RoundScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
-    void SetUp() override
-    {
-        RendererDisplay::SetUp();
-        m_Work = Orv2::GetWorkPath();
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
-        manager = Orv2::ResourceManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("resourcemanager"))
-            manager->AddResourceFile(file);
-        manager->ParseResourceFiles();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        m_Descriptions.clear();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        RendererDisplay::TearDown();
-    }
-
     /// The scene as data describes it, shown; components of types not linked in are drawn as
     /// plain sprites (a room's items) or left out.
     SmartPtr<Orv2::Scene> Scene(std::string const& name)
@@ -91,11 +59,6 @@ protected:
         label->SetAlignH(align);
         label->SetText(text);
         return label;
-    }
-
-    std::vector<unsigned int> Draw(Orv2::GameNode* root)
-    {
-        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
     }
 
     /// How far the label stands out: the contrast of its strongest fifth of pixels (those
@@ -135,27 +98,6 @@ protected:
         return ratios[ratios.size() * 4 / 5];
     }
 
-    /// Writes the screen beside the README when it changed.
-    void Keep(std::vector<unsigned int> const& pixels, char const* file) const
-    {
-        PictureFiles::Bytes rgb;
-        for (unsigned int const pixel : pixels) {
-            rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-            rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-            rgb.push_back(static_cast<unsigned char>(pixel));
-        }
-        PictureFiles::Bytes const png =
-            PictureFiles::EncodePng(PictureFiles::MakePng(WIDTH, HEIGHT, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
-        std::string const path = std::string(ORV_SOURCE_DIR) + "/docs/" + file;
-        std::ifstream in(path, std::ios::binary);
-        PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old != png)
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                        static_cast<std::streamsize>(png.size()));
-    }
-
-    Orv2::ResourceManager* manager = nullptr;
-
 private:
     static double Channel(unsigned int pixel, int shift)
     {
@@ -174,9 +116,6 @@ private:
         }
         return false;
     }
-
-    std::vector<SmartPtr<Orv2::PropertyNode>> m_Descriptions;
-    std::string m_Work;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/content/AtticDataNames.h"
 #include "tests/content/ManifestData.h"
+#include "tests/content/ScreenRect.h"
 
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
@@ -15,22 +16,12 @@
 #include <vector>
 
 using namespace AtticData;
+using ContentTest::Bounds;
+using ContentTest::Rect;
 using Orv2::BasicProperties;
 using Orv2::SmartPtr;
 
 namespace {
-
-struct Rect {
-    float x, y, w, h;
-    bool Inside(Rect const& outer) const
-    {
-        return x >= outer.x && y >= outer.y && x + w <= outer.x + outer.w && y + h <= outer.y + outer.h;
-    }
-    bool Overlaps(Rect const& other) const
-    {
-        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
-    }
-};
 
 std::string Number(int n) { return std::to_string(n); }
 
@@ -75,16 +66,13 @@ protected:
     Rect Picture(std::string const& id, float x, float y, float scale = 1,
         std::string const& section = SECTION_DIALOG_SCRAPBOOK) const
     {
-        Orv2::Image* const image = manager->GetImage(id, section);
-        Orv2::ImageFrame* const frame = image ? image->GetFrame(0) : nullptr;
-        return frame ? Rect{x, y, frame->GetWidth() * scale, frame->GetHeight() * scale} : Rect{x, y, 0, 0};
+        return ContentTest::PictureRect(manager, id, section, x, y, scale);
     }
     template <class T>
     T* Part(std::string const& name) const
     {
         return m_Book ? Orv2::CheckCast<T>(m_Book->GetChild(name, true)) : nullptr;
     }
-    static Rect Bounds(Orv2::Sprite const* s) { return {s->GetLeft(), s->GetTop(), s->GetWidth(), s->GetHeight()}; }
 
     /// The paper of the book's two pages, in the dialog's coordinates.
     Rect LeftPage() const { return {12, 10, m_Book->GetWidth() / 2 - 12, m_Book->GetHeight() - 20}; }

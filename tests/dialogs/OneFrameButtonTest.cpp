@@ -14,27 +14,18 @@ namespace {
 
 using Orv2::OneFrameButton;
 
-/// The colour and blend mode of every draw.
-class DrawLog : public Orv2::Graphics {
-public:
-    DrawLog() : Graphics(nullptr) {}
-    void SetSettings(Orv2::GraphicsSettings const& settings) override
-    {
-        draws.emplace_back(settings.GetColor().GetHexValue() & 0xFFFFFFu, settings.GetBlendMode());
-        Graphics::SetSettings(settings);
-    }
-    std::vector<std::pair<unsigned int, Orv2::eBlendMode>> draws;
-};
-
 class OneFrameButtonTest : public testing::Test {
 protected:
     void SetUp() override { Orv2::Renderer::g_Instance = m_Renderer; }
     void TearDown() override { Orv2::Renderer::g_Instance = nullptr; }
 
+    /// The colour (0xRRGGBB) and blend mode of every draw.
     std::vector<std::pair<unsigned int, Orv2::eBlendMode>> Draws()
     {
-        Orv2::SmartPtr<DrawLog> const log(new DrawLog);
+        Orv2::SmartPtr<GraphicsTest::DrawLog> const log(new GraphicsTest::DrawLog);
         button->Render(log);
+        for (auto& draw : log->draws)
+            draw.first &= 0xFFFFFFu;
         return log->draws;
     }
 

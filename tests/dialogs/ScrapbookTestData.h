@@ -14,6 +14,8 @@
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneVignette.h"
 #include "tests/scenes/RoundTestData.h"
+#include "tests/script/BareScripts.h"
+#include "tests/script/ScriptCallLog.h"
 
 #include <lua.hpp>
 
@@ -136,7 +138,7 @@ protected:
     }
 
     /// Opens the book on that page (the page shown before it as given) in the current main
-    /// scene, as the attic does; the scripts' log starts empty.
+    /// scene, as the attic does; the calls of the opening are the first the log holds.
     DialogScrapbook* Open(unsigned int page, unsigned int previous)
     {
         DialogScrapbook::g_CurrentScrapbookPage = page;
@@ -148,28 +150,12 @@ protected:
             return nullptr;
         scene->ActivateDialog(book);
         book->SetLocation(68.0f, 2.0f);
-        calls.clear();
         return book;
     }
 
     /// What the animation scripts were called with since the last look: the function, and
     /// for fades "fadeIn" or "fadeOut", the node's name ("-" without one) and the delay.
-    std::vector<std::string> Calls()
-    {
-        lua_State* const state = Orv2::Lua::g_Instance->GetState();
-        lua_getglobal(state, "calls");
-        std::size_t const count = lua_objlen(state, -1);
-        for (std::size_t i = 1; i <= count; ++i) {
-            lua_rawgeti(state, -1, static_cast<int>(i));
-            calls.emplace_back(lua_tostring(state, -1));
-            lua_pop(state, 1);
-        }
-        lua_pop(state, 1);
-        luaL_dostring(state, "calls = {}");
-        std::vector<std::string> taken;
-        taken.swap(calls);
-        return taken;
-    }
+    std::vector<std::string> Calls() { return ScriptTest::TakeScriptCalls(Orv2::Lua::g_Instance->GetState()); }
 
     /// The scene the book is opened in, the round "ICE" of location 3.
     RoundTest::TestRound* round = nullptr;
@@ -178,12 +164,8 @@ protected:
 private:
     void StartScripts()
     {
-        std::filesystem::create_directories(m_Data / "script");
-        m_Data.Write("script/GameNode.lua", "orvx = { GameNode = {} }");
-        m_Data.Write("script/Sprite.lua", "orvx.Sprite = {} orvx.Button = {} orvx.Label = {} orvx.Dialog = {}");
-        Orv2::Lua* const lua = Orv2::Lua::CreateInstance();
-        lua->SetScriptFolder(m_Data / "script/");
-        ASSERT_TRUE(lua->Initialize());
+        Orv2::Lua* const lua = ScriptTest::StartBareScripts(m_Data);
+        ASSERT_NE(lua, nullptr);
         ASSERT_EQ(luaL_dostring(lua->GetState(), R"lua(
             calls = {}
             local function log(name, delay) calls[#calls + 1] = delay and (name .. " " .. delay) or name end
@@ -269,7 +251,6 @@ private:
             new Orv2::ResourceSection(DialogScrapbook::SECTION_SCENE_TROPHY, false));
     }
 
-    std::vector<std::string> calls;
     unsigned int m_Page = 1;
     unsigned int m_Previous = 1;
     bool m_Replay = false;

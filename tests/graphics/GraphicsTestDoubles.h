@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GraphicsTest {
@@ -133,6 +134,19 @@ private:
         GetRequiredWidthAndHeight(textureWidth, textureHeight);
         return new MemoryImageData(width, height, textureWidth, textureHeight, managed);
     }
+};
+
+/// A drawing context without a target that logs the colour (0xAARRGGBB) and the blend mode
+/// of every draw.
+class DrawLog : public Orv2::Graphics {
+public:
+    DrawLog() : Graphics(nullptr) {}
+    void SetSettings(Orv2::GraphicsSettings const& settings) override
+    {
+        draws.emplace_back(settings.GetColor().GetHexValue(), settings.GetBlendMode());
+        Graphics::SetSettings(settings);
+    }
+    std::vector<std::pair<unsigned int, Orv2::eBlendMode>> draws;
 };
 
 } // namespace GraphicsTest

@@ -10,9 +10,11 @@
 #include "engine/io/ObjectInitializer.h"
 #include "tests/dialogs/ScrapbookTestData.h"
 #include "tests/scenes/AtticTestData.h"
+#include "tests/script/ScriptCallLog.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -120,29 +122,11 @@ protected:
         lua->SetScriptFolder(ORV_SOURCE_DIR "/data/script/");
         ASSERT_TRUE(lua->Initialize());
         ASSERT_TRUE(lua->LoadFromFile(lua->GetScriptFolder() + "VarnelGame.lua"));
-        std::string names;
+        std::vector<std::string> names;
         for (auto const& owed : Owed())
-            names += "\"" + owed.first + "\",";
-        for (char const* name : QUIET_FUNCTIONS)
-            names += std::string("\"") + name + "\",";
-        ASSERT_EQ(luaL_dostring(lua->GetState(), (R"(
-            calls = {}
-            local function show(v)
-                if type(v) == "table" then return "node" end
-                return tostring(v)
-            end
-            for _, name in ipairs{)" + names + R"(} do
-                local real = _G[name]
-                _G[name] = function(...)
-                    local call = real and name or ("missing " .. name)
-                    for i = 1, select("#", ...) do call = call .. " " .. show(select(i, ...)) end
-                    calls[#calls + 1] = call
-                    if real then return real(...) end
-                end
-            end)")
-                                                       .c_str()),
-                  0)
-            << lua_tostring(lua->GetState(), -1);
+            names.push_back(owed.first);
+        names.insert(names.end(), std::begin(QUIET_FUNCTIONS), std::end(QUIET_FUNCTIONS));
+        ASSERT_TRUE(ScriptTest::LogScriptCalls(lua->GetState(), names, true)) << lua_tostring(lua->GetState(), -1);
     }
 
     /// Runs frames until every command the attic's script calls owe it has come, for at most

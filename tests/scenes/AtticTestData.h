@@ -19,11 +19,14 @@
 #include "source/scenes/SceneVignette.h"
 #include "tests/scenes/RoundTestData.h"
 #include "tests/scenes/SceneGameTestData.h"
+#include "tests/script/BareScripts.h"
+#include "tests/script/ScriptCallLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,21 +220,7 @@ protected:
 
     /// The script calls since the last look, each its name and arguments: numbers, "node" for
     /// a node and "nil" for none.
-    std::vector<std::string> Calls()
-    {
-        lua_State* const L = Orv2::Lua::g_Instance->GetState();
-        std::vector<std::string> calls;
-        lua_getglobal(L, "calls");
-        int const count = static_cast<int>(lua_objlen(L, -1));
-        for (int i = 1; i <= count; ++i) {
-            lua_rawgeti(L, -1, i);
-            calls.emplace_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        luaL_dostring(L, "calls = {}");
-        return calls;
-    }
+    std::vector<std::string> Calls() { return ScriptTest::TakeScriptCalls(Orv2::Lua::g_Instance->GetState()); }
     /// How many calls of that function the calls hold.
     static int CountOf(std::vector<std::string> const& calls, std::string const& function)
     {
@@ -312,31 +301,9 @@ private:
 
     void StartRecordingScripts()
     {
-        std::filesystem::create_directories(m_Data / "script");
-        m_Data.Write("script/GameNode.lua", "orvx = { GameNode = {} }");
-        for (char const* type : {"Sprite", "Dialog", "Button", "Label"})
-            m_Data.Write(std::string("script/") + type + ".lua", std::string("orvx.") + type + " = {}");
-        Orv2::Lua* const lua = Orv2::Lua::CreateInstance();
-        lua->SetScriptFolder(m_Data / "script/");
-        ASSERT_TRUE(lua->Initialize());
-        std::string names;
-        for (char const* name : FUNCTIONS)
-            names += std::string("\"") + name + "\",";
-        ASSERT_EQ(luaL_dostring(lua->GetState(), (R"(
-            calls = {}
-            local function show(v)
-                if type(v) == "table" then return "node" end
-                return tostring(v)
-            end
-            for _, name in ipairs{)" + names + R"(} do
-                _G[name] = function(...)
-                    local call = name
-                    for i = 1, select("#", ...) do call = call .. " " .. show(select(i, ...)) end
-                    calls[#calls + 1] = call
-                end
-            end)")
-                                                       .c_str()),
-                  0)
+        Orv2::Lua* const lua = ScriptTest::StartBareScripts(m_Data);
+        ASSERT_NE(lua, nullptr);
+        ASSERT_TRUE(ScriptTest::LogScriptCalls(lua->GetState(), {std::begin(FUNCTIONS), std::end(FUNCTIONS)}, false))
             << lua_tostring(lua->GetState(), -1);
     }
 

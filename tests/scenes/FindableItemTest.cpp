@@ -1,6 +1,7 @@
 #include "source/scenes/FindableItem.h"
 
 #include "engine/graphics/Graphics.h"
+#include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/scenes/RoundTestData.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace {
 
 using ItemFixture = RoundTest::Fixture;
 
-/// The colour and blend mode of every draw.
-class DrawLog : public Orv2::Graphics {
-public:
-    DrawLog() : Graphics(nullptr) {}
-    void SetSettings(Orv2::GraphicsSettings const& settings) override
-    {
-        draws.emplace_back(settings.GetColor().GetHexValue(), settings.GetBlendMode());
-        Graphics::SetSettings(settings);
-    }
-    std::vector<std::pair<unsigned int, Orv2::eBlendMode>> draws;
-};
+using GraphicsTest::DrawLog;
 
 TEST(FindableItem, ItemTextsSplitIntoNamesAndADifficulty)
 {

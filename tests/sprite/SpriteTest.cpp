@@ -414,3 +414,16 @@ TEST(Sprite, RenderingLeavesTheContextToResetItsSettingsBeforeItsOwnDraws)
     EXPECT_FLOAT_EQ(graphics->GetScaleX(), 1.0f) << "the sprite's scale is gone";
     EXPECT_FLOAT_EQ(graphics->GetColor().GetAlpha(), 0.5f);
 }
+
+TEST(Sprite, AGlowDrawsTheSpriteAgainAddedInItsColourAtTheSpritesAlpha)
+{
+    SmartPtr<Sprite> const sprite = new Sprite(0, 0, 10, 10);
+    sprite->SetColor32(0x80FF0000u);
+    sprite->SetBlendMode(Orv2::BLENDMODE_MULTIPLY);
+    SmartPtr<GraphicsTest::DrawLog> const log(new GraphicsTest::DrawLog);
+    sprite->RenderGlow(log, 0x3A7Cu);
+    ASSERT_EQ(log->draws.size(), 1u);
+    EXPECT_EQ(log->draws[0], std::make_pair(0x80003A7Cu, Orv2::BLENDMODE_ADDITIVE));
+    EXPECT_EQ(sprite->GetColor().GetHexValue(), 0x80FF0000u);
+    EXPECT_EQ(sprite->GetBlendMode(), Orv2::BLENDMODE_MULTIPLY);
+}
