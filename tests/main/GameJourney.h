@@ -20,6 +20,7 @@
 #include "engine/io/ResourceManager.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Dialog.h"
+#include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
 #include "source/main/Varnel5Main.h"
 #include "source/scenes/SceneLoad.h"
@@ -301,5 +302,52 @@ protected:
     std::vector<float> m_Progress;
     GameTest::ProcessGameHome m_Home;
 };
+
+/// The box the scene shows on top; null when it shows none.
+inline Orv2::Dialog* TopBox()
+{
+    Scene const* const scene = CurrentScene();
+    return scene && !scene->GetDialogs().empty() ? scene->GetDialogs().back().Get() : nullptr;
+}
+
+/// The header of the box on top, once it takes input; empty before.
+inline std::string TopBoxHeader()
+{
+    Orv2::Dialog* const box = TopBox();
+    auto const* const header = box && TakesInput(box) ? Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true))
+                                                      : nullptr;
+    return header ? header->GetText() : std::string();
+}
+
+inline void ClickAt(int x, int y)
+{
+    Orv2::Point_t<float> const at(static_cast<float>(x), static_cast<float>(y));
+    PushMouse(SDL_MOUSEMOTION, at);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+}
+
+/// Clicks the centre button of the box on top once it takes input and carries the header.
+inline bool AnswerBox(std::string const& header)
+{
+    if (TopBoxHeader() != header)
+        return false;
+    return ClickChild(TopBox(), "BUTTON_CENTER");
+}
+
+/// A press and release of the key with Ctrl held, as the window system sends them.
+inline void PushCtrlKey(SDL_Keycode key, SDL_Scancode scancode)
+{
+    for (Uint32 const type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = KMOD_LCTRL;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
 
 } // namespace GameTest

@@ -41,30 +41,6 @@ namespace {
 /// The rounds played through the real game from the main menu.
 using RoundsEndToEndDisplay = GameEndToEndDisplay;
 
-/// The box the scene shows on top; null when it shows none.
-Orv2::Dialog* TopBox()
-{
-    Scene const* const scene = CurrentScene();
-    return scene && !scene->GetDialogs().empty() ? scene->GetDialogs().back().Get() : nullptr;
-}
-
-/// The header of the box on top, once it takes input; empty before.
-std::string TopBoxHeader()
-{
-    Orv2::Dialog* const box = TopBox();
-    auto const* const header = box && TakesInput(box) ? Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true))
-                                                      : nullptr;
-    return header ? header->GetText() : std::string();
-}
-
-void ClickAt(int x, int y)
-{
-    Orv2::Point_t<float> const at(static_cast<float>(x), static_cast<float>(y));
-    PushMouse(SDL_MOUSEMOTION, at);
-    PushMouse(SDL_MOUSEBUTTONDOWN, at);
-    PushMouse(SDL_MOUSEBUTTONUP, at);
-}
-
 /// The round's findable items in the order they are drawn.
 std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
 {
@@ -169,14 +145,6 @@ private:
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
     int m_Clicks = 0;
 };
-
-/// Clicks the centre button of the box on top once it takes input and carries the header.
-bool AnswerBox(std::string const& header)
-{
-    if (TopBoxHeader() != header)
-        return false;
-    return ClickChild(TopBox(), "BUTTON_CENTER");
-}
 
 /// The blitz menu on screen and taking input, its first visit's box closed.
 bool BlitzMenuTakesInput()
