@@ -202,8 +202,13 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                               target.Mark();
                               return ClickChild(CurrentScene(), route.button);
                           }});
-        stages.push_back({std::string(route.button) + " reaches " + route.target,
-                          [&target] { return target.Reached(); }});
+        stages.push_back({std::string(route.button) + " reaches " + route.target, [&target, &route] {
+                              if (!target.Reached())
+                                  return false;
+                              // An open dialog takes every click: it goes before the next button's.
+                              CurrentScene()->RemoveDialog(route.target);
+                              return true;
+                          }});
     }
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
