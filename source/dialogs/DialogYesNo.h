@@ -18,6 +18,12 @@ namespace Varnel5 {
 class DialogYesNo : public DialogVarnel5 {
     ORV_RTTI("DialogYesNo", &DialogVarnel5::rtti)
 public:
+    /// The message form's parts: the holders when the template has them, and the yes
+    /// button's picture of section "default".
+    static constexpr char HOLDER_YES[] = "buttonholderYes";
+    static constexpr char HOLDER_NO[] = "buttonholderNo";
+    static constexpr char IMAGE_OK[] = "BUTTON_OK";
+
     explicit DialogYesNo(Orv2::AbstractProperty* description);
     ~DialogYesNo() override;
 
@@ -58,11 +64,6 @@ public:
 
 private:
     void Bind(Orv2::Button* button, Orv2::BaseObject* target, Orv2::iGuiMethod::Method function);
-
-    // The message form's parts.
-    static constexpr char HOLDER_YES[] = "buttonholderYes";
-    static constexpr char HOLDER_NO[] = "buttonholderNo";
-    static constexpr char IMAGE_OK[] = "BUTTON_OK";
 
     Orv2::Label* m_Header = nullptr;
     Orv2::Label* m_Message = nullptr;
