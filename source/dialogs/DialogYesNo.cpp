@@ -3,9 +3,12 @@
 #include "engine/core/Platform.h"
 #include "engine/framework/Scene.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/FileArchive.h"
 #include "engine/io/ObjectInitializer.h"
+#include "engine/io/ResourceManager.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
 #include "source/utils/GameConstants.h"
 
 namespace Varnel5 {
@@ -63,6 +66,39 @@ DialogYesNo* DialogYesNo::CreateYesNoDialog(std::string const& messageKey, std::
     dialog->InitDialog(Orv2::BasicProperties::GetString(messageKey), Orv2::BasicProperties::GetString(headerKey),
                        yesTarget, yesFunction, noTarget, noFunction);
     return dialog;
+}
+
+DialogYesNo* DialogYesNo::CreateMessageDialog(std::string const& messageKey, std::string const& headerKey,
+                                              Orv2::BaseObject* target, Orv2::iGuiMethod::Method function,
+                                              Orv2::Scene* scene)
+{
+    DialogYesNo* const dialog = CreateYesNoDialog(messageKey, headerKey, target, function, nullptr, nullptr, scene);
+    if (dialog)
+        dialog->MakeMessageDialog();
+    return dialog;
+}
+
+void DialogYesNo::MakeMessageDialog()
+{
+    if (m_NoButton) {
+        m_NoButton->SetVisible(false);
+        m_NoButton->SetEnabled(false);
+    }
+    if (Orv2::GameNode* const holder = GetChild(HOLDER_NO, true))
+        holder->SetVisible(false);
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+    Orv2::Image* const ok = resources ? resources->GetImage(IMAGE_OK, Orv2::SECTION_DEFAULT) : nullptr;
+    if (m_YesButton && ok)
+        m_YesButton->SetImage(ok);
+    float const middle = GetWidth() / 2.0f;
+    for (Orv2::GameNode* const node : {static_cast<Orv2::GameNode*>(m_YesButton), GetChild(HOLDER_YES, true)}) {
+        if (!node)
+            continue;
+        // The centre anchor keeps the part where it stands, so only its x moves.
+        if (auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(node))
+            sprite->RelocateAnchorPoint(Orv2::ANCHOR_CENTER);
+        node->SetX(middle);
+    }
 }
 
 void DialogYesNo::InitDialog(std::string const& messageText, std::string const& headerText,

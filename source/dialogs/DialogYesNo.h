@@ -18,6 +18,12 @@ namespace Varnel5 {
 class DialogYesNo : public DialogVarnel5 {
     ORV_RTTI("DialogYesNo", &DialogVarnel5::rtti)
 public:
+    /// The message form's parts: the holders when the template has them, and the yes
+    /// button's picture of section "default".
+    static constexpr char HOLDER_YES[] = "buttonholderYes";
+    static constexpr char HOLDER_NO[] = "buttonholderNo";
+    static constexpr char IMAGE_OK[] = "BUTTON_OK";
+
     explicit DialogYesNo(Orv2::AbstractProperty* description);
     ~DialogYesNo() override;
 
@@ -32,10 +38,18 @@ public:
                                           Orv2::BaseObject* noTarget, Orv2::iGuiMethod::Method noFunction,
                                           Orv2::Scene* scene);
 
+    /// The same question with a single OK button that calls function on target.
+    static DialogYesNo* CreateMessageDialog(std::string const& messageKey, std::string const& headerKey,
+                                            Orv2::BaseObject* target, Orv2::iGuiMethod::Method function,
+                                            Orv2::Scene* scene);
+
     /// Finds the labels and buttons, binds both buttons and shows both texts.
     void InitDialog(std::string const& messageText, std::string const& headerText, Orv2::BaseObject* yesTarget,
                     Orv2::iGuiMethod::Method yesFunction, Orv2::BaseObject* noTarget,
                     Orv2::iGuiMethod::Method noFunction);
+    /// Hides the no button and its holder and turns the yes button, with its holder, into
+    /// an OK button centred in the dialog.
+    void MakeMessageDialog();
     /// Without a target the button calls on this dialog; without a function it closes the
     /// dialog at once.
     void SetYesMethod(Orv2::BaseObject* target, Orv2::iGuiMethod::Method function);

@@ -12,7 +12,10 @@
 #include "engine/particles/ResourceParticle.h"
 #include "engine/sprite/ButtonURL.h"
 #include "engine/sprite/LabelStyle.h"
+#include "source/dialogs/DialogHelp.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogMenu.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
@@ -69,6 +72,9 @@ void RegisterFactoryTypes()
         {"DialogVarnel5", &DialogVarnel5::OnData},
         {"DialogMedium", &DialogMedium::OnData},
         {"DialogYesNo", &DialogYesNo::OnData},
+        {"DialogPause", &DialogPause::OnData},
+        {"DialogMenu", &DialogMenu::OnData},
+        {"DialogHelp", &DialogHelp::OnData},
         {"SceneSplash", &SceneSplash::OnData},
         {"SceneLoad", &SceneLoad::OnData},
         {"SceneSelection", &SceneSelection::OnData},

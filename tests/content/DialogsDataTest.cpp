@@ -110,7 +110,7 @@ TEST_F(DialogsData, TheYesNoQuestionHoldsWhatItUsesAndDarkensTheScreen)
     ExpectButton(question, "BUTTON_YES");
     ExpectButton(question, "BUTTON_NO");
     // The message form gives the yes button this picture.
-    EXPECT_NE(manager->GetImage("BUTTON_OK", "default"), nullptr);
+    EXPECT_NE(manager->GetImage(Varnel5::DialogYesNo::IMAGE_OK, "default"), nullptr);
 }
 
 TEST_F(DialogsData, TheFadeTimeAndCaptionsAreInTheTable)

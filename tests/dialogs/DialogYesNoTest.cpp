@@ -4,6 +4,8 @@
 #include "engine/framework/Application.h"
 #include "engine/graphics/FontBitmap.h"
 #include "engine/io/PropertyStore.h"
+#include "engine/math/AnchorPoint.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "tests/dialogs/GameDialogTestData.h"
 
@@ -18,15 +20,16 @@ using Varnel5::DialogYesNo;
 
 namespace {
 
-/// A 400 x 200 question at (0, 0), yes at (50, 150) and no at (250, 150), both 40 x 30.
+/// A 400 x 200 question at (0, 0), yes at (50, 150) and no at (250, 150), both 40 x 30,
+/// each on a 60 x 50 holder.
 char const QUESTION_DIALOGS[] = R"(
     <DialogYesNo id="DIALOG_YESNO" width="400" height="200"><Vector id="components">
         <Label name="HEADER" width="300" height="20"/>
         <Label name="MESSAGE" y="40" width="300" height="50"/>
-        <GameNode name="buttonholderYes"><Vector id="children">
-            <Button name="BUTTON_YES" x="50" y="150" width="40" height="30"/></Vector></GameNode>
-        <GameNode name="buttonholderNo"><Vector id="children">
-            <Button name="BUTTON_NO" x="250" y="150" width="40" height="30"/></Vector></GameNode>
+        <Sprite name="buttonholderYes" x="40" y="140" width="60" height="50"/>
+        <Sprite name="buttonholderNo" x="240" y="140" width="60" height="50"/>
+        <Button name="BUTTON_YES" x="50" y="150" width="40" height="30"/>
+        <Button name="BUTTON_NO" x="250" y="150" width="40" height="30"/>
     </Vector></DialogYesNo>)";
 char const QUESTION_TEXTS[] =
     R"(<String id="CTEXT_QUESTION_QUIT">Really quit?</String><String id="QUIT_HEADER">Quit</String>)";
@@ -179,4 +182,32 @@ TEST_F(DialogYesNoFixture, MissingComponentsAreSkipped)
     bare->SetNoMethod(nullptr, &No);
     EXPECT_EQ(bare->GetMessageText(), "");
     EXPECT_EQ(bare->GetHeaderText(), "");
+}
+
+TEST_F(DialogYesNoFixture, TheMessageFormHasOneCentredButton)
+{
+    SmartPtr<Orv2::Scene> const other(new Orv2::Scene(nullptr));
+    g_ExpectedTarget = other;
+    DialogYesNo* const dialog = DialogYesNo::CreateMessageDialog("CTEXT_QUESTION_QUIT", "QUIT_HEADER", other,
+                                                                  &Yes, scene);
+    ASSERT_NE(dialog, nullptr);
+    scene->ActivateDialog(dialog);
+    EXPECT_EQ(dialog->GetMessageText(), "Really quit?");
+    auto* const no = Orv2::CheckCast<Orv2::Button>(dialog->GetChild("BUTTON_NO", true));
+    ASSERT_NE(no, nullptr);
+    EXPECT_FALSE(no->IsVisible());
+    EXPECT_FALSE(no->IsEnabled());
+    EXPECT_FALSE(dialog->GetChild("buttonholderNo", true)->IsVisible());
+    // Both yes parts stay at their height and are centred on the dialog's middle.
+    for (char const* name : {"BUTTON_YES", "buttonholderYes"}) {
+        auto* const part = Orv2::CheckCast<Orv2::Sprite>(dialog->GetChild(name, true));
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_EQ(part->GetAnchorPoint().type, Orv2::ANCHOR_CENTER) << name;
+        EXPECT_EQ(part->GetX(), 200.0f) << name;
+        EXPECT_EQ(part->GetY() - part->GetHeight() / 2.0f, name[0] == 'B' ? 150.0f : 140.0f) << name;
+    }
+    Click(NO_X, BUTTONS_Y);
+    EXPECT_TRUE(g_Answers.empty());
+    Click(200, BUTTONS_Y);
+    EXPECT_EQ(g_Answers, std::vector<std::string>{"yes"});
 }

@@ -15,7 +15,10 @@
 #include "engine/sprite/ButtonURL.h"
 #include "engine/sprite/LabelStyle.h"
 #include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogHelp.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogMenu.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
@@ -60,6 +63,9 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"DialogVarnel5", Varnel5::DialogVarnel5::rtti},
         {"DialogMedium", Varnel5::DialogMedium::rtti},
         {"DialogYesNo", Varnel5::DialogYesNo::rtti},
+        {"DialogPause", Varnel5::DialogPause::rtti},
+        {"DialogMenu", Varnel5::DialogMenu::rtti},
+        {"DialogHelp", Varnel5::DialogHelp::rtti},
         {"SceneSplash", Varnel5::SceneSplash::rtti},
         {"SceneLoad", Varnel5::SceneLoad::rtti},
         {"SceneSelection", Varnel5::SceneSelection::rtti},

@@ -203,8 +203,14 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                               target.Mark();
                               return ClickChild(CurrentScene(), route.button);
                           }});
-        stages.push_back({std::string(route.button) + " reaches " + route.target,
-                          [&target] { return target.Reached(); }});
+        stages.push_back({std::string(route.button) + " reaches " + route.target, [&target, &route] {
+                              if (!target.Reached())
+                                  return false;
+                              // An open dialog takes every click: it goes before the next button's.
+                              if (!route.back)
+                                  CurrentScene()->RemoveDialog(route.target);
+                              return true;
+                          }});
         if (!route.back)
             continue;
         stages.push_back({std::string("back from ") + route.target, [&route] {

@@ -453,4 +453,19 @@ protected:
     GameTest::ProcessGameHome m_Home;
 };
 
+/// A press and release of the key with Ctrl held, as the window system sends them.
+inline void PushCtrlKey(SDL_Keycode key, SDL_Scancode scancode)
+{
+    for (Uint32 const type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = KMOD_LCTRL;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
 } // namespace GameTest

@@ -8,6 +8,7 @@
 #include "tools/content/BonusScenes.h"
 #include "tools/content/ContactSheet.h"
 #include "tools/content/ContentContext.h"
+#include "tools/content/Credits.h"
 #include "tools/content/BlitzArt.h"
 #include "tools/content/DataMirror.h"
 #include "tools/content/Fonts.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     ok = resources.Write(context) && ok;
     // Last: the list names every licence in the data, also those other generators copied.
     ok = licences.Write(context) && ok;
+    ok = WriteCredits(context) && ok;
     DataMirror mirror(options.data, options.out, std::cerr);
     ok = mirror.Run() && ok;
     if (!options.contactSheet.empty()) {
