@@ -36,11 +36,6 @@ std::string Text(char const* key)
     return Orv2::BasicProperties::GetString(key);
 }
 
-Varnel5::SceneGame* CurrentRound()
-{
-    return Orv2::CheckCast<Varnel5::SceneGame>(CurrentScene());
-}
-
 /// From the main menu into the first blitz round, until it takes presses.
 std::vector<Stage> IntoABlitzRound()
 {
