@@ -13,7 +13,10 @@
 #include "engine/sprite/ButtonURL.h"
 #include "engine/sprite/LabelStyle.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogSettings.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
@@ -78,6 +81,9 @@ void RegisterFactoryTypes()
         {"Keepsake", &Keepsake::OnData},
         {"DialogScrapbook", &DialogScrapbook::OnData},
         {"OneFrameButton", &Orv2::OneFrameButton::OnData},
+        {"DialogPlayerSelect", &DialogPlayerSelect::OnData},
+        {"DialogNameInput", &DialogNameInput::OnData},
+        {"DialogSettings", &DialogSettings::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -16,7 +16,10 @@
 #include "engine/sprite/LabelStyle.h"
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogMedium.h"
+#include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogSettings.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
 #include "source/scenes/FindableItem.h"
@@ -73,6 +76,9 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"Keepsake", Varnel5::Keepsake::rtti},
         {"DialogScrapbook", Varnel5::DialogScrapbook::rtti},
         {"OneFrameButton", Orv2::OneFrameButton::rtti},
+        {"DialogPlayerSelect", Varnel5::DialogPlayerSelect::rtti},
+        {"DialogNameInput", Varnel5::DialogNameInput::rtti},
+        {"DialogSettings", Varnel5::DialogSettings::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(
