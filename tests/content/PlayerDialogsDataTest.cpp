@@ -82,8 +82,12 @@ TEST_F(PlayerDialogsData, ThePlayerListHoldsFiveNameLinesAndItsButtons)
         ASSERT_NE(line, nullptr) << i;
         ASSERT_NE(line->GetImage(), nullptr) << i;
         EXPECT_TRUE(line->IsValidFrameCount(line->GetImage()->GetFrameCount())) << i;
-        ASSERT_NE(dialog->GetNameLabel(i), nullptr) << i;
-        EXPECT_NE(dialog->GetNameLabel(i)->GetFont(), nullptr) << i;
+        Orv2::Label const* const label = dialog->GetNameLabel(i);
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_NE(label->GetFont(), nullptr) << i;
+        // The name stands in the middle of its line.
+        EXPECT_NEAR(label->ToGlobal(label->GetWidth() / 2, 0).x, line->ToGlobal(line->GetWidth() / 2, 0).x, 1.0f)
+            << i;
         EXPECT_LE(line->GetY() + line->GetHeight(), dialog->GetChild(DialogPlayerSelect::BUTTON_OK, true)->GetY())
             << "line " << i << " stays above the buttons";
     }
@@ -120,7 +124,12 @@ TEST_F(PlayerDialogsData, TheSettingsDialogHoldsItsWidgets)
         ASSERT_NE(slider, nullptr) << name;
         EXPECT_NE(slider->GetImage(), nullptr) << name;
         ASSERT_NE(slider->GetThumb(), nullptr) << name;
-        EXPECT_NE(slider->GetThumb()->GetImage(), nullptr) << name;
+        Orv2::Button const* const thumb = slider->GetThumb();
+        EXPECT_NE(thumb->GetImage(), nullptr) << name;
+        // The thumb rides on the middle of the track, over its whole length.
+        EXPECT_NEAR(thumb->ToGlobal(0, thumb->GetHeight() / 2).y, slider->ToGlobal(0, slider->GetHeight() / 2).y, 1.0f)
+            << name;
+        EXPECT_GE(thumb->ToGlobal(0, 0).x, slider->ToGlobal(0, 0).x - 1.0f) << name;
         EXPECT_FLOAT_EQ(slider->GetMinValue(), 0.0f) << name;
         EXPECT_FLOAT_EQ(slider->GetMaxValue(), 1.0f) << name;
     }
