@@ -158,6 +158,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
 {
     auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
     float stored[2] = {-1.0f, -1.0f};
+    SDL_DisplayMode displayMode{};
     std::vector<Stage> const stages = {
         {"the loading scene", [] { return IsCurrent(Varnel5::SCENE_LOAD); }},
         {"the menu", [] { return IsCurrent(Varnel5::SCENE_SELECTION); }},
@@ -320,6 +321,33 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              EXPECT_NEAR(Stored("musicvolume"), stored[1], 1e-5);
              EXPECT_FLOAT_EQ(Varnel5::Varnel5GameSettings::Instance()->GetSoundVolume(), stored[0]);
              EXPECT_FALSE(Orv2::GameWindow::g_Instance->IsFullscreen()) << "the window's mode is kept";
+             EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &displayMode), 0) << SDL_GetError();
+             return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
+         }},
+        {"full screen chosen, then OK",
+         [] {
+             DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!dialog)
+                 return false;
+             EXPECT_FALSE(dialog->IsFullscreen());
+             if (!ClickChild(dialog, DialogSettings::SWITCH_FULLSCREEN))
+                 return false;
+             return ClickChild(dialog, DialogSettings::BUTTON_OK);
+         }},
+        {"the desktop's full screen, the display's mode untouched",
+         [&] {
+             if (!Orv2::GameWindow::g_Instance->IsFullscreen())
+                 return false;
+             SDL_Window* const window = SDL_GetWindowFromID(Orv2::GameWindowMac::Instance()->GetWindowId());
+             EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+             SDL_DisplayMode now{};
+             EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &now), 0) << SDL_GetError();
+             EXPECT_EQ(now.w, displayMode.w);
+             EXPECT_EQ(now.h, displayMode.h);
+             EXPECT_EQ(now.refresh_rate, displayMode.refresh_rate);
+             std::string text;
+             EXPECT_TRUE(Orv2::SettingsStore().ReadText("", "fullscreen", text));
+             EXPECT_EQ(text, "true");
              return true;
          }},
         {"the game quits",
