@@ -135,7 +135,8 @@ void DialogNameInput::OnInputChange(Orv2::BaseObject* target, Orv2::BaseObject*)
 void DialogNameInput::ShowNameTaken()
 {
     DialogMedium* const box = DialogMedium::CreateMediumDialog(
-        Orv2::BasicProperties::GetString(TEXT_PLAYER_EXISTS_HEADER), Orv2::BasicProperties::GetString(TEXT_PLAYER_EXISTS),
+        Orv2::BasicProperties::GetString(TEXT_PLAYER_EXISTS_HEADER),
+        Orv2::BasicProperties::GetString(TEXT_PLAYER_EXISTS),
         true, std::string(), std::string(), std::string(), MESSAGE_BOX_TEMPLATE);
     if (!box)
         return;

@@ -217,7 +217,8 @@ void DialogPlayerSelect::OnAddClick(Orv2::BaseObject* target, Orv2::BaseObject*)
 void DialogPlayerSelect::OnRemoveClick(Orv2::BaseObject*, Orv2::BaseObject*)
 {
     DialogMedium* const box = DialogMedium::CreateMediumDialog(
-        Orv2::BasicProperties::GetString(TEXT_REMOVE_PLAYER_HEADER), Orv2::BasicProperties::GetString(TEXT_REMOVE_PLAYER),
+        Orv2::BasicProperties::GetString(TEXT_REMOVE_PLAYER_HEADER),
+        Orv2::BasicProperties::GetString(TEXT_REMOVE_PLAYER),
         false, std::string(), std::string(), COMMAND_REMOVE_PLAYER_YES, MESSAGE_BOX_TEMPLATE);
     if (!box)
         return;

@@ -243,7 +243,8 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              Scene const* const scene = CurrentScene();
              Orv2::Dialog* const box = scene->GetDialogs().back();
              auto const* const header = Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true));
-             if (!TakesInput(box) || !header || header->GetText() != text(DialogPlayerSelect::TEXT_REMOVE_PLAYER_HEADER))
+             std::string const question = text(DialogPlayerSelect::TEXT_REMOVE_PLAYER_HEADER);
+             if (!TakesInput(box) || !header || header->GetText() != question)
                  return false;
              return ClickChild(box, "BUTTON_RIGHT");
          }},
@@ -339,7 +340,8 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              if (!Orv2::GameWindow::g_Instance->IsFullscreen())
                  return false;
              SDL_Window* const window = SDL_GetWindowFromID(Orv2::GameWindowMac::Instance()->GetWindowId());
-             EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+             Uint32 const desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+             EXPECT_EQ(SDL_GetWindowFlags(window) & desktop, desktop);
              SDL_DisplayMode now{};
              EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &now), 0) << SDL_GetError();
              EXPECT_EQ(now.w, displayMode.w);

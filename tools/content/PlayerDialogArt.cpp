@@ -18,6 +18,8 @@ namespace Varnel5Content {
 namespace {
 
 char const SECTION[] = "default";
+// The widest texture a picture may need.
+int const MAX_SHEET = 1024;
 
 struct Colour {
     double r, g, b;
@@ -44,14 +46,18 @@ struct Picture {
     std::function<void(cairo_t*, int)> draw;
 };
 
-/// One row of frames and its "Image" entry.
+/// The frames in as few rows as a texture's width allows, and the picture's "Image" entry.
 bool Write(ContentContext const& context, ResourceIndex& resources, Picture const& picture)
 {
+    int const perRow = std::max(1, MAX_SHEET / picture.width);
+    int const rows = (picture.frames + perRow - 1) / perRow;
+    // The engine cuts a sheet of several rows into ceil(frames / rows) columns.
+    int const columns = (picture.frames + rows - 1) / rows;
     CairoSurfacePtr const surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * picture.frames, picture.height));
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * columns, picture.height * rows));
     for (int frame = 0; frame < picture.frames; ++frame) {
         CairoPtr const cr(cairo_create(surface.get()));
-        cairo_translate(cr.get(), frame * picture.width, 0);
+        cairo_translate(cr.get(), (frame % columns) * picture.width, (frame / columns) * picture.height);
         cairo_rectangle(cr.get(), 0, 0, picture.width, picture.height);
         cairo_clip(cr.get());
         picture.draw(cr.get(), frame);
@@ -59,7 +65,9 @@ bool Write(ContentContext const& context, ResourceIndex& resources, Picture cons
     std::string file = std::string("interface/") + picture.name + ".png";
     std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     XmlElement entry("Image", picture.name);
-    entry.Set("file", file).Set("columncount", picture.frames);
+    entry.Set("file", file).Set("columncount", columns);
+    if (rows > 1)
+        entry.Set("rowcount", rows).Set("framecount", picture.frames);
     if (!resources.Add(SECTION, entry)) {
         context.Log() << "content: the picture " << picture.name << " is named twice\n";
         return false;
