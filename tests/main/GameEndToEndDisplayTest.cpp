@@ -204,6 +204,12 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                           }});
         stages.push_back({std::string(route.button) + " reaches " + route.target,
                           [&target] { return target.Reached(); }});
+        // An open dialog takes all input: it is closed before the next button is clicked.
+        if (std::string(route.target).rfind("DIALOG_", 0) == 0)
+            stages.push_back({std::string(route.target) + " closed", [&route] {
+                                  CurrentScene()->RemoveDialog(route.target);
+                                  return TakesInput(CurrentScene());
+                              }});
     }
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
