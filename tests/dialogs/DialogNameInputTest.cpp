@@ -1,8 +1,13 @@
 #include "source/dialogs/DialogNameInput.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/io/ResourceSound.h"
 #include "source/dialogs/DialogMedium.h"
 #include "tests/dialogs/PlayerDialogsTestData.h"
+#include "tests/sound/OggFiles.h"
+#include "tests/sound/RecordingSoundKit.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,26 @@ TEST_F(DialogNameInputTest, TheFirstPlayerCannotBeSkippedAndOkWaitsForACharacter
     DialogNameInput::OnOkClick(dialog, nullptr);
     EXPECT_TRUE(PlayerNames().empty());
     EXPECT_EQ(scene->GetDialogs().size(), 1);
+}
+
+TEST_F(DialogNameInputTest, EveryChangeOfTheNameTicks)
+{
+    std::string const work = Orv2::GetWorkPath();
+    ASSERT_TRUE(Orv2::SetWorkPath(m_Data / "."));
+    OggFiles::Write("tick.ogg", OggFiles::Encode(OggFiles::Tone{}));
+    SoundTesting::RecordingManager sounds;
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
+    Orv2::SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("default", false));
+    section->AddResource(DialogNameInput::SOUND_TICK, new Orv2::ResourceSound("tick.ogg", 1, 1, 1));
+    resources->AddSection(section);
+    DialogNameInput* const dialog = OpenNameDialog();
+    ASSERT_NE(dialog, nullptr);
+    sounds.kit.calls.clear();
+    for (char const* typed : {"A", "An", "Ann", "Ann"})
+        Type(dialog, typed);
+    EXPECT_EQ(sounds.kit.CountCalls("PlaySoundEx(playing)"), 3) << "the same text again is no change";
+    Orv2::ResourceManager::RemoveInstance();
+    Orv2::SetWorkPath(work);
 }
 
 TEST_F(DialogNameInputTest, CancelClosesWithoutAPlayerWhenThereAreOthers)
