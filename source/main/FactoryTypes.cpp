@@ -16,7 +16,10 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogMenu.h"
 #include "source/dialogs/DialogPause.h"
+#include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogSettings.h"
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
@@ -92,6 +95,9 @@ void RegisterFactoryTypes()
         {"SceneTrophy", &SceneTrophy::OnData},
         {"SpriteTrophy", &SpriteTrophy::OnData},
         {"SceneVignette", &SceneVignette::OnData},
+        {"DialogPlayerSelect", &DialogPlayerSelect::OnData},
+        {"DialogNameInput", &DialogNameInput::OnData},
+        {"DialogSettings", &DialogSettings::OnData},
     };
     Orv2::ObjectFactory* const factory = Orv2::ObjectFactory::Instance();
     for (FactoryType const& type : types)

@@ -14,6 +14,7 @@
 #include "engine/sound/SoundNode.h"
 #include "engine/sound/SoundStream.h"
 #include "engine/sprite/Label.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/main/Varnel5Main.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/utils/GameConstants.h"
@@ -39,7 +40,6 @@ char const LABEL_WELCOME[] = "LABEL_WELCOME";
 char const MOREGAMES_FILE[] = "properties/moregames.xml";
 char const PROP_MOREGAMES_COMPONENTS[] = "components";
 char const TEXT_WELCOME[] = "CTEXT_WELCOME";
-char const COMMAND_REMOVE_PLAYER_YES[] = "REMOVE_PLAYER_YES";
 
 char const SCENE_BLITZ[] = "SCENE_BLITZ";
 char const SECTION_PRELOADING[] = "preloading";
@@ -207,7 +207,7 @@ void SceneSelection::OnDeactivate()
 
 void SceneSelection::HandleCommand(std::string const& command, Orv2::BaseObject* sender)
 {
-    if (command != COMMAND_REMOVE_PLAYER_YES)
+    if (command != DialogPlayerSelect::COMMAND_REMOVE_PLAYER_YES)
         return;
     if (Orv2::Dialog* const players = GetDialog(DIALOG_PLAYERSELECT))
         players->HandleCommand(command, sender);

@@ -19,7 +19,10 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogMenu.h"
 #include "source/dialogs/DialogPause.h"
+#include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogSettings.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
 #include "source/scenes/FindableItem.h"
@@ -79,6 +82,9 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"Keepsake", Varnel5::Keepsake::rtti},
         {"DialogScrapbook", Varnel5::DialogScrapbook::rtti},
         {"OneFrameButton", Orv2::OneFrameButton::rtti},
+        {"DialogPlayerSelect", Varnel5::DialogPlayerSelect::rtti},
+        {"DialogNameInput", Varnel5::DialogNameInput::rtti},
+        {"DialogSettings", Varnel5::DialogSettings::rtti},
     };
     DataTestFolder data;
     Orv2::DataManager::CreateInstance()->AddFile(

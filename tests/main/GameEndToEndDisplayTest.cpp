@@ -203,14 +203,14 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                               target.Mark();
                               return ClickChild(CurrentScene(), route.button);
                           }});
-        stages.push_back({std::string(route.button) + " reaches " + route.target, [&target, &route] {
-                              if (!target.Reached())
-                                  return false;
-                              // An open dialog takes every click: it goes before the next button's.
-                              if (!route.back)
+        stages.push_back({std::string(route.button) + " reaches " + route.target,
+                          [&target] { return target.Reached(); }});
+        // An open dialog takes all input: it is closed before the next button is clicked.
+        if (std::string(route.target).rfind("DIALOG_", 0) == 0)
+            stages.push_back({std::string(route.target) + " closed", [&route] {
                                   CurrentScene()->RemoveDialog(route.target);
-                              return true;
-                          }});
+                                  return TakesInput(CurrentScene());
+                              }});
         if (!route.back)
             continue;
         stages.push_back({std::string("back from ") + route.target, [&route] {

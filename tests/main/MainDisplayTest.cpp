@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -263,13 +264,16 @@ std::string GameWithABrokenDialog(GameTest::GameHome const& home)
     fs::create_hard_link(PROGRAM, program, linkError);
     if (linkError)
         fs::copy_file(PROGRAM, program);
-    std::string const dialogs = folder + "/data/properties/dialogs.xml";
+    std::string const dialogs = folder + "/data/properties/dialogs_players.xml";
     std::string text = Read(dialogs);
-    std::string const list = "<Node id=\"dialogs\">";
-    std::string::size_type const at = text.find(list);
-    if (at == std::string::npos)
+    // The dialog's element keeps its place and content; only its type changes.
+    std::string const element = "<DialogNameInput id=\"DIALOG_NEWPLAYER\"";
+    std::string::size_type const at = text.find(element);
+    std::string::size_type const end = text.find("</DialogNameInput>", at);
+    if (at == std::string::npos || end == std::string::npos)
         return std::string();
-    text.insert(at + list.size(), "<UnbuiltDialog id=\"DIALOG_NEWPLAYER\"/>");
+    text.replace(end, std::strlen("</DialogNameInput>"), "</UnbuiltDialog>");
+    text.replace(at, std::strlen("<DialogNameInput"), "<UnbuiltDialog");
     std::ofstream(dialogs, std::ios::trunc) << text;
     return program;
 }
@@ -288,7 +292,7 @@ TEST(MainDisplay, ABoxNobodyAnswersGivesWayToTheEndSignalAndToTheWindowsClose)
     for (auto const& c : cases) {
         GameTest::GameHome const home;
         std::string const program = GameWithABrokenDialog(home);
-        ASSERT_FALSE(program.empty()) << "the data has no list of dialogs";
+        ASSERT_FALSE(program.empty()) << "the data has no new player's dialog";
         GameRun game(home, {"ORV2_NO_MESSAGEBOX", "PATH=" + box.Path()}, program);
         ASSERT_TRUE(game.Started()) << c.what;
         ASSERT_TRUE(game.WaitForWindow()) << c.what << ": the game did not open its window:\n" << game.Output();

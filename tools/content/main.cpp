@@ -15,6 +15,7 @@
 #include "tools/content/InterfaceArt.h"
 #include "tools/content/Keepsakes.h"
 #include "tools/content/Licences.h"
+#include "tools/content/PlayerDialogArt.h"
 #include "tools/content/ResourceIndex.h"
 #include "tools/content/RoomPictures.h"
 #include "tools/content/RoundArt.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     Licences licences;
     bool ok = GenerateFonts(context, resources, licences);
     ok = GenerateInterfaceArt(context, resources, licences) && ok;
+    ok = GeneratePlayerDialogArt(context, resources) && ok;
     ok = GenerateSounds(context, resources) && ok;
     ok = GenerateSelectionArt(context, resources, licences) && ok;
     ok = GenerateStartScreens(context, resources, licences) && ok;

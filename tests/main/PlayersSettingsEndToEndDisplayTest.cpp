@@ -1,0 +1,363 @@
+#include "engine/framework/Application.h"
+#include "engine/framework/SceneManager.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/math/Region.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sprite/Button.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/LabelInput.h"
+#include "engine/sprite/Slider.h"
+#include "engine/sprite/Switch.h"
+#include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPlayerSelect.h"
+#include "source/dialogs/DialogSettings.h"
+#include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5GameSettings.h"
+#include "tests/main/GameHome.h"
+#include "tests/main/GameJourney.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace GameTest;
+using Varnel5::DialogNameInput;
+using Varnel5::DialogPlayerSelect;
+using Varnel5::DialogSettings;
+
+namespace {
+
+/// Players added, switched and removed, and the settings changed, through the real game.
+using PlayersSettingsEndToEndDisplay = GameEndToEndDisplay;
+
+char const SECOND_PLAYER[] = "Kit";
+
+template <class Kind>
+Kind* OpenDialog(char const* name)
+{
+    Scene const* const scene = CurrentScene();
+    return scene ? Orv2::CheckCast<Kind>(scene->GetDialog(name)) : nullptr;
+}
+
+/// The dialog is open, faded in, on top, and takes input.
+template <class Kind>
+Kind* DialogReady(char const* name)
+{
+    Kind* const dialog = OpenDialog<Kind>(name);
+    Scene const* const scene = CurrentScene();
+    if (!dialog || !TakesInput(dialog) || scene->GetDialogs().back().Get() != dialog)
+        return nullptr;
+    return dialog;
+}
+
+std::vector<std::string> PlayerNames()
+{
+    std::vector<std::string> names;
+    for (auto const& player : Orv2::PlayerManager::g_Instance->GetPlayers())
+        names.push_back(player->GetName().GetBytes());
+    return names;
+}
+
+std::string CurrentPlayer()
+{
+    Orv2::AbstractPlayer const* const player = Orv2::PlayerManager::g_Instance->GetCurrentPlayer();
+    return player ? player->GetName().GetBytes() : std::string();
+}
+
+std::string Greeting()
+{
+    auto const* const label = Orv2::CheckCast<Orv2::Label>(CurrentScene()->GetChild("LABEL_WELCOME", true));
+    return label ? label->GetText() : std::string();
+}
+
+bool Greets(std::string const& name)
+{
+    std::string const greeting = Greeting();
+    return greeting.size() >= name.size() && greeting.compare(greeting.size() - name.size(), name.size(), name) == 0;
+}
+
+/// Typed as the window system hands on typed text: one event for each character.
+void Type(std::string const& text)
+{
+    for (char const c : text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.text.text[0] = c;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+void PressReturn()
+{
+    for (Uint32 const type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+void ClickSprite(Orv2::Sprite const* sprite)
+{
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    Orv2::Point_t<float> const middle((area.minX + area.maxX) / 2, (area.minY + area.maxY) / 2);
+    PushMouse(SDL_MOUSEMOTION, middle);
+    PushMouse(SDL_MOUSEBUTTONDOWN, middle);
+    PushMouse(SDL_MOUSEBUTTONUP, middle);
+}
+
+/// A click on the slider's segment where it gives the value.
+void ClickSlider(DialogSettings* dialog, char const* name, float value)
+{
+    auto const* const slider = Orv2::CheckCast<Orv2::Slider>(dialog->GetChild(name, true));
+    ASSERT_NE(slider, nullptr) << name;
+    Orv2::Point_t<float> const& from = slider->GetStartPoint();
+    Orv2::Point_t<float> const& to = slider->GetEndPoint();
+    Orv2::Point_t<float> const at = slider->ToGlobal(from.x + (to.x - from.x) * value, from.y);
+    Orv2::Point_t<float> const pixel(std::round(at.x), std::round(at.y));
+    PushMouse(SDL_MOUSEMOTION, pixel);
+    PushMouse(SDL_MOUSEBUTTONDOWN, pixel);
+    PushMouse(SDL_MOUSEBUTTONUP, pixel);
+}
+
+float Stored(char const* key)
+{
+    std::string text;
+    return Orv2::SettingsStore().ReadText("", key, text) ? std::strtof(text.c_str(), nullptr) : -1.0f;
+}
+
+float SampleVolume()
+{
+    return Orv2::SoundManager::g_Instance->GetOverallSampleVolume();
+}
+
+float StreamVolume()
+{
+    return Orv2::SoundManager::g_Instance->GetOverallStreamVolume();
+}
+
+bool Near(float a, float b)
+{
+    // A click lands on a whole pixel of a segment some two hundred pixels long.
+    return std::fabs(a - b) < 0.01f;
+}
+
+} // namespace
+
+TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSettingsKeptOrDropped)
+{
+    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
+    float stored[2] = {-1.0f, -1.0f};
+    SDL_DisplayMode displayMode{};
+    std::vector<Stage> const stages = {
+        {"the loading scene", [] { return IsCurrent(Varnel5::SCENE_LOAD); }},
+        {"the menu", [] { return IsCurrent(Varnel5::SCENE_SELECTION); }},
+        {"the first start asks for a name and cannot be skipped",
+         [] {
+             DialogNameInput* const dialog = DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog)
+                 return false;
+             EXPECT_TRUE(PlayerNames().empty());
+             EXPECT_FALSE(Orv2::CheckCast<Orv2::Button>(dialog->GetChild("BUTTON_CANCEL", true))->IsEnabled());
+             EXPECT_FALSE(Orv2::CheckCast<Orv2::Button>(dialog->GetChild("BUTTON_OK", true))->IsEnabled());
+             Type(std::string("  ") + PLAYER_NAME + " ");
+             return true;
+         }},
+        {"the typed name, then OK",
+         [] {
+             DialogNameInput* const dialog = OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog || dialog->GetNameInput()->GetText() != std::string("  ") + PLAYER_NAME + " ")
+                 return false;
+             return ClickChild(dialog, "BUTTON_OK");
+         }},
+        {"the first player, greeted",
+         [] {
+             if (OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_EQ(PlayerNames(), std::vector<std::string>{PLAYER_NAME});
+             EXPECT_EQ(CurrentPlayer(), PLAYER_NAME);
+             EXPECT_TRUE(Greets(PLAYER_NAME)) << Greeting();
+             return ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
+         }},
+        {"the player list, then add",
+         [] {
+             DialogPlayerSelect* const list = DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             return list && ClickChild(list, DialogPlayerSelect::BUTTON_ADD);
+         }},
+        {"a second name typed and Return",
+         [] {
+             DialogNameInput* const dialog = DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog)
+                 return false;
+             EXPECT_TRUE(Orv2::CheckCast<Orv2::Button>(dialog->GetChild("BUTTON_CANCEL", true))->IsEnabled());
+             Type(SECOND_PLAYER);
+             PressReturn();
+             return true;
+         }},
+        {"both dialogs closed, the second player current and greeted",
+         [] {
+             if (OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_EQ(OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT), nullptr);
+             EXPECT_EQ(PlayerNames(), (std::vector<std::string>{PLAYER_NAME, SECOND_PLAYER}));
+             EXPECT_EQ(CurrentPlayer(), SECOND_PLAYER);
+             EXPECT_TRUE(Greets(SECOND_PLAYER)) << Greeting();
+             return ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
+         }},
+        {"a switch to the first player",
+         [] {
+             DialogPlayerSelect* const list = DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             if (!list)
+                 return false;
+             EXPECT_TRUE(list->GetNameButton(1)->IsChecked());
+             ClickSprite(list->GetNameButton(0));
+             return true;
+         }},
+        {"and back to the second",
+         [] {
+             if (CurrentPlayer() != PLAYER_NAME)
+                 return false;
+             DialogPlayerSelect* const list = OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             EXPECT_TRUE(list->GetNameButton(0)->IsChecked());
+             EXPECT_FALSE(list->GetNameButton(0)->IsEnabled());
+             ClickSprite(list->GetNameButton(1));
+             return true;
+         }},
+        {"the second player removed",
+         [] {
+             DialogPlayerSelect* const list = OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             return CurrentPlayer() == SECOND_PLAYER && ClickChild(list, DialogPlayerSelect::BUTTON_REMOVE);
+         }},
+        {"the question says yes",
+         [&] {
+             Scene const* const scene = CurrentScene();
+             Orv2::Dialog* const box = scene->GetDialogs().back();
+             auto const* const header = Orv2::CheckCast<Orv2::Label>(box->GetChild("HEADER", true));
+             std::string const question = text(DialogPlayerSelect::TEXT_REMOVE_PLAYER_HEADER);
+             if (!TakesInput(box) || !header || header->GetText() != question)
+                 return false;
+             return ClickChild(box, "BUTTON_RIGHT");
+         }},
+        {"the previous player takes over, then OK",
+         [] {
+             DialogPlayerSelect* const list = DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             if (!list)
+                 return false;
+             EXPECT_EQ(PlayerNames(), std::vector<std::string>{PLAYER_NAME});
+             EXPECT_EQ(CurrentPlayer(), PLAYER_NAME);
+             EXPECT_TRUE(list->GetNameButton(0)->IsChecked());
+             EXPECT_TRUE(Orv2::CheckCast<Orv2::Label>(list->GetNameLabel(1))->GetText().empty());
+             return ClickChild(list, DialogPlayerSelect::BUTTON_OK);
+         }},
+        {"the menu greets the first player again, then the settings",
+         [] {
+             if (OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT) || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_TRUE(Greets(PLAYER_NAME)) << Greeting();
+             return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
+         }},
+        {"both volumes moved",
+         [] {
+             DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!dialog)
+                 return false;
+             EXPECT_FLOAT_EQ(dialog->GetSoundVolume(), 0.5f) << "a first start's volumes";
+             EXPECT_FLOAT_EQ(dialog->GetMusicVolume(), 0.5f);
+             ClickSlider(dialog, DialogSettings::SLIDER_FXVOL, 0.2f);
+             ClickSlider(dialog, DialogSettings::SLIDER_MUSICVOL, 0.9f);
+             return true;
+         }},
+        {"heard at once, then Cancel",
+         [] {
+             if (!Near(SampleVolume(), 0.2f) || !Near(StreamVolume(), 0.9f))
+                 return false;
+             return ClickChild(OpenDialog<DialogSettings>(Varnel5::DIALOG_SETTINGS), DialogSettings::BUTTON_CANCEL);
+         }},
+        {"the stored volumes back and nothing written, then the settings again",
+         [] {
+             if (OpenDialog<DialogSettings>(Varnel5::DIALOG_SETTINGS) || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_FLOAT_EQ(SampleVolume(), 0.5f);
+             EXPECT_FLOAT_EQ(StreamVolume(), 0.5f);
+             EXPECT_FLOAT_EQ(Stored("soundvolume"), 0.5f);
+             EXPECT_FLOAT_EQ(Stored("musicvolume"), 0.5f);
+             return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
+         }},
+        {"both volumes moved again",
+         [] {
+             DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!dialog)
+                 return false;
+             EXPECT_FLOAT_EQ(dialog->GetSoundVolume(), 0.5f) << "the cancelled change is gone";
+             ClickSlider(dialog, DialogSettings::SLIDER_FXVOL, 0.3f);
+             ClickSlider(dialog, DialogSettings::SLIDER_MUSICVOL, 0.8f);
+             return true;
+         }},
+        {"then OK",
+         [&] {
+             DialogSettings* const dialog = OpenDialog<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!Near(dialog->GetSoundVolume(), 0.3f) || !Near(dialog->GetMusicVolume(), 0.8f))
+                 return false;
+             stored[0] = dialog->GetSoundVolume();
+             stored[1] = dialog->GetMusicVolume();
+             return ClickChild(dialog, DialogSettings::BUTTON_OK);
+         }},
+        {"the new volumes heard and in the settings file",
+         [&] {
+             if (OpenDialog<DialogSettings>(Varnel5::DIALOG_SETTINGS) || !TakesInput(CurrentScene()))
+                 return false;
+             EXPECT_FLOAT_EQ(SampleVolume(), stored[0]);
+             EXPECT_FLOAT_EQ(StreamVolume(), stored[1]);
+             EXPECT_NEAR(Stored("soundvolume"), stored[0], 1e-5);
+             EXPECT_NEAR(Stored("musicvolume"), stored[1], 1e-5);
+             EXPECT_FLOAT_EQ(Varnel5::Varnel5GameSettings::Instance()->GetSoundVolume(), stored[0]);
+             EXPECT_FALSE(Orv2::GameWindow::g_Instance->IsFullscreen()) << "the window's mode is kept";
+             EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &displayMode), 0) << SDL_GetError();
+             return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
+         }},
+        {"full screen chosen, then OK",
+         [] {
+             DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!dialog)
+                 return false;
+             EXPECT_FALSE(dialog->IsFullscreen());
+             if (!ClickChild(dialog, DialogSettings::SWITCH_FULLSCREEN))
+                 return false;
+             return ClickChild(dialog, DialogSettings::BUTTON_OK);
+         }},
+        {"the desktop's full screen, the display's mode untouched",
+         [&] {
+             if (!Orv2::GameWindow::g_Instance->IsFullscreen())
+                 return false;
+             SDL_Window* const window = SDL_GetWindowFromID(Orv2::GameWindowMac::Instance()->GetWindowId());
+             Uint32 const desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+             EXPECT_EQ(SDL_GetWindowFlags(window) & desktop, desktop);
+             SDL_DisplayMode now{};
+             EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &now), 0) << SDL_GetError();
+             EXPECT_EQ(now.w, displayMode.w);
+             EXPECT_EQ(now.h, displayMode.h);
+             EXPECT_EQ(now.refresh_rate, displayMode.refresh_rate);
+             std::string text;
+             EXPECT_TRUE(Orv2::SettingsStore().ReadText("", "fullscreen", text));
+             EXPECT_EQ(text, "true");
+             return true;
+         }},
+        {"the game quits",
+         [] {
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    Play(stages);
+    EXPECT_EQ(m_ExitCode, 0);
+}
