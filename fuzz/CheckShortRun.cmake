@@ -13,9 +13,12 @@ endforeach()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp ${WORK}/corpus)
+# A slow input is reported only when it is slow beyond what a loaded machine explains: under
+# the sanitizers a long styled text takes seconds, and libFuzzer's note of it is no fault.
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-            ${FUZZER} -runs=300 -seed=1 -print_final_stats=0 -print_funcs=0 -artifact_prefix=${WORK}/
+            ${FUZZER} -runs=300 -seed=1 -print_final_stats=0 -print_funcs=0 -report_slow_units=60
+            -artifact_prefix=${WORK}/
             ${WORK}/corpus ${SEEDS}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
