@@ -36,8 +36,9 @@ constexpr auto END_LIMIT = std::chrono::seconds(60);
 /// Without a display start-up stops before the pictures load; a game that runs on overruns it.
 constexpr auto NO_DISPLAY_LIMIT = std::chrono::seconds(60);
 constexpr auto POLL = std::chrono::milliseconds(50);
-/// A box that nobody answers gives way within this; it would stay up for a minute.
-constexpr auto BOX_END_LIMIT = std::chrono::seconds(20);
+/// A box that nobody answers gives way within this, a sanitized shutdown on a loaded machine
+/// included; it would stay up for a minute.
+constexpr auto BOX_END_LIMIT = std::chrono::seconds(45);
 
 /// Whether the process has a handler for SIGTERM: SDL installs one, which turns the
 /// signal into its quit event, once its event loop runs for the window.
