@@ -8,6 +8,7 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "source/scenes/BonusItemPair.h"
 #include "source/scenes/SceneGameBase.h"
 
 namespace Varnel5 {
@@ -18,13 +19,6 @@ Orv2::ObjectInitializer const g_ObjectInitializer("FindableItem", &FindableItem:
 
 // The glow: the item drawn once more in this colour, added to what is behind it.
 unsigned int const HILIGHT_COLOR = 0x505050u;
-
-struct BonusImageMode {
-    char const* word;
-    int mode;
-};
-// The first word the image name contains gives the pair's mode.
-BonusImageMode const BONUS_IMAGE_MODES[] = {{"BUILD", 1}, {"MATCH", 2}, {"COMBINE", 3}, {"MOVE", 4}};
 
 bool IsBonusPlayMode(int mode)
 {
@@ -207,16 +201,16 @@ void FindableItem::Initialize()
     }
     if (!m_Scene || !IsBonusPlayMode(m_Scene->GetPlayMode()))
         return;
-    for (BonusImageMode const& bonus : BONUS_IMAGE_MODES) {
-        if (m_ImageName.find(bonus.word) != std::string::npos) {
-            m_BonusMode = bonus.mode;
+    for (int mode = PLAY_MODE_BUILD; mode <= PLAY_MODE_MOVE; ++mode) {
+        if (m_ImageName.find(BONUS_MODE_WORDS[mode]) != std::string::npos) {
+            m_BonusMode = mode;
             break;
         }
     }
     if (m_Type == FI_TYPE_REQUESTED) {
-        if (EndsWith(m_NameSingular, " a"))
+        if (EndsWith(m_NameSingular, BonusItemPair::NAME_ENDING_A))
             m_IsItemA = true;
-        else if (EndsWith(m_NameSingular, " b"))
+        else if (EndsWith(m_NameSingular, BonusItemPair::NAME_ENDING_B))
             m_IsItemA = false;
     }
 }

@@ -29,6 +29,9 @@ public:
     /// An item text: the singular, optionally "!" and the plural, then this and one digit.
     static constexpr char ITEM_TEXT_DIFFICULTY_MARK = '@';
     static constexpr char ITEM_TEXT_PLURAL_MARK = '!';
+    /// By bonus play mode: the word of an image name that puts a bonus item in that mode.
+    /// The first of them the name holds, from mode 1 on, wins.
+    static constexpr char const* BONUS_MODE_WORDS[] = {"", "BUILD", "MATCH", "COMBINE", "MOVE"};
     /// The difficulties a round's quotas know; any other value read from a text is no
     /// difficulty at all.
     static constexpr int MIN_DIFFICULTY = 1;

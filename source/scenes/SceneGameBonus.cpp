@@ -31,28 +31,8 @@ namespace {
 
 Orv2::ObjectInitializer const g_ObjectInitializer("SceneGameBonus", &SceneGameBonus::OnData);
 
-struct Goals {
-    int count;
-    float firstMarkerX;
-    float markerStep;
-};
-
-/// Indexed by the play mode less 1: BUILD, MATCH, COMBINE, MOVE.
-Goals const MODE_GOALS[] = {{10, 463.0f, 20.0f}, {5, 493.0f, 30.0f}, {5, 493.0f, 30.0f}, {10, 463.0f, 20.0f}};
-
-float const MARKER_Y = 7.0f;
-int const MARKER_FRAME_REACHED = 5;
-float const MENU_BUTTON_X = 6.0f;
-float const MENU_BUTTON_Y = 5.0f;
-float const TIMER_SHIFT_X = -4.0f;
-float const TIMER_SHIFT_Y = 4.0f;
-float const TITLE_X = 275.0f;
-float const TITLE_Y = 16.0f;
 float const LOW_TIME_MARGIN = 4.0f;
 float const FINAL_IMAGE_DIM_ALPHA = 0.3f;
-float const ROW_LABEL_X = 200.0f;
-float const ROW_TOP = 33.0f;
-float const ROW_STEP = 60.0f;
 
 int const SPARKLE_SOON_MS = 9000;
 int const SPARKLE_LATER_MS = 13000;
@@ -162,13 +142,13 @@ void SceneGameBonus::SetUpBar()
 {
     Orv2::GameNode* const bar = GetChild(COMPONENT_UIBAR, true);
     if (auto* const barSprite = Orv2::CheckCast<Orv2::Sprite>(bar))
-        barSprite->SetCurrentFrame(1);
+        barSprite->SetCurrentFrame(UIBAR_FRAME);
     else
         Report("the round \"" + GetName() + "\" has no bar \"" + COMPONENT_UIBAR + "\"");
     if (Orv2::GameNode* const menu = GetChild(BUTTON_MENU, true))
-        menu->SetLocation(MENU_BUTTON_X, MENU_BUTTON_Y);
+        menu->SetLocation(MENU_X, MENU_Y);
     if (m_TimerLabel)
-        m_TimerLabel->SetLocation(m_TimerLabel->GetX() + TIMER_SHIFT_X, m_TimerLabel->GetY() + TIMER_SHIFT_Y);
+        m_TimerLabel->SetLocation(m_TimerLabel->GetX() + TIMER_DX, m_TimerLabel->GetY() + TIMER_DY);
 
     auto const linkAfterBar = [this, bar](Orv2::GameNode* node) {
         if (bar)
@@ -190,11 +170,11 @@ void SceneGameBonus::SetUpBar()
         Report("play mode " + std::to_string(m_PlayMode) + " is no bonus mode");
         return;
     }
-    Goals const& goals = MODE_GOALS[m_PlayMode - PLAY_MODE_BUILD];
-    m_GoalCount = goals.count;
+    int const column = m_PlayMode - PLAY_MODE_BUILD;
+    m_GoalCount = GOAL_COUNTS[column];
     Orv2::GameNode* previous = nullptr;
-    for (int i = 0; i < goals.count; ++i) {
-        auto* const marker = new Orv2::Sprite(goals.firstMarkerX + goals.markerStep * static_cast<float>(i), MARKER_Y,
+    for (int i = 0; i < m_GoalCount; ++i) {
+        auto* const marker = new Orv2::Sprite(MARKER_X[column] + MARKER_STEP[column] * static_cast<float>(i), MARKER_Y,
                                               FindImage(IMAGE_UIBAR_STARS, SECTION_SCENE_GAME));
         m_UIBarMarkers[i] = marker;
         if (previous)
@@ -273,7 +253,7 @@ void SceneGameBonus::AddCombineRows()
         FindableItem* const half = m_Pairs[row]->GetItemA();
         Orv2::UTF8String name(BonusItemPair::BaseName(*half));
         name.Replace(COMBINE_NAME_WORD, std::string(), true);
-        auto* const label = new Orv2::Label(FindFont(FONT_ROW), ROW_LABEL_X, ROW_TOP + ROW_STEP * static_cast<float>(row),
+        auto* const label = new Orv2::Label(FindFont(FONT_ROW), COMBINE_LABEL_X, COMBINE_ROW_Y + COMBINE_ROW_STEP * static_cast<float>(row),
                                             0.0f, 0.0f, Orv2::TEXTWRAP_AUTOWIDTH);
         label->SetText(name.GetBytes());
         m_RowLabels[row] = label;
@@ -429,7 +409,7 @@ void SceneGameBonus::UpdateUIBarCount(int reached)
     if (reached < 1 || reached > NUM_UIBAR_MARKERS)
         return;
     if (Orv2::Sprite* const marker = m_UIBarMarkers[reached - 1])
-        marker->SetCurrentFrame(MARKER_FRAME_REACHED);
+        marker->SetCurrentFrame(MARKER_DONE_FRAME);
 }
 
 void SceneGameBonus::ShowPrizeIfDone()

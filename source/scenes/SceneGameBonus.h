@@ -84,6 +84,29 @@ public:
     };
     static constexpr int BONUS_TIME_MS = 180000;
     static constexpr int NUM_COMBINE_ROWS = 5;
+    /// By play mode less 1: the pairs to complete, the first goal marker's x on the bar and
+    /// the step to the next.
+    static constexpr int GOAL_COUNTS[4] = {10, 5, 5, 10};
+    static constexpr float MARKER_X[4] = {463.0f, 493.0f, 493.0f, 463.0f};
+    static constexpr float MARKER_STEP[4] = {20.0f, 30.0f, 30.0f, 20.0f};
+    static constexpr float MARKER_Y = 7.0f;
+    /// A goal marker's frame once its pair is done.
+    static constexpr int MARKER_DONE_FRAME = 5;
+    /// The bar's look in a bonus round, and where its menu button, timer and title go.
+    static constexpr int UIBAR_FRAME = 1;
+    static constexpr float MENU_X = 6.0f;
+    static constexpr float MENU_Y = 5.0f;
+    static constexpr float TIMER_DX = -4.0f;
+    static constexpr float TIMER_DY = 4.0f;
+    static constexpr float TITLE_X = 275.0f;
+    static constexpr float TITLE_Y = 16.0f;
+    /// In the screen's own coordinates: the COMBINE halves' A and B columns, the first row
+    /// and the step to the next, and the row labels' x.
+    static constexpr float COMBINE_A_X = 91.0f;
+    static constexpr float COMBINE_B_X = 157.0f;
+    static constexpr float COMBINE_ROW_Y = 33.0f;
+    static constexpr float COMBINE_ROW_STEP = 60.0f;
+    static constexpr float COMBINE_LABEL_X = 200.0f;
     /// The scrapbook opens on its appendix after a bonus round.
     static constexpr unsigned int SCRAPBOOK_APPENDIX_PAGE = 13;
     /// A press followed by a move of more than this (squared, in pixels) carries the piece

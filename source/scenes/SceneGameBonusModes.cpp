@@ -27,11 +27,6 @@ float const MATCH_HALF_GAP = 10.0f;
 int const COMBINE_WAIT_MS = 100;
 int const COMBINE_FLIGHT_MS = 500;
 int const COMBINE_REST_MS = 500;
-/// Where the halves sit on the screen: the A column, the B column, the first row.
-float const COMBINE_COLUMN_A = 91.0f;
-float const COMBINE_COLUMN_B = 157.0f;
-float const COMBINE_ROW_TOP = 33.0f;
-float const COMBINE_ROW_STEP = 60.0f;
 float const MIN_COMBINE_SCALE = 0.01f;
 
 int const FINAL_IMAGE_FADE_MS = 500;
@@ -288,8 +283,8 @@ void SceneGameBonus::MoveAndScaleCombineItem(FindableItem& copy)
     float const scale = CombineScale(copy.GetWidth(), copy.GetHeight());
     float const screenX = m_Screen ? m_Screen->GetX() : 0.0f;
     float const screenY = m_Screen ? m_Screen->GetY() : 0.0f;
-    float const x = screenX + (copy.GetIsItemA() ? COMBINE_COLUMN_A : COMBINE_COLUMN_B);
-    float const y = screenY + COMBINE_ROW_TOP + COMBINE_ROW_STEP * static_cast<float>(row);
+    float const x = screenX + (copy.GetIsItemA() ? COMBINE_A_X : COMBINE_B_X);
+    float const y = screenY + COMBINE_ROW_Y + COMBINE_ROW_STEP * static_cast<float>(row);
 
     auto* const sending = new Orv2::ModifierContainer("MoveAndScaleCombineItem", true);
     GetModifierContainer()->LinkNode(sending);

@@ -184,7 +184,7 @@ void SceneVignette::OnVignetteClicked(Orv2::BaseObject* target, Orv2::BaseObject
     } else if (command == COMMAND_ATTIC) {
         Leave(SCENE_ATTIC, SECTION_SCENE_ATTIC, false);
     } else if (command == COMMAND_CLOSING_2) {
-        SceneAttic::StartBonusGame(FINAL_BONUS_LOCATION, PLAY_MODE_COMBINE);
+        SceneAttic::StartBonusGame(FINAL_BONUS_LOCATION, FINAL_BONUS_MODE);
     } else if (command == COMMAND_CLOSING_3) {
         g_EndGameType = END_GAME_CLOSING_3;
         scene->UpdateVignette();

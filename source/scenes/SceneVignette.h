@@ -3,6 +3,7 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/core/UTF8String.h"
 #include "source/scenes/SceneVarnel5.h"
+#include "source/utils/GameConstants.h"
 
 #include <string>
 
@@ -66,6 +67,7 @@ public:
     static constexpr float CONTINUE_Y = 502.0f;
     /// The final bonus round's place and play mode.
     static constexpr char FINAL_BONUS_LOCATION[] = "BOO";
+    static constexpr ePlayMode FINAL_BONUS_MODE = PLAY_MODE_COMBINE;
 
     /// What a value of g_EndGameType shows: the page's picture, the picture the scene keeps
     /// behind it (null: unchanged) and the continue button's command.

@@ -30,9 +30,6 @@ struct Box {
 
 Box const PLAY_AREA{0, PLAY_AREA_TOP, 800, 600 - PLAY_AREA_TOP};
 
-/// The pairs each play mode asks for, by mode number.
-int const PAIRS[] = {0, 10, 5, 5, 10};
-
 /// A findable item or pocket of a bonus scene as the round meets it.
 struct Part {
     std::string name, image, singular;
@@ -164,7 +161,7 @@ TEST_F(BonusDataTest, EveryBonusRoundOfTheGameHasItsSceneItsTextsAndItsOpening)
         int const number = Varnel5::GetLocationNumber(round.location);
         EXPECT_TRUE(number > NUM_STORY_LOCATIONS && number <= NUM_LOCATIONS) << round.location;
         ASSERT_TRUE(round.mode >= Varnel5::PLAY_MODE_BUILD && round.mode <= Varnel5::PLAY_MODE_MOVE) << round.location;
-        EXPECT_EQ(SceneType(round.location), Bonus::TYPE) << round.location;
+        EXPECT_EQ(SceneType(round.location), Bonus::rtti.GetName()) << round.location;
         for (char const* prefix :
              {Bonus::TEXT_TITLE_PREFIX, Bonus::TEXT_INSTRUCTIONS_PREFIX, Bonus::TEXT_WIN_BODY_PREFIX}) {
             std::string const key = Key(prefix, round.location, round.mode);
@@ -187,7 +184,7 @@ TEST_F(BonusDataTest, EachModeHoldsItsCountOfPairsEachWithAnAAndABHalf)
                 EXPECT_GT(item.box.w * item.box.h, 0.0f) << location << " " << item.name << ": no picture";
             }
             auto const pairs = Pair(items);
-            EXPECT_EQ(static_cast<int>(pairs.size()), PAIRS[mode]) << location << " in mode " << mode;
+            EXPECT_EQ(static_cast<int>(pairs.size()), Bonus::GOAL_COUNTS[mode - 1]) << location << " in mode " << mode;
             for (auto const& [a, b] : pairs) {
                 EXPECT_TRUE(EndsWith(a.singular, NAME_ENDING_A)) << location << ": \"" << b.singular << "\" has no A";
                 EXPECT_TRUE(EndsWith(b.singular, NAME_ENDING_B)) << location << ": \"" << a.singular << "\" has no B";
@@ -267,7 +264,7 @@ TEST_F(BonusDataTest, CombineRowsHaveDistinctLabelsAndTakeTheirOwnHalvesScaledIn
                 auto const to = std::find_if(labels.begin(), labels.end(),
                                              [&](std::string const& label) { return Contains(half.singular, label); });
                 EXPECT_EQ(to - labels.begin(), static_cast<long>(row)) << location << " \"" << half.singular << "\"";
-                float const scale = CombineScale(half.box.w, half.box.h);
+                float const scale = Bonus::CombineScale(half.box.w, half.box.h);
                 EXPECT_LE(half.box.w * scale, Bonus::COMBINE_CELL) << location << " " << half.name;
                 EXPECT_LE(half.box.h * scale, Bonus::COMBINE_CELL) << location << " " << half.name;
                 // The halves live out of the screen's way, which slides down over the middle.

@@ -70,12 +70,6 @@ inline bool IsHalfA(std::string const& singular)
            singular.compare(singular.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-/// The scale that fits a COMBINE half into its row's cell without enlarging it.
-inline float CombineScale(float width, float height)
-{
-    return std::clamp(std::min(Bonus::COMBINE_CELL / height, Bonus::COMBINE_CELL / width), 0.01f, 1.0f);
-}
-
 /// The row label a COMBINE pair's A half gives its row.
 inline std::string RowLabel(std::string const& singularA)
 {

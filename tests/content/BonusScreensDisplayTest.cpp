@@ -292,7 +292,7 @@ TEST_F(BonusScreensDisplay, EachBonusSceneInEachOfItsModesShowsItsTitleAndRowsLe
                         continue;
                     Orv2::Sprite* const sprite = half->sprite;
                     sprite->RelocateAnchorPoint(Orv2::ANCHOR_CENTER);
-                    sprite->SetScale(CombineScale(sprite->GetWidth(), sprite->GetHeight()));
+                    sprite->SetScale(Bonus::CombineScale(sprite->GetWidth(), sprite->GetHeight()));
                     sprite->SetX(screen->GetX() + (half == &a ? Bonus::COMBINE_A_X : Bonus::COMBINE_B_X));
                     sprite->SetY(screen->GetY() + Bonus::COMBINE_ROW_Y + Bonus::COMBINE_ROW_STEP * row);
                 }

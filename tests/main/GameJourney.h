@@ -299,17 +299,18 @@ inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
 /// A point where a player sees the item and a press reaches it first: the item's own
 /// pixels show there, it takes the press and no item drawn over it does. Picked in the
 /// middle of such points, so that a pixel's rounding cannot miss it; (-1, -1) when the item
-/// has none, which no fair room allows.
-inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
+/// has none, which no fair room allows. Only points of the round's play area count.
+inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
+                                  float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
+                                  float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
     std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
     auto const above = std::find(items.begin(), items.end(), item);
     Drawn const drawn = DrawnBy(item);
     Orv2::Region_t<float> const area = ScreenArea(item);
     std::vector<Orv2::Point_t<int>> points;
-    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
-    int const bottom =
-        std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM));
+    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(playTop) + 1);
+    int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(playBottom));
     for (int y = top; y < bottom; ++y) {
         for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
              ++x) {
