@@ -3,7 +3,6 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
-#include "engine/io/ResourceManager.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
@@ -14,6 +13,7 @@
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
@@ -208,23 +208,17 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     Orv2::Point_t<float> keepsakeEnd(-1.0f, -1.0f);
     Orv2::Point_t<float> scrapbookMiddle(-1.0f, -1.0f);
     bool keepsakeFlew = false;
-    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> stages = ToTheMenuAsANewPlayer();
     std::vector<Stage> const story = {
-        // A new player's way to the attic leads through the opening story pages, which are
-        // not built yet: the attic is entered as their last page will enter it.
-        {"the attic entered as the opening pages leave for it",
-         [] {
-             SceneManager* const manager = SceneManager::g_Instance;
-             Scene* const attic = manager->CreateScene(Varnel5::SCENE_ATTIC);
-             EXPECT_NE(attic, nullptr);
-             if (!attic)
-                 return true;
-             Orv2::ResourceManager::g_Instance->ClearLoadProgress();
-             Orv2::ResourceManager::g_Instance->WaitingFor(Varnel5::SECTION_SCENE_ATTIC);
-             manager->CreateSceneTransition(Varnel5::TRANSITION_DEFAULT);
-             manager->EnterScene(attic);
-             return true;
-         }},
+        // A new player's way to the attic leads through the story's opening pages.
+        {"a new player's click on the menu's attic button",
+         [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"opening page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_1); }},
+        {"continue", [] { return PressContinue(); }},
+        {"opening page 2", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_2); }},
+        {"continue again", [] { return PressContinue(); }},
+        {"opening page 3", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_3); }},
+        {"continue to the attic", [] { return PressContinue(); }},
         {"the first container staged with the key on the cursor and the first tutorial",
          [] {
              SceneAttic const* const attic = CurrentAttic();
