@@ -19,6 +19,8 @@
 #include "engine/io/GameSettings.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/math/PolygonF.h"
+#include "engine/math/Rectangle.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
@@ -52,6 +54,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -377,6 +381,26 @@ inline bool PressContinue()
     return true;
 }
 
+/// The screen's extent of the sprite's shape, outside which it takes no press: the corners of
+/// the shape's bounds carried to the screen. Empty (its minimum above its maximum) without a shape.
+inline Orv2::Region_t<float> ShapeArea(Orv2::Sprite const* sprite)
+{
+    Orv2::PolygonF const* const shape = sprite->GetPolygon();
+    if (!shape || shape->GetPointCount() == 0)
+        return {1.0f, 1.0f, 0.0f, 0.0f};
+    Orv2::Rectangle_t<float> const& bounds = shape->GetBoundingRect();
+    Orv2::Region_t<float> reach = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                                   std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (float const x : {bounds.x, bounds.x + bounds.width}) {
+        for (float const y : {bounds.y, bounds.y + bounds.height}) {
+            Orv2::Point_t<float> const corner = sprite->ToGlobal(x, y);
+            reach = {std::min(reach.minX, corner.x), std::min(reach.minY, corner.y), std::max(reach.maxX, corner.x),
+                     std::max(reach.maxY, corner.y)};
+        }
+    }
+    return reach;
+}
+
 /// The round's findable items in the order they are drawn.
 inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
 {
@@ -400,6 +424,16 @@ inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGam
     auto const above = std::find(items.begin(), items.end(), item);
     Drawn const drawn = DrawnBy(item);
     Orv2::Region_t<float> const area = ScreenArea(item);
+    // Asking every item drawn over it at every point costs seconds a click: only those whose
+    // shape reaches the item's extent can cover it.
+    std::vector<Varnel5::FindableItem*> over;
+    if (above != items.end()) {
+        std::copy_if(above + 1, items.end(), std::back_inserter(over), [&area](Varnel5::FindableItem* other) {
+            Orv2::Region_t<float> const reach = ShapeArea(other);
+            return other->IsVisible() && !other->IsDisabled() && reach.minX <= area.maxX && reach.maxX >= area.minX &&
+                   reach.minY <= area.maxY && reach.maxY >= area.minY;
+        });
+    }
     std::vector<Orv2::Point_t<int>> points;
     int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
     int const bottom =
@@ -412,9 +446,8 @@ inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGam
             float const fy = static_cast<float>(y);
             if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) || !item->IsInside(fx, fy))
                 continue;
-            bool const covered = above != items.end() && std::any_of(above + 1, items.end(), [&](auto* other) {
-                                     return other->IsVisible() && !other->IsDisabled() && other->IsInside(fx, fy);
-                                 });
+            bool const covered =
+                std::any_of(over.begin(), over.end(), [&](auto* other) { return other->IsInside(fx, fy); });
             if (!covered)
                 points.emplace_back(x, y);
         }
