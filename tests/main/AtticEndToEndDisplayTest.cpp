@@ -6,7 +6,9 @@
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/LabelInput.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/Switch.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
@@ -80,19 +82,27 @@ bool Usable(Orv2::Button const* button)
     return Shown(button) && button->IsEnabled();
 }
 
-/// Whether a sprite the player sees is drawn over the point in front of the node: one after
-/// it, or after one of its ancestors within the scene, that holds the point.
-bool Covered(Orv2::GameNode* node, float x, float y, Orv2::GameNode const* riding)
+/// The sprites a player sees drawn over the node's extent in front of it: those after it, or
+/// after one of its ancestors within the scene, apart from what rides on the cursor. A switch
+/// or a text field also takes presses on its label beyond its own shape, so it is kept whatever
+/// its shape's reach.
+std::vector<Orv2::Sprite*> SeenOver(Orv2::GameNode* node, Orv2::Region_t<float> const& area,
+                                    Orv2::GameNode const* riding)
 {
+    std::vector<Orv2::Sprite*> over;
     for (Orv2::GameNode* n = node; n && n->GetParent() && !Orv2::CheckCast<Scene>(n); n = n->GetParent()) {
         for (Orv2::GameNode* above = n->GetNextSibling(); above; above = above->GetNextSibling()) {
             auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(above);
-            if (sprite && sprite != riding && sprite->IsVisible() && sprite->GetColor().GetAlpha() > SEEN_ALPHA &&
-                sprite->IsInside(x, y))
-                return true;
+            if (!sprite || sprite == riding || !sprite->IsVisible() || sprite->GetColor().GetAlpha() <= SEEN_ALPHA)
+                continue;
+            Orv2::Region_t<float> const reach = ShapeArea(sprite);
+            bool const labelled = Orv2::CheckCast<Orv2::Switch>(sprite) || Orv2::CheckCast<Orv2::LabelInput>(sprite);
+            if (labelled || (reach.minX <= area.maxX && reach.maxX >= area.minX && reach.minY <= area.maxY &&
+                             reach.maxY >= area.minY))
+                over.push_back(sprite);
         }
     }
-    return false;
+    return over;
 }
 
 /// Presses the sprite where a player would: in the middle of the points that its shape and
@@ -104,6 +114,7 @@ bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
     if (!sprite)
         return false;
     Orv2::Region_t<float> const area = ScreenArea(sprite);
+    std::vector<Orv2::Sprite*> const over = SeenOver(sprite, area, riding);
     std::vector<Orv2::Point_t<int>> points;
     for (int y = std::max(0, static_cast<int>(area.minY)); y < std::min(SCREEN_HEIGHT, static_cast<int>(area.maxY));
          ++y) {
@@ -111,7 +122,8 @@ bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
              ++x) {
             float const fx = static_cast<float>(x);
             float const fy = static_cast<float>(y);
-            if (sprite->IsInside(fx, fy) && !Covered(sprite, fx, fy, riding))
+            if (sprite->IsInside(fx, fy) &&
+                std::none_of(over.begin(), over.end(), [&](Orv2::Sprite* above) { return above->IsInside(fx, fy); }))
                 points.emplace_back(x, y);
         }
     }
