@@ -3,17 +3,19 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
-#include "engine/io/ResourceManager.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/LabelInput.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/Switch.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
@@ -80,19 +82,27 @@ bool Usable(Orv2::Button const* button)
     return Shown(button) && button->IsEnabled();
 }
 
-/// Whether a sprite the player sees is drawn over the point in front of the node: one after
-/// it, or after one of its ancestors within the scene, that holds the point.
-bool Covered(Orv2::GameNode* node, float x, float y, Orv2::GameNode const* riding)
+/// The sprites a player sees drawn over the node's extent in front of it: those after it, or
+/// after one of its ancestors within the scene, apart from what rides on the cursor. A switch
+/// or a text field also takes presses on its label beyond its own shape, so it is kept whatever
+/// its shape's reach.
+std::vector<Orv2::Sprite*> SeenOver(Orv2::GameNode* node, Orv2::Region_t<float> const& area,
+                                    Orv2::GameNode const* riding)
 {
+    std::vector<Orv2::Sprite*> over;
     for (Orv2::GameNode* n = node; n && n->GetParent() && !Orv2::CheckCast<Scene>(n); n = n->GetParent()) {
         for (Orv2::GameNode* above = n->GetNextSibling(); above; above = above->GetNextSibling()) {
             auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(above);
-            if (sprite && sprite != riding && sprite->IsVisible() && sprite->GetColor().GetAlpha() > SEEN_ALPHA &&
-                sprite->IsInside(x, y))
-                return true;
+            if (!sprite || sprite == riding || !sprite->IsVisible() || sprite->GetColor().GetAlpha() <= SEEN_ALPHA)
+                continue;
+            Orv2::Region_t<float> const reach = ShapeArea(sprite);
+            bool const labelled = Orv2::CheckCast<Orv2::Switch>(sprite) || Orv2::CheckCast<Orv2::LabelInput>(sprite);
+            if (labelled || (reach.minX <= area.maxX && reach.maxX >= area.minX && reach.minY <= area.maxY &&
+                             reach.maxY >= area.minY))
+                over.push_back(sprite);
         }
     }
-    return false;
+    return over;
 }
 
 /// Presses the sprite where a player would: in the middle of the points that its shape and
@@ -104,6 +114,7 @@ bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
     if (!sprite)
         return false;
     Orv2::Region_t<float> const area = ScreenArea(sprite);
+    std::vector<Orv2::Sprite*> const over = SeenOver(sprite, area, riding);
     std::vector<Orv2::Point_t<int>> points;
     for (int y = std::max(0, static_cast<int>(area.minY)); y < std::min(SCREEN_HEIGHT, static_cast<int>(area.maxY));
          ++y) {
@@ -111,7 +122,8 @@ bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
              ++x) {
             float const fx = static_cast<float>(x);
             float const fy = static_cast<float>(y);
-            if (sprite->IsInside(fx, fy) && !Covered(sprite, fx, fy, riding))
+            if (sprite->IsInside(fx, fy) &&
+                std::none_of(over.begin(), over.end(), [&](Orv2::Sprite* above) { return above->IsInside(fx, fy); }))
                 points.emplace_back(x, y);
         }
     }
@@ -208,23 +220,17 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     Orv2::Point_t<float> keepsakeEnd(-1.0f, -1.0f);
     Orv2::Point_t<float> scrapbookMiddle(-1.0f, -1.0f);
     bool keepsakeFlew = false;
-    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> stages = ToTheMenuAsANewPlayer();
     std::vector<Stage> const story = {
-        // A new player's way to the attic leads through the opening story pages, which are
-        // not built yet: the attic is entered as their last page will enter it.
-        {"the attic entered as the opening pages leave for it",
-         [] {
-             SceneManager* const manager = SceneManager::g_Instance;
-             Scene* const attic = manager->CreateScene(Varnel5::SCENE_ATTIC);
-             EXPECT_NE(attic, nullptr);
-             if (!attic)
-                 return true;
-             Orv2::ResourceManager::g_Instance->ClearLoadProgress();
-             Orv2::ResourceManager::g_Instance->WaitingFor(Varnel5::SECTION_SCENE_ATTIC);
-             manager->CreateSceneTransition(Varnel5::TRANSITION_DEFAULT);
-             manager->EnterScene(attic);
-             return true;
-         }},
+        // A new player's way to the attic leads through the story's opening pages.
+        {"a new player's click on the menu's attic button",
+         [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"opening page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_1); }},
+        {"continue", [] { return PressContinue(); }},
+        {"opening page 2", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_2); }},
+        {"continue again", [] { return PressContinue(); }},
+        {"opening page 3", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_3); }},
+        {"continue to the attic", [] { return PressContinue(); }},
         {"the first container staged with the key on the cursor and the first tutorial",
          [] {
              SceneAttic const* const attic = CurrentAttic();

@@ -19,10 +19,15 @@
 #include "engine/io/GameSettings.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/math/PolygonF.h"
+#include "engine/math/Rectangle.h"
 #include "engine/math/Region.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/LabelInput.h"
 #include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogNameInput.h"
 #include "source/main/Varnel5Main.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/RequestBubble.h"
@@ -30,6 +35,7 @@
 #include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "tests/framework/ApplicationTestData.h"
@@ -48,6 +54,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,6 +291,116 @@ inline void ClickAt(int x, int y)
     PushMouse(SDL_MOUSEBUTTONUP, at);
 }
 
+/// A point in the middle of those where the sprite takes a press; (-1, -1) without one.
+inline Orv2::Point_t<float> PointInside(Orv2::Sprite* sprite)
+{
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    std::vector<Orv2::Point_t<float>> points;
+    for (int y = static_cast<int>(area.minY); y < static_cast<int>(area.maxY); ++y)
+        for (int x = static_cast<int>(area.minX); x < static_cast<int>(area.maxX); ++x)
+            if (sprite->IsInside(static_cast<float>(x), static_cast<float>(y)))
+                points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    return points.empty() ? Orv2::Point_t<float>(-1.0f, -1.0f) : points[points.size() / 2];
+}
+
+/// The dialog of that name open in the current scene, whatever its state.
+template <class Kind>
+Kind* OpenDialog(char const* name)
+{
+    Scene const* const scene = CurrentScene();
+    return scene ? Orv2::CheckCast<Kind>(scene->GetDialog(name)) : nullptr;
+}
+
+/// The dialog is open, faded in, on top, and takes input.
+template <class Kind>
+Kind* DialogReady(char const* name)
+{
+    Kind* const dialog = OpenDialog<Kind>(name);
+    Scene const* const scene = CurrentScene();
+    if (!dialog || !TakesInput(dialog) || scene->GetDialogs().back().Get() != dialog)
+        return nullptr;
+    return dialog;
+}
+
+/// Typed as the window system hands on typed text: one event for each character.
+inline void Type(std::string const& text)
+{
+    for (char const c : text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.text.text[0] = c;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+inline void PressReturn()
+{
+    for (Uint32 const type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+inline std::string CurrentPlayerName()
+{
+    Orv2::AbstractPlayer const* const player = Orv2::PlayerManager::g_Instance->GetCurrentPlayer();
+    return player ? player->GetName().GetBytes() : std::string();
+}
+
+inline Varnel5::SceneVignette* CurrentVignettes()
+{
+    return Orv2::CheckCast<Varnel5::SceneVignette>(CurrentScene());
+}
+
+/// The story's page and its continue button fully shown and the scene taking input.
+inline bool PageShown(char const* image)
+{
+    Varnel5::SceneVignette* const scene = CurrentVignettes();
+    if (!scene || !TakesInput(scene) || !scene->GetBackground() || !scene->GetContinueButton())
+        return false;
+    Orv2::Image* const expected = Orv2::ResourceManager::g_Instance->GetImage(image, Varnel5::SECTION_SCENE_VIGNETTE);
+    return scene->GetBackground()->GetImage() == expected && scene->GetBackground()->GetColor().GetAlpha() == 1.0f &&
+           scene->GetContinueButton()->GetColor().GetAlpha() == 1.0f;
+}
+
+/// Presses the page's continue button where a player sees it; it must be on screen and show.
+inline bool PressContinue()
+{
+    Orv2::Button* const button = CurrentVignettes()->GetContinueButton();
+    EXPECT_TRUE(WithinScreen(ScreenArea(button)));
+    Drawn const drawn = DrawnBy(button);
+    EXPECT_NE(drawn.with, drawn.without) << "the continue button does not show";
+    Orv2::Point_t<float> const at = PointInside(button);
+    ClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    return true;
+}
+
+/// The screen's extent of the sprite's shape, outside which it takes no press: the corners of
+/// the shape's bounds carried to the screen. Empty (its minimum above its maximum) without a shape.
+inline Orv2::Region_t<float> ShapeArea(Orv2::Sprite const* sprite)
+{
+    Orv2::PolygonF const* const shape = sprite->GetPolygon();
+    if (!shape || shape->GetPointCount() == 0)
+        return {1.0f, 1.0f, 0.0f, 0.0f};
+    Orv2::Rectangle_t<float> const& bounds = shape->GetBoundingRect();
+    Orv2::Region_t<float> reach = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                                   std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (float const x : {bounds.x, bounds.x + bounds.width}) {
+        for (float const y : {bounds.y, bounds.y + bounds.height}) {
+            Orv2::Point_t<float> const corner = sprite->ToGlobal(x, y);
+            reach = {std::min(reach.minX, corner.x), std::min(reach.minY, corner.y), std::max(reach.maxX, corner.x),
+                     std::max(reach.maxY, corner.y)};
+        }
+    }
+    return reach;
+}
+
 /// The round's findable items in the order they are drawn.
 inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
 {
@@ -308,6 +426,16 @@ inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGam
     auto const above = std::find(items.begin(), items.end(), item);
     Drawn const drawn = DrawnBy(item);
     Orv2::Region_t<float> const area = ScreenArea(item);
+    // Asking every item drawn over it at every point costs seconds a click: only those whose
+    // shape reaches the item's extent can cover it.
+    std::vector<Varnel5::FindableItem*> over;
+    if (above != items.end()) {
+        std::copy_if(above + 1, items.end(), std::back_inserter(over), [&area](Varnel5::FindableItem* other) {
+            Orv2::Region_t<float> const reach = ShapeArea(other);
+            return other->IsVisible() && !other->IsDisabled() && reach.minX <= area.maxX && reach.maxX >= area.minX &&
+                   reach.minY <= area.maxY && reach.maxY >= area.minY;
+        });
+    }
     std::vector<Orv2::Point_t<int>> points;
     int const top = std::max(static_cast<int>(area.minY), static_cast<int>(playTop) + 1);
     int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(playBottom));
@@ -319,9 +447,8 @@ inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGam
             float const fy = static_cast<float>(y);
             if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) || !item->IsInside(fx, fy))
                 continue;
-            bool const covered = above != items.end() && std::any_of(above + 1, items.end(), [&](auto* other) {
-                                     return other->IsVisible() && !other->IsDisabled() && other->IsInside(fx, fy);
-                                 });
+            bool const covered =
+                std::any_of(over.begin(), over.end(), [&](auto* other) { return other->IsInside(fx, fy); });
             if (!covered)
                 points.emplace_back(x, y);
         }
@@ -420,12 +547,56 @@ protected:
     /// just been made, as the first visit's name dialog would.
     std::vector<Stage> ToTheMenu()
     {
-        return {
-            {"a player",
+        std::vector<Stage> stages = {{"a player", [] {
+                                          Orv2::PlayerManager::g_Instance->AddPlayer(
+                                              new Varnel5::Varnel5Player(PLAYER_NAME));
+                                          return true;
+                                      }}};
+        std::vector<Stage> const start = ToTheMenuOpening();
+        stages.insert(stages.end(), start.begin(), start.end());
+        stages.push_back({"the menu takes input", [] { return TakesInput(CurrentScene()); }});
+        return stages;
+    }
+
+    /// From a fresh machine's first start to the menu's first frame that takes input, the
+    /// player named as a new player names themself: the name typed into the first start's
+    /// name dialog and Return pressed.
+    std::vector<Stage> ToTheMenuAsANewPlayer()
+    {
+        std::vector<Stage> stages = ToTheMenuOpening();
+        std::vector<Stage> const naming = {
+            {"the first start asks for a name",
              [] {
-                 Orv2::PlayerManager::g_Instance->AddPlayer(new Varnel5::Varnel5Player(PLAYER_NAME));
+                 if (!DialogReady<Varnel5::DialogNameInput>(Varnel5::DIALOG_NEWPLAYER))
+                     return false;
+                 EXPECT_TRUE(Orv2::PlayerManager::g_Instance->GetPlayers().empty());
+                 Type(PLAYER_NAME);
                  return true;
              }},
+            {"the name typed, then Return",
+             [] {
+                 auto const* const dialog = OpenDialog<Varnel5::DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+                 if (!dialog || dialog->GetNameInput()->GetText() != PLAYER_NAME)
+                     return false;
+                 PressReturn();
+                 return true;
+             }},
+            {"the new player current and the menu taking input",
+             [] {
+                 if (OpenDialog<Varnel5::DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()))
+                     return false;
+                 EXPECT_EQ(CurrentPlayerName(), PLAYER_NAME);
+                 return true;
+             }},
+        };
+        stages.insert(stages.end(), naming.begin(), naming.end());
+        return stages;
+    }
+
+    /// The splash and the loading scene, up to the menu's first frame on screen.
+    std::vector<Stage> ToTheMenuOpening()
+    {
+        return {
             {"the splash is over",
              [this] {
                  if (auto const* splash = Orv2::CheckCast<Varnel5::SceneSplash>(CurrentScene()))
@@ -441,7 +612,6 @@ protected:
                  }
                  return IsCurrent(Varnel5::SCENE_SELECTION);
              }},
-            {"the menu takes input", [] { return TakesInput(CurrentScene()); }},
         };
     }
 

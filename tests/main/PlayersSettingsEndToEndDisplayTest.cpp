@@ -38,36 +38,12 @@ using PlayersSettingsEndToEndDisplay = GameEndToEndDisplay;
 
 char const SECOND_PLAYER[] = "Kit";
 
-template <class Kind>
-Kind* OpenDialog(char const* name)
-{
-    Scene const* const scene = CurrentScene();
-    return scene ? Orv2::CheckCast<Kind>(scene->GetDialog(name)) : nullptr;
-}
-
-/// The dialog is open, faded in, on top, and takes input.
-template <class Kind>
-Kind* DialogReady(char const* name)
-{
-    Kind* const dialog = OpenDialog<Kind>(name);
-    Scene const* const scene = CurrentScene();
-    if (!dialog || !TakesInput(dialog) || scene->GetDialogs().back().Get() != dialog)
-        return nullptr;
-    return dialog;
-}
-
 std::vector<std::string> PlayerNames()
 {
     std::vector<std::string> names;
     for (auto const& player : Orv2::PlayerManager::g_Instance->GetPlayers())
         names.push_back(player->GetName().GetBytes());
     return names;
-}
-
-std::string CurrentPlayer()
-{
-    Orv2::AbstractPlayer const* const player = Orv2::PlayerManager::g_Instance->GetCurrentPlayer();
-    return player ? player->GetName().GetBytes() : std::string();
 }
 
 std::string Greeting()
@@ -80,31 +56,6 @@ bool Greets(std::string const& name)
 {
     std::string const greeting = Greeting();
     return greeting.size() >= name.size() && greeting.compare(greeting.size() - name.size(), name.size(), name) == 0;
-}
-
-/// Typed as the window system hands on typed text: one event for each character.
-void Type(std::string const& text)
-{
-    for (char const c : text) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
-        event.text.text[0] = c;
-        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-}
-
-void PressReturn()
-{
-    for (Uint32 const type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        event.key.keysym.sym = SDLK_RETURN;
-        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
 }
 
 void ClickSprite(Orv2::Sprite const* sprite)
@@ -185,7 +136,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              if (OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()))
                  return false;
              EXPECT_EQ(PlayerNames(), std::vector<std::string>{PLAYER_NAME});
-             EXPECT_EQ(CurrentPlayer(), PLAYER_NAME);
+             EXPECT_EQ(CurrentPlayerName(), PLAYER_NAME);
              EXPECT_TRUE(Greets(PLAYER_NAME)) << Greeting();
              return ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
          }},
@@ -210,7 +161,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
                  return false;
              EXPECT_EQ(OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT), nullptr);
              EXPECT_EQ(PlayerNames(), (std::vector<std::string>{PLAYER_NAME, SECOND_PLAYER}));
-             EXPECT_EQ(CurrentPlayer(), SECOND_PLAYER);
+             EXPECT_EQ(CurrentPlayerName(), SECOND_PLAYER);
              EXPECT_TRUE(Greets(SECOND_PLAYER)) << Greeting();
              return ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
          }},
@@ -225,7 +176,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
          }},
         {"and back to the second",
          [] {
-             if (CurrentPlayer() != PLAYER_NAME)
+             if (CurrentPlayerName() != PLAYER_NAME)
                  return false;
              DialogPlayerSelect* const list = OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
              EXPECT_TRUE(list->GetNameButton(0)->IsChecked());
@@ -236,7 +187,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
         {"the second player removed",
          [] {
              DialogPlayerSelect* const list = OpenDialog<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
-             return CurrentPlayer() == SECOND_PLAYER && ClickChild(list, DialogPlayerSelect::BUTTON_REMOVE);
+             return CurrentPlayerName() == SECOND_PLAYER && ClickChild(list, DialogPlayerSelect::BUTTON_REMOVE);
          }},
         {"the question says yes",
          [&] {
@@ -254,7 +205,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              if (!list)
                  return false;
              EXPECT_EQ(PlayerNames(), std::vector<std::string>{PLAYER_NAME});
-             EXPECT_EQ(CurrentPlayer(), PLAYER_NAME);
+             EXPECT_EQ(CurrentPlayerName(), PLAYER_NAME);
              EXPECT_TRUE(list->GetNameButton(0)->IsChecked());
              EXPECT_TRUE(Orv2::CheckCast<Orv2::Label>(list->GetNameLabel(1))->GetText().empty());
              return ClickChild(list, DialogPlayerSelect::BUTTON_OK);

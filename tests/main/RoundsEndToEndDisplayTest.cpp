@@ -4,6 +4,8 @@
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/MouseCursorCounter.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskTickUpdate.h"
+#include "engine/framework/TaskmanagerTimed.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreEntry.h"
 #include "engine/io/HighScoreManager.h"
@@ -40,6 +42,8 @@ namespace {
 
 /// The rounds played through the real game from the main menu.
 using RoundsEndToEndDisplay = GameEndToEndDisplay;
+
+constexpr int SECOND_MS = 1000;
 
 /// The blitz menu on screen and taking input, its first visit's box closed.
 bool BlitzMenuTakesInput()
@@ -253,13 +257,16 @@ TEST_F(RoundsEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndI
              freedAt = g_GameTime;
              return true;
          }},
-        // The clock runs on a second a frame: nobody waits five minutes for the end.
+        // The clock runs on a second a frame: nobody waits five minutes for the end. A frame
+        // gives the game at most a tenth of a second however long it took, so the rest of
+        // the second is ticked here, as the frame ticks the tree.
         {"the countdown runs out",
          [&] {
              SceneGame const* const round = CurrentRound();
              warned = warned || round->IsLowTimeActive();
              if (round->GetTimeMs() > 0) {
-                 g_GameTime += 1000;
+                 Orv2::TaskTickUpdate::VisitAllChildren(Orv2::GameTree::g_Instance,
+                                                        SECOND_MS - Orv2::TaskmanagerTimed::MAX_FRAME_TIME);
                  return false;
              }
              return true;

@@ -38,48 +38,9 @@ void ClickAt(Orv2::Point_t<float> const& at)
     PushMouse(SDL_MOUSEBUTTONUP, at);
 }
 
-/// A point in the middle of those where the sprite takes a press; (-1, -1) without one.
-Orv2::Point_t<float> PointInside(Orv2::Sprite* sprite)
-{
-    Orv2::Region_t<float> const area = ScreenArea(sprite);
-    std::vector<Orv2::Point_t<float>> points;
-    for (int y = static_cast<int>(area.minY); y < static_cast<int>(area.maxY); ++y)
-        for (int x = static_cast<int>(area.minX); x < static_cast<int>(area.maxX); ++x)
-            if (sprite->IsInside(static_cast<float>(x), static_cast<float>(y)))
-                points.emplace_back(static_cast<float>(x), static_cast<float>(y));
-    return points.empty() ? Orv2::Point_t<float>(-1.0f, -1.0f) : points[points.size() / 2];
-}
-
 SceneTrophy* Room()
 {
     return Orv2::CheckCast<SceneTrophy>(CurrentScene());
-}
-
-SceneVignette* Vignettes()
-{
-    return Orv2::CheckCast<SceneVignette>(CurrentScene());
-}
-
-/// The page and its continue button fully shown and the scene taking input.
-bool PageShown(char const* image)
-{
-    SceneVignette* const scene = Vignettes();
-    if (!scene || !TakesInput(scene) || !scene->GetBackground() || !scene->GetContinueButton())
-        return false;
-    Orv2::Image* const expected = Orv2::ResourceManager::g_Instance->GetImage(image, Varnel5::SECTION_SCENE_VIGNETTE);
-    return scene->GetBackground()->GetImage() == expected && scene->GetBackground()->GetColor().GetAlpha() == 1.0f &&
-           scene->GetContinueButton()->GetColor().GetAlpha() == 1.0f;
-}
-
-/// Presses the continue button where a player sees it; it must be on screen and show.
-bool PressContinue()
-{
-    Orv2::Button* const button = Vignettes()->GetContinueButton();
-    EXPECT_TRUE(WithinScreen(ScreenArea(button)));
-    Drawn const drawn = DrawnBy(button);
-    EXPECT_NE(drawn.with, drawn.without) << "the continue button does not show";
-    ClickAt(PointInside(button));
-    return true;
 }
 
 } // namespace
