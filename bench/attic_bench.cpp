@@ -12,21 +12,10 @@
 // scene manager, the nodes' and modifiers' ticks, the scripts' animations, the purge and
 // the drawing through the OpenGL renderer, with the swap, against the frame budget. Needs
 // a display (run it under tools/with-xvfb); without one it says so and measures nothing.
-#include "engine/core/Platform.h"
-#include "engine/core/SmartPtr.h"
-#include "engine/framework/AnimTree.h"
 #include "engine/framework/GameNode.h"
-#include "engine/framework/GameTree.h"
-#include "engine/framework/GameWindow.h"
 #include "engine/framework/MessageData.h"
-#include "engine/framework/SceneManager.h"
-#include "engine/framework/TaskPurge.h"
-#include "engine/framework/TaskRender.h"
-#include "engine/framework/TaskTickUpdate.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
@@ -41,8 +30,8 @@
 #include "source/scenes/SceneAttic.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "bench/GeneratedGame.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +46,7 @@ namespace {
 using Varnel5::SceneAttic;
 
 char const MANIFEST_FILE[] = "properties/application.xml";
-constexpr int POINTS = 256;
+char const PROGRAM[] = "attic_bench";
 constexpr int FRAME_MS = 16;
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
@@ -67,17 +56,6 @@ constexpr int WON_SCORE = 13;
 /// Longer than the attic takes to stage a visit before the key can open the container.
 constexpr int STAGING_FRAMES = 60;
 char const DUST_CLOUD[] = "DUST_CLOUD";
-
-/// Makes the generated data the work folder; the folder it was.
-std::string EnterGeneratedData()
-{
-    std::string work = Orv2::GetWorkPath();
-    if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
-        std::fprintf(stderr, "attic_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
-        std::exit(1);
-    }
-    return work;
-}
 
 /// The files the game's manifest hands to one of its commands.
 std::vector<std::string> ManifestFiles(char const* command)
@@ -124,12 +102,12 @@ void RemoveStoresAndSections()
 /// node at the scene's origin, with a renderer that keeps pictures in memory.
 class Outlines {
 public:
-    explicit Outlines(bool masks) : m_Work(EnterGeneratedData()), m_Root(new Orv2::GameNode(std::string("attic")))
+    explicit Outlines(bool masks) : m_Root(new Orv2::GameNode(std::string("attic")))
     {
-        Orv2::Renderer::g_Instance = m_Renderer;
         Varnel5::RegisterFactoryTypes();
         LoadStoresAndSections();
         Orv2::GameTree::CreateInstance();
+        std::vector<Varnel5::KeepsakeContainer*> outlines;
         for (int n = 1; n <= Varnel5::NUM_CONTAINERS; ++n) {
             std::string const base =
                 std::to_string(n) + "_" +
@@ -147,57 +125,31 @@ public:
             outline->SetHitMaskThreshold(masks ? SceneAttic::OUTLINE_ALPHA : Orv2::iHitMask::NO_TEST);
             outline->SetAnchorPoint(Orv2::ANCHOR_TOPLEFT);
             Orv2::GameTree::LinkNodeUnder(m_Root, outline);
-            m_Outlines.push_back(outline);
+            outlines.push_back(outline);
         }
-        for (Varnel5::KeepsakeContainer* const outline : m_Outlines) {
-            Orv2::Point_t<float> const middle = Middle(*outline);
-            outline->IsInside(middle.x, middle.y);
-        }
-        for (int p = 0; p < POINTS; ++p) {
-            if (p % 2 == 0)
-                m_Points.push_back(Middle(*m_Outlines[static_cast<std::size_t>(p / 2) % m_Outlines.size()]));
-            else
-                m_Points.push_back({static_cast<float>(p * 37 % WINDOW_WIDTH),
-                                    static_cast<float>(p * 53 % (WINDOW_HEIGHT - SceneAttic::CONSOLE_HEIGHT))});
-        }
+        m_Path.Lay(std::move(outlines), [](int p) {
+            return Orv2::Point_t<float>{static_cast<float>(p * 37 % WINDOW_WIDTH),
+                                        static_cast<float>(p * 53 % (WINDOW_HEIGHT - SceneAttic::CONSOLE_HEIGHT))};
+        });
     }
     ~Outlines()
     {
-        m_Outlines.clear();
         m_Root = nullptr;
         Orv2::GameTree::RemoveInstance();
         RemoveStoresAndSections();
-        Orv2::Renderer::g_Instance = nullptr;
-        Orv2::SetWorkPath(m_Work);
     }
     Outlines(Outlines const&) = delete;
     Outlines& operator=(Outlines const&) = delete;
 
     /// How many outlines the pointer is inside, at the next of the points.
-    int HitTest()
-    {
-        Orv2::Point_t<float> const& point = m_Points[m_Next];
-        m_Next = (m_Next + 1) % POINTS;
-        int hits = 0;
-        for (Varnel5::KeepsakeContainer* const outline : m_Outlines)
-            hits += outline->IsInside(point.x, point.y);
-        return hits;
-    }
+    int HitTest() { return m_Path.HitTest(); }
 
-    int Count() const { return static_cast<int>(m_Outlines.size()); }
+    int Count() const { return m_Path.Count(); }
 
 private:
-    static Orv2::Point_t<float> Middle(Varnel5::KeepsakeContainer const& outline)
-    {
-        return outline.ToGlobal(outline.GetWidth() / 2.0f, outline.GetHeight() / 2.0f);
-    }
-
-    std::string m_Work;
-    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const m_Renderer{new GraphicsTest::RecordingRenderer};
+    BenchGame::MemoryPictures const m_Pictures{PROGRAM};
     Orv2::SmartPtr<Orv2::GameNode> m_Root;
-    std::vector<Varnel5::KeepsakeContainer*> m_Outlines;
-    std::vector<Orv2::Point_t<float>> m_Points;
-    int m_Next = 0;
+    BenchGame::PointerPath<Varnel5::KeepsakeContainer> m_Path;
 };
 
 void HitTestOutlines(benchmark::State& state, bool masks)
@@ -231,13 +183,8 @@ class RunningAttic {
 public:
     RunningAttic()
     {
-        Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
-        m_Work = EnterGeneratedData();
-        Orv2::GameWindow::CreateInstance(WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
-        Orv2::Renderer::CreateInstance();
-        if (!Orv2::Renderer::g_Instance || Orv2::Renderer::g_Instance->Initialize() != Orv2::RENDERERROR_NONE)
+        if (!m_Display.IsReady())
             return;
-        m_Ready = true;
         Varnel5::RegisterFactoryTypes();
         // Nodes get their script objects only when the scripts exist before them.
         Orv2::Lua* const lua = Orv2::Lua::CreateInstance();
@@ -262,16 +209,12 @@ public:
         WinUpTo(OPENED_CONTAINER - 1);
         m_Progress = new Orv2::PropertyNode("player", std::string());
         m_Player->Save(m_Progress);
-        m_Tick = new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
-        m_Purge = new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
-        m_Render = new Orv2::TaskRender(Orv2::GameTree::g_Instance);
+        m_Tasks.Start();
     }
     ~RunningAttic()
     {
-        m_Tick = nullptr;
-        m_Purge = nullptr;
-        m_Render = nullptr;
-        if (m_Ready) {
+        m_Tasks.Stop();
+        if (m_Display.IsReady()) {
             if (m_Attic)
                 m_Manager->RemoveScene(m_Attic);
             m_Attic = nullptr;
@@ -284,15 +227,11 @@ public:
             // After the nodes: they hold script objects.
             Orv2::Lua::RemoveInstance();
         }
-        Orv2::Renderer::RemoveInstance();
-        Orv2::GameWindow::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
     }
     RunningAttic(RunningAttic const&) = delete;
     RunningAttic& operator=(RunningAttic const&) = delete;
 
-    bool IsReady() const { return m_Ready; }
+    bool IsReady() const { return m_Display.IsReady(); }
 
     /// One frame, with the pointer moved over the containers first as the input handler
     /// hands a move to the scene.
@@ -302,10 +241,7 @@ public:
         float const x = 40.0f + static_cast<float>(m_Pointer * (WINDOW_WIDTH - 80) / NUM_POINTER_STEPS);
         float const y = 120.0f + static_cast<float>(m_Pointer * 7 % 240);
         m_Attic->OnMouseMoved(Orv2::MouseMessageData(x, y, Orv2::BitFlags_t<Orv2::eMouseState>(), false));
-        m_Manager->OnUpdate(FRAME_MS);
-        m_Tick->OnUpdate(FRAME_MS);
-        m_Purge->OnUpdate(FRAME_MS);
-        m_Render->OnUpdate(FRAME_MS);
+        m_Tasks.Frame(m_Manager, FRAME_MS);
     }
 
     /// A new visit of the attic by the player as the benchmark made them, and the key's
@@ -382,35 +318,20 @@ private:
         }
     }
 
-    std::string m_Work;
-    bool m_Ready = false;
+    BenchGame::Display const m_Display{PROGRAM, WINDOW_WIDTH, WINDOW_HEIGHT};
     Orv2::SceneManager* m_Manager = nullptr;
     Varnel5::Varnel5Player* m_Player = nullptr;
     Orv2::SmartPtr<Orv2::PropertyNode> m_Progress;
     Orv2::SmartPtr<SceneAttic> m_Attic;
-    Orv2::SmartPtr<Orv2::TaskTickUpdate> m_Tick;
-    Orv2::SmartPtr<Orv2::TaskPurge> m_Purge;
-    Orv2::SmartPtr<Orv2::TaskRender> m_Render;
+    BenchGame::FrameTasks m_Tasks;
     int m_Pointer = 0;
 };
 
 void BusiestAtticFrame(benchmark::State& state)
 {
     RunningAttic attic;
-    if (!attic.IsReady()) {
-        state.SkipWithError("no display: run under tools/with-xvfb");
-        return;
-    }
-    attic.StartOpening();
-    for (auto _ : state) {
-        if (!attic.IsBusy()) {
-            state.PauseTiming();
-            attic.StartOpening();
-            state.ResumeTiming();
-        }
-        attic.Frame();
-    }
-    state.counters["nodes"] = attic.Nodes();
+    if (BenchGame::TimeBusyFrames(state, attic, [&] { attic.StartOpening(); }))
+        state.counters["nodes"] = attic.Nodes();
 }
 BENCHMARK(BusiestAtticFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,22 +11,11 @@
 // and the drawing through the OpenGL renderer, with the swap, against the frame budget.
 // Needs a display (run it under tools/with-xvfb); without one it says so and measures
 // nothing.
-#include "engine/core/Platform.h"
-#include "engine/core/SmartPtr.h"
-#include "engine/framework/AnimTree.h"
 #include "engine/framework/GameNode.h"
-#include "engine/framework/GameTree.h"
-#include "engine/framework/GameWindow.h"
-#include "engine/framework/SceneManager.h"
-#include "engine/framework/TaskPurge.h"
-#include "engine/framework/TaskRender.h"
-#include "engine/framework/TaskTickUpdate.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/math/Random.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyVector.h"
@@ -37,8 +26,8 @@
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/Varnel5Player.h"
-#include "tests/graphics/GraphicsTestDoubles.h"
 
+#include "bench/GeneratedGame.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -54,18 +43,7 @@ char const LOCATION[] = "LEM";
 char const LOCATION_STORE[] = "properties/locations.xml";
 char const RESOURCE_FILE[] = "resources/engine.xml";
 char const LOCATION_SECTIONS[] = "resources/locations.xml";
-constexpr int POINTS = 256;
-
-/// Makes the generated data the work folder; the folder it was.
-std::string EnterGeneratedData()
-{
-    std::string work = Orv2::GetWorkPath();
-    if (!Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR)) {
-        std::fprintf(stderr, "round_bench: no generated data in %s\n", ORV_GENERATED_DATA_DIR);
-        std::exit(1);
-    }
-    return work;
-}
+char const PROGRAM[] = "round_bench";
 
 /// The resource manager with the engine's and the locations' sections.
 void ParseResources()
@@ -79,9 +57,8 @@ void ParseResources()
 /// The generated data, loaded as the game loads it, with a renderer that keeps pictures in memory.
 class GeneratedData {
 public:
-    GeneratedData() : m_Work(EnterGeneratedData())
+    GeneratedData()
     {
-        Orv2::Renderer::g_Instance = m_Renderer;
         Varnel5::RegisterFactoryTypes();
         Orv2::BasicProperties::CreateInstance();
         Orv2::DataManager::CreateInstance()->AddFile(LOCATION_STORE);
@@ -95,15 +72,12 @@ public:
         Orv2::ResourceManager::RemoveInstance();
         Orv2::DataManager::RemoveInstance();
         Orv2::BasicProperties::RemoveInstance();
-        Orv2::Renderer::g_Instance = nullptr;
-        Orv2::SetWorkPath(m_Work);
     }
     GeneratedData(GeneratedData const&) = delete;
     GeneratedData& operator=(GeneratedData const&) = delete;
 
 private:
-    std::string m_Work;
-    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const m_Renderer{new GraphicsTest::RecordingRenderer};
+    BenchGame::MemoryPictures const m_Pictures{PROGRAM};
 };
 
 /// The location's findable items under a components node at the scene's origin.
@@ -112,6 +86,7 @@ public:
     explicit Location(bool masks) : m_Components(new Orv2::GameNode(std::string("components")))
     {
         Orv2::PropertyNode* const scene = Orv2::DataManager::g_Instance->GetScenes()->GetNode(LOCATION);
+        std::vector<Varnel5::FindableItem*> items;
         for (auto const& element : scene->GetVector("scenecomponents")->GetElements()) {
             Orv2::BaseObject* const built = Orv2::ObjectFactory::Instance()->CreateObject(element);
             auto* const item = Orv2::CheckCast<Varnel5::FindableItem>(built);
@@ -125,44 +100,25 @@ public:
             if (!masks)
                 item->SetHitMaskThreshold(Orv2::iHitMask::NO_TEST);
             Orv2::GameTree::LinkNodeUnder(m_Components, item);
-            m_Items.push_back(item);
+            items.push_back(item);
         }
-        if (m_Items.empty()) {
+        if (items.empty()) {
             std::fprintf(stderr, "round_bench: the location %s has no findable items\n", LOCATION);
             std::exit(1);
         }
-        for (Varnel5::FindableItem* const item : m_Items) {
-            Orv2::Point_t<float> const middle = item->ToGlobal(item->GetWidth() / 2.0f, item->GetHeight() / 2.0f);
-            item->IsInside(middle.x, middle.y);
-        }
-        for (int p = 0; p < POINTS; ++p) {
-            if (p % 2 == 0) {
-                Varnel5::FindableItem const* const item = m_Items[static_cast<std::size_t>(p / 2) % m_Items.size()];
-                m_Points.push_back(item->ToGlobal(item->GetWidth() / 2.0f, item->GetHeight() / 2.0f));
-            } else {
-                m_Points.push_back({static_cast<float>(p * 37 % 800), static_cast<float>(30 + p * 53 % 500)});
-            }
-        }
+        m_Path.Lay(std::move(items), [](int p) {
+            return Orv2::Point_t<float>{static_cast<float>(p * 37 % 800), static_cast<float>(30 + p * 53 % 500)};
+        });
     }
 
     /// How many items the pointer is inside, at the next of the points.
-    int HitTest()
-    {
-        Orv2::Point_t<float> const& point = m_Points[m_Next];
-        m_Next = (m_Next + 1) % POINTS;
-        int hits = 0;
-        for (Varnel5::FindableItem* const item : m_Items)
-            hits += item->IsInside(point.x, point.y);
-        return hits;
-    }
+    int HitTest() { return m_Path.HitTest(); }
 
-    int Count() const { return static_cast<int>(m_Items.size()); }
+    int Count() const { return m_Path.Count(); }
 
 private:
     Orv2::SmartPtr<Orv2::GameNode> m_Components;
-    std::vector<Varnel5::FindableItem*> m_Items;
-    std::vector<Orv2::Point_t<float>> m_Points;
-    int m_Next = 0;
+    BenchGame::PointerPath<Varnel5::FindableItem> m_Path;
 };
 
 void HitTestItems(benchmark::State& state, bool masks)
@@ -199,13 +155,8 @@ class RunningGame {
 public:
     RunningGame()
     {
-        Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
-        m_Work = EnterGeneratedData();
-        Orv2::GameWindow::CreateInstance(WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
-        Orv2::Renderer::CreateInstance();
-        if (!Orv2::Renderer::g_Instance || Orv2::Renderer::g_Instance->Initialize() != Orv2::RENDERERROR_NONE)
+        if (!m_Display.IsReady())
             return;
-        m_Ready = true;
         Varnel5::RegisterFactoryTypes();
         Orv2::Random::CreateInstance(1);
         Orv2::BasicProperties::CreateInstance();
@@ -222,17 +173,13 @@ public:
         for (int tutorial = 0; tutorial < Varnel5::NUM_TUTORIALS; ++tutorial)
             player->SetTutorialAsSeen(static_cast<Varnel5::eTutorial>(tutorial));
         Orv2::PlayerManager::g_Instance->AddPlayer(player);
-        m_Tick = new Orv2::TaskTickUpdate(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
-        m_Purge = new Orv2::TaskPurge(Orv2::GameTree::g_Instance, Orv2::AnimTree::g_Instance);
-        m_Render = new Orv2::TaskRender(Orv2::GameTree::g_Instance);
+        m_Tasks.Start();
     }
     ~RunningGame()
     {
         m_Round = nullptr;
-        m_Tick = nullptr;
-        m_Purge = nullptr;
-        m_Render = nullptr;
-        if (m_Ready) {
+        m_Tasks.Stop();
+        if (m_Display.IsReady()) {
             Orv2::PlayerManager::RemoveInstance();
             Orv2::SceneManager::RemoveInstance();
             Orv2::AnimTree::RemoveInstance();
@@ -242,23 +189,13 @@ public:
             Orv2::BasicProperties::RemoveInstance();
             Orv2::Random::RemoveInstance();
         }
-        Orv2::Renderer::RemoveInstance();
-        Orv2::GameWindow::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        Orv2::Platform::SetOutputDebugStringCallback(nullptr);
     }
     RunningGame(RunningGame const&) = delete;
     RunningGame& operator=(RunningGame const&) = delete;
 
-    bool IsReady() const { return m_Ready; }
+    bool IsReady() const { return m_Display.IsReady(); }
 
-    void Frame()
-    {
-        m_Manager->OnUpdate(FRAME_MS);
-        m_Tick->OnUpdate(FRAME_MS);
-        m_Purge->OnUpdate(FRAME_MS);
-        m_Render->OnUpdate(FRAME_MS);
-    }
+    void Frame() { m_Tasks.Frame(m_Manager, FRAME_MS); }
 
     /// A new story round of the location: its customers on their way up, and a camera
     /// clicked so that its flash whitens the room while they are.
@@ -296,32 +233,17 @@ public:
 private:
     static constexpr float ARRIVED_Y = 528.0f;
 
-    std::string m_Work;
-    bool m_Ready = false;
+    BenchGame::Display const m_Display{PROGRAM, WINDOW_WIDTH, WINDOW_HEIGHT};
     Orv2::SceneManager* m_Manager = nullptr;
     Orv2::SmartPtr<Varnel5::SceneGame> m_Round;
-    Orv2::SmartPtr<Orv2::TaskTickUpdate> m_Tick;
-    Orv2::SmartPtr<Orv2::TaskPurge> m_Purge;
-    Orv2::SmartPtr<Orv2::TaskRender> m_Render;
+    BenchGame::FrameTasks m_Tasks;
 };
 
 void BusiestRoundFrame(benchmark::State& state)
 {
     RunningGame game;
-    if (!game.IsReady()) {
-        state.SkipWithError("no display: run under tools/with-xvfb");
-        return;
-    }
-    game.StartBusyRound();
-    for (auto _ : state) {
-        if (!game.IsBusy()) {
-            state.PauseTiming();
-            game.StartBusyRound();
-            state.ResumeTiming();
-        }
-        game.Frame();
-    }
-    state.counters["copies"] = game.Copies();
+    if (BenchGame::TimeBusyFrames(state, game, [&] { game.StartBusyRound(); }))
+        state.counters["copies"] = game.Copies();
 }
 BENCHMARK(BusiestRoundFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

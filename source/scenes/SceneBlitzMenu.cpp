@@ -2,7 +2,6 @@
 
 #include "engine/core/Utils.h"
 #include "engine/framework/GameTree.h"
-#include "engine/framework/GameWindow.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
@@ -10,9 +9,6 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/ResourceManager.h"
-#include "engine/math/Rectangle.h"
-#include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundStream.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMedium.h"
@@ -52,11 +48,7 @@ float const STAR_X = 8.0f;
 float const STAR_Y = 103.0f;
 
 // The menu music fades in after the previous scene's has faded out.
-int const MUSIC_FADE_OUT_MS = 1000;
 float const MUSIC_VOLUME = 0.7f;
-int const MUSIC_FADE_IN_MS = 100;
-int const MUSIC_START_DELAY_MS = 600;
-unsigned int const MUSIC_LOOPED = 306;
 
 // The round score from which each star frame shows.
 int const GOLD_SCORE = 15;
@@ -129,30 +121,14 @@ std::string SceneBlitzMenu::FormatTime(int timeMs)
 
 void SceneBlitzMenu::FillWithBlack(Orv2::Sprite* sprite)
 {
-    Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance;
-    if (!renderer)
-        return;
-    Orv2::SmartPtr<Orv2::Image> const black(renderer->CreateImageManaged(1, 1, 1, 1));
-    if (black->Lock(false)) {
-        if (unsigned int* const pixel = black->GetPixelData())
-            *pixel = OPAQUE_BLACK;
-        black->Unlock();
-    }
-    sprite->SetImage(black);
-    if (Orv2::GameWindow const* const window = Orv2::GameWindow::g_Instance)
-        sprite->SetPolygon(Orv2::Rectangle_t<float>(0.0f, 0.0f, static_cast<float>(window->GetWidth()),
-                                                    static_cast<float>(window->GetHeight())));
+    // Without a renderer the scenes keep the size their data gives them.
+    if (Orv2::Renderer::g_Instance)
+        FillWindow(sprite, OPAQUE_BLACK);
 }
 
 void SceneBlitzMenu::PlayMenuMusic()
 {
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream =
-        resources ? Orv2::CheckCast<Orv2::SoundStream>(resources->GetResource(STREAM_MENU, SECTION_MUSIC)) : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
+    CrossFadeMusic(STREAM_MENU, MUSIC_VOLUME);
 }
 
 void SceneBlitzMenu::Initialize()

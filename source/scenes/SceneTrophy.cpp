@@ -3,22 +3,15 @@
 #include "engine/core/Platform.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameTree.h"
-#include "engine/framework/GameWindow.h"
 #include "engine/framework/SceneManager.h"
-#include "engine/graphics/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
-#include "engine/io/ResourceManager.h"
-#include "engine/math/Rectangle.h"
 #include "engine/modifier/ConstructModifierMethod.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierScale.h"
 #include "engine/modifier/ModifierSound.h"
-#include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundStream.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/scenes/SpriteTrophy.h"
@@ -30,17 +23,19 @@ namespace {
 
 Orv2::ObjectInitializer const g_ObjectInitializer("SceneTrophy", &SceneTrophy::OnData);
 
-// The room's music fades in, a little quieter than the other menus', after the previous
-// scene's has faded out.
-int const MUSIC_FADE_OUT_MS = 1000;
+// The room's music is a little quieter than the other menus'.
 float const MUSIC_VOLUME = 0.7f;
-int const MUSIC_FADE_IN_MS = 100;
-int const MUSIC_START_DELAY_MS = 600;
-unsigned int const MUSIC_LOOPED = 306;
 
 void Report(std::string const& text)
 {
     Orv2::Platform::OutputDebugString("SceneTrophy: " + text + "\n", std::string());
+}
+
+/// Leaves the room; by name for the main menu's waiting scene.
+void LeaveFor(char const* sceneName, char const* section, bool byName)
+{
+    if (!SceneVarnel5::EnterSceneThroughTransition(sceneName, section, byName, false))
+        Report(std::string("no scene \"") + sceneName + "\" to go back to");
 }
 
 void ShowAt(Orv2::GraphicsSettings* node, float alpha)
@@ -58,27 +53,6 @@ void Fade(Orv2::GameNode* node, float from, float to, int ms)
 {
     if (node)
         node->AddModifier(new Orv2::ModifierAlpha(from, to, ms), true);
-}
-
-/// Enters the scene made from the description through the default transition. By name, the
-/// scene is the first managed one of that name: the main menu's waiting scene.
-void LeaveFor(char const* sceneName, char const* section, bool byName)
-{
-    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    if (!manager)
-        return;
-    Orv2::Scene* const scene = manager->CreateScene(sceneName, std::string());
-    if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
-        resources->WaitingFor(section);
-    if (!scene) {
-        Report(std::string("no scene \"") + sceneName + "\" to go back to");
-        return;
-    }
-    manager->CreateSceneTransition(TRANSITION_DEFAULT);
-    if (byName)
-        manager->EnterScene(sceneName);
-    else
-        manager->EnterScene(scene);
 }
 
 } // namespace
@@ -134,18 +108,7 @@ void SceneTrophy::Initialize()
 void SceneTrophy::BuildBackdrop()
 {
     m_Backdrop = new Orv2::Sprite(0.0f, 0.0f, nullptr);
-    if (Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance) {
-        Orv2::SmartPtr<Orv2::Image> const pixel(renderer->CreateImageManaged(1, 1, 1, 1));
-        if (pixel->Lock(false)) {
-            if (unsigned int* const data = pixel->GetPixelData())
-                *data = BACKDROP_COLOR;
-            pixel->Unlock();
-        }
-        m_Backdrop->SetImage(pixel);
-    }
-    if (Orv2::GameWindow const* const window = Orv2::GameWindow::g_Instance)
-        m_Backdrop->SetPolygon(Orv2::Rectangle_t<float>(0.0f, 0.0f, static_cast<float>(window->GetWidth()),
-                                                        static_cast<float>(window->GetHeight())));
+    FillWindow(m_Backdrop, BACKDROP_COLOR);
     if (m_TitleLabel)
         Orv2::GameTree::LinkNodeBefore(m_TitleLabel, m_Backdrop);
     else
@@ -155,13 +118,7 @@ void SceneTrophy::BuildBackdrop()
 void SceneTrophy::OnActivate()
 {
     SceneVarnel5::OnActivate();
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
-    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream =
-        resources ? Orv2::CheckCast<Orv2::SoundStream>(resources->GetResource(STREAM_MENU, SECTION_MUSIC)) : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
+    CrossFadeMusic(STREAM_MENU, MUSIC_VOLUME);
     BuildUpScene();
 }
 

@@ -4,6 +4,7 @@
 
 namespace Orv2 {
 class Message;
+class Sprite;
 }
 
 namespace Varnel5 {
@@ -24,6 +25,19 @@ public:
     bool HandleCloseMessage() override;
     /// Ignores the message; the round scenes act on it.
     virtual void ProcessMessage(Orv2::Message const& message);
+
+    /// Fades the music stream of that name in, looped, after the previous scene's has faded
+    /// out; nothing without a sound manager or the stream.
+    static void CrossFadeMusic(char const* stream, float volume);
+    /// Makes the sprite a rectangle of that colour (0xAARRGGBB) over the whole game window:
+    /// the colour needs a renderer, the size a window.
+    static void FillWindow(Orv2::Sprite* sprite, unsigned int color);
+    /// Creates the scene of that name, asks for its section (the load progress cleared
+    /// first when asked) and enters it through the default transition; by name, the scene
+    /// entered is the first managed one of that name. Nothing without a scene manager; false,
+    /// and nothing entered, when it makes no such scene.
+    static bool EnterSceneThroughTransition(char const* sceneName, char const* section, bool byName,
+                                            bool clearProgress);
 };
 
 } // namespace Varnel5

@@ -8,8 +8,6 @@
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/script/Lua.h"
-#include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundStream.h"
 #include "engine/sprite/Button.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/scenes/SceneAttic.h"
@@ -25,11 +23,7 @@ Orv2::ObjectInitializer const g_ObjectInitializer("SceneVignette", &SceneVignett
 char const SOUND_EVENT_CLICK[] = "click";
 char const SOUND_SECTION_BUTTON[] = "default";
 
-int const MUSIC_FADE_OUT_MS = 1000;
 float const MUSIC_VOLUME = 1.0f;
-int const MUSIC_FADE_IN_MS = 100;
-int const MUSIC_START_DELAY_MS = 600;
-unsigned int const MUSIC_LOOPED = 306;
 
 // The bonus-round flags after which the closing pages are due: the last standard bonus
 // round, the final one, and the one past it.
@@ -58,24 +52,9 @@ Orv2::Image* VignetteImage(char const* name, char const* section = SECTION_SCENE
 /// managed one of that name: the main menu's waiting scene.
 void Leave(char const* sceneName, char const* section, bool byName)
 {
-    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    if (!manager)
-        return;
-    Orv2::Scene* const scene = manager->CreateScene(sceneName, std::string());
-    if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance) {
-        resources->ClearLoadProgress();
-        resources->WaitingFor(section);
-    }
-    if (!scene) {
+    if (!SceneVarnel5::EnterSceneThroughTransition(sceneName, section, byName, true))
         Orv2::Platform::OutputDebugString(std::string("SceneVignette: no scene \"") + sceneName + "\"\n",
                                           std::string());
-        return;
-    }
-    manager->CreateSceneTransition(TRANSITION_DEFAULT);
-    if (byName)
-        manager->EnterScene(sceneName);
-    else
-        manager->EnterScene(scene);
 }
 
 } // namespace
@@ -105,13 +84,8 @@ void SceneVignette::Initialize()
 void SceneVignette::OnActivate()
 {
     SceneVarnel5::OnActivate();
-    Orv2::SoundManager* const sounds = Orv2::SoundManager::g_Instance;
+    CrossFadeMusic(STREAM_MENU, MUSIC_VOLUME);
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
-    auto* const stream =
-        resources ? Orv2::CheckCast<Orv2::SoundStream>(resources->GetResource(STREAM_MENU, SECTION_MUSIC)) : nullptr;
-    if (sounds && stream)
-        sounds->CrossFadeStream(MUSIC_FADE_OUT_MS, MUSIC_VOLUME, MUSIC_FADE_IN_MS, stream, MUSIC_START_DELAY_MS,
-                                MUSIC_LOOPED);
     Varnel5Player const* const player = Varnel5Player::GetCurrent();
     if (!player)
         return;

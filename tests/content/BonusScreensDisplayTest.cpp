@@ -1,21 +1,15 @@
 #include "tests/content/BonusRounds.h"
-#include "tests/content/ManifestData.h"
+#include "tests/content/GeneratedDataDisplay.h"
 
 #include "engine/framework/GameTree.h"
-#include "engine/framework/TaskRender.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/math/AnchorPoint.h"
 #include "engine/sprite/Label.h"
-#include "tests/graphics/RendererDisplay.h"
-#include "tests/io/PictureFiles.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 using namespace BonusData;
@@ -31,57 +25,20 @@ constexpr int SHOWN_DONE = 3;
 /// A bonus scene as a player sees it in one play mode during the round: the scene built from
 /// the shipped data, with what the round adds and moves laid out as the round does it. Each
 /// screen is kept in docs/ for looking at.
-class BonusScreensDisplay : public GraphicsTest::RendererDisplay<800, 600> {
+class BonusScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
     struct Half {
         Orv2::Sprite* sprite;
         std::string singular;
     };
 
-    void SetUp() override
-    {
-        RendererDisplay::SetUp();
-        m_Work = Orv2::GetWorkPath();
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
-        manager = Orv2::ResourceManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("resourcemanager"))
-            manager->AddResourceFile(file);
-        manager->ParseResourceFiles();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        m_Descriptions.clear();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        RendererDisplay::TearDown();
-    }
-
     /// The scene as data describes it; its items and pockets of other modes hidden, those of
     /// the mode gathered into pairs and pockets by the names the round reads.
     SmartPtr<Orv2::Scene> Scene(Round const& round, std::vector<std::pair<Half, Half>>& pairs,
                                 std::map<std::string, Orv2::Sprite*>& pockets)
     {
-        SmartPtr<Orv2::PropertyNode> const copy(
-            Orv2::DataManager::g_Instance->GetScenes()->GetNode(round.location)->Clone());
-        Orv2::OrvVector<std::string> const known = Orv2::ObjectFactory::Instance()->GetListOfObjectTypes();
-        Orv2::PropertyVector* const components = copy->GetVector("scenecomponents");
-        for (Orv2::AbstractProperty* const element : components->GetElements()) {
-            if (std::find(known.begin(), known.end(), element->GetType()) == known.end())
-                element->SetType("Sprite");
-        }
-        m_Descriptions.push_back(copy);
-        SmartPtr<Orv2::Scene> const scene(new Orv2::Scene(copy));
-        scene->Initialize();
-        scene->SetVisible(true);
+        SmartPtr<Orv2::Scene> const scene = ManifestDataDisplay::Scene(round.location);
+        Orv2::PropertyVector* const components = m_Descriptions.back()->GetVector("scenecomponents");
         for (Orv2::AbstractProperty* const element : components->GetElements()) {
             Orv2::PropertyNode* const node = element->ToNode();
             std::string const name = node->GetPropString("name"), image = node->GetPropString("image");
@@ -162,91 +119,6 @@ protected:
         label->SetText(text);
         return label;
     }
-
-    std::vector<unsigned int> Draw(Orv2::GameNode* root)
-    {
-        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
-    }
-
-    /// How far the label stands out: the contrast of its strongest fifth of pixels (those
-    /// it changes on the screen) with the average of what lies behind them, drawn without it.
-    double Contrast(Orv2::GameNode* root, Orv2::Label* label)
-    {
-        label->Update();
-        std::vector<unsigned int> const with = Draw(root);
-        label->SetVisible(false);
-        std::vector<unsigned int> const without = Draw(root);
-        label->SetVisible(true);
-        int left = WIDTH, top = HEIGHT, right = -1, bottom = -1;
-        std::vector<double> ink;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                if (!Differs(At(with, x, y), At(without, x, y)))
-                    continue;
-                ink.push_back(Luminance(At(with, x, y)));
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-        if (ink.empty())
-            return 0;
-        double background = 0;
-        for (int y = top; y <= bottom; ++y) {
-            for (int x = left; x <= right; ++x)
-                background += Luminance(At(without, x, y));
-        }
-        background /= static_cast<double>((right - left + 1) * (bottom - top + 1));
-        std::vector<double> ratios;
-        for (double const l : ink)
-            ratios.push_back((std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
-        std::sort(ratios.begin(), ratios.end());
-        return ratios[ratios.size() * 4 / 5];
-    }
-
-    /// Writes the screen beside the README when it changed.
-    void Keep(std::vector<unsigned int> const& pixels, std::string const& file) const
-    {
-        PictureFiles::Bytes rgb;
-        for (unsigned int const pixel : pixels) {
-            rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-            rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-            rgb.push_back(static_cast<unsigned char>(pixel));
-        }
-        PictureFiles::Bytes const png =
-            PictureFiles::EncodePng(PictureFiles::MakePng(WIDTH, HEIGHT, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
-        std::string const path = std::string(ORV_SOURCE_DIR) + "/docs/" + file;
-        std::ifstream in(path, std::ios::binary);
-        PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old != png)
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                        static_cast<std::streamsize>(png.size()));
-    }
-
-    Orv2::ResourceManager* manager = nullptr;
-
-private:
-    static double Channel(unsigned int pixel, int shift)
-    {
-        double const c = ((pixel >> shift) & 0xFF) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    static double Luminance(unsigned int pixel)
-    {
-        return 0.2126 * Channel(pixel, 16) + 0.7152 * Channel(pixel, 8) + 0.0722 * Channel(pixel, 0);
-    }
-    static bool Differs(unsigned int a, unsigned int b)
-    {
-        for (int shift = 0; shift < 24; shift += 8) {
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<SmartPtr<Orv2::PropertyNode>> m_Descriptions;
-    std::string m_Work;
 };
 
 std::string FileName(Round const& round)

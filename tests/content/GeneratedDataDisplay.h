@@ -9,9 +9,13 @@
 #include "engine/framework/TaskRender.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/sprite/Label.h"
 #include "tests/graphics/RendererDisplay.h"
 #include "tests/io/PictureFiles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,14 +71,69 @@ protected:
     }
 
     /// Writes the screen beside the README, in docs/, when it changed.
-    void Keep(std::vector<unsigned int> const& pixels, char const* file) const
+    void Keep(std::vector<unsigned int> const& pixels, std::string const& file) const
     {
         Publish(std::string(ORV_SOURCE_DIR) + "/docs/" + file, EncodeRgb(pixels, WIDTH, HEIGHT));
+    }
+
+    /// How far the label stands out: the contrast of its strongest fifth of pixels (those
+    /// it changes on the screen) with the average of what lies behind them, drawn without it.
+    double Contrast(Orv2::GameNode* root, Orv2::Label* label)
+    {
+        label->Update();
+        std::vector<unsigned int> const with = Draw(root);
+        label->SetVisible(false);
+        std::vector<unsigned int> const without = Draw(root);
+        label->SetVisible(true);
+        int left = WIDTH, top = HEIGHT, right = -1, bottom = -1;
+        std::vector<double> ink;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                if (!Differs(At(with, x, y), At(without, x, y)))
+                    continue;
+                ink.push_back(Luminance(At(with, x, y)));
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (ink.empty())
+            return 0;
+        double background = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x)
+                background += Luminance(At(without, x, y));
+        }
+        background /= static_cast<double>((right - left + 1) * (bottom - top + 1));
+        std::vector<double> ratios;
+        for (double const l : ink)
+            ratios.push_back((std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() * 4 / 5];
     }
 
     Orv2::ResourceManager* manager = nullptr;
 
 private:
+    static double Channel(unsigned int pixel, int shift)
+    {
+        double const c = ((pixel >> shift) & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    static double Luminance(unsigned int pixel)
+    {
+        return 0.2126 * Channel(pixel, 16) + 0.7152 * Channel(pixel, 8) + 0.0722 * Channel(pixel, 0);
+    }
+    static bool Differs(unsigned int a, unsigned int b)
+    {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+                return true;
+        }
+        return false;
+    }
+
     std::string m_Work;
 };
 
@@ -96,6 +155,24 @@ protected:
         m_Descriptions.clear();
         UnloadManifestStores();
         GeneratedDataDisplay::TearDown();
+    }
+
+    /// The scene as data describes it, shown; components of types not linked in are drawn as
+    /// plain sprites.
+    Orv2::SmartPtr<Orv2::Scene> Scene(std::string const& name)
+    {
+        Orv2::SmartPtr<Orv2::PropertyNode> const copy(
+            Orv2::DataManager::g_Instance->GetScenes()->GetNode(name)->Clone());
+        Orv2::OrvVector<std::string> const known = Orv2::ObjectFactory::Instance()->GetListOfObjectTypes();
+        for (Orv2::AbstractProperty* const element : copy->GetVector("scenecomponents")->GetElements()) {
+            if (std::find(known.begin(), known.end(), element->GetType()) == known.end())
+                element->SetType("Sprite");
+        }
+        m_Descriptions.push_back(copy);
+        Orv2::SmartPtr<Orv2::Scene> const scene(new Orv2::Scene(copy));
+        scene->Initialize();
+        scene->SetVisible(true);
+        return scene;
     }
 
     /// The copies of the descriptions that the scenes and dialogs drawn were built from: they

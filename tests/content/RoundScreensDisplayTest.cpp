@@ -27,24 +27,6 @@ constexpr int UNLOCK_ORDER[] = {1, 2, 3, 11, 7, 5, 8, 9, 12, 10, 4, 6};
 /// screen is kept in docs/ for the README.
 class RoundScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
-    /// The scene as data describes it, shown; components of types not linked in are drawn as
-    /// plain sprites (a room's items) or left out.
-    SmartPtr<Orv2::Scene> Scene(std::string const& name)
-    {
-        SmartPtr<Orv2::PropertyNode> const copy(Orv2::DataManager::g_Instance->GetScenes()->GetNode(name)->Clone());
-        Orv2::OrvVector<std::string> const known = Orv2::ObjectFactory::Instance()->GetListOfObjectTypes();
-        Orv2::PropertyVector* const components = copy->GetVector("scenecomponents");
-        for (Orv2::AbstractProperty* const element : components->GetElements()) {
-            if (std::find(known.begin(), known.end(), element->GetType()) == known.end())
-                element->SetType("Sprite");
-        }
-        m_Descriptions.push_back(copy);
-        SmartPtr<Orv2::Scene> const scene(new Orv2::Scene(copy));
-        scene->Initialize();
-        scene->SetVisible(true);
-        return scene;
-    }
-
     Orv2::Image* Picture(char const* id, char const* section) const { return manager->GetImage(id, section); }
     Orv2::Font* FontOf(char const* id, char const* section) const
     {
@@ -59,62 +41,6 @@ protected:
         label->SetAlignH(align);
         label->SetText(text);
         return label;
-    }
-
-    /// How far the label stands out: the contrast of its strongest fifth of pixels (those
-    /// it changes on the screen) with the average of what lies behind them, drawn without it.
-    double Contrast(Orv2::GameNode* root, Orv2::Label* label)
-    {
-        label->Update();
-        std::vector<unsigned int> const with = Draw(root);
-        label->SetVisible(false);
-        std::vector<unsigned int> const without = Draw(root);
-        label->SetVisible(true);
-        int left = WIDTH, top = HEIGHT, right = -1, bottom = -1;
-        std::vector<double> ink;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) {
-                if (!Differs(At(with, x, y), At(without, x, y)))
-                    continue;
-                ink.push_back(Luminance(At(with, x, y)));
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-        if (ink.empty())
-            return 0;
-        double background = 0;
-        for (int y = top; y <= bottom; ++y) {
-            for (int x = left; x <= right; ++x)
-                background += Luminance(At(without, x, y));
-        }
-        background /= static_cast<double>((right - left + 1) * (bottom - top + 1));
-        std::vector<double> ratios;
-        for (double const l : ink)
-            ratios.push_back((std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
-        std::sort(ratios.begin(), ratios.end());
-        return ratios[ratios.size() * 4 / 5];
-    }
-
-private:
-    static double Channel(unsigned int pixel, int shift)
-    {
-        double const c = ((pixel >> shift) & 0xFF) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    }
-    static double Luminance(unsigned int pixel)
-    {
-        return 0.2126 * Channel(pixel, 16) + 0.7152 * Channel(pixel, 8) + 0.0722 * Channel(pixel, 0);
-    }
-    static bool Differs(unsigned int a, unsigned int b)
-    {
-        for (int shift = 0; shift < 24; shift += 8) {
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
-                return true;
-        }
-        return false;
     }
 };
 

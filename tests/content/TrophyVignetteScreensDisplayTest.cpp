@@ -1,7 +1,6 @@
-#include "tests/content/ManifestData.h"
+#include "tests/content/GeneratedDataDisplay.h"
 
 #include "engine/framework/GameTree.h"
-#include "engine/framework/TaskRender.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
@@ -11,11 +10,6 @@
 #include "source/scenes/SceneVignette.h"
 #include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
-#include "tests/graphics/RendererDisplay.h"
-#include "tests/io/PictureFiles.h"
-
-#include <fstream>
-#include <iterator>
 
 using Orv2::SmartPtr;
 using Varnel5::SceneTrophy;
@@ -26,35 +20,8 @@ namespace {
 
 /// The trophy room and the story's pages as a player sees them, drawn from the shipped data;
 /// each screen is kept in docs/ for the README.
-class TrophyVignetteScreensDisplay : public GraphicsTest::RendererDisplay<800, 600> {
+class TrophyVignetteScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
-    void SetUp() override
-    {
-        RendererDisplay::SetUp();
-        m_Work = Orv2::GetWorkPath();
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
-        manager = Orv2::ResourceManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("resourcemanager"))
-            manager->AddResourceFile(file);
-        manager->ParseResourceFiles();
-        Orv2::BasicProperties::CreateInstance();
-        Orv2::GameTree::CreateInstance();
-        Orv2::DataManager::CreateInstance();
-        for (std::string const& file : ContentTest::ManifestFiles("datamanager"))
-            Orv2::DataManager::g_Instance->AddFile(file);
-        Orv2::DataManager::g_Instance->Reload();
-    }
-    void TearDown() override
-    {
-        m_Descriptions.clear();
-        Orv2::DataManager::RemoveInstance();
-        Orv2::GameTree::RemoveInstance();
-        Orv2::BasicProperties::RemoveInstance();
-        Orv2::ResourceManager::RemoveInstance();
-        Orv2::SetWorkPath(m_Work);
-        RendererDisplay::TearDown();
-    }
-
     /// The room built from its data as the scene builds itself, every trophy hidden.
     SmartPtr<SceneTrophy> Room()
     {
@@ -78,30 +45,6 @@ protected:
         return room;
     }
 
-    std::vector<unsigned int> Draw(Orv2::GameNode* root)
-    {
-        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(root, &g); });
-    }
-
-    /// Writes the screen beside the README when it changed.
-    void Keep(std::vector<unsigned int> const& pixels, std::string const& file) const
-    {
-        PictureFiles::Bytes rgb;
-        for (unsigned int const pixel : pixels) {
-            rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-            rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-            rgb.push_back(static_cast<unsigned char>(pixel));
-        }
-        PictureFiles::Bytes const png =
-            PictureFiles::EncodePng(PictureFiles::MakePng(WIDTH, HEIGHT, PNG_COLOR_TYPE_RGB, 8, std::move(rgb)));
-        std::string const path = std::string(ORV_SOURCE_DIR) + "/docs/" + file;
-        std::ifstream in(path, std::ios::binary);
-        PictureFiles::Bytes const old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old != png)
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png.data()),
-                                                        static_cast<std::streamsize>(png.size()));
-    }
-
     /// How many pixels differ between two screens.
     static int Changed(std::vector<unsigned int> const& a, std::vector<unsigned int> const& b)
     {
@@ -110,12 +53,6 @@ protected:
             changed += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
         return changed;
     }
-
-    Orv2::ResourceManager* manager = nullptr;
-
-private:
-    std::vector<SmartPtr<Orv2::PropertyNode>> m_Descriptions;
-    std::string m_Work;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/sprite/Switch.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "tests/dialogs/GameDialogTestData.h"
+#include "tests/framework/FakeWindow.h"
 #include "tests/io/TempConfigHome.h"
 #include "tests/sound/OggFiles.h"
 #include "tests/sound/RecordingSoundKit.h"
@@ -42,26 +43,6 @@ char const DIALOGS[] = R"(
         <Button name="BUTTON_CANCEL" x="60" y="200" width="40" height="20"/>
     </Vector></DialogSettings>)";
 
-/// A window that only records its mode.
-class FakeWindow : public Orv2::GameWindow {
-public:
-    void RemoveWindow() override {}
-    void Show() override {}
-    void Hide() override {}
-    void SetFullscreenTo(bool fullscreen) override
-    {
-        m_Fullscreen = fullscreen;
-        Post(Orv2::MSG_FULLSCREEN_CHANGED, new Orv2::TemplateMessageData<bool>(fullscreen));
-    }
-    void ResetCursorToSelectedType() override {}
-    Orv2::Rectangle_t<int> GetCurrentClientBounds() const override { return m_Bounds; }
-    void SetDragAcceptFiles(bool) override {}
-    bool CreateFullscreenWindow() override { return true; }
-    bool CreateWindowedWindow() override { return true; }
-    void UpdateWindowBounds() override {}
-    Orv2::Rectangle_t<int> CalcOuterWindowBounds() const override { return m_Bounds; }
-};
-
 class DialogSettingsTest : public GameDialogTest::Fixture {
 protected:
     void SetUp() override
@@ -69,7 +50,7 @@ protected:
         Fixture::SetUp();
         m_Work = Orv2::GetWorkPath();
         Orv2::SetWorkPath(m_Data / ".");
-        Orv2::GameWindow::g_Instance = new FakeWindow();
+        Orv2::GameWindow::g_Instance = new OrvTest::FakeWindow();
         Orv2::GameWindow::g_Instance->AddRef();
         Orv2::GameWindow::g_Instance->SetFullscreen(false);
         AddDialogs(DIALOGS);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,14 @@ inline Bytes DecodeJpeg(Bytes const& file, int& width, int& height)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return rgb;
+}
+
+/// A mid-grey picture as a PNG file's bytes: a stand-in where only a picture's size counts.
+inline std::string GreyPngFile(int width, int height)
+{
+    Bytes const file =
+        EncodePng(MakePng(width, height, PNG_COLOR_TYPE_GRAY, 8, Bytes(std::size_t(width) * height, 0x80)));
+    return std::string(file.begin(), file.end());
 }
 
 } // namespace PictureFiles

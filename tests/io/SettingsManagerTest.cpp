@@ -9,6 +9,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include "TempConfigHome.h"
+#include "tests/framework/FakeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +36,6 @@ public:
         target->ToNode()->InsertProperty(level);
         target->ToNode()->InsertProperty(new Orv2::PropertyValue("note", std::string(), false));
     }
-};
-
-// A window without a platform window: switching only posts the change, as a real one does.
-class FakeWindow : public Orv2::GameWindow {
-public:
-    void RemoveWindow() override {}
-    void Show() override {}
-    void Hide() override {}
-    void SetFullscreenTo(bool fullscreen) override
-    {
-        m_Fullscreen = fullscreen;
-        Post(Orv2::MSG_FULLSCREEN_CHANGED, new Orv2::TemplateMessageData<bool>(fullscreen));
-    }
-    void ResetCursorToSelectedType() override {}
-    Orv2::Rectangle_t<int> GetCurrentClientBounds() const override { return m_Bounds; }
-    void SetDragAcceptFiles(bool) override {}
-    bool CreateFullscreenWindow() override { return true; }
-    bool CreateWindowedWindow() override { return true; }
-    void UpdateWindowBounds() override {}
-    Orv2::Rectangle_t<int> CalcOuterWindowBounds() const override { return m_Bounds; }
 };
 
 class SettingsManagerTest : public testing::Test {
@@ -160,7 +141,7 @@ TEST_F(SettingsManagerTest, FullScreenChangeIsStoredAtOnce)
 
 TEST_F(SettingsManagerTest, ListensToAWindowThatExistsAlready)
 {
-    Orv2::GameWindow::g_Instance = new FakeWindow();
+    Orv2::GameWindow::g_Instance = new OrvTest::FakeWindow();
     Orv2::GameWindow::g_Instance->AddRef();
     SettingsManager::CreateInstance(new GameSettings());
     Orv2::GameWindow::g_Instance->SetFullscreenTo(false);

@@ -293,10 +293,7 @@ private:
     }
     void WritePng(std::string const& name, int width, int height, unsigned char) const
     {
-        PictureFiles::Bytes const grey(std::size_t(width) * height, 0x80);
-        PictureFiles::Bytes const file =
-            PictureFiles::EncodePng(PictureFiles::MakePng(width, height, PNG_COLOR_TYPE_GRAY, 8, grey));
-        m_Data.Write(name, std::string(file.begin(), file.end()));
+        m_Data.Write(name, PictureFiles::GreyPngFile(width, height));
     }
 
     void StartRecordingScripts()

@@ -322,10 +322,7 @@ protected:
 private:
     void WritePicture(std::string const& name, int width, int height) const
     {
-        PictureFiles::Bytes const grey(std::size_t(width) * height, 0x80);
-        PictureFiles::Bytes const file =
-            PictureFiles::EncodePng(PictureFiles::MakePng(width, height, PNG_COLOR_TYPE_GRAY, 8, grey));
-        m_Data.Write(name, std::string(file.begin(), file.end()));
+        m_Data.Write(name, PictureFiles::GreyPngFile(width, height));
     }
 
     void AddResources()

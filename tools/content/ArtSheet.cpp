@@ -15,9 +15,9 @@ ArtSheet::ArtSheet(std::string name, int width, int height, int frames)
     : m_Name(std::move(name)), m_Width(std::max(width, 1)), m_Height(std::max(height, 1)),
       m_Frames(std::max(frames, 1))
 {
-    int const most = std::min(m_Frames, std::max(1, MAX_SIDE / m_Width));
-    m_Rows = (m_Frames + most - 1) / most;
-    m_Columns = (m_Frames + m_Rows - 1) / m_Rows;
+    FrameSheet const sheet = LayOutFrames(m_Width, m_Frames, MAX_SIDE);
+    m_Rows = sheet.rows;
+    m_Columns = sheet.columns;
 }
 
 bool ArtSheet::Write(ContentContext const& context, ResourceIndex& resources, std::string const& section,
@@ -27,15 +27,7 @@ bool ArtSheet::Write(ContentContext const& context, ResourceIndex& resources, st
         context.Log() << "content: the picture " << m_Name << " is larger than a texture may be\n";
         return false;
     }
-    CairoSurfacePtr const surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_Width * m_Columns, m_Height * m_Rows));
-    for (int frame = 0; frame < m_Frames; ++frame) {
-        CairoPtr const cr(cairo_create(surface.get()));
-        cairo_translate(cr.get(), (frame % m_Columns) * m_Width, (frame / m_Columns) * m_Height);
-        cairo_rectangle(cr.get(), 0, 0, m_Width, m_Height);
-        cairo_clip(cr.get());
-        paint(cr.get(), frame);
-    }
+    CairoSurfacePtr const surface = DrawFrames(m_Width, m_Height, m_Frames, {m_Columns, m_Rows}, paint);
     std::string file = folder + "/" + m_Name + ".png";
     std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     XmlElement entry("Image", m_Name);

@@ -65,10 +65,6 @@ struct Item {
     std::string caption;
 };
 
-/// What one frame of a picture is drawn by: the frame index, then cairo at the frame's
-/// top-left corner.
-using FramePainter = std::function<void(cairo_t*, int)>;
-
 using SurfacePtr = CairoSurfacePtr;
 
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn)
@@ -103,22 +99,13 @@ public:
     /// adds its "Image" entry.
     bool Picture(Item const& item, int frames, FramePainter const& paint, ResourceIndex& resources) const
     {
-        int const perRow = std::max(1, MAX_SHEET / item.width);
-        int const rows = (frames + perRow - 1) / perRow;
-        int const columns = (frames + rows - 1) / rows;
+        FrameSheet const sheet = LayOutFrames(item.width, frames, MAX_SHEET);
+        int const columns = sheet.columns, rows = sheet.rows;
         if (item.width * columns > MAX_SHEET || item.height * rows > MAX_SHEET) {
             m_Context.Log() << "content: the picture " << item.name << " is larger than a texture may be\n";
             return false;
         }
-        SurfacePtr const surface(
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, item.width * columns, item.height * rows));
-        for (int frame = 0; frame < frames; ++frame) {
-            CairoPtr const cr(cairo_create(surface.get()));
-            cairo_translate(cr.get(), (frame % columns) * item.width, (frame / columns) * item.height);
-            cairo_rectangle(cr.get(), 0, 0, item.width, item.height);
-            cairo_clip(cr.get());
-            paint(cr.get(), frame);
-        }
+        SurfacePtr const surface = DrawFrames(item.width, item.height, frames, sheet, paint);
         std::string file = "interface/" + item.name + ".png";
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
         XmlElement entry("Image", item.name);

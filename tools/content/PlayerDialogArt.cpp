@@ -49,19 +49,9 @@ struct Picture {
 /// The frames in as few rows as a texture's width allows, and the picture's "Image" entry.
 bool Write(ContentContext const& context, ResourceIndex& resources, Picture const& picture)
 {
-    int const perRow = std::max(1, MAX_SHEET / picture.width);
-    int const rows = (picture.frames + perRow - 1) / perRow;
-    // The engine cuts a sheet of several rows into ceil(frames / rows) columns.
-    int const columns = (picture.frames + rows - 1) / rows;
-    CairoSurfacePtr const surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * columns, picture.height * rows));
-    for (int frame = 0; frame < picture.frames; ++frame) {
-        CairoPtr const cr(cairo_create(surface.get()));
-        cairo_translate(cr.get(), (frame % columns) * picture.width, (frame / columns) * picture.height);
-        cairo_rectangle(cr.get(), 0, 0, picture.width, picture.height);
-        cairo_clip(cr.get());
-        picture.draw(cr.get(), frame);
-    }
+    FrameSheet const sheet = LayOutFrames(picture.width, picture.frames, MAX_SHEET);
+    int const columns = sheet.columns, rows = sheet.rows;
+    CairoSurfacePtr const surface = DrawFrames(picture.width, picture.height, picture.frames, sheet, picture.draw);
     std::string file = std::string("interface/") + picture.name + ".png";
     std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     XmlElement entry("Image", picture.name);

@@ -43,9 +43,6 @@ void Source(cairo_t* cr, Rgb const& c, double alpha = 1.0)
 }
 
 
-/// Draws one frame: cairo at the frame's top-left corner, clipped to it.
-using FramePainter = std::function<void(cairo_t*, int frame)>;
-
 struct Picture {
     std::string id;
     std::string file;
@@ -58,19 +55,10 @@ struct Picture {
 /// The frames side by side, in rows when one row would be wider than a texture.
 std::string DrawSheet(Picture const& picture, int& columns, int& rows)
 {
-    int const perRow = std::max(1, MAX_SHEET / picture.width);
-    rows = (picture.frames + perRow - 1) / perRow;
-    columns = (picture.frames + rows - 1) / rows;
-    CairoSurfacePtr const surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * columns, picture.height * rows));
-    for (int frame = 0; frame < picture.frames; ++frame) {
-        CairoPtr const cr(cairo_create(surface.get()));
-        cairo_translate(cr.get(), (frame % columns) * picture.width, (frame / columns) * picture.height);
-        cairo_rectangle(cr.get(), 0, 0, picture.width, picture.height);
-        cairo_clip(cr.get());
-        picture.paint(cr.get(), frame);
-    }
-    return PngEncoder::Surface(surface.get());
+    FrameSheet const sheet = LayOutFrames(picture.width, picture.frames, MAX_SHEET);
+    columns = sheet.columns;
+    rows = sheet.rows;
+    return PngEncoder::Surface(DrawFrames(picture.width, picture.height, picture.frames, sheet, picture.paint).get());
 }
 
 /// Writes the picture and, when a section is given, names it there.
