@@ -16,6 +16,7 @@
 namespace Orv2 {
 
 OrvVector<UTF8String> Lua::g_ScriptFilesToReload;
+unsigned Lua::g_LastGeneration = 0;
 
 namespace {
 
@@ -241,6 +242,7 @@ bool Lua::Initialize()
     m_State = luaL_newstate();
     if (!m_State)
         return false;
+    m_Generation = ++g_LastGeneration;
     lua_atpanic(m_State, &OnLuaPanic);
     lua_pushcfunction(m_State, &OnLuaAlert);
     lua_setfield(m_State, LUA_GLOBALSINDEX, "_ALERT");

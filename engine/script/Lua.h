@@ -53,6 +53,10 @@ public:
     bool Initialize();
     /// Null until Initialize.
     lua_State* GetState() const { return m_State; }
+    /// Tells the states of a process apart: a registry reference means something only in
+    /// the state that issued it, and the next state numbers its references afresh. 0
+    /// until Initialize; no two states share a number.
+    unsigned GetGeneration() const { return m_Generation; }
     /// The instructions that each call from the engine may run; DEFAULT_INSTRUCTION_BUDGET
     /// unless set.
     void SetInstructionBudget(long instructions);
@@ -169,6 +173,8 @@ private:
     long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
     long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
     int m_ProtectedCallDepth = 0;
+    unsigned m_Generation = 0;
+    static unsigned g_LastGeneration;
 };
 
 /// The panic handler writes the message on top of the stack to the debug output and to

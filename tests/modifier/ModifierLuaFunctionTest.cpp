@@ -121,3 +121,33 @@ TEST_F(ModifierLuaFunctionTest, OwnsItsReference)
     EXPECT_FALSE(lua_isfunction(L, -1)) << "the reference was freed";
     lua_settop(L, 0);
 }
+
+// A modifier can outlive the script engine that gave it its reference (the animation
+// builder keeps the last step it made). In the next engine the same number names
+// someone else's entry, which neither its destructor nor its end may touch.
+TEST_F(ModifierLuaFunctionTest, AReferenceOfAClosedScriptEngineIsNeitherFreedNorCalledInTheNextOne)
+{
+    SmartPtr<ModifierLuaFunction> stale = new ModifierLuaFunction(Reference("record"));
+    Orv2::Lua::RemoveInstance();
+    lua = Orv2::Lua::CreateInstance();
+    ASSERT_TRUE(lua->Initialize());
+    L = lua->GetState();
+    ASSERT_EQ(Run("calls = {}\n"
+                  "function record(...) calls[#calls + 1] = 'new engine' end"),
+              "none");
+    int const held = Reference("record");
+    ASSERT_EQ(held, stale->GetReference()) << "the new engine numbers its references afresh";
+
+    stale->DoTick(16);
+    EXPECT_TRUE(stale->IsDone());
+    EXPECT_EQ(Calls(), "");
+    stale = nullptr;
+    lua_newtable(L);
+    int const next = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    EXPECT_NE(next, held);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, held);
+    EXPECT_TRUE(lua_isfunction(L, -1)) << "the held entry was freed and handed out again";
+    lua_settop(L, 0);
+    EXPECT_TRUE(boxes.empty());
+}
