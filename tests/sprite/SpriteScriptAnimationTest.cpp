@@ -470,3 +470,34 @@ TEST_F(SpriteScriptInScene, AnAnimationStillBeingBuiltAtTheEndOfTheProgramIsLeft
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+
+// As between two runs of the program in one process: the services are shut down while the
+// build state still counts the last step, a call, and the next state numbers its
+// references afresh. Forgetting that step must leave the next state's entries alone.
+TEST_F(SpriteScriptInScene, TheLastCallStepOfAClosedStateLeavesTheNextStatesReferencesAlone)
+{
+    ASSERT_EQ(Run("bird:beginAnimation() bird:addSequentialAnimation(nil, {call = function() end})"), "none");
+    SceneManager::RemoveInstance();
+    AnimTree::RemoveInstance();
+    GameTree::RemoveInstance();
+    Lua::RemoveInstance();
+    lua = Lua::CreateInstance();
+    ASSERT_TRUE(lua->Initialize());
+    L = lua->GetState();
+    std::vector<int> held;
+    for (int i = 0; i < 16; ++i) {
+        lua_pushcfunction(L, &AddStep);
+        held.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    }
+
+    EXPECT_FALSE(Sprite::BeginLuaAnimation());
+    lua_newtable(L);
+    int const next = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    EXPECT_EQ(std::count(held.begin(), held.end(), next), 0) << "a held entry was handed out again";
+    for (int const reference : held) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        EXPECT_TRUE(lua_iscfunction(L, -1)) << reference;
+        lua_pop(L, 1);
+    }
+}
