@@ -66,8 +66,11 @@ void HighScoreManager::LoadFromDisk()
     std::string const file = GetHighScoreFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_TABLES);
-        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
+        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version) {
             Load(node);
+            // What was read is what a save would write.
+            return;
+        }
     }
     SaveToDisk();
 }

@@ -10,11 +10,10 @@
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/RegistryBase.h"
-#include "engine/io/RegistryInt.h"
-#include "engine/io/RegistryString.h"
 #include "engine/io/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Orv2 {
 
@@ -86,24 +85,35 @@ void SettingsManager::SaveToRegistry()
     SmartPtr<PropertyNode> const settings(new PropertyNode(std::string(), std::string()));
     m_Settings->Save(settings);
     settings->InsertBoolean(PROP_SHUTDOWN_CORRECT, m_ShutdownCorrect, true);
+    // One file holds every setting: it is written once, and only when a setting differs
+    // from what it holds.
+    SettingsStore store;
+    bool changed = false;
     for (auto const& child : settings->GetChildren()) {
-        std::string const path = m_RegistryRoot + "\\" + child->GetName();
-        // A fresh accessor caches 0 or empty text, which an assignment alone would
-        // take for "unchanged" and not write.
+        RegistryBase const place(m_RegistryRoot + "\\" + child->GetName(), false);
+        std::string const& keyPath = place.GetKeyPath();
+        std::string const& name = place.GetValueName();
         if (child->GetType() == XML_INTEGER) {
-            int const number = *child;
-            RegistryInt setting(path, 0, false);
-            setting = static_cast<unsigned long>(number);
-            if (number == 0)
-                setting.Write();
+            auto const bits = static_cast<std::uint32_t>(static_cast<int>(*child));
+            // A dictionary keeps the number unsigned; a top-level value is a 32-bit
+            // integer, which reads back to the same bits.
+            long const number = keyPath.empty() ? static_cast<long>(static_cast<std::int32_t>(bits))
+                                                : static_cast<long>(bits);
+            long stored = 0;
+            if (store.ReadInteger(keyPath, name, stored) && stored == number)
+                continue;
+            store.WriteInteger(keyPath, name, number);
         } else {
             std::string const text = child->ToValue()->ToString();
-            RegistryString setting(path, std::string(), false);
-            setting = text;
-            if (text.empty())
-                setting.Write();
+            std::string stored;
+            if (store.ReadText(keyPath, name, stored) && stored == text)
+                continue;
+            store.WriteText(keyPath, name, text);
         }
+        changed = true;
     }
+    if (changed)
+        store.Synchronize();
 }
 
 void SettingsManager::ProcessMessage(Message const& message)

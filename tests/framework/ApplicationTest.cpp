@@ -5,6 +5,8 @@
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/InputHandler.h"
+#include "engine/framework/Message.h"
+#include "engine/framework/MessageData.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
@@ -16,21 +18,28 @@
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
+#include "engine/io/SettingsManager.h"
+#include "engine/io/SettingsStore.h"
 #include "tests/framework/ApplicationTestData.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/ResourceTestKind.h"
+#include "tests/io/TempConfigHome.h"
 #include "tests/io/TempDataHome.h"
 #include "tests/platform/UnservedDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using ApplicationTest::g_Boxes;
 using ApplicationTest::g_Debug;
@@ -325,6 +334,110 @@ TEST_F(ApplicationFixture, SavingAtQuitWritesThePlayersAndTheScores)
     app->RemoveInstances();
     EXPECT_EQ(Orv2::PlayerManager::g_Instance, nullptr);
     EXPECT_EQ(Orv2::HighScoreManager::g_Instance, nullptr);
+}
+
+namespace {
+
+/// Counts the files saved into watched folders: every save ends in a rename over its target.
+class SavedFiles {
+public:
+    SavedFiles() : m_Descriptor(inotify_init1(IN_NONBLOCK)) {}
+    ~SavedFiles() { close(m_Descriptor); }
+    SavedFiles(SavedFiles const&) = delete;
+    SavedFiles& operator=(SavedFiles const&) = delete;
+
+    bool Watch(std::string const& folder)
+    {
+        std::filesystem::create_directories(folder);
+        // The kernel merges an event into an identical one before it: the temporary
+        // file's creation between two renames keeps them apart.
+        return inotify_add_watch(m_Descriptor, folder.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
+    }
+    /// The saves not taken yet of the file of that name or, for an empty name, of any file.
+    int Take(std::string const& name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(m_Descriptor, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                auto const* const event = reinterpret_cast<inotify_event const*>(at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0)
+                    m_Saved.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        auto const kept = std::remove_if(m_Saved.begin(), m_Saved.end(),
+                                         [&name](std::string const& saved) { return name.empty() || saved == name; });
+        int const saves = static_cast<int>(m_Saved.end() - kept);
+        m_Saved.erase(kept, m_Saved.end());
+        return saves;
+    }
+
+private:
+    int m_Descriptor;
+    std::vector<std::string> m_Saved;
+};
+
+} // namespace
+
+TEST_F(ApplicationFixture, AStartSavesThePreferencesPlayersAndScoresOnlyWhenTheyChange)
+{
+    TempConfigHome const config;
+    TempDataHome const data;
+    WriteManifest("x/data", Manifest(R"(<node name="settingsmanager"/>
+        <node name="highscoremanager" version="1"/><node name="playermanager" version="1"/>)"));
+    SavedFiles saves;
+    ASSERT_TRUE(saves.Watch(Orv2::SettingsStore::GetFolder()));
+    std::string const preferences = "preferences.xml";
+    auto start = [] {
+        SmartPtr<Application> app = new Application(MANIFEST);
+        app->DetermineWorkingDirectory();
+        EXPECT_TRUE(app->ParseCommands());
+        return app;
+    };
+    auto quit = [](SmartPtr<Application>& app) {
+        app->SaveData();
+        app->RemoveInstances();
+        app = nullptr;
+    };
+
+    // The first start stores the defaults with the running flag in one save.
+    SmartPtr<Application> app = start();
+    EXPECT_EQ(saves.Take(preferences), 1);
+    ASSERT_TRUE(saves.Watch(std::filesystem::path(Orv2::PlayerManager::g_Instance->GetPlayerListFileName())
+                                .parent_path()));
+    ASSERT_TRUE(saves.Watch(std::filesystem::path(Orv2::HighScoreManager::g_Instance->GetHighScoreFileName())
+                                .parent_path()));
+    quit(app);
+    EXPECT_EQ(saves.Take(preferences), 1);
+    saves.Take(std::string());
+
+    // After a clean exit only the running flag changes.
+    app = start();
+    EXPECT_EQ(saves.Take(preferences), 1);
+    EXPECT_EQ(saves.Take(std::string()), 0) << "players or scores rewritten unchanged";
+
+    // A real change is saved once; the same state again is no change.
+    for (int const expected : {1, 0}) {
+        Orv2::SettingsManager::g_Instance->ProcessMessage(
+            Orv2::Message(Orv2::MSG_FULLSCREEN_CHANGED, new Orv2::TemplateMessageData<bool>(false)));
+        EXPECT_EQ(saves.Take(preferences), expected);
+    }
+    quit(app);
+    EXPECT_EQ(saves.Take(preferences), 1);
+
+    // A process that ended without its release left the running flag behind: the next
+    // start has nothing to save.
+    {
+        Orv2::SettingsStore store;
+        store.WriteText(std::string(), "shutdowncorrect", "false");
+        ASSERT_TRUE(store.Synchronize());
+    }
+    saves.Take(std::string());
+    app = start();
+    EXPECT_EQ(saves.Take(preferences), 0);
+    EXPECT_EQ(saves.Take(std::string()), 0);
+    quit(app);
+    EXPECT_EQ(saves.Take(preferences), 1);
 }
 
 namespace {
