@@ -273,11 +273,7 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              return Press(attic->GetPlayButton());
          }},
         {"the title card invites a click",
-         [] {
-             auto const* const card =
-                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
-             return card && card->GetClickLabel() && card->GetClickLabel()->IsVisible() && card->IsLoaded();
-         }},
+         &TitleCardInvitesAClick},
         {"a click on the card",
          [] {
              ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);

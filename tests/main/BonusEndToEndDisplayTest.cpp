@@ -378,14 +378,7 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     auto const playRound = [&](int container) {
         std::vector<Stage> round = {
             {"the bonus title card invites a click",
-             [] {
-                 auto const* const card =
-                     Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
-                 if (!card || !card->GetClickLabel() || !card->GetClickLabel()->IsVisible() || !card->IsLoaded())
-                     return false;
-                 ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-                 return true;
-             }},
+             &ClickTitleCard},
             {"the instructions of container " + std::to_string(container) + "'s round",
              [&, container] {
                  SceneGameBonus const* const bonus = CurrentBonus();
@@ -443,14 +436,7 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     run.push_back(startFromAttic(LOST_CONTAINER));
     std::vector<Stage> const lost = {
         {"the bonus title card invites a click",
-         [] {
-             auto const* const card =
-                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
-             if (!card || !card->GetClickLabel() || !card->GetClickLabel()->IsVisible() || !card->IsLoaded())
-                 return false;
-             ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-             return true;
-         }},
+         &ClickTitleCard},
         {"the instructions of the round to lose",
          [] { return CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)); }},
         // Three minutes of frames would take far too long: the clock runs forward as a

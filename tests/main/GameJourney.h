@@ -35,6 +35,7 @@
 #include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneLoad.h"
 #include "source/scenes/SceneSplash.h"
+#include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
@@ -515,6 +516,22 @@ private:
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
     int m_Clicks = 0;
 };
+
+/// The title card of a round, its round loaded and its prompt shown: it waits for a click.
+inline bool TitleCardInvitesAClick()
+{
+    auto const* const card = Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
+    return card && card->GetClickLabel() && card->GetClickLabel()->IsVisible() && card->IsLoaded();
+}
+
+/// Clicks the title card once it invites a click.
+inline bool ClickTitleCard()
+{
+    if (!TitleCardInvitesAClick())
+        return false;
+    ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+    return true;
+}
 
 /// Clicks the centre button of the box on top once it takes input and carries the header.
 inline bool AnswerBox(std::string const& header)

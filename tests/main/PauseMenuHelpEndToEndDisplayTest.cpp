@@ -60,14 +60,7 @@ std::vector<Stage> IntoABlitzRound()
              return true;
          }},
         {"a click on the title card",
-         [] {
-             auto const* const card =
-                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
-             if (!card || !card->GetClickLabel() || !card->GetClickLabel()->IsVisible() || !card->IsLoaded())
-                 return false;
-             ClickAt(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-             return true;
-         }},
+         &ClickTitleCard},
         {"the round's start box",
          [] { return CurrentRound() && AnswerBox(Text(Varnel5::SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
         {"the round runs",
