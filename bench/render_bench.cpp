@@ -1,10 +1,12 @@
 // Frame time of N sprites of 32 x 32 pixels from one texture in an 800 x 600
 // window, drawn through the engine's renderer and through SDL's own 2D
 // renderer on its OpenGL driver. All present every frame and blend the same
-// picture at the same places. The engine filters textures linearly; SDL is
-// measured with the same filtering and with its default (nearest), which a
-// software rasteriser samples more cheaply. Needs a display (run it under
-// tools/with-xvfb).
+// picture at the same places. The engine filters textures linearly, except
+// where every pixel centre falls on a texel centre (as here: whole pixels,
+// unscaled), where it samples the nearest texel to the same colours; SDL is
+// measured with linear filtering, the picture the engine promises, and with
+// its default (nearest). The goals are against SDL's linear filtering. Needs
+// a display (run it under tools/with-xvfb).
 //
 // Fairness: the program runs under the game's own allocator settings. Mesa's
 // software rasteriser takes megabytes of heap per frame and gives them back
@@ -50,6 +52,8 @@ constexpr int MIN_FRAMES = 12;
 constexpr double MIN_SECONDS = 0.25;
 // Odd, so that the median is one measured round; each path leads as often as it trails.
 constexpr int ROUNDS = 7;
+/// The most the engine's frame may take of SDL's, in wall and in process processor time.
+constexpr double GOAL = 0.85;
 
 /// Per frame.
 struct Measure {
@@ -400,6 +404,14 @@ int main()
         std::printf("%-11d %12.3f %12.3f %12.3f %12.3f\n", SPRITE_COUNTS[i],
                     ours.wallMs / linear.wallMs, ours.cpuMs / linear.cpuMs,
                     ours.wallMs / nearest.wallMs, ours.cpuMs / nearest.cpuMs);
+    }
+    for (std::size_t i = 0; i < COUNTS; ++i) {
+        Measure const& ours = median[OURS][i];
+        Measure const& linear = median[SDL_LINEAR][i];
+        std::printf("ours / SDL linear, %d sprites, wall: %.3f (goal <= %.2f)\n", SPRITE_COUNTS[i],
+                    ours.wallMs / linear.wallMs, GOAL);
+        std::printf("ours / SDL linear, %d sprites, process cpu: %.3f (goal <= %.2f)\n",
+                    SPRITE_COUNTS[i], ours.cpuMs / linear.cpuMs, GOAL);
     }
     return 0;
 }

@@ -68,6 +68,7 @@ void ImageDataOpenGL::GenerateGLTextureName()
     glGenTextures(1, &name);
     RendererOpenGL::CheckOpenGLError("glGenTextures failure");
     m_TextureName = name;
+    m_NearestFiltering = false;
     m_TextureGeneration = RendererOpenGL::GetCurrentContextGeneration();
 }
 
@@ -97,6 +98,16 @@ void ImageDataOpenGL::BindTexture()
     RendererOpenGL::CheckOpenGLError("error copying texture data");
     m_NeedsUpload = false;
     OnTextureUploaded();
+}
+
+void ImageDataOpenGL::SetNearestFiltering(bool nearest)
+{
+    if (nearest == m_NearestFiltering)
+        return;
+    GLint const filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, filter);
+    m_NearestFiltering = nearest;
 }
 
 } // namespace Orv2

@@ -35,6 +35,9 @@ public:
     /// Binds the texture to the rectangle target, making it or refreshing it
     /// from the pixel buffer first when that is needed.
     void BindTexture();
+    /// Samples the bound texture at the nearest texel instead of filtering
+    /// linearly; the texture must be bound (BindTexture).
+    void SetNearestFiltering(bool nearest);
     /// The texture holds the picture bottom row first; the base class never does.
     virtual bool IsTextureFlipped() const { return false; }
 
@@ -50,6 +53,8 @@ private:
     unsigned int m_TextureGeneration = 0;
     mutable std::vector<unsigned int> m_Pixels;
     bool m_NeedsUpload = true;
+    /// The filter the texture has; a new texture filters linearly.
+    bool m_NearestFiltering = false;
 };
 
 } // namespace Orv2

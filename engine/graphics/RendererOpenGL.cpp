@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -233,9 +234,34 @@ GLuint BuildProgram(char const* vertexSource, char const* fragmentSource)
 }
 
 /// The cache entries of count vertices (Count of them when Count is not 0).
+/// Whether every pixel centre of the vertices' triangles falls on a texel
+/// centre: the texels are the pixels moved by whole steps, mirrored at most
+/// upside down. Linear filtering there weighs one texel only, so nearest
+/// sampling gives the same colour without the other three reads.
+bool IsOnWholeTexels(RendererOpenGL::CacheVertex const* cache, int count)
+{
+    // A cache x is half a pixel before the pixel border it draws at.
+    float const dx = cache[0].x + 0.5f - cache[0].s;
+    float const dy = cache[0].y + 0.5f - cache[0].t;
+    float const ey = cache[0].y + 0.5f + cache[0].t;
+    if (dx != std::floor(dx))
+        return false;
+    bool down = dy == std::floor(dy);
+    bool up = ey == std::floor(ey);
+    for (int i = 1; i < count && (down || up); ++i) {
+        RendererOpenGL::CacheVertex const& c = cache[i];
+        if (c.x + 0.5f - c.s != dx)
+            return false;
+        down = down && c.y + 0.5f - c.t == dy;
+        up = up && c.y + 0.5f + c.t == ey;
+    }
+    return down || up;
+}
+
 template <int Count>
 void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
-                   std::uint8_t* tinted, int count, ImageDataOpenGL const* texture)
+                   std::uint8_t* tinted, std::uint8_t* whole, int count,
+                   ImageDataOpenGL const* texture)
 {
     if (Count != 0)
         count = Count;
@@ -261,8 +287,10 @@ void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
         c.blue = blue;
         c.alpha = alpha;
     }
-    if (!texture)
+    if (!texture) {
+        std::memset(whole, 0, static_cast<std::size_t>(count));
         return;
+    }
     float const width = static_cast<float>(texture->GetTextureWidth());
     float const height = static_cast<float>(texture->GetTextureHeight());
     bool const flipped = texture->IsTextureFlipped();
@@ -270,6 +298,7 @@ void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
         cache[i].s = vertices[i].u * width;
         cache[i].t = (flipped ? 1.0f - vertices[i].v : vertices[i].v) * height;
     }
+    std::memset(whole, IsOnWholeTexels(cache, count) ? 1 : 0, static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -346,6 +375,7 @@ int RendererOpenGL::Initialize()
     CreateSharedBuffers();
     m_VertexCache.assign(static_cast<std::size_t>(GetVertexCount()), CacheVertex{});
     m_TintedVertices.assign(m_VertexCache.size(), 1);
+    m_WholeTexelVertices.assign(m_VertexCache.size(), 0);
     SetDefaultMatrices();
     SetInitialized(true);
     return RENDERERROR_NONE;
@@ -410,6 +440,16 @@ bool RendererOpenGL::IsTinted(VertexBufferSlice const& slice) const
         return true;
     return std::memchr(m_TintedVertices.data() + slice.firstVertex, 1,
                        static_cast<std::size_t>(slice.vertexCount)) != nullptr;
+}
+
+bool RendererOpenGL::IsOnWholeTexels(VertexBufferSlice const& slice) const
+{
+    if (slice.firstVertex < 0 || slice.vertexCount <= 0 ||
+        static_cast<std::size_t>(slice.firstVertex + slice.vertexCount) >
+            m_WholeTexelVertices.size())
+        return false;
+    return std::memchr(m_WholeTexelVertices.data() + slice.firstVertex, 0,
+                       static_cast<std::size_t>(slice.vertexCount)) == nullptr;
 }
 
 void RendererOpenGL::SetCustomMatrices(float width, float height)
@@ -562,15 +602,16 @@ void RendererOpenGL::RenderVertexBufferSlice(VertexBufferSlice const& slice)
     }
     SetRenderUseAlphaBlend(slice.alphaBlend);
     SetRenderBlendMode(slice.blendMode);
-    SetUpTexturing(slice.texture, slice.kind != VertexBufferSlice::KIND_TRIANGLES ||
-                                      !slice.texture || IsTinted(slice));
+    bool const triangles = slice.kind == VertexBufferSlice::KIND_TRIANGLES && slice.texture;
+    SetUpTexturing(slice.texture, !triangles || IsTinted(slice),
+                   triangles && m_WholeTexelSampling && IsOnWholeTexels(slice));
     if (slice.kind == VertexBufferSlice::KIND_TRIANGLES)
         DrawTriangles(slice);
     else if (slice.kind == VertexBufferSlice::KIND_LINES)
         DrawLines(slice);
 }
 
-void RendererOpenGL::SetUpTexturing(ImageData* data, bool tinted)
+void RendererOpenGL::SetUpTexturing(ImageData* data, bool tinted, bool nearest)
 {
     auto* const texture = data ? CheckCast<ImageDataOpenGL>(data) : nullptr;
     m_Texturing = texture != nullptr;
@@ -583,6 +624,7 @@ void RendererOpenGL::SetUpTexturing(ImageData* data, bool tinted)
     }
     glEnable(m_TextureTarget);
     texture->BindTexture();
+    texture->SetNearestFiltering(nearest);
     if (program)
         return;
     if (texture->IsMaskOnly()) {
@@ -692,11 +734,12 @@ void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
     auto const* const texture = slice.texture ? CheckCast<ImageDataOpenGL>(slice.texture) : nullptr;
     CacheVertex* const cache = m_VertexCache.data() + slice.firstVertex;
     std::uint8_t* const tinted = m_TintedVertices.data() + slice.firstVertex;
+    std::uint8_t* const whole = m_WholeTexelVertices.data() + slice.firstVertex;
     // Nearly every slice is one quad: a fixed count lets the compiler unroll it.
     if (slice.vertexCount == 4)
-        CacheVertices<4>(vertices, cache, tinted, 4, texture);
+        CacheVertices<4>(vertices, cache, tinted, whole, 4, texture);
     else
-        CacheVertices<0>(vertices, cache, tinted, slice.vertexCount, texture);
+        CacheVertices<0>(vertices, cache, tinted, whole, slice.vertexCount, texture);
 }
 
 void RendererOpenGL::BeginImageTarget()

@@ -20,6 +20,8 @@ class GameWindowMac;
 /// GLSL programs where the context has GLSL (one without the colour product
 /// for slices whose vertices are all opaque white), everything else, and
 /// everything on a context without GLSL, by the fixed-function pipeline.
+/// Textured slices whose pixel centres all fall on texel centres sample the
+/// nearest texel, which gives what linear filtering gives there for less work.
 /// Images are drawn into through an off-screen frame buffer. The renderer
 /// keeps the game window, and with it the OpenGL context, alive until it is
 /// destroyed. Every OpenGL call runs on the main thread; image data may be
@@ -94,6 +96,9 @@ public:
     /// Draw ordinary textured slices with the fixed-function pipeline, as a
     /// context without GLSL does; the two must give the same pixels.
     void SetSpriteProgramEnabled(bool enabled) { m_SpriteProgramEnabled = enabled; }
+    /// Sample slices whose pixels fall on whole texels at the nearest texel
+    /// (the default) or always filter linearly; the two must give the same pixels.
+    void SetWholeTexelSamplingEnabled(bool enabled) { m_WholeTexelSampling = enabled; }
 
 private:
     void DecideCapabilities();
@@ -104,8 +109,11 @@ private:
     void UseProgram(unsigned int program);
     /// Whether a vertex of the slice's range has a colour other than opaque white.
     bool IsTinted(VertexBufferSlice const& slice) const;
-    /// tinted: the slice's vertex colours are not all opaque white.
-    void SetUpTexturing(ImageData* data, bool tinted);
+    /// Whether every vertex of the slice's range was cached as lying on whole texels.
+    bool IsOnWholeTexels(VertexBufferSlice const& slice) const;
+    /// tinted: the slice's vertex colours are not all opaque white; nearest:
+    /// its pixels fall on texel centres, where nearest sampling is exact.
+    void SetUpTexturing(ImageData* data, bool tinted, bool nearest);
     void DrawTriangles(VertexBufferSlice const& slice);
     void DrawLines(VertexBufferSlice const& slice);
     /// Where the back buffer's scene goes in the window: the letterboxed game area.
@@ -124,6 +132,9 @@ private:
     /// Per cache entry: its colour is not opaque white. An untinted slice is
     /// drawn without the colour product, which by 1 would change no bit.
     std::vector<std::uint8_t> m_TintedVertices;
+    /// Per cache entry: the draw it belongs to puts every pixel centre on a texel centre.
+    std::vector<std::uint8_t> m_WholeTexelVertices;
+    bool m_WholeTexelSampling = true;
 
     SmartPtr<GameWindowMac> m_Window;
     unsigned int m_ContextGeneration = 0;

@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
+#include "engine/graphics/ImageDataOpenGL.h"
 
 #include "RendererDisplay.h"
 
@@ -12,6 +13,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -343,4 +345,106 @@ TEST_F(RendererOpenGLDisplay, MovedSpritesGiveTheSamePixelsOnTheLeanAndTheGenera
         differing += lean[i] != general[i];
     EXPECT_EQ(differing, 0);
     EXPECT_NE(At(lean, 30, 30), OPAQUE_BLUE) << "the sprites were drawn";
+}
+
+TEST_F(RendererOpenGLDisplay, SpritesOnWholeTexelsAreSampledNearestWithTheSamePixels)
+{
+    // Every texel differs from its neighbours, so that any filtering shows.
+    auto texel = [](int x, int y, unsigned int alpha) {
+        return alpha << 24 | static_cast<unsigned int>(x * 29 + y * 7) % 256 << 16 |
+               static_cast<unsigned int>(y * 31 + x * 3) % 256 << 8 |
+               static_cast<unsigned int>(x ^ y) * 17;
+    };
+    SmartPtr<Image> const translucent(renderer->CreateImageManaged(8, 8, 1, 1));
+    Paint(*translucent,
+          [&](int x, int y) { return texel(x, y, 0x20u + 0x0Eu * static_cast<unsigned int>(x + y)); });
+    SmartPtr<Image> const opaque(renderer->CreateImageManaged(8, 8, 1, 1));
+    Paint(*opaque, [&](int x, int y) { return texel(x, y, 0xFFu); });
+    // Two frames side by side: the second starts eight texels into the texture.
+    SmartPtr<Image> const sheet(renderer->CreateImageManaged(16, 6, 2, 2));
+    Paint(*sheet, [&](int x, int y) { return texel(x, y, 0xFFu - 0x09u * static_cast<unsigned int>(x)); });
+    // Drawn into twice, the image's texture holds its picture bottom row first.
+    SmartPtr<Image> const drawn(renderer->CreateImageUnmanaged(8, 8, true, 1, 1));
+    for (int render = 0; render < 2; ++render) {
+        SmartPtr<Graphics> const g(drawn->CreateGraphics());
+        g->BeginBatch();
+        for (int row = 0; row < 8; ++row) {
+            g->SetColor32(texel(row, 3 * row + render, 0xFFu));
+            g->FillRect(Rectangle_t<float>(0.0f, static_cast<float>(row), 8.0f - row, 1.0f));
+        }
+        EXPECT_TRUE(g->EndBatch());
+    }
+
+    struct Sprite {
+        Image* image;
+        int frame;
+        float x, y, scale, rotation;
+        unsigned int color;
+        bool flipH, flipV;
+        bool nearest; ///< what the draw alone must be sampled with
+    };
+    Sprite const sprites[] = {
+        {translucent, 0, 3.0f, 4.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, true},
+        {opaque, 0, 56.0f, 40.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, true},
+        {translucent, 0, 10.5f, 3.25f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, false},
+        {translucent, 0, 12.0f, 20.0f, 1.0f, 0.0f, 0x80FF8040u, false, false, true},
+        {opaque, 0, 20.0f, 2.0f, 2.0f, 0.0f, 0xFFFFFFFFu, false, false, false},
+        {opaque, 0, 4.0f, 30.0f, 1.0f, 0.0f, 0x60FFFFFFu, false, false, true},
+        {translucent, 0, 30.0f, 22.0f, 1.0f, 0.4f, 0xFFFFFFFFu, false, false, false},
+        {sheet, 1, 40.0f, 6.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, true},
+        {opaque, 0, 44.0f, 9.0f, 0.5f, 0.0f, 0xFFFFFFFFu, false, false, false},
+        {drawn, 0, 26.0f, 36.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, true},
+        {sheet, 0, 33.7f, 30.0f, 1.0f, 0.0f, 0xC0C0FFFFu, false, false, false},
+        {translucent, 0, 48.0f, 24.0f, 1.0f, 0.0f, 0xFFFFFFFFu, true, false, false},
+        {opaque, 0, 14.0f, 38.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, true, true},
+        {drawn, 0, 36.0f, 38.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, true, true},
+    };
+    auto draw = [](Graphics& g, Sprite const& s) {
+        ImageFrame* const frame = s.image->GetFrame(s.frame);
+        g.ResetSettings();
+        g.SetImageFrame(frame);
+        g.SetPolygon(Rectangle_t<float>(0.0f, 0.0f, static_cast<float>(frame->GetWidth()),
+                                        static_cast<float>(frame->GetHeight())));
+        g.SetScale(s.scale);
+        g.SetRotation(s.rotation);
+        g.SetColor32(s.color);
+        g.SetFlipImageHorizontal(s.flipH);
+        g.SetFlipImageVertical(s.flipV);
+        g.Draw(s.x, s.y);
+    };
+
+    // Each draw alone, in an order that takes every texture from one filter to the other.
+    for (Sprite const& s : sprites) {
+        DrawFrame([&](Graphics& g) { draw(g, s); }, OPAQUE_BLUE);
+        auto* const data = CheckCast<ImageDataOpenGL>(s.image->GetFrame(s.frame)->GetImageData());
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, data->GetTextureName());
+        GLint filters[2] = {0, 0};
+        glGetTexParameteriv(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        glGetTexParameteriv(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, &filters[1]);
+        for (GLint const filter : filters)
+            EXPECT_EQ(filter, s.nearest ? GL_NEAREST : GL_LINEAR) << "sprite at " << s.x << "," << s.y;
+    }
+
+    // All together, overlapping and batched, against linear filtering everywhere.
+    for (bool const program : {true, false}) {
+        renderer->SetSpriteProgramEnabled(program);
+        auto scene = [&](Graphics& g) {
+            for (Sprite const& s : sprites)
+                draw(g, s);
+            for (int i = 0; i < 12; ++i)
+                draw(g, {translucent, 0, 2.0f + 5.0f * static_cast<float>(i),
+                         12.0f + 2.0f * static_cast<float>(i % 3), 1.0f, 0.0f, 0xFFFFFFFFu, false,
+                         false, true});
+        };
+        std::vector<unsigned int> const sampled = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetWholeTexelSamplingEnabled(false);
+        std::vector<unsigned int> const filtered = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetWholeTexelSamplingEnabled(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < sampled.size(); ++i)
+            differing += sampled[i] != filtered[i];
+        EXPECT_EQ(differing, 0) << (program ? "sprite program" : "fixed function");
+        EXPECT_NE(At(sampled, 58, 42), OPAQUE_BLUE) << "the scene was drawn";
+    }
+    renderer->SetSpriteProgramEnabled(true);
 }
