@@ -3,6 +3,7 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/InputTable.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/VorbisWriter.h"
 #include "tools/content/XmlElement.h"
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -411,9 +411,12 @@ bool GenerateEffects(ContentContext const& context, ResourceIndex& resources)
     if (!table.Load(context, "sounds.txt")) {
         return false;
     }
-    bool ok = true;
-    for (auto const& row : table.Rows()) {
-        auto const& f = row.fields;
+    auto const& rows = table.Rows();
+    // Made side by side, each from its own random stream; logged and written in input order.
+    std::vector<std::string> files(rows.size());
+    std::vector<char> made(rows.size(), 0);
+    context.Tasks().ForEach(rows.size(), [&context, &rows, &files, &made](std::size_t i) {
+        auto const& f = rows[i].fields;
         int pitch = 0;
         double const length = f.size() == 5 ? std::strtod(f[4].c_str(), nullptr) : 0;
         Rng rng = context.RngFor(f[0]);
@@ -421,15 +424,22 @@ bool GenerateEffects(ContentContext const& context, ResourceIndex& resources)
         if (f.size() == 5 && InputTable::ToInt(f[3], pitch) && pitch > 20 && length > 0.01 && length <= 10) {
             samples = Effect(f[2], pitch, length, rng);
         }
-        if (samples.empty()) {
-            context.Log() << "content: sounds.txt, line " << row.line
+        if (!samples.empty()) {
+            files[i] = Encode(context, f[0], std::move(samples), EFFECT_QUALITY);
+            made[i] = 1;
+        }
+        return true;
+    });
+    bool ok = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!made[i]) {
+            context.Log() << "content: sounds.txt, line " << rows[i].line
                           << ": want name, section, a known recipe, pitch and length\n";
             ok = false;
             continue;
         }
-        ok = WriteSound(context, resources, "Sound", f[1], f[0], "sounds",
-                        Encode(context, f[0], std::move(samples), EFFECT_QUALITY)) &&
-             ok;
+        auto const& f = rows[i].fields;
+        ok = WriteSound(context, resources, "Sound", f[1], f[0], "sounds", files[i]) && ok;
     }
     return ok;
 }
@@ -480,16 +490,14 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
     }
     // Encoding is most of the tool's time: the tunes are made side by side, each from its
     // own random stream, and written in input order.
-    std::vector<std::future<std::string>> files;
-    for (auto const& tune : tunes) {
-        files.push_back(std::async(std::launch::async, [&context, &tune] {
-            Rng rng = context.RngFor(tune.name);
-            return Encode(context, tune.name, Music(tune, rng), MUSIC_QUALITY);
-        }));
-    }
+    std::vector<std::string> files(tunes.size());
+    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files](std::size_t i) {
+        Rng rng = context.RngFor(tunes[i].name);
+        files[i] = Encode(context, tunes[i].name, Music(tunes[i], rng), MUSIC_QUALITY);
+        return true;
+    });
     for (std::size_t i = 0; i < tunes.size(); ++i) {
-        ok = WriteSound(context, resources, tunes[i].kind, tunes[i].section, tunes[i].name, "music", files[i].get()) &&
-             ok;
+        ok = WriteSound(context, resources, tunes[i].kind, tunes[i].section, tunes[i].name, "music", files[i]) && ok;
     }
     return ok;
 }
@@ -498,8 +506,8 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
 
 bool GenerateSounds(ContentContext const& context, ResourceIndex& resources)
 {
-    bool const effects = GenerateEffects(context, resources);
-    return GenerateMusic(context, resources) && effects;
+    return context.Tasks().RunAll({[&context, &resources] { return GenerateEffects(context, resources); },
+                                   [&context, &resources] { return GenerateMusic(context, resources); }});
 }
 
 } // namespace Varnel5Content
