@@ -119,19 +119,28 @@ int main(int argc, char** argv)
     ContentContext context(options.input, options.out, std::cerr);
     ResourceIndex resources;
     Licences licences;
-    // No generator reads another's files or entries but for the pictures of the rooms, and
-    // the index and the licences sort what they are given: all are made side by side, the
-    // longest first so that the short ones fill the cores as the long ones end.
+    // No generator reads another's files or entries but for the pictures that show a location,
+    // which are made from its room, and the index and the licences sort what they are given:
+    // all are made side by side, the longest first so that the short ones fill the cores as
+    // the long ones end.
+    RoomPictures rooms;
     std::vector<std::function<bool()>> generators = {
+        [&] {
+            bool made = true;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
-        [&] { return GenerateLocations(context, options.roomPreviews.string()); },
+            made = GenerateLocations(context, options.roomPreviews.string());
 #endif
+            return rooms.Load(context) &&
+                   context.Tasks().RunAll({[&] { return GenerateRoundArt(context, rooms, resources, licences); },
+                                           [&] { return GenerateBlitzArt(context, rooms, resources, licences); }}) &&
+                   made;
+        },
         [&] { return GenerateSounds(context, resources); },
         [&] { return GenerateBonusScenes(context); },
-        [&] { return GenerateAtticArt(context, resources, licences); },
-        [&] { return GenerateKeepsakes(context, resources, licences); },
-        [&] { return GenerateFonts(context, resources, licences); },
         [&] { return GenerateTrophyVignetteArt(context, resources, licences); },
+        [&] { return GenerateFonts(context, resources, licences); },
+        [&] { return GenerateKeepsakes(context, resources, licences); },
+        [&] { return GenerateAtticArt(context, resources, licences); },
         [&] { return GenerateInterfaceArt(context, resources, licences); },
         [&] { return GenerateSelectionArt(context, resources, licences); },
         [&] { return GenerateStartScreens(context, resources, licences); },
@@ -141,13 +150,6 @@ int main(int argc, char** argv)
     bool ok = context.Tasks().RunAll(std::move(generators));
     for (char const* package : BONUS_SOURCE_PACKAGES)
         licences.Use(package);
-    // After the locations: the pictures that show a location are made from its room.
-    RoomPictures rooms;
-    bool const roomsRead = rooms.Load(context);
-    ok = roomsRead &&
-         context.Tasks().RunAll({[&] { return GenerateRoundArt(context, rooms, resources, licences); },
-                                 [&] { return GenerateBlitzArt(context, rooms, resources, licences); }}) &&
-         ok;
     ok = resources.Write(context) && ok;
     // Last: the list names every licence in the data, also those other generators copied.
     ok = licences.Write(context) && ok;
