@@ -35,6 +35,8 @@
 #define ORV_CONTENT_HAS_LOCATIONS 1
 #endif
 
+#include <fontconfig/fontconfig.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +118,10 @@ int main(int argc, char** argv)
         return 1;
     }
     auto const start = std::chrono::steady_clock::now();
+    // The generators draw text through fontconfig side by side: its configuration is loaded
+    // here, once, before they start rather than by whichever of them comes first.
+    if (!FcInit())
+        std::cerr << "content: fontconfig has no configuration; text falls back on its defaults\n";
     ContentContext context(options.input, options.out, std::cerr);
     ResourceIndex resources;
     Licences licences;
