@@ -6,10 +6,10 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/InputTable.h"
 #include "tools/content/ItemRenderer.h"
-#include "tools/content/TaskPool.h"
 #include "tools/content/Locations.h"
 #include "tools/content/RoundInterface.h"
 #include "tools/content/SheetPacker.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>

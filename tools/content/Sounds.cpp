@@ -339,8 +339,8 @@ void TuneBar(std::vector<Voice>& out, std::string const& chord, double start, do
             continue;
         }
         int const step = triad[static_cast<std::size_t>(rng.Int(0, 2))] + 12 * rng.Int(0, 1);
-        out.push_back(
-            {start + eighth * beat / 2, beat * 1.5, Fm(Semitones(a * 2, root + step), 2.0, 1.2, 0.004, beat * 1.5), 0.12});
+        out.push_back({start + eighth * beat / 2, beat * 1.5,
+                       Fm(Semitones(a * 2, root + step), 2.0, 1.2, 0.004, beat * 1.5), 0.12});
     }
 }
 
