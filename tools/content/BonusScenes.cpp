@@ -9,6 +9,7 @@
 #include "tools/content/Locations.h"
 #include "tools/content/RoundInterface.h"
 #include "tools/content/SheetPacker.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
@@ -509,19 +510,37 @@ bool GenerateBonusScenes(ContentContext const& context)
     RoundInterface interface;
     if (!LoadRecipes(context, recipes) || !catalogue.Load(context) || !interface.Load(context, INTERFACE_INPUT))
         return false;
-    ItemRenderer const renderer;
     CaptionFont const titleFont(CaptionFont::TITLE_SOURCE);
-    if (!renderer.IsReady() || !titleFont.Face()) {
+    if (!ItemRenderer().IsReady() || !titleFont.Face()) {
         context.Log() << "bonus: can't open the fonts the scenes are drawn with\n";
         return false;
     }
+    // Each scene is made as a task of its own, with its own random stream and its own face of
+    // the emoji font (FreeType's faces are for one thread at a time), into elements of its
+    // own that go into the store in the recipes' order.
+    struct Made {
+        XmlElement scenes{"Node", "scenes"};
+        XmlElement texts{"Node", "properties"};
+        XmlElement sections{"Vector", "Sections"};
+        bool ok = false;
+    };
+    std::vector<Made> made(recipes.size());
+    context.Tasks().ForEach(recipes.size(), [&](std::size_t i) {
+        ItemRenderer const renderer;
+        BonusScene scene(context, catalogue, renderer, recipes[i]);
+        made[i].ok = renderer.IsReady() &&
+                     scene.Make(titleFont.Face(), interface, made[i].scenes, made[i].sections, made[i].texts);
+        return true;
+    });
     XmlElement scenes("Node", "scenes");
     XmlElement texts("Node", "properties");
     XmlElement sections("Vector", "Sections");
-    for (SceneRecipe const& recipe : recipes) {
-        BonusScene scene(context, catalogue, renderer, recipe);
-        if (!scene.Make(titleFont.Face(), interface, scenes, sections, texts))
+    for (Made& scene : made) {
+        if (!scene.ok)
             return false;
+        scenes.AddChildrenOf(std::move(scene.scenes));
+        texts.AddChildrenOf(std::move(scene.texts));
+        sections.AddChildrenOf(std::move(scene.sections));
     }
     return context.WriteFile(BONUS_STORE, XmlElement::Document({scenes, texts})) &&
            context.WriteFile(BONUS_SECTIONS, XmlElement::Document({sections}));

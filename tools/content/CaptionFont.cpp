@@ -7,7 +7,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <mutex>
+
 namespace Varnel5Content {
+
+namespace {
+
+// One FreeType library serves every caption font, and its faces are opened and closed on
+// any generator's thread: FreeType wants those calls on one library one at a time.
+std::mutex g_FreeTypeMutex;
+
+} // namespace
 
 char const* const CaptionFont::SOURCE = "dejavu/DejaVuSans-Bold.ttf";
 char const* const CaptionFont::PACKAGE = "fonts-dejavu-core";
@@ -25,16 +35,21 @@ CaptionFont::CaptionFont(char const* source)
         return FT_Init_FreeType(&library) == 0 ? library : nullptr;
     }();
     FT_Face face = nullptr;
-    if (!freeType || FT_New_Face(freeType, FontFilePath(source).c_str(), 0, &face) != 0) {
-        return;
+    {
+        std::lock_guard<std::mutex> const lock(g_FreeTypeMutex);
+        if (!freeType || FT_New_Face(freeType, FontFilePath(source).c_str(), 0, &face) != 0) {
+            return;
+        }
     }
     m_Face = cairo_ft_font_face_create_for_ft_face(face, 0);
     static cairo_user_data_key_t faceKey;
-    if (cairo_font_face_set_user_data(m_Face, &faceKey, face,
-                                      [](void* owned) { FT_Done_Face(static_cast<FT_Face>(owned)); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    auto const done = [](void* owned) {
+        std::lock_guard<std::mutex> const lock(g_FreeTypeMutex);
+        FT_Done_Face(static_cast<FT_Face>(owned));
+    };
+    if (cairo_font_face_set_user_data(m_Face, &faceKey, face, done) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(m_Face);
-        FT_Done_Face(face);
+        done(face);
         m_Face = nullptr;
     }
 }

@@ -1,5 +1,7 @@
 #include "tools/content/ContentContext.h"
 
+#include "tools/content/TaskPool.h"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -67,9 +69,11 @@ int Rng::Int(int low, int high)
 }
 
 ContentContext::ContentContext(std::filesystem::path inputDir, std::filesystem::path outDir, std::ostream& log)
-    : m_InputDir(std::move(inputDir)), m_OutDir(std::move(outDir)), m_Log(log)
+    : m_InputDir(std::move(inputDir)), m_OutDir(std::move(outDir)), m_Log(log), m_Tasks(std::make_unique<TaskPool>())
 {
 }
+
+ContentContext::~ContentContext() = default;
 
 bool ContentContext::WriteFile(std::string const& relative, std::string const& bytes) const
 {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -28,9 +29,12 @@ private:
     std::uint64_t m_State[4];
 };
 
+class TaskPool;
+
 class ContentContext {
 public:
     ContentContext(std::filesystem::path inputDir, std::filesystem::path outDir, std::ostream& log);
+    ~ContentContext();
 
     /// The hand-written inputs (tools/content/input in the repository).
     std::filesystem::path const& InputDir() const { return m_InputDir; }
@@ -50,6 +54,9 @@ public:
     /// same stream, whatever else is generated before it.
     Rng RngFor(std::string const& assetName) const;
 
+    /// The threads the generators share for the pieces they make side by side.
+    TaskPool& Tasks() const { return *m_Tasks; }
+
     /// Files written and files left as they were, for the tool's summary.
     int Written() const { return m_Written; }
     int Unchanged() const { return m_Unchanged; }
@@ -58,6 +65,7 @@ private:
     std::filesystem::path m_InputDir;
     std::filesystem::path m_OutDir;
     std::ostream& m_Log;
+    std::unique_ptr<TaskPool> m_Tasks;
     // Generators write side by side.
     mutable std::atomic<int> m_Written{0};
     mutable std::atomic<int> m_Unchanged{0};

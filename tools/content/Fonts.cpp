@@ -5,6 +5,7 @@
 #include "tools/content/Licences.h"
 #include "tools/content/PngEncoder.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/XmlElement.h"
 
 #include <ft2build.h>
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -463,13 +463,14 @@ bool GenerateFonts(ContentContext const& context, ResourceIndex& resources, Lice
     if (!ParseRecipes(context, recipes)) {
         return false;
     }
-    std::vector<std::future<FontFiles>> fonts;
-    for (auto const& recipe : recipes) {
-        fonts.push_back(std::async(std::launch::async, [&recipe] { return MakeFont(recipe); }));
-    }
+    std::vector<FontFiles> fonts(recipes.size());
+    context.Tasks().ForEach(recipes.size(), [&recipes, &fonts](std::size_t i) {
+        fonts[i] = MakeFont(recipes[i]);
+        return true;
+    });
     bool ok = true;
     for (std::size_t i = 0; i < recipes.size(); ++i) {
-        FontFiles const font = fonts[i].get();
+        FontFiles const& font = fonts[i];
         if (!font.error.empty()) {
             context.Log() << "content: " << font.error << '\n';
             ok = false;

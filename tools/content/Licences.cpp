@@ -17,8 +17,13 @@ char const* const LIST_FILE = "sources.txt";
 
 bool Licences::Write(ContentContext const& context) const
 {
+    std::set<std::string> packages;
+    {
+        std::lock_guard<std::mutex> const lock(m_Mutex);
+        packages = m_Packages;
+    }
     bool ok = true;
-    for (auto const& package : m_Packages) {
+    for (auto const& package : packages) {
         std::ifstream in(std::string(DOC_FOLDER) + package + "/copyright", std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

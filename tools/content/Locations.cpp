@@ -8,12 +8,12 @@
 #include "tools/content/Picture.h"
 #include "tools/content/RoomPainter.h"
 #include "tools/content/RoundInterface.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/XmlElement.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <memory>
 
@@ -100,15 +100,16 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
         if (!LoadRecipe(context, index, recipes[static_cast<std::size_t>(index)]))
             return false;
     }
-    // The locations don't depend on each other: each is made on a thread of its own, and
+    // The locations don't depend on each other: each is made as a task of its own, and
     // written in the game's order when all are made, so the data is the same every time.
     std::vector<std::unique_ptr<LocationGenerator>> generators;
-    std::vector<std::future<bool>> made;
-    for (auto const& recipe : recipes) {
+    for (auto const& recipe : recipes)
         generators.push_back(std::make_unique<LocationGenerator>(context, catalogue, signFont, recipe));
-        LocationGenerator* const generator = generators.back().get();
-        made.push_back(std::async(std::launch::async, [generator] { return generator->Generate(); }));
-    }
+    std::vector<char> made(generators.size(), 0);
+    context.Tasks().ForEach(generators.size(), [&generators, &made](std::size_t i) {
+        made[i] = generators[i]->Generate();
+        return true;
+    });
     XmlElement scenes("Node", "scenes");
     XmlElement texts("Node", "properties");
     XmlElement sections("Vector", "Sections");
@@ -117,7 +118,7 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
                   (STORY_LOCATION_COUNT + PREVIEW_COLUMNS - 1) / PREVIEW_COLUMNS * RoomPainter::HEIGHT / 2);
     cairo_t* const cr = cairo_create(sheet.Surface());
     for (std::size_t i = 0; i < generators.size(); ++i) {
-        bool const generated = made[i].get();
+        bool const generated = made[i] != 0;
         context.Log() << generators[i]->Log();
         ok = generated && generators[i]->Write(scenes, sections, texts) &&
              roundInterface.AppendTo(*scenes.LastChild(), recipes[i].number) && ok;

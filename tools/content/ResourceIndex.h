@@ -1,10 +1,12 @@
 #pragma once
 // The resource sections that name the generated files: every generator adds its entries,
-// and the index writes them as one section file the resource manager reads.
+// and the index writes them as one section file the resource manager reads. Generators
+// add side by side; the file is sorted by section and id whatever the order of adding.
 
 #include "tools/content/XmlElement.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -26,6 +28,7 @@ public:
     bool Write(ContentContext const& context) const;
 
 private:
+    mutable std::mutex m_Mutex;
     std::map<std::string, std::map<std::string, XmlElement>> m_Sections;
 };
 

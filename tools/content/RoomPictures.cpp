@@ -3,6 +3,7 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/InputTable.h"
 #include "tools/content/Locations.h"
+#include "tools/content/TaskPool.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -95,17 +96,23 @@ bool RoomPictures::Load(ContentContext const& context)
     m_Rooms.clear();
     m_HalfRooms.clear();
     m_Names.clear();
-    for (char const* id : STORY_LOCATIONS) {
-        std::string const file = RoomFile(scenes, sections, id);
+    m_Rooms.resize(STORY_LOCATION_COUNT);
+    m_HalfRooms.resize(STORY_LOCATION_COUNT);
+    m_Names.resize(STORY_LOCATION_COUNT);
+    context.Tasks().ForEach(STORY_LOCATION_COUNT, [this, &context, &scenes, &sections](std::size_t i) {
+        std::string const file = RoomFile(scenes, sections, STORY_LOCATIONS[i]);
         Picture room = file.empty() ? Picture() : Decode((context.OutDir() / file).string());
-        std::string name = LocationName(context, id);
-        if (room.IsEmpty() || name.empty()) {
-            context.Log() << "content: can't read the room or the name of the location " << id << '\n';
+        if (!room.IsEmpty())
+            m_HalfRooms[i] = room.ScaledTo(std::max(room.Width(), room.Height()) / 2);
+        m_Rooms[i] = std::move(room);
+        m_Names[i] = LocationName(context, STORY_LOCATIONS[i]);
+        return true;
+    });
+    for (std::size_t i = 0; i < m_Rooms.size(); ++i) {
+        if (m_Rooms[i].IsEmpty() || m_Names[i].empty()) {
+            context.Log() << "content: can't read the room or the name of the location " << STORY_LOCATIONS[i] << '\n';
             return false;
         }
-        m_HalfRooms.push_back(room.ScaledTo(std::max(room.Width(), room.Height()) / 2));
-        m_Rooms.push_back(std::move(room));
-        m_Names.push_back(std::move(name));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/InputTable.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/VorbisWriter.h"
 #include "tools/content/XmlElement.h"
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -47,15 +47,47 @@ double Envelope(double t, double attack, double length)
     return std::exp(-6.9 * (t - attack) / std::max(1e-3, length - attack));
 }
 
-/// Adds a voice into the buffer from a start time; the voice gives a sample for a time.
-void Mix(Buffer& buffer, double start, double length, std::function<double(double)> const& voice, double gain)
+/// A voice that sounds from a start time for a length; it gives a sample for a time.
+struct Voice {
+    double start;
+    double length;
+    std::function<double(double)> sound;
+    double gain;
+};
+
+/// Adds the voice into the samples [from, to) of the buffer, of those it sounds in.
+void MixPart(Buffer& buffer, Voice const& voice, std::size_t from, std::size_t to)
 {
-    std::size_t const first = static_cast<std::size_t>(std::max(0.0, start * RATE));
-    std::size_t const end = std::min(buffer.size(), static_cast<std::size_t>((start + length) * RATE));
+    std::size_t const first = std::max(from, static_cast<std::size_t>(std::max(0.0, voice.start * RATE)));
+    std::size_t const end =
+        std::min({to, buffer.size(), static_cast<std::size_t>((voice.start + voice.length) * RATE)});
     for (std::size_t i = first; i < end; ++i) {
-        double const t = static_cast<double>(i) / RATE - start;
-        buffer[i] += static_cast<float>(gain * voice(t));
+        double const t = static_cast<double>(i) / RATE - voice.start;
+        buffer[i] += static_cast<float>(voice.gain * voice.sound(t));
     }
+}
+
+/// Adds a voice into the buffer from a start time; the voice gives a sample for a time.
+void Mix(Buffer& buffer, double start, double length, std::function<double(double)> voice, double gain)
+{
+    MixPart(buffer, Voice{start, length, std::move(voice), gain}, 0, buffer.size());
+}
+
+/// The samples mixed by part of the buffer.
+constexpr std::size_t MIX_PART = 1 << 15;
+
+/// Adds the voices into the buffer, parts of it side by side. Each sample adds up the
+/// voices in their order, as if they were mixed one after the other: the floating-point
+/// sums, and so the sound's bytes, are the same however the buffer is parted.
+void MixAll(TaskPool& tasks, Buffer& buffer, std::vector<Voice> const& voices)
+{
+    tasks.ForEach((buffer.size() + MIX_PART - 1) / MIX_PART, [&buffer, &voices](std::size_t part) {
+        std::size_t const from = part * MIX_PART;
+        std::size_t const to = std::min(buffer.size(), from + MIX_PART);
+        for (Voice const& voice : voices)
+            MixPart(buffer, voice, from, to);
+        return true;
+    });
 }
 
 std::function<double(double)> Additive(double frequency, std::vector<std::pair<double, double>> partials, double attack,
@@ -285,7 +317,7 @@ void Projector(Buffer& out, double length, Rng& rng)
 
 /// One bar of a tune: a bass on beats one and three, a soft chord, and a plucked
 /// arpeggio of eighths drawn from the chord.
-void TuneBar(Buffer& out, std::string const& chord, double start, double beat, Rng& rng)
+void TuneBar(std::vector<Voice>& out, std::string const& chord, double start, double beat, Rng& rng)
 {
     double const a = 220.0;
     int root = 0;
@@ -293,33 +325,36 @@ void TuneBar(Buffer& out, std::string const& chord, double start, double beat, R
     ParseChord(chord, root, minor);
     std::vector<int> const triad = {0, minor ? 3 : 4, 7};
     for (int half = 0; half < 2; ++half) {
-        Mix(out, start + half * 2 * beat, 2 * beat,
-            Additive(Semitones(a / 4, root), {{1, 1}, {2, 0.4}}, 0.01, 2 * beat), 0.35);
+        out.push_back({start + half * 2 * beat, 2 * beat,
+                       Additive(Semitones(a / 4, root), {{1, 1}, {2, 0.4}}, 0.01, 2 * beat), 0.35});
     }
     double const bar = 4 * beat;
     for (int step : triad) {
-        Mix(out, start, bar * 1.2,
-            Additive(Semitones(a, root + step), {{1, 0.6}, {2, 0.2}, {3, 0.1}}, bar * 0.3, bar * 1.2), 0.08);
+        out.push_back({start, bar * 1.2,
+                       Additive(Semitones(a, root + step), {{1, 0.6}, {2, 0.2}, {3, 0.1}}, bar * 0.3, bar * 1.2),
+                       0.08});
     }
     for (int eighth = 0; eighth < 8; ++eighth) {
         if (rng.Unit() < 0.2) {
             continue;
         }
         int const step = triad[static_cast<std::size_t>(rng.Int(0, 2))] + 12 * rng.Int(0, 1);
-        Mix(out, start + eighth * beat / 2, beat * 1.5,
-            Fm(Semitones(a * 2, root + step), 2.0, 1.2, 0.004, beat * 1.5), 0.12);
+        out.push_back({start + eighth * beat / 2, beat * 1.5,
+                       Fm(Semitones(a * 2, root + step), 2.0, 1.2, 0.004, beat * 1.5), 0.12});
     }
 }
 
 /// A jingle that plays once: the tune's bars under a bright call up the first chord, and
 /// a bell on the last chord's root that rings out; it fades away within its own length.
-Buffer Stinger(Tune const& tune, Rng& rng, double beat, std::size_t length)
+Buffer Stinger(TaskPool& tasks, Tune const& tune, Rng& rng, double beat, std::size_t length)
 {
     Buffer out(length);
     double const a = 220.0;
+    std::vector<Voice> bars;
     for (int b = 0; b < tune.bars; ++b) {
-        TuneBar(out, tune.chords[static_cast<std::size_t>(b) % tune.chords.size()], b * 4 * beat, beat, rng);
+        TuneBar(bars, tune.chords[static_cast<std::size_t>(b) % tune.chords.size()], b * 4 * beat, beat, rng);
     }
+    MixAll(tasks, out, bars);
     int root = 0;
     bool minor = false;
     ParseChord(tune.chords.front(), root, minor);
@@ -344,13 +379,13 @@ Buffer Stinger(Tune const& tune, Rng& rng, double beat, std::size_t length)
 
 /// The loop is exactly its bars long; what rings past the last bar line wraps to the
 /// start, so that the loop plays on without a seam.
-Buffer Music(Tune const& tune, Rng& rng)
+Buffer Music(TaskPool& tasks, Tune const& tune, Rng& rng)
 {
     double const beat = 60.0 / tune.tempo;
     double const length = tune.bars * 4 * beat;
     std::size_t const loop = static_cast<std::size_t>(std::lround(length * RATE));
     if (tune.style == "stinger") {
-        return Stinger(tune, rng, beat, loop);
+        return Stinger(tasks, tune, rng, beat, loop);
     }
     Buffer out(loop + Frames(4));
     if (tune.style == "wind") {
@@ -358,9 +393,11 @@ Buffer Music(Tune const& tune, Rng& rng)
     } else if (tune.style == "projector") {
         Projector(out, length, rng);
     } else {
+        std::vector<Voice> bars;
         for (int b = 0; b < tune.bars; ++b) {
-            TuneBar(out, tune.chords[static_cast<std::size_t>(b) % tune.chords.size()], b * 4 * beat, beat, rng);
+            TuneBar(bars, tune.chords[static_cast<std::size_t>(b) % tune.chords.size()], b * 4 * beat, beat, rng);
         }
+        MixAll(tasks, out, bars);
     }
     for (std::size_t i = loop; i < out.size(); ++i) {
         out[i - loop] += out[i];
@@ -411,9 +448,12 @@ bool GenerateEffects(ContentContext const& context, ResourceIndex& resources)
     if (!table.Load(context, "sounds.txt")) {
         return false;
     }
-    bool ok = true;
-    for (auto const& row : table.Rows()) {
-        auto const& f = row.fields;
+    auto const& rows = table.Rows();
+    // Made side by side, each from its own random stream; logged and written in input order.
+    std::vector<std::string> files(rows.size());
+    std::vector<char> made(rows.size(), 0);
+    context.Tasks().ForEach(rows.size(), [&context, &rows, &files, &made](std::size_t i) {
+        auto const& f = rows[i].fields;
         int pitch = 0;
         double const length = f.size() == 5 ? std::strtod(f[4].c_str(), nullptr) : 0;
         Rng rng = context.RngFor(f[0]);
@@ -421,15 +461,22 @@ bool GenerateEffects(ContentContext const& context, ResourceIndex& resources)
         if (f.size() == 5 && InputTable::ToInt(f[3], pitch) && pitch > 20 && length > 0.01 && length <= 10) {
             samples = Effect(f[2], pitch, length, rng);
         }
-        if (samples.empty()) {
-            context.Log() << "content: sounds.txt, line " << row.line
+        if (!samples.empty()) {
+            files[i] = Encode(context, f[0], std::move(samples), EFFECT_QUALITY);
+            made[i] = 1;
+        }
+        return true;
+    });
+    bool ok = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!made[i]) {
+            context.Log() << "content: sounds.txt, line " << rows[i].line
                           << ": want name, section, a known recipe, pitch and length\n";
             ok = false;
             continue;
         }
-        ok = WriteSound(context, resources, "Sound", f[1], f[0], "sounds",
-                        Encode(context, f[0], std::move(samples), EFFECT_QUALITY)) &&
-             ok;
+        auto const& f = rows[i].fields;
+        ok = WriteSound(context, resources, "Sound", f[1], f[0], "sounds", files[i]) && ok;
     }
     return ok;
 }
@@ -480,16 +527,14 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
     }
     // Encoding is most of the tool's time: the tunes are made side by side, each from its
     // own random stream, and written in input order.
-    std::vector<std::future<std::string>> files;
-    for (auto const& tune : tunes) {
-        files.push_back(std::async(std::launch::async, [&context, &tune] {
-            Rng rng = context.RngFor(tune.name);
-            return Encode(context, tune.name, Music(tune, rng), MUSIC_QUALITY);
-        }));
-    }
+    std::vector<std::string> files(tunes.size());
+    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files](std::size_t i) {
+        Rng rng = context.RngFor(tunes[i].name);
+        files[i] = Encode(context, tunes[i].name, Music(context.Tasks(), tunes[i], rng), MUSIC_QUALITY);
+        return true;
+    });
     for (std::size_t i = 0; i < tunes.size(); ++i) {
-        ok = WriteSound(context, resources, tunes[i].kind, tunes[i].section, tunes[i].name, "music", files[i].get()) &&
-             ok;
+        ok = WriteSound(context, resources, tunes[i].kind, tunes[i].section, tunes[i].name, "music", files[i]) && ok;
     }
     return ok;
 }
@@ -498,8 +543,8 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
 
 bool GenerateSounds(ContentContext const& context, ResourceIndex& resources)
 {
-    bool const effects = GenerateEffects(context, resources);
-    return GenerateMusic(context, resources) && effects;
+    return context.Tasks().RunAll({[&context, &resources] { return GenerateEffects(context, resources); },
+                                   [&context, &resources] { return GenerateMusic(context, resources); }});
 }
 
 } // namespace Varnel5Content

@@ -40,6 +40,12 @@ XmlElement& XmlElement::Add(XmlElement child)
     return m_Children.back();
 }
 
+void XmlElement::AddChildrenOf(XmlElement other)
+{
+    for (XmlElement& child : other.m_Children)
+        m_Children.push_back(std::move(child));
+}
+
 XmlElement* XmlElement::LastChild(std::string const& id)
 {
     for (auto child = m_Children.rbegin(); child != m_Children.rend(); ++child) {

@@ -18,6 +18,8 @@ public:
     XmlElement& SetText(std::string const& text);
     /// Appends a child and answers it, for building nested elements in place.
     XmlElement& Add(XmlElement child);
+    /// Appends every child of another element, in their order.
+    void AddChildrenOf(XmlElement other);
 
     std::string const& Type() const { return m_Type; }
     /// The last child whose "id" is `id` (any child when `id` is empty), or null.

@@ -23,6 +23,7 @@
 #include "tools/content/SelectionArt.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/StartScreens.h"
+#include "tools/content/TaskPool.h"
 #include "tools/content/TrophyVignetteArt.h"
 
 #if __has_include("tools/content/Catalogue.h")
@@ -34,12 +35,15 @@
 #define ORV_CONTENT_HAS_LOCATIONS 1
 #endif
 
+#include <fontconfig/fontconfig.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace Varnel5Content;
@@ -114,37 +118,44 @@ int main(int argc, char** argv)
         return 1;
     }
     auto const start = std::chrono::steady_clock::now();
+    // The generators draw text through fontconfig side by side: its configuration is loaded
+    // here, once, before they start rather than by whichever of them comes first.
+    if (!FcInit())
+        std::cerr << "content: fontconfig has no configuration; text falls back on its defaults\n";
     ContentContext context(options.input, options.out, std::cerr);
     ResourceIndex resources;
     Licences licences;
-    bool ok = GenerateFonts(context, resources, licences);
-    ok = GenerateInterfaceArt(context, resources, licences) && ok;
-    ok = GeneratePlayerDialogArt(context, resources) && ok;
-    ok = GenerateSounds(context, resources) && ok;
-    ok = GenerateSelectionArt(context, resources, licences) && ok;
-    ok = GenerateStartScreens(context, resources, licences) && ok;
-    ok = GenerateTrophyVignetteArt(context, resources, licences) && ok;
-    // The attic's, the keepsakes' and the scrapbook's pictures need nothing of the locations,
-    // which use neither the sections nor the licences: they are drawn while the rooms are.
-    auto hub = std::async(std::launch::async, [&context, &resources, &licences] {
-        bool made = GenerateAtticArt(context, resources, licences);
-        made = GenerateKeepsakes(context, resources, licences) && made;
-        return GenerateScrapbookArt(context, resources, licences) && made;
-    });
-    // The bonus scenes keep their own store and sections: they are drawn beside the rooms too.
-    auto bonus = std::async(std::launch::async, [&context] { return GenerateBonusScenes(context); });
+    // No generator reads another's files or entries but for the pictures that show a location,
+    // which are made from its room, and the index and the licences sort what they are given:
+    // all are made side by side, the longest first so that the short ones fill the cores as
+    // the long ones end.
+    RoomPictures rooms;
+    std::vector<std::function<bool()>> generators = {
+        [&] {
+            bool made = true;
 #ifdef ORV_CONTENT_HAS_LOCATIONS
-    ok = GenerateLocations(context, options.roomPreviews.string()) && ok;
+            made = GenerateLocations(context, options.roomPreviews.string());
 #endif
-    ok = hub.get() && ok;
-    ok = bonus.get() && ok;
+            return rooms.Load(context) &&
+                   context.Tasks().RunAll({[&] { return GenerateRoundArt(context, rooms, resources, licences); },
+                                           [&] { return GenerateBlitzArt(context, rooms, resources, licences); }}) &&
+                   made;
+        },
+        [&] { return GenerateSounds(context, resources); },
+        [&] { return GenerateBonusScenes(context); },
+        [&] { return GenerateTrophyVignetteArt(context, resources, licences); },
+        [&] { return GenerateFonts(context, resources, licences); },
+        [&] { return GenerateKeepsakes(context, resources, licences); },
+        [&] { return GenerateAtticArt(context, resources, licences); },
+        [&] { return GenerateInterfaceArt(context, resources, licences); },
+        [&] { return GenerateSelectionArt(context, resources, licences); },
+        [&] { return GenerateStartScreens(context, resources, licences); },
+        [&] { return GenerateScrapbookArt(context, resources, licences); },
+        [&] { return GeneratePlayerDialogArt(context, resources); },
+    };
+    bool ok = context.Tasks().RunAll(std::move(generators));
     for (char const* package : BONUS_SOURCE_PACKAGES)
         licences.Use(package);
-    // After the locations: the pictures that show a location are made from its room.
-    RoomPictures rooms;
-    bool const roomsRead = rooms.Load(context);
-    ok = roomsRead && GenerateRoundArt(context, rooms, resources, licences) &&
-         GenerateBlitzArt(context, rooms, resources, licences) && ok;
     ok = resources.Write(context) && ok;
     // Last: the list names every licence in the data, also those other generators copied.
     ok = licences.Write(context) && ok;
