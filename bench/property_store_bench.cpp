@@ -1,14 +1,14 @@
 // Property stores of about 1 MB: loading and saving through the store against TinyXML
 // alone parsing, loading, printing and saving the same document. Each pair runs in the
-// same process; the ratios are printed at the end.
+// same process, in rounds of random order; each ratio printed at the end is the median
+// of the ratios of the rounds.
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
-
-#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,11 +74,15 @@ void SetBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<long>(Data().text.size()));
 }
 
+// The store parses a copy of the text it is given, so the reference does too: a text
+// parsed again and again in place stays in the cache and in memory the allocator has
+// already handed out, which a first parse of a text never finds.
 void TinyXmlParse(benchmark::State& state)
 {
     for (auto _ : state) {
+        std::string const copy = Data().text;
         TiXmlDocument document;
-        document.Parse(Data().text.c_str());
+        document.Parse(copy.c_str());
         if (document.Error())
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(document.FirstChild());
@@ -185,12 +189,78 @@ void StoreSaveWideNode(benchmark::State& state)
 }
 BENCHMARK(StoreSaveWideNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Keeps every round's time per iteration, so that a ratio is taken within each round,
+// where both sides met the same load, and the median of those is printed: wall time,
+// and processor time beside it.
+class RoundRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                double const iterations = static_cast<double>(run.iterations);
+                m_Rounds[run.benchmark_name()].push_back(
+                    {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations});
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
+    {
+        auto const top = m_Rounds.find(numerator);
+        auto const bottom = m_Rounds.find(denominator);
+        if (top == m_Rounds.end() || bottom == m_Rounds.end())
+            return;
+        std::vector<double> wall;
+        std::vector<double> processor;
+        for (std::size_t i = 0; i < top->second.size() && i < bottom->second.size(); ++i) {
+            if (bottom->second[i].wall > 0 && bottom->second[i].processor > 0) {
+                wall.push_back(top->second[i].wall / bottom->second[i].wall);
+                processor.push_back(top->second[i].processor / bottom->second[i].processor);
+            }
+        }
+        if (wall.empty())
+            return;
+        std::printf("%s: %.3f (processor time %.3f; medians of %zu rounds)\n", label, Median(wall),
+                    Median(processor), wall.size());
+    }
+
+private:
+    struct Times {
+        double wall;
+        double processor;
+    };
+
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        std::size_t const half = values.size() / 2;
+        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    }
+
+    std::map<std::string, std::vector<Times>> m_Rounds;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Five rounds in random order unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    bool const chosen = std::any_of(arguments.begin() + 1, arguments.end(), [](char const* argument) {
+        return std::string(argument).rfind("--benchmark_repetitions", 0) == 0;
+    });
+    if (!chosen) {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    RoundRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("store parse / TinyXML parse (goal <= 1.5)", "StoreParse", "TinyXmlParse");
     reporter.PrintRatio("store load / TinyXML load (goal <= 1.5)", "StoreLoad", "TinyXmlLoadFile");
