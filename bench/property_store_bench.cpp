@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr std::size_t DOCUMENT_SIZE = 1 << 20;
@@ -69,9 +71,20 @@ Files& Data()
     return files;
 }
 
-void SetBytes(benchmark::State& state)
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Bytes per second, and the page faults of an iteration: the time a load takes depends
+// on how much memory it must have mapped anew.
+void SetBytes(benchmark::State& state, long faultsBefore)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(Data().text.size()));
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The store parses a copy of the text it is given, so the reference does too: a text
@@ -79,6 +92,7 @@ void SetBytes(benchmark::State& state)
 // already handed out, which a first parse of a text never finds.
 void TinyXmlParse(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         std::string const copy = Data().text;
         TiXmlDocument document;
@@ -87,36 +101,39 @@ void TinyXmlParse(benchmark::State& state)
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(document.FirstChild());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlParse)->Unit(benchmark::kMillisecond);
 
 void StoreParse(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         Orv2::PropertyStore store;
         if (!store.ParseFromBuffer(Data().text.c_str()))
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(store.GetChildren().size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(StoreParse)->Unit(benchmark::kMillisecond);
 
 void TinyXmlLoadFile(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         TiXmlDocument document;
         if (!document.LoadFile(Data().source.c_str()))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(document.FirstChild());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlLoadFile)->Unit(benchmark::kMillisecond);
 
 void StoreLoad(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         Orv2::PropertyStore store;
         store.SetArchiveType(Type(0));
@@ -124,7 +141,7 @@ void StoreLoad(benchmark::State& state)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(store.GetChildren().size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond);
 
@@ -132,12 +149,13 @@ void TinyXmlPrint(benchmark::State& state)
 {
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
+    long const faults = PageFaults();
     for (auto _ : state) {
         TiXmlPrinter printer;
         document.Accept(&printer);
         benchmark::DoNotOptimize(printer.Size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlPrint)->Unit(benchmark::kMillisecond);
 
@@ -146,11 +164,12 @@ void TinyXmlSaveFile(benchmark::State& state)
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
     std::string const target = Data().folder + "/tinyxml.xml";
+    long const faults = PageFaults();
     for (auto _ : state) {
         if (!document.SaveFile(target.c_str()))
             state.SkipWithError("save failed");
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlSaveFile)->Unit(benchmark::kMillisecond);
 
@@ -163,11 +182,12 @@ void StoreSave(benchmark::State& state, std::uint32_t type)
     store.Load(Data().source);
     store.AddFile(Data().folder + "/saved" + std::to_string(type) + ".xml");
     store.SetArchiveType(Type(type));
+    long const faults = PageFaults();
     for (auto _ : state) {
         if (!store.Save())
             state.SkipWithError("save failed");
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK_CAPTURE(StoreSave, Plain, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSave, Enciphered, 4)->Unit(benchmark::kMillisecond);
