@@ -1,14 +1,14 @@
 // Property stores of about 1 MB: loading and saving through the store against TinyXML
 // alone parsing, loading, printing and saving the same document. Each pair runs in the
-// same process; the ratios are printed at the end.
+// same process, in rounds of random order; each ratio printed at the end is the median
+// of the ratios of the rounds.
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
-
-#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +16,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,50 +71,69 @@ Files& Data()
     return files;
 }
 
-void SetBytes(benchmark::State& state)
+long PageFaults()
 {
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(Data().text.size()));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Bytes per second, and the page faults of an iteration: the time a load takes depends
+// on how much memory it must have mapped anew.
+void SetBytes(benchmark::State& state, long faultsBefore)
+{
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(Data().text.size()));
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// The store parses a copy of the text it is given, so the reference does too: a text
+// parsed again and again in place stays in the cache and in memory the allocator has
+// already handed out, which a first parse of a text never finds.
 void TinyXmlParse(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
+        std::string const copy = Data().text;
         TiXmlDocument document;
-        document.Parse(Data().text.c_str());
+        document.Parse(copy.c_str());
         if (document.Error())
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(document.FirstChild());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlParse)->Unit(benchmark::kMillisecond);
 
 void StoreParse(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         Orv2::PropertyStore store;
         if (!store.ParseFromBuffer(Data().text.c_str()))
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(store.GetChildren().size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(StoreParse)->Unit(benchmark::kMillisecond);
 
 void TinyXmlLoadFile(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         TiXmlDocument document;
         if (!document.LoadFile(Data().source.c_str()))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(document.FirstChild());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlLoadFile)->Unit(benchmark::kMillisecond);
 
 void StoreLoad(benchmark::State& state)
 {
+    long const faults = PageFaults();
     for (auto _ : state) {
         Orv2::PropertyStore store;
         store.SetArchiveType(Type(0));
@@ -120,7 +141,7 @@ void StoreLoad(benchmark::State& state)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(store.GetChildren().size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond);
 
@@ -128,12 +149,13 @@ void TinyXmlPrint(benchmark::State& state)
 {
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
+    long const faults = PageFaults();
     for (auto _ : state) {
         TiXmlPrinter printer;
         document.Accept(&printer);
         benchmark::DoNotOptimize(printer.Size());
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlPrint)->Unit(benchmark::kMillisecond);
 
@@ -142,11 +164,12 @@ void TinyXmlSaveFile(benchmark::State& state)
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
     std::string const target = Data().folder + "/tinyxml.xml";
+    long const faults = PageFaults();
     for (auto _ : state) {
         if (!document.SaveFile(target.c_str()))
             state.SkipWithError("save failed");
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK(TinyXmlSaveFile)->Unit(benchmark::kMillisecond);
 
@@ -159,11 +182,12 @@ void StoreSave(benchmark::State& state, std::uint32_t type)
     store.Load(Data().source);
     store.AddFile(Data().folder + "/saved" + std::to_string(type) + ".xml");
     store.SetArchiveType(Type(type));
+    long const faults = PageFaults();
     for (auto _ : state) {
         if (!store.Save())
             state.SkipWithError("save failed");
     }
-    SetBytes(state);
+    SetBytes(state, faults);
 }
 BENCHMARK_CAPTURE(StoreSave, Plain, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSave, Enciphered, 4)->Unit(benchmark::kMillisecond);
@@ -185,12 +209,78 @@ void StoreSaveWideNode(benchmark::State& state)
 }
 BENCHMARK(StoreSaveWideNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Keeps every round's time per iteration, so that a ratio is taken within each round,
+// where both sides met the same load, and the median of those is printed: wall time,
+// and processor time beside it.
+class RoundRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                double const iterations = static_cast<double>(run.iterations);
+                m_Rounds[run.benchmark_name()].push_back(
+                    {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations});
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
+    {
+        auto const top = m_Rounds.find(numerator);
+        auto const bottom = m_Rounds.find(denominator);
+        if (top == m_Rounds.end() || bottom == m_Rounds.end())
+            return;
+        std::vector<double> wall;
+        std::vector<double> processor;
+        for (std::size_t i = 0; i < top->second.size() && i < bottom->second.size(); ++i) {
+            if (bottom->second[i].wall > 0 && bottom->second[i].processor > 0) {
+                wall.push_back(top->second[i].wall / bottom->second[i].wall);
+                processor.push_back(top->second[i].processor / bottom->second[i].processor);
+            }
+        }
+        if (wall.empty())
+            return;
+        std::printf("%s: %.3f (processor time %.3f; medians of %zu rounds)\n", label, Median(wall),
+                    Median(processor), wall.size());
+    }
+
+private:
+    struct Times {
+        double wall;
+        double processor;
+    };
+
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        std::size_t const half = values.size() / 2;
+        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    }
+
+    std::map<std::string, std::vector<Times>> m_Rounds;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Five rounds in random order unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    bool const chosen = std::any_of(arguments.begin() + 1, arguments.end(), [](char const* argument) {
+        return std::string(argument).rfind("--benchmark_repetitions", 0) == 0;
+    });
+    if (!chosen) {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    RoundRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("store parse / TinyXML parse (goal <= 1.5)", "StoreParse", "TinyXmlParse");
     reporter.PrintRatio("store load / TinyXML load (goal <= 1.5)", "StoreLoad", "TinyXmlLoadFile");

@@ -100,6 +100,25 @@ bool AbstractProperty::WouldCycle(AbstractProperty const* child) const
     if (child->IsNode() ? child->ToNode()->GetChildren().empty()
                         : !child->IsVector() || child->ToVector()->GetElements().empty())
         return false;
+    // A node read from a file holds its attributes, values alone: nothing to search below.
+    bool deeper = false;
+    auto const look = [&](AbstractProperty const* grandChild) {
+        if (grandChild == this)
+            return true;
+        deeper = deeper || (grandChild && (grandChild->IsNode() || grandChild->IsVector()));
+        return false;
+    };
+    if (child->IsNode()) {
+        for (auto const& grandChild : child->ToNode()->GetChildren())
+            if (look(grandChild.Get()))
+                return true;
+    } else {
+        for (auto const& element : child->ToVector()->GetElements())
+            if (look(element.Get()))
+                return true;
+    }
+    if (!deeper)
+        return false;
     // Templates share children, so the tree below child may be a wide DAG: remember
     // what was searched to keep the search linear.
     std::unordered_set<AbstractProperty const*> searched;

@@ -78,8 +78,19 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
     }
     // Held across the removal: property may be the very child it replaces.
     SmartPtr<AbstractProperty> const child(property);
-    RemoveProperty(property->GetName());
-    m_Children[property->GetName()] = child;
+    // One search of the map, where a removal and an insertion would take two.
+    std::string const& name = property->GetName();
+    auto const slot = m_Children.lower_bound(name);
+    if (slot != m_Children.end() && slot->first == name) {
+        SmartPtr<AbstractProperty> const replaced = slot->second;
+        slot->second = child;
+        // By identity, not by name: a consumed "setup" child of the same name stays listed.
+        auto* listed = FindChild(m_Order, replaced);
+        if (listed != m_Order.end())
+            m_Order.erase(listed, listed + 1);
+    } else {
+        m_Children.emplace_hint(slot, name, child);
+    }
     auto* position = before ? FindChild(m_Order, before) : m_Order.end();
     m_Order.insert(position, &child, &child + 1);
 }

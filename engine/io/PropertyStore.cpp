@@ -82,10 +82,15 @@ struct CharClasses {
     }
 };
 
-unsigned char ClassOf(unsigned char c)
+unsigned char const* Classes()
 {
     static CharClasses const s_Classes;
-    return s_Classes.of[c];
+    return s_Classes.of;
+}
+
+unsigned char ClassOf(unsigned char c)
+{
+    return Classes()[c];
 }
 
 bool IsWhite(unsigned char c)
@@ -146,6 +151,7 @@ struct XmlShape {
     std::uint64_t attributeWork = 0;
     // The walk must try both readings of the first declaration's encoding.
     bool encodingMatters = false;
+    bool ascii = false;
 };
 
 // Follows TinyXML's reading of a text closely enough to know how deep its recursion
@@ -155,8 +161,10 @@ struct XmlShape {
 // first declaration in a way the walk does not evaluate; the caller measures both ways.
 class ShapeWalk {
 public:
-    ShapeWalk(unsigned char const* text, std::size_t size, bool declarationMeansUtf8)
-        : m_Text(text), m_End(text + size), m_DeclarationMeansUtf8(declarationMeansUtf8)
+    /// ascii says that no byte of the text is from 0x80 up: then no character is longer
+    /// than a byte and there is no byte-order mark, whichever the encoding.
+    ShapeWalk(unsigned char const* text, std::size_t size, bool declarationMeansUtf8, bool ascii)
+        : m_Text(text), m_End(text + size), m_DeclarationMeansUtf8(declarationMeansUtf8), m_Ascii(ascii)
     {
     }
 
@@ -176,20 +184,21 @@ public:
                 p = SkipText(p, '<');
                 continue;
             }
-            if (depth > 0 && p + 1 < m_End && p[1] == '/') {
+            unsigned char const next = p + 1 < m_End ? p[1] : 0;
+            if (depth > 0 && next == '/') {
                 --depth;
                 p = SkipPast(p + 2, '>');
-            } else if (StartsWith(p, "<?xml", true)) {
+            } else if (next == '?' && StartsWith(p, "<?xml", true)) {
                 p = SkipDeclaration(p + 5);
                 if (depth == 0 && !m_EncodingKnown) {
                     m_Utf8 = m_DeclarationMeansUtf8;
                     m_EncodingKnown = true;
                 }
-            } else if (StartsWith(p, "<!--", false)) {
+            } else if (next == '!' && StartsWith(p, "<!--", false)) {
                 p = SkipPast(p + 4, "-->");
-            } else if (StartsWith(p, "<![CDATA[", false)) {
+            } else if (next == '!' && StartsWith(p, "<![CDATA[", false)) {
                 p = SkipPast(p + 9, "]]>");
-            } else if (p + 1 < m_End && IsNameStart(p[1])) {
+            } else if (p + 1 < m_End && IsNameStart(next)) {
                 bool opened = false;
                 p = SkipStartTag(p + 1, opened);
                 if (opened) {
@@ -205,10 +214,19 @@ public:
     }
 
 private:
+    bool IsWhite(unsigned char c) const { return (m_Classes[c] & CLASS_WHITE) != 0; }
+    bool IsNameStart(unsigned char c) const { return (m_Classes[c] & CLASS_NAME_START) != 0; }
+    bool IsNameChar(unsigned char c) const { return (m_Classes[c] & CLASS_NAME) != 0; }
+
     unsigned char const* SkipWhite(unsigned char const* p) const
     {
+        if (m_Ascii || !m_Utf8) {
+            while (p < m_End && IsWhite(*p))
+                ++p;
+            return p;
+        }
         while (p < m_End) {
-            if (m_Utf8 && IsByteOrderMark(p, static_cast<std::size_t>(m_End - p)))
+            if (IsByteOrderMark(p, static_cast<std::size_t>(m_End - p)))
                 p += 3;
             else if (IsWhite(*p))
                 ++p;
@@ -250,7 +268,7 @@ private:
     // UTF-8 lead byte hides the bytes that belong to it. Leaves p on the end byte.
     unsigned char const* SkipText(unsigned char const* p, unsigned char end) const
     {
-        if (!m_Utf8) {
+        if (!m_Utf8 || m_Ascii) {
             p = std::min(p, m_End);
             auto const* found = static_cast<unsigned char const*>(std::memchr(p, end, m_End - p));
             return found ? found : m_End;
@@ -342,30 +360,49 @@ private:
     unsigned char const* const m_Text;
     unsigned char const* const m_End;
     bool const m_DeclarationMeansUtf8;
+    bool const m_Ascii;
+    unsigned char const* const m_Classes = Classes();
     bool m_Utf8 = false;
     bool m_EncodingKnown = false;
     XmlShape m_Shape;
 };
 
-// Counts that bound the shape from above, so that most texts need no walk.
+// Counts that bound the shape from above, so that most texts need no walk. Every start
+// tag is a '<' before a byte that is none of "/!?", every attribute has its '='. The
+// loop has no branch on the bytes, so that it runs over many at a time.
 XmlShape RoughShape(char const* text, std::size_t size)
 {
+    auto const* bytes = reinterpret_cast<unsigned char const*>(text);
     std::uint64_t opens = 0;
     std::uint64_t equals = 0;
-    bool ascii = true;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '=')
-            ++equals;
-        else if (text[i] == '<' && i + 1 < size && IsNameStart(static_cast<unsigned char>(text[i + 1])))
-            ++opens;
-        ascii = ascii && static_cast<unsigned char>(text[i]) < 0x80;
+    unsigned char high = 0;
+    // Byte-wide counts, added up before they could overflow, keep many bytes to a step.
+    constexpr std::size_t BLOCK = 240;
+    for (std::size_t start = 0; start + 1 < size; start += BLOCK) {
+        std::size_t const end = std::min(start + BLOCK, size - 1);
+        unsigned char blockOpens = 0;
+        unsigned char blockEquals = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            unsigned char const c = bytes[i];
+            unsigned char const next = bytes[i + 1];
+            blockEquals += c == '=';
+            blockOpens += (c == '<') & (next != '/') & (next != '!') & (next != '?');
+            high |= c;
+        }
+        opens += blockOpens;
+        equals += blockEquals;
     }
+    if (size > 0) {
+        equals += bytes[size - 1] == '=';
+        high |= bytes[size - 1];
+    }
+    bool const ascii = high < 0x80;
     XmlShape shape;
     shape.depth = static_cast<int>(std::min<std::uint64_t>(opens, INT_MAX));
     shape.attributeWork = equals * equals / 2;
+    shape.ascii = ascii;
     // Without a byte from 0x80 up both encodings read alike; a leading byte-order mark
     // settles the encoding before any declaration.
-    auto const* bytes = reinterpret_cast<unsigned char const*>(text);
     shape.encodingMatters = !ascii && !(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
     return shape;
 }
@@ -390,8 +427,9 @@ bool IsParseable(char const* text, std::size_t size, std::string& reason)
     XmlShape shape = RoughShape(text, size);
     if (shape.depth > PropertyStore::MAX_XML_DEPTH || shape.attributeWork > MAX_ATTRIBUTE_WORK) {
         auto const* bytes = reinterpret_cast<unsigned char const*>(text);
-        XmlShape const asUtf8 = ShapeWalk(bytes, size, true).Measure();
-        XmlShape const asLegacy = shape.encodingMatters ? ShapeWalk(bytes, size, false).Measure() : asUtf8;
+        XmlShape const asUtf8 = ShapeWalk(bytes, size, true, shape.ascii).Measure();
+        XmlShape const asLegacy =
+            shape.encodingMatters ? ShapeWalk(bytes, size, false, shape.ascii).Measure() : asUtf8;
         shape.depth = std::max(asUtf8.depth, asLegacy.depth);
         shape.attributeWork = std::max(asUtf8.attributeWork, asLegacy.attributeWork);
     }
@@ -1026,10 +1064,26 @@ AbstractProperty* PropertyStore::CreateData(TiXmlElement const* element) const
 
 namespace {
 
+// The names the tree build compares every element and attribute with, as strings: a
+// comparison of two strings looks at their lengths first.
+struct Keywords {
+    std::string const id{PROP_ID};
+    std::string const value{PROP_VALUE};
+    std::string const vector{XML_VECTOR};
+    std::string const typed[5]{XML_INTEGER, XML_DOUBLE, XML_FLOAT, XML_BOOLEAN, XML_STRING};
+};
+
+Keywords const& Keys()
+{
+    static Keywords const s_Keywords;
+    return s_Keywords;
+}
+
 bool IsTypedValue(std::string const& elementName)
 {
-    return elementName == XML_INTEGER || elementName == XML_DOUBLE || elementName == XML_FLOAT ||
-           elementName == XML_BOOLEAN || elementName == XML_STRING;
+    Keywords const& keys = Keys();
+    return std::any_of(std::begin(keys.typed), std::end(keys.typed),
+                       [&](std::string const& type) { return elementName == type; });
 }
 
 TiXmlText const* FirstText(TiXmlElement const* element)
@@ -1040,7 +1094,7 @@ TiXmlText const* FirstText(TiXmlElement const* element)
     return nullptr;
 }
 
-TiXmlAttribute const* FindAttribute(TiXmlElement const* element, char const* name)
+TiXmlAttribute const* FindAttribute(TiXmlElement const* element, std::string const& name)
 {
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
         if (attribute->NameTStr() == name)
@@ -1058,9 +1112,10 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     if (!element)
         return nullptr;
     std::string const& elementName = element->ValueStr();
-    TiXmlAttribute const* const id = FindAttribute(element, PROP_ID);
-    std::string const name = id ? id->ValueStr() : std::string();
-    if (elementName == XML_VECTOR)
+    Keywords const& keys = Keys();
+    TiXmlAttribute const* const id = FindAttribute(element, keys.id);
+    std::string const& name = id ? id->ValueStr() : EMPTY_STRING;
+    if (elementName == keys.vector)
         return new PropertyVector(name);
 
     TiXmlText const* const text = FirstText(element);
@@ -1068,7 +1123,7 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     bool const typed = IsTypedValue(elementName);
     if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
         // Element text wins over a "value" attribute.
-        TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, PROP_VALUE);
+        TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
         std::string const& value = text ? text->ValueStr() : attribute ? attribute->ValueStr() : EMPTY_STRING;
         if (typed)
             return new PropertyValue(name, elementName, value);
@@ -1077,8 +1132,8 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
 
     auto* property = new PropertyNode(name, elementName);
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
-        if (attribute->NameTStr() != PROP_ID)
-            property->InsertProperty(new PropertyValue(attribute->NameTStr(), std::string(), attribute->ValueStr()));
+        if (attribute->NameTStr() != keys.id)
+            property->InsertProperty(new PropertyValue(attribute->NameTStr(), EMPTY_STRING, attribute->ValueStr()));
     }
     if (text && m_UseAttributes)
         property->InsertProperty(new PropertyValue(PROP_VALUE, XML_STRING, text->ValueStr()));

@@ -213,6 +213,17 @@ TEST(PropertyNode, RefusesToContainItself)
 
     child->CopyFrom(root); // root holds child: linking it under child would be a cycle
     EXPECT_FALSE(child->HasProperty("child"));
+
+    // A holder of values and of this very node, one level down.
+    SmartPtr<PropertyNode> holder = new PropertyNode("holder", "");
+    holder->InsertProperty(new PropertyValue("x", std::string("1"), true));
+    PropertyNode* leaf = holder->InsertProperty(new PropertyNode("leaf", ""))->ToNode();
+    leaf->InsertProperty(holder);
+    EXPECT_FALSE(leaf->HasProperty("holder"));
+    SmartPtr<PropertyVector> listHolder = new PropertyVector("listHolder");
+    PropertyVector* inner = listHolder->InsertProperty(new PropertyVector("inner"))->ToVector();
+    inner->InsertProperty(listHolder);
+    EXPECT_EQ(inner->GetCount(), 0);
 }
 
 TEST(PropertyNode, CloneIsDeepAndKeepsInsertionOrder)

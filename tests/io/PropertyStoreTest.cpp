@@ -320,6 +320,35 @@ TEST_F(PropertyStoreTest, WritesWhatReadsBackTheSame)
               "String:top=t}");
 }
 
+// Nested nodes and vectors, and namesakes whose replaced elder still had children to
+// read: what a load builds, a save writes, and writing what that reads is the same file.
+TEST_F(PropertyStoreTest, SavingALoadedFileAgainWritesTheSameBytes)
+{
+    WriteAll("hand.xml",
+             "<root>\n<Sprite id=\"a\" x=\"1\"><Node id=\"deep\"><Node id=\"deeper\" k=\"v\">"
+             "<Integer id=\"n\">3</Integer></Node></Node></Sprite>\n"
+             "<Sprite id=\"b\"><Vector id=\"list\"><Item id=\"i\" q=\"1\"><Float>0.5</Float></Item>"
+             "<Integer>7</Integer></Vector></Sprite>\n"
+             "<Sprite id=\"a\" y=\"2\"><Vector id=\"v\"><String>s</String></Vector></Sprite>\n"
+             "<Node id=\"c\">text</Node></root>\n");
+    PropertyStore hand;
+    ASSERT_TRUE(hand.Load("hand.xml"));
+    EXPECT_EQ(Dump(&hand), "root:{Sprite:b{Vector:list[Item:i{q=1,Float:=0.5},Integer:=7]},"
+                           "Sprite:a{y=2,Vector:v[String:=s]},Node:c{String:value=text}}");
+    hand.AddFile("first.xml");
+    ASSERT_TRUE(hand.Save());
+
+    std::string const first = ReadWholeFile("first.xml");
+    PropertyStore again;
+    ASSERT_TRUE(again.Load("first.xml"));
+    again.AddFile("second.xml");
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(ReadWholeFile("second.xml"), first);
+    PropertyStore parsed;
+    ASSERT_TRUE(parsed.ParseFromBuffer(first.c_str()));
+    EXPECT_EQ(Dump(&parsed), Dump(&hand));
+}
+
 TEST_F(PropertyStoreTest, CutUTF8SequencesDoNotBreakTheFile)
 {
     PropertyStore store("utf8.xml");
