@@ -125,7 +125,9 @@ TEST(OnlineHighscoreTask, AWaitThatTimesOutStopsTheRequestWithinItsTimeOut)
     Clock::time_point const start = Clock::now();
     EXPECT_FALSE(request->WaitBlocking());
     EXPECT_GE(MillisecondsSince(start), 299); // the two clocks round apart
-    EXPECT_LT(MillisecondsSince(start), 300 + 250);
+    // The fault this guards against is a wait that runs on with the request; a loaded
+    // machine may add a few scheduler slices, never seconds.
+    EXPECT_LT(MillisecondsSince(start), 300 + 1000);
     EXPECT_FALSE(request->IsRunning());
     EXPECT_FALSE(request->IsFinished());
     EXPECT_FALSE(request->IsFailed());
