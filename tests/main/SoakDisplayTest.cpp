@@ -75,7 +75,7 @@ struct RssSample {
 };
 
 /// Random but valid input to the game's window, a few events a frame, drawn from the
-/// soak's generator only, so that a seed replays the same input frame by frame.
+/// game's generator only, so that a seed replays the same input frame by frame.
 class RandomInput : public Orv2::iTask {
 public:
     RandomInput(std::mt19937& random, int frames, Clock::time_point deadline, std::vector<RssSample>& rss,
@@ -90,6 +90,7 @@ public:
             GraphicsTest::KeepDriverLoaded();
         NoteRss();
         NoteSavedState();
+        NoteScene();
         if (m_Closed)
             return;
         if (++m_Frame >= m_Frames || Clock::now() >= m_Deadline) {
@@ -109,6 +110,8 @@ public:
     int ScoresId() const { return m_ScoresId; }
     std::vector<std::string> const& Tables() const { return m_Tables; }
     int Frames() const { return m_Frame; }
+    /// The scenes that became current, in order.
+    std::string const& Scenes() const { return m_Scenes; }
 
 private:
     int Draw(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
@@ -267,6 +270,15 @@ private:
         std::fflush(stdout);
     }
 
+    void NoteScene()
+    {
+        Orv2::Scene const* const scene = CurrentScene();
+        if (scene && scene->GetName() != m_Scene) {
+            m_Scene = scene->GetName();
+            m_Scenes += (m_Scenes.empty() ? "" : " ") + m_Scene;
+        }
+    }
+
     void NoteSavedState()
     {
         if (Orv2::PlayerManager const* const players = Orv2::PlayerManager::g_Instance) {
@@ -302,6 +314,8 @@ private:
     std::string m_ScoresVersion;
     int m_ScoresId = 0;
     std::vector<std::string> m_Tables;
+    std::string m_Scene;
+    std::string m_Scenes;
 };
 
 /// The lines the game told beyond those of every start.
@@ -387,10 +401,14 @@ TEST_F(SoakDisplay, RandomInputAcrossRestartsLeavesNoLeakNoReportAndReadableSave
     // The short form still restarts the game once from what the first run saved.
     for (int game = 1; game <= 2 || Clock::now() < end; ++game) {
         Clock::time_point const deadline = game == 1 ? start + (end - start) / 2 : std::max(end, Clock::now());
-        int const frames = std::uniform_int_distribution<int>(MIN_GAME_FRAMES, MAX_GAME_FRAMES)(random);
-        Orv2::SmartPtr<RandomInput> const input(new RandomInput(random, frames, deadline, rss, start, game));
+        // A generator of its own for each game: how long the games before it ran, which the
+        // clock may cut short, does not change its input.
+        std::mt19937 gameRandom(random());
+        int const frames = std::uniform_int_distribution<int>(MIN_GAME_FRAMES, MAX_GAME_FRAMES)(gameRandom);
+        Orv2::SmartPtr<RandomInput> const input(new RandomInput(gameRandom, frames, deadline, rss, start, game));
         RunGame(game, input);
-        std::printf("soak: game %d closed after %d frames\n", game, input->Frames());
+        std::printf("soak: game %d closed after %d frames; scenes: %s\n", game, input->Frames(),
+                    input->Scenes().c_str());
         CheckSavedFiles(game, *input);
         EXPECT_TRUE(NothingLeaked()) << "leaks after game " << game << ", seed " << seed;
         if (HasFailure()) {
