@@ -32,6 +32,12 @@ SceneManager::SceneManager()
 
 SceneManager::~SceneManager()
 {
+    // A pending modifier may hold its own scene (a script's command for it), and the scene
+    // holds its container: no frame runs after this to end them, and the animation tree's
+    // release stops at the container the scene still holds. They are dropped, not run.
+    for (Modifier* container = m_ModifierContainer->GetFirstChild(); container;
+         container = container->GetNextSibling())
+        AnimTree::ReleaseChildren(container);
     m_ScenesNode->SetObsolete(true);
     m_ModifierContainer->SetObsolete(true);
     m_PreviousScene = nullptr;

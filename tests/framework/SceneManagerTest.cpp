@@ -3,10 +3,14 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameTree.h"
+#include "engine/modifier/ModifierLuaSendCommand.h"
 #include "tests/framework/SceneTestData.h"
 #include "tests/script/LuaFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using Orv2::Scene;
 using Orv2::SceneManager;
@@ -140,6 +144,34 @@ TEST_F(SceneManagerFixture, RemovedOrObsoleteCurrentScenesStayUntilTheNextChange
     EXPECT_EQ(manager->GetCurrentMainScene(), b);
     EXPECT_TRUE(b->IsObsolete());
     manager->RemoveScene(static_cast<Scene*>(nullptr));
+}
+
+TEST_F(SceneManagerFixture, PendingModifiersThatHoldTheirScenesGoWithTheManager)
+{
+    auto const [a, b] = EnterAWithB();
+    Scene* const left = manager->CreateScene("A", "LEFT");
+    manager->RemoveScene(left); // unlisted, yet alive while its own modifier holds it
+    Orv2::SceneTransition* const t = manager->CreateSceneTransition("T");
+    ASSERT_NE(t, nullptr);
+    manager->EnterScene(b);
+    Update();
+    ASSERT_EQ(manager->GetTransition(), t) << "the game quits while the transition runs";
+
+    std::vector<SmartPtr<Scene>> kept;
+    for (Scene* const scene : {a, b, left, static_cast<Scene*>(t)}) {
+        kept.emplace_back(scene);
+        // As a script's animation leaves one: a command for the scene at its end.
+        Orv2::AnimTree::LinkNodeUnder(scene->GetModifierContainer(),
+                                      new Orv2::ModifierLuaSendCommand(scene, "later", nullptr));
+    }
+    SceneManager::RemoveInstance();
+    Orv2::AnimTree::RemoveInstance();
+    Orv2::GameTree::RemoveInstance();
+    // The transition goes first: it holds the scenes it stands between.
+    for (; !kept.empty(); kept.pop_back())
+        EXPECT_EQ(kept.back()->GetRefCount(), 1) << kept.back()->GetName() << " is still held by its own modifier";
+    for (std::string const& call : g_Log)
+        EXPECT_EQ(call.find(".command"), std::string::npos) << call << " while the game shuts down";
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
 #include "tests/main/GameJourney.h"
+#include "tests/main/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -441,4 +442,49 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     EXPECT_TRUE(saved->HasStarBeenShown(FIRST_LOCATION, FIRST_ROUND));
     EXPECT_TRUE(saved->IsContainerOpened(1));
     EXPECT_FALSE(saved->GameRoundHasBeenCompleted(FIRST_LOCATION, FIRST_ROUND + 1));
+}
+
+TEST_F(AtticEndToEndDisplay, QuittingAtAnyPointOfEnteringTheAtticLeavesNothingBehind)
+{
+    // Each point quits one game: the attic's staging leaves script animations that end
+    // with commands for the attic itself.
+    struct QuitPoint {
+        char const* what;
+        bool (*reached)();
+    };
+    QuitPoint const points[] = {
+        {"the transition has begun", [] { return SceneManager::g_Instance->GetTransition() && CurrentAttic(); }},
+        {"the attic is staged behind the fade",
+         [] {
+             return SceneManager::g_Instance->GetTransition() && CurrentAttic() &&
+                    CurrentAttic()->GetState() != Scene::STATE_NEW;
+         }},
+        {"the fade is over", [] { return !SceneManager::g_Instance->GetTransition() && CurrentAttic(); }},
+    };
+    for (QuitPoint const& point : points) {
+        // A player whose story has begun, kept from one game to the next: the menu leads
+        // straight to the attic.
+        std::vector<Stage> stages = {{"a player whose story has begun", [] {
+                                          auto* players = Orv2::PlayerManager::g_Instance;
+                                          if (players->GetPlayers().empty())
+                                              players->AddPlayer(new Varnel5::Varnel5Player(PLAYER_NAME));
+                                          Varnel5::Varnel5Player::GetCurrent()->SetContainerOpened(1);
+                                          return true;
+                                      }}};
+        std::vector<Stage> const start = ToTheMenuOpening();
+        stages.insert(stages.end(), start.begin(), start.end());
+        stages.push_back({"the menu takes input", [] { return TakesInput(CurrentScene()); }});
+        stages.push_back({"a click on the menu's attic button",
+                          [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }});
+        stages.push_back({point.what, [&point] {
+                              if (!point.reached())
+                                  return false;
+                              Application::QuitApp_Callback(nullptr, nullptr);
+                              return true;
+                          }});
+        Play(std::move(stages));
+        EXPECT_TRUE(NothingLeaked()) << "quit when " << point.what;
+        g_Debug.clear();
+        Application::g_ApplicationRunning = true;
+    }
 }

@@ -142,10 +142,11 @@ private:
     std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
 };
 
-/// The real game with the journey as its last task and the frame clock, in a window.
+/// The real game with the journey (or any driving task) as its last task and the frame
+/// clock, in a window.
 class DrivenGame : public Varnel5::Varnel5Main {
 public:
-    explicit DrivenGame(Journey* journey) : m_Journey(journey) {}
+    explicit DrivenGame(Orv2::iTask* journey) : m_Journey(journey) {}
     /// A window of the game's own size: its points are the game's points, and its picture
     /// the game's own pixels, whatever the test display's size.
     Orv2::GameSettings* CreateGameSpecificSettings() override
@@ -163,7 +164,7 @@ public:
     }
 
 private:
-    Journey* m_Journey;
+    Orv2::iTask* m_Journey;
 };
 
 inline Scene* CurrentScene()
