@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,8 +58,9 @@ char const RESOURCE_LIST[] = "resources/engine.xml";
 /// The sections loaded before the menu takes input: the manifest's preloaded and loaded
 /// sections. The splash and preloading sections are let go again on the way; the menu
 /// queues the attic's and the blitz sections when it is entered, and they load behind it.
-/// Each start checks that these are the ones it loaded.
+/// Each start checks that it loaded these, and no others but those behind the menu.
 std::set<std::string> const SECTIONS_BY_MENU = {"default", "splash", "preloading", "sceneselection"};
+std::set<std::string> const SECTIONS_BEHIND_MENU = {"sceneattic", "blitz"};
 /// Read as loose files by the splash, outside every section.
 char const* const LOOSE_PICTURES[] = {"splash/splash1.png"};
 /// As the manifest's "gamewindow".
@@ -372,9 +374,12 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
         error = "the menu never took input";
         return -1.0;
     }
-    // A section that loads behind the menu may end before the menu's first frames, the more
-    // so as the shipped waits are kept; the reference decodes the sections the start needs.
-    if (run == RUN_NO_WAITS && loaded != SECTIONS_BY_MENU) {
+    // A section that loads behind the menu may end before the menu's first frames on a slow
+    // machine, and does with the shipped waits; the reference decodes what the start needs.
+    std::set<std::string> unexpected;
+    std::set_difference(loaded.begin(), loaded.end(), SECTIONS_BEHIND_MENU.begin(), SECTIONS_BEHIND_MENU.end(),
+                        std::inserter(unexpected, unexpected.end()));
+    if (run == RUN_NO_WAITS && unexpected != SECTIONS_BY_MENU) {
         error = "the start loaded other sections than the reference decodes:";
         for (std::string const& name : loaded)
             error += " " + name;
