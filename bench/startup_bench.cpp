@@ -66,9 +66,8 @@ char const* const LOOSE_PICTURES[] = {"splash/splash1.png"};
 /// As the manifest's "gamewindow".
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
-// Odd, so that the median is one measured round; each side leads as often as it trails
-// but for the last round.
-constexpr int ROUNDS = 5;
+// Even, so that each side leads as often as it trails.
+constexpr int ROUNDS = 6;
 
 enum eRun { RUN_AS_SHIPPED, RUN_NO_SPLASH_WAITS, RUN_NO_WAITS };
 
@@ -79,8 +78,11 @@ double MsBetween(Clock::time_point from, Clock::time_point to)
 
 double Median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    std::size_t const half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
 /// A folder of its own for the players and settings the runs write.
@@ -556,7 +558,9 @@ int CompareWithReference()
     std::vector<double> windows;
     std::vector<double> ratios;
     std::vector<Phases> phases;
-    for (int round = 0; round < ROUNDS; ++round) {
+    // The first start in a process also compiles the software rasteriser's shaders and
+    // reads the data from disk: a warm-up pair goes unmeasured.
+    for (int round = -1; round < ROUNDS; ++round) {
         double start = 0.0;
         double reference = 0.0;
         double window = 0.0;
@@ -572,12 +576,18 @@ int CompareWithReference()
                 return 1;
             }
         }
+        if (round < 0)
+            continue;
         starts.push_back(start);
         references.push_back(reference);
         windows.push_back(window);
         ratios.push_back(start / reference);
         phases.push_back(found);
     }
+    std::printf("rounds (start / reference, ms):");
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        std::printf(" %.0f/%.0f", starts[i], references[i]);
+    std::printf("\n");
     double const medianStart = Median(starts);
     std::printf("start to menu, no game-time waits: %.1f ms; window, context and decoding alone: %.1f ms, "
                 "of which window and context %.1f ms (medians of %d alternating rounds)\n",
