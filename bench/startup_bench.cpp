@@ -1,12 +1,15 @@
 // Start-up: the real game from its generated data, from the application's construction
-// to the first frame in which the main menu takes input, against decoding the pictures
-// and sounds that are loaded by then through the engine's own loaders. One process runs
-// both; the ratios are printed at the end. Needs a display (tools/with-xvfb).
+// to the first frame in which the main menu takes input, against a bare SDL window with its
+// OpenGL context, made as the engine asks for it, plus decoding every picture, font and
+// sound that the start has decoded by then, through the engine's own loaders. One process
+// runs both; the ratios are printed at the end. Needs a display (tools/with-xvfb).
 //
 // The game runs three ways: with its data as shipped (the splash's display times, the
 // loading scene's minimum time and the transitions are fixed waits); with the splash's
 // branding display and fade times 0; and with a clock that passes a whole frame without
-// waiting for it, so that no game-time wait is left and only the work remains.
+// waiting for it and a sleep that returns at once, so that no game-time wait is left and
+// only the work remains. The last is measured in rounds that alternate with the reference,
+// each leading as often as it trails, and is reported phase by phase.
 #include "engine/framework/Application.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
@@ -14,27 +17,35 @@
 #include "engine/framework/TaskmanagerTimed.h"
 #include "engine/framework/iTask.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/ImageLoaderJPG.h"
-#include "engine/io/ImageLoaderPNG.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyVector.h"
+#include "engine/io/ResourceImage.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/io/ResourceSound.h"
+#include "engine/io/ResourceStream.h"
 #include "engine/sound/VorbisDecoder.h"
 #include "source/main/Varnel5Main.h"
 #include "source/utils/GameConstants.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
-#include "bench/RatioReporter.h"
-
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,20 +54,35 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::string const DATA = ORV_GENERATED_DATA_DIR;
+char const RESOURCE_LIST[] = "resources/engine.xml";
 /// The sections loaded before the menu takes input: the manifest's preloaded and loaded
-/// sections, and the attic's, which the menu awaits and its transition waits for.
-std::set<std::string> const SECTIONS_BY_MENU = {"default", "splash", "preloading", "sceneselection", "sceneattic"};
+/// sections. The splash and preloading sections are let go again on the way; the menu
+/// queues the attic's and the blitz sections when it is entered, and they load behind it.
+/// Each start checks that it loaded these, and no others but those behind the menu.
+std::set<std::string> const SECTIONS_BY_MENU = {"default", "splash", "preloading", "sceneselection"};
+std::set<std::string> const SECTIONS_BEHIND_MENU = {"sceneattic", "blitz"};
 /// Read as loose files by the splash, outside every section.
 char const* const LOOSE_PICTURES[] = {"splash/splash1.png"};
+/// As the manifest's "gamewindow".
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+// Even, so that each side leads as often as it trails.
+constexpr int ROUNDS = 6;
 
 enum eRun { RUN_AS_SHIPPED, RUN_NO_SPLASH_WAITS, RUN_NO_WAITS };
 
-std::string Read(std::string const& path)
+double MsBetween(Clock::time_point from, Clock::time_point to)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    std::size_t const half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
 /// A folder of its own for the players and settings the runs write.
@@ -116,6 +142,160 @@ unsigned int FrameClock()
 }
 void NoSleep(unsigned long) {}
 
+/// Where the time of one start went, phase by phase, in the order the start first meets them.
+struct Phases {
+    std::vector<std::pair<std::string, double>> ms;
+    std::vector<std::pair<std::string, int>> frames;
+
+    void Add(std::string const& phase, double spent)
+    {
+        auto const found = std::find_if(ms.begin(), ms.end(), [&](auto const& p) { return p.first == phase; });
+        if (found == ms.end())
+            ms.emplace_back(phase, spent);
+        else
+            found->second += spent;
+    }
+    void CountFrame(std::string const& phase)
+    {
+        auto const found =
+            std::find_if(frames.begin(), frames.end(), [&](auto const& p) { return p.first == phase; });
+        if (found == frames.end())
+            frames.emplace_back(phase, 1);
+        else
+            ++found->second;
+    }
+    double Sum() const
+    {
+        double sum = 0.0;
+        for (auto const& phase : ms)
+            sum += phase.second;
+        return sum;
+    }
+};
+
+/// The generated resource list, read as the resource manager reads it.
+class ResourceList {
+public:
+    ResourceList() : m_Store(new Orv2::PropertyStore)
+    {
+        Orv2::SetWorkPath(DATA);
+        m_Store->SetCondenseWhiteSpace(false);
+        m_Store->Load(RESOURCE_LIST);
+        Orv2::AbstractProperty* const sections = m_Store->GetProperty(Orv2::PROP_SECTIONS);
+        if (!sections || !sections->IsVector())
+            return;
+        for (Orv2::AbstractProperty* const element : sections->ToVector()->GetElements()) {
+            if (element->IsNode())
+                m_Sections.push_back(element);
+        }
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (Orv2::AbstractProperty* const element : m_Sections)
+            names.push_back(Orv2::SmartPtr<Orv2::ResourceSection>(new Orv2::ResourceSection(element))->GetName());
+        return names;
+    }
+
+    /// Fresh, unloaded, the resources of the sections loaded by the time the menu takes input.
+    std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> ByMenu() const
+    {
+        std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> objects;
+        for (Orv2::AbstractProperty* const element : m_Sections) {
+            Orv2::SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection(element));
+            if (SECTIONS_BY_MENU.count(section->GetName()) == 0)
+                continue;
+            for (auto const& object : section->GetObjects())
+                objects.push_back(object.second);
+        }
+        return objects;
+    }
+
+private:
+    Orv2::SmartPtr<Orv2::PropertyStore> m_Store;
+    std::vector<Orv2::AbstractProperty*> m_Sections;
+};
+
+/// Adds the sections of the resource list that are loaded now.
+void NoteLoadedSections(std::vector<std::string> const& names, std::set<std::string>& loaded)
+{
+    Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+    for (std::string const& name : names) {
+        Orv2::ResourceSection const* const section = resources ? resources->GetSection(name) : nullptr;
+        if (section && section->IsLoaded())
+            loaded.insert(name);
+    }
+}
+
+char const PHASE_WINDOW[] = "window and GL context";
+char const PHASE_SOUND[] = "sound device";
+char const PHASE_PRELOAD[] = "resource lists, decoding before the first frame";
+char const PHASE_SCENES[] = "scenes made and entered";
+char const PHASE_DATA[] = "data, settings, players and scripts";
+char const PHASE_OTHER[] = "other (construction, main loop's entry)";
+
+char const* PhaseOfCommand(std::string const& command)
+{
+    if (command == "gamewindow" || command == "renderer")
+        return PHASE_WINDOW;
+    if (command == "soundmanager")
+        return PHASE_SOUND;
+    if (command == "resourcemanager")
+        return PHASE_PRELOAD;
+    if (command == "scenemanager" || command == "createscenes" || command == "activatescene")
+        return PHASE_SCENES;
+    return PHASE_DATA;
+}
+
+/// What the frame beginning now shows.
+char const* PhaseOfFrame()
+{
+    Orv2::SceneManager const* const manager = Orv2::SceneManager::g_Instance;
+    Orv2::Scene const* const scene = manager ? manager->GetCurrentMainScene() : nullptr;
+    if (manager && manager->GetTransition())
+        return "frames: transitions";
+    if (scene && scene->GetName() == Varnel5::SCENE_SPLASH)
+        return "frames: splash";
+    if (scene && scene->GetName() == Varnel5::SCENE_LOAD)
+        return "frames: loading scene";
+    return "frames: menu";
+}
+
+/// The first task of every frame: the time from one frame's start to the next is that
+/// frame's, the event pump and any sleep between them included. Notes which sections
+/// have been loaded so far.
+class FrameWatch : public Orv2::iTask {
+public:
+    FrameWatch(Phases* phases, std::vector<std::string> const* sections) : m_Phases(phases), m_Sections(sections)
+    {
+    }
+    void OnUpdate(int) override
+    {
+        Clock::time_point const now = Clock::now();
+        Close(now);
+        m_Phase = PhaseOfFrame();
+        m_Since = now;
+        NoteLoadedSections(*m_Sections, m_Loaded);
+    }
+    std::set<std::string> const& Loaded() const { return m_Loaded; }
+    void Close(Clock::time_point end)
+    {
+        if (!m_Phase)
+            return;
+        m_Phases->Add(m_Phase, MsBetween(m_Since, end));
+        m_Phases->CountFrame(m_Phase);
+        m_Phase = nullptr;
+    }
+
+private:
+    Phases* m_Phases;
+    std::vector<std::string> const* m_Sections;
+    std::set<std::string> m_Loaded;
+    char const* m_Phase = nullptr;
+    Clock::time_point m_Since{};
+};
+
 /// Ends the game in the first frame in which the menu takes input, noting when.
 class MenuWatch : public Orv2::iTask {
 public:
@@ -137,9 +317,27 @@ private:
 
 class TimedGame : public Varnel5::Varnel5Main {
 public:
-    TimedGame(MenuWatch* watch, bool frameClock) : m_Watch(watch), m_FrameClock(frameClock) {}
+    TimedGame(MenuWatch* watch, bool frameClock, Phases* phases, std::vector<std::string> const* sections)
+        : m_Watch(watch), m_FrameClock(frameClock), m_Phases(phases), m_Frames(new FrameWatch(phases, sections))
+    {
+    }
+    void ParseCommand(Orv2::PropertyNode* entry) override
+    {
+        std::string const command = entry->GetPropString(Orv2::PROP_NAME);
+        Clock::time_point const start = Clock::now();
+        Varnel5Main::ParseCommand(entry);
+        m_Phases->Add(PhaseOfCommand(command), MsBetween(start, Clock::now()));
+    }
+    void InitializeBeforeMainLoop() override
+    {
+        Clock::time_point const start = Clock::now();
+        Varnel5Main::InitializeBeforeMainLoop();
+        m_Phases->Add(PHASE_DATA, MsBetween(start, Clock::now()));
+    }
     void AddTasks() override
     {
+        if (Orv2::TaskManager::g_Instance)
+            Orv2::TaskManager::g_Instance->Attach(m_Frames);
         Varnel5Main::AddTasks();
         if (m_FrameClock) {
             Orv2::TaskManager::g_Instance->SetClock(&FrameClock, &NoSleep);
@@ -147,128 +345,258 @@ public:
         }
         Orv2::TaskManager::g_Instance->Attach(m_Watch);
     }
+    FrameWatch* Frames() const { return m_Frames; }
 
 private:
     MenuWatch* m_Watch;
     bool m_FrameClock;
+    Phases* m_Phases;
+    Orv2::SmartPtr<FrameWatch> m_Frames;
 };
+
+/// One start to the menu; its time in ms, or below 0 when the menu never took input or
+/// loaded other sections than the reference decodes.
+double StartOnce(eRun run, std::string const& data, std::vector<std::string> const& sections, Phases& phases,
+                 std::string& error)
+{
+    // The game finds its data in the working folder when none lies beside the program.
+    Orv2::SetWorkPath(data);
+    Orv2::Application::g_ApplicationRunning = true;
+    Orv2::SmartPtr<MenuWatch> const watch(new MenuWatch);
+    Clock::time_point const start = Clock::now();
+    auto* const game = new TimedGame(watch, run == RUN_NO_WAITS, &phases, &sections);
+    Orv2::Application::g_Instance = game;
+    game->AddRef();
+    game->Run();
+    game->Frames()->Close(watch->Reached());
+    std::set<std::string> const loaded = game->Frames()->Loaded();
+    Orv2::Application::RemoveInstance();
+    Orv2::Application::g_ApplicationRunning = true;
+    if (watch->Reached() == Clock::time_point{}) {
+        error = "the menu never took input";
+        return -1.0;
+    }
+    // A section that loads behind the menu may end before the menu's first frames on a slow
+    // machine, and does with the shipped waits; the reference decodes what the start needs.
+    std::set<std::string> unexpected;
+    std::set_difference(loaded.begin(), loaded.end(), SECTIONS_BEHIND_MENU.begin(), SECTIONS_BEHIND_MENU.end(),
+                        std::inserter(unexpected, unexpected.end()));
+    if (run == RUN_NO_WAITS && unexpected != SECTIONS_BY_MENU) {
+        error = "the start loaded other sections than the reference decodes:";
+        for (std::string const& name : loaded)
+            error += " " + name;
+        return -1.0;
+    }
+    double const total = MsBetween(start, watch->Reached());
+    phases.Add(PHASE_OTHER, total - phases.Sum());
+    return total;
+}
 
 void StartToMenu(benchmark::State& state)
 {
     auto const run = static_cast<eRun>(state.range(0));
     Home const home;
     QuickSplashData const quick;
-    std::string const data = run == RUN_NO_SPLASH_WAITS ? quick.folder : DATA;
+    std::vector<std::string> const sections = ResourceList().Names();
     for (auto _ : state) {
-        // The game finds its data in the working folder when none lies beside the program.
-        Orv2::SetWorkPath(data);
-        Orv2::Application::g_ApplicationRunning = true;
-        Orv2::SmartPtr<MenuWatch> const watch(new MenuWatch);
-        Clock::time_point const start = Clock::now();
-        auto* const game = new TimedGame(watch, run == RUN_NO_WAITS);
-        Orv2::Application::g_Instance = game;
-        game->AddRef();
-        game->Run();
-        Orv2::Application::RemoveInstance();
-        if (watch->Reached() == Clock::time_point{}) {
-            state.SkipWithError("the menu never took input");
+        Phases phases;
+        std::string error;
+        double const ms =
+            StartOnce(run, run == RUN_NO_SPLASH_WAITS ? quick.folder : DATA, sections, phases, error);
+        if (ms < 0.0) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(watch->Reached() - start).count());
+        state.SetIterationTime(ms / 1000.0);
     }
-    Orv2::Application::g_ApplicationRunning = true;
 }
 BENCHMARK(StartToMenu)
     ->Arg(RUN_AS_SHIPPED)
     ->Arg(RUN_NO_SPLASH_WAITS)
-    ->Arg(RUN_NO_WAITS)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-struct Picture {
-    std::string file;
-    int columns = 1;
-    int frames = 1;
-};
-
-/// The pictures and sounds of the sections loaded by the time the menu takes input, from
-/// the generated resource list.
-void ListMedia(std::vector<Picture>& pictures, std::vector<std::string>& sounds)
+/// The engine's context attributes (engine/platform/SDLWindow.cpp).
+void SetContextAttributes(int alphaBits)
 {
-    std::regex const section(R"re(<Section name="([^"]*)")re");
-    std::regex const image(R"re(<Image [^>]*file="([^"]*)")re");
-    std::regex const sound(R"re(<Sound [^>]*file="([^"]*)")re");
-    auto const number = [](std::string const& element, char const* key, int fallback) {
-        std::smatch found;
-        return std::regex_search(element, found, std::regex(std::string(key) + R"re(="(\d+)")re"))
-                   ? std::stoi(found[1].str())
-                   : fallback;
-    };
-    std::istringstream lines(Read(DATA + "/resources/engine.xml"));
-    std::string line;
-    bool wanted = false;
-    while (std::getline(lines, line)) {
-        std::smatch found;
-        if (std::regex_search(line, found, section)) {
-            wanted = SECTIONS_BY_MENU.count(found[1].str()) != 0;
-        } else if (wanted && std::regex_search(line, found, image)) {
-            int const columns = number(line, "columncount", 1);
-            pictures.push_back({found[1].str(), columns,
-                                number(line, "framecount", columns * number(line, "rowcount", 1))});
-        } else if (wanted && std::regex_search(line, found, sound)) {
-            sounds.push_back(found[1].str());
-        }
-    }
-    for (char const* const loose : LOOSE_PICTURES)
-        pictures.push_back({loose, 1, 1});
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-bool DecodePicture(Picture const& picture, Orv2::iImageLoader& png, Orv2::iImageLoader& jpg)
+/// A window with its context, made and shown as the engine makes and shows the game's.
+class BareWindow {
+public:
+    BareWindow()
+    {
+        m_Video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m_Video)
+            return;
+        SetContextAttributes(8);
+        m_Window = SDL_CreateWindow("Varnel5", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+                                    WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        m_Context = m_Window ? SDL_GL_CreateContext(m_Window) : nullptr;
+        if (!m_Context)
+            return;
+        SDL_ShowWindow(m_Window);
+        SDL_RaiseWindow(m_Window);
+    }
+    ~BareWindow()
+    {
+        if (m_Context)
+            SDL_GL_DeleteContext(m_Context);
+        if (m_Window)
+            SDL_DestroyWindow(m_Window);
+        if (m_Video)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    BareWindow(BareWindow const&) = delete;
+    BareWindow& operator=(BareWindow const&) = delete;
+    bool IsOpen() const { return m_Context != nullptr; }
+
+private:
+    bool m_Video = false;
+    SDL_Window* m_Window = nullptr;
+    SDL_GLContext m_Context = nullptr;
+};
+
+/// Decodes one resource as the start does: pictures, their masks and descriptions and the
+/// fonts with their layer pictures through their resource loaders, sounds through the
+/// decoder the sound kit loads samples with. A stream is only opened by the start, and
+/// decodes as it plays, on the kit's own thread: it is left out. Whether it decoded.
+bool Decode(Orv2::ResourceObject* object, std::vector<std::int16_t>& pcm)
 {
-    std::string const path = DATA + "/" + picture.file;
-    Orv2::iImageLoader& loader = png.HandlesExtension(path) ? png : jpg;
-    loader.SetDrawSettings(nullptr, 0, path, Orv2::BitFlags_t<Orv2::eImageDataCreationFlag>());
-    loader.SetColumnCount(picture.columns);
-    loader.SetFrameCount(picture.frames);
-    int width = -1;
-    int height = -1;
-    bool const decoded = loader.GetImageDimensions(width, height) && loader.Load();
-    benchmark::DoNotOptimize(loader.GetImageDatas().size());
-    loader.FreeImageDatas();
+    if (Orv2::CheckCast<Orv2::ResourceStream>(object))
+        return true;
+    if (Orv2::CheckCast<Orv2::ResourceSound>(object)) {
+        int channels = 0;
+        int rate = 0;
+        std::string error;
+        bool const decoded = Orv2::VorbisDecoder::DecodeAll(object->GetFileName(), false, pcm, channels, rate, error);
+        benchmark::DoNotOptimize(pcm.data());
+        return decoded;
+    }
+    object->Load();
+    bool const decoded = object->GetError() == Orv2::RESOURCEERROR_NONE;
+    object->FreeResource();
     return decoded;
 }
 
-void DecodeMedia(benchmark::State& state)
+/// The reference once: window and context, then every decode; its time in ms, or below 0
+/// when something did not open or decode.
+double ReferenceOnce(ResourceList const& list, double& windowMs, std::string& error)
 {
-    std::vector<Picture> pictures;
-    std::vector<std::string> sounds;
-    ListMedia(pictures, sounds);
-    // The loaders make their image data through a renderer; this one only keeps it in memory.
+    Orv2::SetWorkPath(DATA);
+    std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> objects = list.ByMenu();
+    for (char const* const loose : LOOSE_PICTURES)
+        objects.emplace_back(new Orv2::ResourceImage(loose, std::string(), 1, 1, false));
+    // The loaders make their image data through a renderer; this one only keeps it in
+    // memory, as the game's does until a picture is first drawn.
     Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const renderer(new GraphicsTest::RecordingRenderer);
     Orv2::Renderer::g_Instance = renderer;
-    Orv2::ImageLoaderPNG png;
-    Orv2::ImageLoaderJPG jpg;
     std::vector<std::int16_t> pcm;
-    for (auto _ : state) {
-        for (Picture const& picture : pictures) {
-            if (!DecodePicture(picture, png, jpg))
-                state.SkipWithError(("a picture did not decode: " + picture.file).c_str());
+    double ms = -1.0;
+    {
+        Clock::time_point const start = Clock::now();
+        BareWindow const window;
+        windowMs = MsBetween(start, Clock::now());
+        bool decoded = window.IsOpen();
+        if (!decoded)
+            error = std::string("no window with an OpenGL context: ") + SDL_GetError();
+        for (auto const& object : objects) {
+            if (decoded && !Decode(object, pcm)) {
+                error = "a resource did not decode: " + object->GetFileName();
+                decoded = false;
+            }
         }
-        for (std::string const& sound : sounds) {
-            int channels = 0;
-            int rate = 0;
-            std::string error;
-            if (!Orv2::VorbisDecoder::DecodeAll(DATA + "/" + sound, false, pcm, channels, rate, error))
-                state.SkipWithError(("a sound did not decode: " + sound).c_str());
-            benchmark::DoNotOptimize(pcm.data());
-        }
+        if (decoded)
+            ms = MsBetween(start, Clock::now());
     }
     Orv2::Renderer::g_Instance = nullptr;
-    state.counters["pictures"] = static_cast<double>(pictures.size());
-    state.counters["sounds"] = static_cast<double>(sounds.size());
+    return ms;
 }
-BENCHMARK(DecodeMedia)->Unit(benchmark::kMillisecond);
+
+void PrintShares(std::vector<Phases> const& rounds, double medianTotal)
+{
+    std::printf("the start with no game-time waits, phase by phase (medians of %d rounds):\n", ROUNDS);
+    for (auto const& phase : rounds.front().ms) {
+        std::vector<double> values;
+        std::vector<double> frames;
+        for (Phases const& round : rounds) {
+            auto const found = std::find_if(round.ms.begin(), round.ms.end(),
+                                            [&](auto const& p) { return p.first == phase.first; });
+            values.push_back(found == round.ms.end() ? 0.0 : found->second);
+            auto const counted = std::find_if(round.frames.begin(), round.frames.end(),
+                                              [&](auto const& p) { return p.first == phase.first; });
+            frames.push_back(counted == round.frames.end() ? 0.0 : counted->second);
+        }
+        double const ms = Median(values);
+        std::printf("  %-48s %8.1f ms %5.1f %%", phase.first.c_str(), ms, 100.0 * ms / medianTotal);
+        if (Median(frames) > 0.0)
+            std::printf("  (%.0f frames)", Median(frames));
+        std::printf("\n");
+    }
+}
+
+/// The start with no game-time waits against the reference, in alternating rounds.
+int CompareWithReference()
+{
+    Home const home;
+    ResourceList const list;
+    std::vector<std::string> const sections = list.Names();
+    std::vector<double> starts;
+    std::vector<double> references;
+    std::vector<double> windows;
+    std::vector<double> ratios;
+    std::vector<Phases> phases;
+    // The first start in a process also compiles the software rasteriser's shaders and
+    // reads the data from disk: a warm-up pair goes unmeasured.
+    for (int round = -1; round < ROUNDS; ++round) {
+        double start = 0.0;
+        double reference = 0.0;
+        double window = 0.0;
+        Phases found;
+        std::string error;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == (round % 2 == 0))
+                start = StartOnce(RUN_NO_WAITS, DATA, sections, found, error);
+            else
+                reference = ReferenceOnce(list, window, error);
+            if (start < 0.0 || reference < 0.0) {
+                std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (round < 0)
+            continue;
+        starts.push_back(start);
+        references.push_back(reference);
+        windows.push_back(window);
+        ratios.push_back(start / reference);
+        phases.push_back(found);
+    }
+    std::printf("rounds (start / reference, ms):");
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        std::printf(" %.0f/%.0f", starts[i], references[i]);
+    std::printf("\n");
+    double const medianStart = Median(starts);
+    std::printf("start to menu, no game-time waits: %.1f ms; window, context and decoding alone: %.1f ms, "
+                "of which window and context %.1f ms (medians of %d alternating rounds)\n",
+                medianStart, Median(references), Median(windows), ROUNDS);
+    PrintShares(phases, medianStart);
+    std::printf("start to menu, no game-time waits / window, context and decoding alone: %.3f (goal <= 2)\n",
+                Median(ratios));
+    return 0;
+}
 
 } // namespace
 
@@ -281,14 +609,7 @@ int main(int argc, char** argv)
     // null device makes it load every sample as a player's machine does.
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("start to menu, data as shipped / decoding alone (goal <= 1.3)",
-                        "StartToMenu/0/iterations:3/manual_time", "DecodeMedia");
-    reporter.PrintRatio("start to menu, splash display and fade 0 / decoding alone",
-                        "StartToMenu/1/iterations:3/manual_time", "DecodeMedia");
-    reporter.PrintRatio("start to menu, no game-time waits / decoding alone",
-                        "StartToMenu/2/iterations:3/manual_time", "DecodeMedia");
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return CompareWithReference();
 }

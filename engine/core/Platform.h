@@ -158,6 +158,8 @@ public:
     /// 0 when no display can be reached.
     static int GetDisplayWidth();
     static int GetDisplayHeight();
+    /// Both measures from one connection to the display; 0 by 0 when none can be reached.
+    static void GetDisplaySize(int& width, int& height);
     static int GetBitDepth();
     static bool IsHardwareSupported();
     static int SetScreensaver(int enable);

@@ -304,8 +304,9 @@ void Application::CreateGameWindow(PropertyNode* entry)
     }
     int const width = entry->GetValue(PROP_WIDTH)->ToInt();
     int const height = entry->GetValue(PROP_HEIGHT)->ToInt();
-    int const displayWidth = Platform::GetDisplayWidth();
-    int const displayHeight = Platform::GetDisplayHeight();
+    int displayWidth = 0;
+    int displayHeight = 0;
+    Platform::GetDisplaySize(displayWidth, displayHeight);
     // A display that can't be measured (its connection failed for a moment) says nothing
     // against a window: the settings decide.
     bool const measured = displayWidth > 0 && displayHeight > 0;

@@ -109,8 +109,9 @@ void GameWindow::SetLocation(int x, int y)
 void GameWindow::Center()
 {
     const Rectangle_t<int> outer = CalcOuterWindowBounds();
-    const int displayWidth = Platform::GetDisplayWidth();
-    const int displayHeight = Platform::GetDisplayHeight();
+    int displayWidth = 0;
+    int displayHeight = 0;
+    Platform::GetDisplaySize(displayWidth, displayHeight);
     // A display that can't be measured for a moment reads as 0 by 0, which would put the
     // window half its size off screen: its frame goes to the display's corner instead.
     const bool measured = displayWidth > 0 && displayHeight > 0;

@@ -1,9 +1,9 @@
 #include "engine/framework/SceneTransitionFadeBlack.h"
 
-#include "engine/core/Platform.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindow.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
@@ -88,7 +88,7 @@ void SceneTransitionFadeBlack::Tick(int ms)
         TickLoadingLabel(ms);
     if (m_WaitForLoading && IsHeldByLoading()) {
         // Keeps the main thread from spinning while the loading thread works.
-        Platform::Sleep(LOADING_SLEEP_MS);
+        TaskManager::SleepInFrame(LOADING_SLEEP_MS);
         return;
     }
     bool const labelShown = m_LoadingLabel && m_ShowDelay < 0;

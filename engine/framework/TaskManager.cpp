@@ -90,6 +90,14 @@ void TaskManager::SetClock(Clock clock, Sleeper sleeper)
     m_Sleep = sleeper ? sleeper : &Platform::Sleep;
 }
 
+void TaskManager::SleepInFrame(unsigned long ms)
+{
+    if (g_Instance)
+        g_Instance->Sleep(ms);
+    else
+        Platform::Sleep(ms);
+}
+
 void TaskManager::UpdateTasks()
 {
     UpdateAllTasks(static_cast<int>(Elapsed()));

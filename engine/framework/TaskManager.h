@@ -46,6 +46,9 @@ public:
 
     /// Replace the platform clock and sleep, so frames can be driven without waiting.
     void SetClock(Clock clock, Sleeper sleeper);
+    /// A wait inside a frame, through the sleep of the task manager in use (the platform's
+    /// without one): frames driven without waiting are not held by it either.
+    static void SleepInFrame(unsigned long ms);
 
 protected:
     virtual void UpdateTasks();

@@ -9,7 +9,9 @@
 #include "engine/io/ResourceManagerMac.h"
 #include "engine/io/ResourceObject.h"
 
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ Mutex* ResourceManager::g_ThreadMutex = nullptr;
 namespace {
 
 std::atomic<ResourceManager::Clock> g_StallClock{nullptr};
+constexpr int STEP_YIELD_US = 200;
 
 unsigned int StallClockNow()
 {
@@ -469,7 +472,10 @@ bool ResourceManager::LockLoaderStep(std::string const& what)
     unsigned int const load = m_LoadsBegun;
     // A load that a wait has already given up on is not waited for again by every later call.
     unsigned int const limit = load != 0 && m_LoadGivenUp == load ? 0 : m_LoaderWaitLimitMs.load();
-    if (g_ThreadMutex->TryLock(limit))
+    ++m_StepsWanted;
+    bool const locked = g_ThreadMutex->TryLock(limit);
+    --m_StepsWanted;
+    if (locked)
         return true;
     if (limit == 0)
         return false;
@@ -495,8 +501,17 @@ ResourceObject* ResourceManager::ChooseObjectToLoad()
     return FirstObjectToLoad(m_AutoSections);
 }
 
+void ResourceManager::YieldToWaitingSteps() const
+{
+    // The loader takes the step lock again right after each object, and a waiting step
+    // polls for it: without this pause the step would wait behind every queued object.
+    while (m_StepsWanted.load() > 0 && m_Running)
+        std::this_thread::sleep_for(std::chrono::microseconds(STEP_YIELD_US));
+}
+
 bool ResourceManager::LoadNextObject()
 {
+    YieldToWaitingSteps();
     MutexLock threadLock(g_ThreadMutex);
     if (!m_Running)
         return false;

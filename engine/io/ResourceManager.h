@@ -168,6 +168,8 @@ private:
     void FreeUnlessLoading(ResourceObject* object);
     /// One step of the loader; false when there was nothing to load.
     bool LoadNextObject();
+    /// Holds the loader back, before its next step, while another thread asks for the step lock.
+    void YieldToWaitingSteps() const;
 
     std::map<std::string, SmartPtr<ResourceSection>> m_Sections;
     std::string m_ResourcePath = DEFAULT_RESOURCE_PATH;
@@ -185,6 +187,8 @@ private:
     /// Loads the loader has begun, and the one of them that a wait gave up on.
     std::atomic<unsigned int> m_LoadsBegun{0};
     std::atomic<unsigned int> m_LoadGivenUp{0};
+    /// Threads inside LockLoaderStep, waiting for the step lock.
+    std::atomic<int> m_StepsWanted{0};
     /// The progress a stall query last saw change, and when; under m_Mutex.
     bool m_ProgressSeen = false;
     int m_SeenUnitsDone = 0;

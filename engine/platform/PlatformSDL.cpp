@@ -331,6 +331,16 @@ int Platform::GetDisplayHeight()
     return GetMainDisplayMode(mode) ? mode.h : 0;
 }
 
+void Platform::GetDisplaySize(int& width, int& height)
+{
+    // Bringing video up opens a connection to the display server, which costs as much as
+    // a window's first frame under load: one is enough for both measures.
+    SDL_DisplayMode mode{};
+    bool const measured = GetMainDisplayMode(mode);
+    width = measured ? mode.w : 0;
+    height = measured ? mode.h : 0;
+}
+
 int Platform::GetBitDepth()
 {
     SDL_DisplayMode mode{};

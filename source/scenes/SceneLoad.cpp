@@ -1,8 +1,8 @@
 #include "source/scenes/SceneLoad.h"
 
-#include "engine/core/Platform.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/ResourceManager.h"
@@ -111,7 +111,7 @@ void SceneLoad::Tick(int ms)
                                       Orv2::ConstructModifierMethod(this, &SceneLoad::GotoSelection));
         return;
     }
-    Orv2::Platform::Sleep(LOADING_SLEEP_MS);
+    Orv2::TaskManager::SleepInFrame(LOADING_SLEEP_MS);
     float const progress = resources->GetLoadProgress();
     if (m_StartProgress < 0.0f)
         m_StartProgress = progress;

@@ -148,4 +148,7 @@ TEST_F(StartScenesData, BrandingAndManifestNameWhatTheSplashWaitsFor)
         << "the splash's animation is there before the first frame";
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "preloading"), 1)
         << "the loading scene's pictures load first";
+    EXPECT_EQ(preloaded, std::vector<std::string>{"splash"}) << "nothing else holds the first frame back";
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "default"), 1)
+        << "the dialogs' fonts and pictures decode behind the splash, before the menu";
 }

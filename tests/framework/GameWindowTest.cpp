@@ -105,6 +105,11 @@ TEST_F(GameWindowTest, CentringOnADisplayThatCannotBeMeasuredKeepsTheWindowOnScr
 {
     PlatformTest::NoDisplay const noDisplay;
     ASSERT_EQ(Orv2::Platform::GetDisplayWidth(), 0) << "a display held from before is measured";
+    int width = -1;
+    int height = -1;
+    Orv2::Platform::GetDisplaySize(width, height);
+    ASSERT_EQ(width, 0);
+    ASSERT_EQ(height, 0);
     m_Window.SetLocation(37, 12);
     m_Window.Center();
     // Centred on a display of size 0, the window would sit half its size above and left of it.

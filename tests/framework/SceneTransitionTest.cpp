@@ -3,6 +3,7 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/SceneTransitionAlpha.h"
 #include "engine/framework/SceneTransitionFadeBlack.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/sprite/Label.h"
@@ -220,6 +221,36 @@ TEST_F(SceneTransitionFixture, FadeWaitsForSectionsLoadingBehindIt)
     EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_OUT);
     EXPECT_TRUE(object->IsLoaded());
     ASSERT_GT(MsUntil([&] { return Entered(b); }), 0);
+}
+
+TEST_F(SceneTransitionFixture, FadeHeldByLoadingSleepsOnTheFrameClock)
+{
+    ResourceTest::Gate gate;
+    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("NEXT", false));
+    auto* const object = new ResourceTest::TestResource("picture", 1);
+    object->m_Gate = &gate;
+    section->AddResource("picture", object);
+    resources->AddSection(section);
+    Fade* const fade = StartTransition<Fade>("FADE");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(resources->WaitingFor("NEXT"));
+    ASSERT_TRUE(gate.WaitForArrival());
+    ASSERT_GT(MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }), 0);
+    {
+        // Frames driven without waiting must not be held by the fade's sleep either.
+        struct InUse {
+            InUse() { Orv2::TaskManager::CreateInstance()->SetClock(&TestClock::FakeClock, &TestClock::FakeSleep); }
+            ~InUse() { Orv2::TaskManager::RemoveInstance(); }
+        } const inUse;
+        unsigned int const before = TestClock::g_Now;
+        Frame();
+        EXPECT_EQ(TestClock::g_Now - before, FRAME_MS + 10u) << "one frame and the fade's 10 ms sleep";
+    }
+    gate.Open();
+    int waited = 0;
+    while (!resources->IsComplete() && waited++ < 5000)
+        Orv2::Platform::Sleep(1);
+    object->m_Gate = nullptr;
 }
 
 TEST_F(SceneTransitionFixture, AlphaStartsItsFadeOnceLoadingAllows)

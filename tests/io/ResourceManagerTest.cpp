@@ -405,6 +405,34 @@ TEST_F(ResourceManagerTest, MainThreadWaitsForTheObjectTheLoaderIsLoading)
     }
 }
 
+TEST_F(ResourceManagerTest, AStepAskedForDuringALoadComesBeforeTheLoadersNextObject)
+{
+    m_Manager->SetLoaderWaitLimit(10000);
+    m_Manager->SetLoadingEnabled(true);
+    Add("queue", false, {{"a"}, {"b"}});
+    Add("other", false, {{"o"}});
+    SmartPtr<TestResource> const a(Object("a", "queue"));
+    SmartPtr<TestResource> const b(Object("b", "queue"));
+    Gate first;
+    Gate second;
+    a->m_Gate = &first;
+    b->m_Gate = &second;
+    EXPECT_TRUE(m_Manager->WaitingFor("queue"));
+    ASSERT_TRUE(first.WaitForArrival());
+
+    auto step = std::async(std::launch::async, [this] { m_Manager->UnloadSection("other"); });
+    Platform::Sleep(30);
+    first.Open();
+    EXPECT_EQ(step.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+        << "the step waited behind the loader's next object";
+    second.Open();
+    step.wait();
+    EXPECT_TRUE(Completes());
+    EXPECT_TRUE(b->IsLoaded()) << "the loader goes on after the step";
+    a->m_Gate = nullptr;
+    b->m_Gate = nullptr;
+}
+
 TEST_F(ResourceManagerTest, ShutdownWaitsForTheObjectBeingLoaded)
 {
     ASSERT_NE(Orv2::CheckCast<Orv2::ResourceManagerMac>(m_Manager), nullptr);

@@ -63,6 +63,19 @@ TEST_F(PlatformDisplay, DisplayHasASizeAndDepth)
     EXPECT_GE(Platform::GetBitDepth(), 15);
 }
 
+TEST(PlatformDisplaySize, IsBothMeasuresAndLeavesVideoAsItFoundIt)
+{
+    Uint32 const videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
+    int width = -1;
+    int height = -1;
+    Platform::GetDisplaySize(width, height);
+    EXPECT_EQ(width, Platform::GetDisplayWidth());
+    EXPECT_EQ(height, Platform::GetDisplayHeight());
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);
+}
+
 std::vector<Orv2::eSysKey> g_PumpedKeys;
 
 TEST_F(PlatformDisplay, PumpedKeyEventsTranslateIntoEngineKeys)

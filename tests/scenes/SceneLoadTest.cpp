@@ -1,6 +1,7 @@
 #include "source/scenes/SceneLoad.h"
 
 #include "engine/framework/MouseCursorCounter.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/math/PolygonF.h"
 #include "engine/sprite/Sprite.h"
@@ -124,6 +125,25 @@ TEST_F(SceneLoadFixture, BarGrowsOverTheProgressLeftWhenItFirstLooksAndEndsFull)
     Frame(FRAME_MS);
     EXPECT_EQ(load->GetProgressBar()->GetClipPolygon(), nullptr) << "complete: the whole bar";
     EXPECT_FALSE(load->IsLeaving()) << "younger than three seconds";
+}
+
+TEST_F(SceneLoadFixture, YieldsToTheLoaderThroughTheFrameClocksSleep)
+{
+    // The task manager in use sleeps on the fake clock: a frame driven without waiting
+    // must not be held by the scene either.
+    struct InUse {
+        InUse() { Orv2::TaskManager::CreateInstance()->SetClock(&TestClock::FakeClock, &TestClock::FakeSleep); }
+        ~InUse() { Orv2::TaskManager::RemoveInstance(); }
+    } const inUse;
+    HeldSection late(resources, "late", {"a"});
+    SceneLoad* const load = Make();
+    ASSERT_NE(load, nullptr);
+    load->OnActivate();
+    ASSERT_TRUE(resources->WaitingFor("late"));
+    unsigned int const before = TestClock::g_Now;
+    Enter(load);
+    EXPECT_EQ(TestClock::g_Now - before, FRAME_MS + SceneLoad::LOADING_SLEEP_MS) << "one frame and one sleep";
+    ASSERT_TRUE(late.Release(0));
 }
 
 TEST_F(SceneLoadFixture, LeavesForTheWaitingMenuOnceAfterThreeSeconds)
