@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -65,23 +68,123 @@ MusicFixture& Files()
     return fixture;
 }
 
-void BareOvRead(benchmark::State& state)
+void DecodeBare(std::string const& path)
 {
-    std::string const& path = Files().music;
-    std::vector<char> pcm(4096 * 4);
-    for (auto _ : state) {
-        OggVorbis_File file;
-        if (ov_fopen(path.c_str(), &file) != 0)
-            std::abort();
-        int link = 0;
-        long total = 0;
-        for (long got = 0; (got = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &link)) > 0;)
-            total += got;
-        benchmark::DoNotOptimize(total);
-        ov_clear(&file);
-    }
+    static std::vector<char> pcm(4096 * 4);
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        std::abort();
+    int link = 0;
+    long total = 0;
+    for (long got = 0; (got = ov_read(&file, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &link)) > 0;)
+        total += got;
+    benchmark::DoNotOptimize(total);
+    ov_clear(&file);
 }
-BENCHMARK(BareOvRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opens the music, plays it to its end on a kit that mixes as fast as it is
+// fed, and closes it.
+void PlayThroughKit(Orv2::SoundKitOpenAL& kit, std::string const& path)
+{
+    iSoundKit::Stream const stream = kit.StreamOpen(path.c_str(), iSoundKit::MODE_PLAIN);
+    if (kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream) < 0)
+        std::abort();
+    // The position is 0 again once the stream has played to its end.
+    bool started = false;
+    for (;;) {
+        std::uint32_t const position = kit.StreamGetPosition(stream);
+        if (started && position == 0)
+            break;
+        started = started || position > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kit.StreamClose(stream);
+}
+
+double Seconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The music decoded bare and played through the kit in alternating rounds,
+// each path leading as often as it trails, so that load from elsewhere on the
+// machine falls on both alike. Per path: wall time, the processor time of the
+// threads doing the work (the caller's for bare decoding, the kit's own for
+// the kit), and that of the whole process.
+struct Paths {
+    enum ePath { BARE, KIT, PATHS };
+    // Odd, so that the median is one measured round.
+    static constexpr int ROUNDS = 7;
+    static constexpr int PASSES = 2;
+
+    std::vector<double> wallMs[PATHS];
+    std::vector<double> workCpuMs[PATHS];
+    std::vector<double> processCpuMs[PATHS];
+    std::vector<double> wallRatio;
+    std::vector<double> workCpuRatio;
+
+    bool Run()
+    {
+        std::string const& path = Files().music;
+        Orv2::SoundKitOpenAL kit(std::string(), Orv2::SoundKitOpenAL::OUTPUT_DISCARD);
+        if (!kit.Init(RATE, 32)) {
+            std::printf("OpenAL gives no loopback device: the music is not measured.\n");
+            return false;
+        }
+        // Warm: the file in the page cache, the kit's first buffers made.
+        DecodeBare(path);
+        PlayThroughKit(kit, path);
+        for (int round = 0; round < ROUNDS; ++round) {
+            double wall[PATHS] = {};
+            double work[PATHS] = {};
+            for (int step = 0; step < PATHS; ++step) {
+                int const which = round % 2 == 0 ? step : PATHS - 1 - step;
+                double const process = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                double const caller = Seconds(CLOCK_THREAD_CPUTIME_ID);
+                double const kitTime = std::chrono::duration<double>(kit.GetThreadTime()).count();
+                auto const start = std::chrono::steady_clock::now();
+                for (int pass = 0; pass < PASSES; ++pass) {
+                    if (which == BARE)
+                        DecodeBare(path);
+                    else
+                        PlayThroughKit(kit, path);
+                }
+                wall[which] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                    PASSES;
+                work[which] = (which == BARE ? Seconds(CLOCK_THREAD_CPUTIME_ID) - caller
+                                             : std::chrono::duration<double>(kit.GetThreadTime()).count() - kitTime) *
+                              1000.0 / PASSES;
+                wallMs[which].push_back(wall[which]);
+                workCpuMs[which].push_back(work[which]);
+                processCpuMs[which].push_back((Seconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1000.0 / PASSES);
+            }
+            wallRatio.push_back(wall[KIT] / wall[BARE]);
+            workCpuRatio.push_back(work[KIT] / work[BARE]);
+        }
+        return true;
+    }
+
+    void Print() const
+    {
+        std::printf("\nMusic, medians of %d alternating rounds of %d passes over a 60 s stream:\n", ROUNDS, PASSES);
+        std::printf("%-32s %10s %10s %12s\n", "", "wall ms", "work cpu", "process cpu");
+        char const* const names[PATHS] = {"bare ov_read", "kit stream decode and play"};
+        for (int which = 0; which < PATHS; ++which)
+            std::printf("%-32s %10.1f %10.1f %12.1f\n", names[which], Median(wallMs[which]),
+                        Median(workCpuMs[which]), Median(processCpuMs[which]));
+        std::printf("kit stream decode and play / bare ov_read (goal <= 1.1): %.3f\n", Median(wallRatio));
+        std::printf("kit threads cpu / bare ov_read cpu: %.3f\n", Median(workCpuRatio));
+    }
+};
 
 // Opens the music once per iteration on a kit that mixes through OpenAL's loopback
 // device, and hands the stream to the measured step before closing it.
@@ -100,24 +203,6 @@ void EachMusicStream(benchmark::State& state, Step const& step)
         kit.StreamClose(stream);
     }
 }
-
-void KitStreamPlay(benchmark::State& state)
-{
-    EachMusicStream(state, [](Orv2::SoundKitOpenAL& kit, iSoundKit::Stream const stream) {
-        if (kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream) < 0)
-            std::abort();
-        // The position is 0 again once the stream has played to its end.
-        bool started = false;
-        for (;;) {
-            std::uint32_t const position = kit.StreamGetPosition(stream);
-            if (started && position == 0)
-                break;
-            started = started || position > 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-}
-BENCHMARK(KitStreamPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What opening music costs the main thread: the walk over every page's
 // checksum and libvorbis' headers, with the file in the page cache.
@@ -191,9 +276,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     SoundReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("kit stream decode and play / bare ov_read (goal <= 1.1)", "KitStreamPlay/real_time",
-                        "BareOvRead/real_time");
     reporter.PrintFrameShare();
+    Paths music;
+    if (music.Run())
+        music.Print();
     benchmark::Shutdown();
     return 0;
 }
