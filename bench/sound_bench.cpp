@@ -1,10 +1,12 @@
 // Sound: a 60 s stereo music stream decoded and played through the OpenAL kit
-// (its stream thread decodes, queues and has the mix rendered as fast as it
-// goes, without waiting for a device) against bare ov_read decoding of the same
-// file; the time to open it; and the main-thread time of the sound manager's
-// frame update while 32 samples play and two streams cross-fade, on OpenAL's
-// silent device. Both run in the same process; the ratio and the share of a
-// 16 ms frame are printed at the end.
+// (its stream thread decodes and queues, and its mixing thread has the mix
+// rendered as fast as it goes, without waiting for a device) against bare
+// ov_read decoding of the same file, in alternating rounds with medians, and
+// the processor time of the kit's threads against that of bare decoding; the
+// time to open it; and the main-thread time of the sound manager's frame
+// update while 32 samples play and two streams cross-fade, on OpenAL's silent
+// device. All run in the same process; the ratios and the share of a 16 ms
+// frame are printed at the end.
 #include "engine/sound/SoundKitOpenAL.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundStream.h"
@@ -20,10 +22,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +37,7 @@ namespace {
 using Orv2::iSoundKit;
 
 constexpr int RATE = 44100;
+constexpr long MUSIC_FRAMES = 60L * RATE;
 constexpr double FRAME_MS = 16.0;
 
 struct MusicFixture {
@@ -49,7 +54,7 @@ struct MusicFixture {
         music = folder + "/music.ogg";
         sample = folder + "/click.ogg";
         // Tones with noise: about the bit rate of real music at this quality.
-        OggFiles::Write(music, OggFiles::Encode(OggFiles::Tone{{220.0, 330.0}, 0.4, RATE, 60L * RATE, 0.1}));
+        OggFiles::Write(music, OggFiles::Encode(OggFiles::Tone{{220.0, 330.0}, 0.4, RATE, MUSIC_FRAMES, 0.1}));
         OggFiles::Write(sample, OggFiles::Encode(OggFiles::Tone{{880.0}, 0.3, RATE, RATE}));
         // OpenAL's silent device, mixing in real time like a sound card would.
         std::ofstream(folder + "/alsoft.conf") << "drivers = null\n";
@@ -82,21 +87,38 @@ void DecodeBare(std::string const& path)
     ov_clear(&file);
 }
 
+// Set by the kit's stream thread when the music has played its last frame.
+struct EndOfMusic {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+
+    static bool Reached(iSoundKit::Stream, void* userData)
+    {
+        auto* const end = static_cast<EndOfMusic*>(userData);
+        std::lock_guard<std::mutex> lock(end->mutex);
+        end->done = true;
+        end->ended.notify_all();
+        return true;
+    }
+};
+
 // Opens the music, plays it to its end on a kit that mixes as fast as it is
-// fed, and closes it.
+// fed, and closes it. The end is the kit's sync point on the last frame, as
+// the game's music hears of it: the caller sleeps meanwhile, where polling
+// would take processor time from the kit's threads that bare decoding keeps.
 void PlayThroughKit(Orv2::SoundKitOpenAL& kit, std::string const& path)
 {
+    EndOfMusic end;
     iSoundKit::Stream const stream = kit.StreamOpen(path.c_str(), iSoundKit::MODE_PLAIN);
+    kit.StreamAddSyncPoint(stream, MUSIC_FRAMES - 1, "end");
+    kit.StreamSetSyncCallback(stream, EndOfMusic::Reached, &end);
     if (kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream) < 0)
         std::abort();
-    // The position is 0 again once the stream has played to its end.
-    bool started = false;
-    for (;;) {
-        std::uint32_t const position = kit.StreamGetPosition(stream);
-        if (started && position == 0)
-            break;
-        started = started || position > 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::unique_lock<std::mutex> lock(end.mutex);
+        if (!end.ended.wait_for(lock, std::chrono::seconds(30), [&end] { return end.done; }))
+            std::abort();
     }
     kit.StreamClose(stream);
 }
@@ -122,8 +144,8 @@ double Median(std::vector<double> values)
 struct Paths {
     enum ePath { BARE, KIT, PATHS };
     // Odd, so that the median is one measured round.
-    static constexpr int ROUNDS = 7;
-    static constexpr int PASSES = 2;
+    static constexpr int ROUNDS = 21;
+    static constexpr int PASSES = 1;
 
     std::vector<double> wallMs[PATHS];
     std::vector<double> workCpuMs[PATHS];

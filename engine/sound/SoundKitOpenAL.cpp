@@ -601,7 +601,8 @@ void SoundKitOpenAL::Impl::Check(Voice& voice, std::vector<Fire>& fires)
         StopVoice(voice);
         return;
     }
-    Pass(voice, Played(voice), fires);
+    if (voice.callback && !voice.syncPoints.empty())
+        Pass(voice, Played(voice), fires);
 }
 
 void SoundKitOpenAL::Impl::Pass(Voice& voice, std::uint64_t played, std::vector<Fire>& fires)
