@@ -74,6 +74,11 @@ ALenum FormatOf(int channels)
     return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
 
+ALenum FloatFormatOf(int channels)
+{
+    return channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+}
+
 ALint SourceState(ALuint source)
 {
     ALint state = AL_INITIAL;
@@ -99,7 +104,12 @@ struct Queued {
 struct Voice {
     std::unique_ptr<VorbisDecoder> decoder;
     std::uint64_t decodePosition = 0;
+    // Music reaches OpenAL in floats where it takes them: libvorbis decodes
+    // to floats and OpenAL mixes in floats, so 16 bits between would be two
+    // conversions for nothing.
+    bool floats = false;
     std::vector<std::int16_t> pcm;
+    std::vector<float> floatPcm;
 
     std::uint32_t id = 0;
     std::string file;
@@ -168,6 +178,7 @@ struct SoundKitOpenAL::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool open = false;
+    bool floatStreams = false;
     int master = MAX_LEVEL;
     std::vector<Channel> channels;
     std::map<std::uint32_t, SampleData> samples;
@@ -424,6 +435,7 @@ bool SoundKitOpenAL::Impl::OpenDevice(unsigned int rate, unsigned int count)
         return false;
     }
     alDistanceModel(AL_NONE);
+    floatStreams = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     alGetError();
     for (unsigned int i = 0; i < count; ++i) {
         Channel channel;
@@ -552,8 +564,12 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice, std::vector
         if (frames > 0 && !voice->free.empty()) {
             ALuint const buffer = voice->free.back();
             voice->free.pop_back();
-            alBufferData(buffer, FormatOf(voice->channels), voice->pcm.data(),
-                         static_cast<ALsizei>(frames * voice->channels * 2), voice->rate);
+            if (voice->floats)
+                alBufferData(buffer, FloatFormatOf(voice->channels), voice->floatPcm.data(),
+                             static_cast<ALsizei>(frames * voice->channels * 4), voice->rate);
+            else
+                alBufferData(buffer, FormatOf(voice->channels), voice->pcm.data(),
+                             static_cast<ALsizei>(frames * voice->channels * 2), voice->rate);
             alSourceQueueBuffers(channel.source, 1, &buffer);
             voice->queued.push_back({start, frames, buffer});
         }
@@ -571,8 +587,15 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice, std::vector
 long SoundKitOpenAL::Impl::Decode(Voice& voice, bool& drained)
 {
     VorbisDecoder& decoder = *voice.decoder;
-    voice.pcm.resize(static_cast<std::size_t>(STREAM_BUFFER_FRAMES * decoder.GetChannels()));
-    long const got = decoder.Read(voice.pcm.data(), STREAM_BUFFER_FRAMES);
+    auto const size = static_cast<std::size_t>(STREAM_BUFFER_FRAMES * decoder.GetChannels());
+    long got = 0;
+    if (voice.floats) {
+        voice.floatPcm.resize(size);
+        got = decoder.ReadFloat(voice.floatPcm.data(), STREAM_BUFFER_FRAMES);
+    } else {
+        voice.pcm.resize(size);
+        got = decoder.Read(voice.pcm.data(), STREAM_BUFFER_FRAMES);
+    }
     if (got < 0) {
         Platform::OutputDebugStringFormat("The music '%s' stops: %s.\n", voice.file.c_str(),
                                           decoder.GetError().c_str());
@@ -962,6 +985,7 @@ iSoundKit::Stream SoundKitOpenAL::StreamOpen(char const* file, unsigned int mode
     Impl::Lock lock(m_Impl->mutex);
     if (!m_Impl->open)
         return Stream::None;
+    voice->floats = m_Impl->floatStreams;
     alGetError();
     alGenBuffers(STREAM_BUFFERS, voice->buffers);
     if (alGetError() != AL_NO_ERROR) {
