@@ -548,8 +548,10 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice, std::vector
         voice->decodePosition = seekTo;
     }
     // A buffer at a time, each queued as soon as it is decoded: the device
-    // never waits for the whole refill.
-    for (;;) {
+    // never waits for the whole refill. A queue's worth at most: a mixer that
+    // plays as fast as it is fed would keep a looped stream's queue from ever
+    // filling, and the kit must still look at its sync points and other streams.
+    for (int filled = 0; filled < STREAM_BUFFERS; ++filled) {
         std::uint64_t const start = voice->decodePosition;
         bool drained = false;
         long const frames = Decode(*voice, drained);
