@@ -2,7 +2,8 @@
 // it: opened from disk, moved to a position, read a piece at a time and begun
 // again from its start at each end, for a few laps. Four bytes choose first:
 // mono or not, whether the pages' checksums are repaired (so that mutations get
-// past them), the number of laps, the size of the reads and the position. A
+// past them), the number of laps, 16-bit or float reads, the size of the reads
+// and the position. A
 // file that opens must give plausible channels, rate and length; every read
 // stays within its bounds, a failed one says why, and a lap that ends cleanly
 // ends at the length the file gives.
@@ -38,9 +39,13 @@ void Check(bool holds)
         __builtin_trap();
 }
 
-void ReadInLaps(VorbisDecoder& decoder, int laps, long step, std::uint64_t position)
+void ReadInLaps(VorbisDecoder& decoder, bool floats, int laps, long step, std::uint64_t position)
 {
     std::vector<std::int16_t> piece(static_cast<std::size_t>(step * decoder.GetChannels()));
+    std::vector<float> floatPiece(piece.size());
+    auto const read = [&] {
+        return floats ? decoder.ReadFloat(floatPiece.data(), step) : decoder.Read(piece.data(), step);
+    };
     std::uint64_t const length = decoder.GetLength();
     // The frame the decoder is at: a seek that is refused leaves it where it was.
     std::uint64_t at = 0;
@@ -53,11 +58,11 @@ void ReadInLaps(VorbisDecoder& decoder, int laps, long step, std::uint64_t posit
     if (!seek(position))
         seek(0);
     for (int reads = 0, lap = 0; reads < MAX_READS && lap < laps; ++reads) {
-        long const got = decoder.Read(piece.data(), step);
+        long const got = read();
         Check(got >= -1 && got <= step);
         if (got < 0) {
             Check(!decoder.GetError().empty());
-            Check(decoder.Read(piece.data(), step) < 0);
+            Check(read() < 0);
             return;
         }
         at += static_cast<std::uint64_t>(got);
@@ -97,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     bool const mono = (data[0] & 1) != 0;
     bool const repaired = (data[0] & 2) == 0;
     int const laps = 1 + (data[0] >> 2 & 3);
+    bool const floats = (data[0] & 16) != 0;
     long const step = 1 + data[1];
     std::uint32_t const fraction = static_cast<std::uint32_t>(data[2]) << 8 | data[3];
     std::vector<unsigned char> file(data + CHOICES, data + size);
@@ -115,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Check(channels >= 1 && channels <= 2 && (!mono || channels == 1));
     Check(decoder.GetRate() >= VorbisDecoder::MIN_RATE && decoder.GetRate() <= VorbisDecoder::MAX_RATE);
     Check(decoder.GetLength() <= VorbisDecoder::MAX_FRAMES && decoder.GetError().empty());
-    ReadInLaps(decoder, laps, step, decoder.GetLength() * fraction / 65536);
+    ReadInLaps(decoder, floats, laps, step, decoder.GetLength() * fraction / 65536);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,12 +24,17 @@ namespace Orv2 {
 
 namespace {
 
-constexpr int STREAM_BUFFERS = 4;
-// About 93 ms at 44.1 kHz: four of them ride out a stream thread that is late.
-constexpr long STREAM_BUFFER_FRAMES = 4096;
+// About 370 ms at 44.1 kHz, three seconds in all: the stream thread wakes
+// and hands a buffer over a few times a second of music, and a stream thread
+// or a mixer that is late for a while on a busy machine holds up neither.
+constexpr int STREAM_BUFFERS = 8;
+constexpr long STREAM_BUFFER_FRAMES = 16384;
+// How soon sync points and a stream's end are noticed.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(10);
-// Frames the discarding output mixes at a time: one stream buffer, so the
-// stream thread refills what each turn played.
+// How often a stream that reports neither is looked at: well inside a buffer.
+constexpr auto REFILL_INTERVAL = std::chrono::milliseconds(50);
+// The most frames the discarding output mixes at a time: one stream buffer,
+// so the stream thread refills what each turn played.
 constexpr ALCsizei DISCARD_FRAMES = STREAM_BUFFER_FRAMES;
 constexpr int CHANNEL_INDEX_BITS = 8;
 constexpr int MAX_CHANNELS = 1 << CHANNEL_INDEX_BITS;
@@ -37,6 +44,22 @@ constexpr float HALF_PI = 1.57079632679f;
 // Handles are unique in the process: one left over from a closed kit, or from
 // an earlier Init, never names what a later one handed out.
 std::atomic<std::uint32_t> g_NextHandle{1};
+
+std::chrono::nanoseconds TimeOn(clockid_t clock)
+{
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::chrono::nanoseconds TimeOf(std::thread& thread)
+{
+    clockid_t clock{};
+    if (!thread.joinable() || pthread_getcpuclockid(thread.native_handle(), &clock) != 0)
+        return std::chrono::nanoseconds(0);
+    return TimeOn(clock);
+}
 
 std::uint32_t NewHandle()
 {
@@ -49,6 +72,11 @@ std::uint32_t NewHandle()
 ALenum FormatOf(int channels)
 {
     return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
+
+ALenum FloatFormatOf(int channels)
+{
+    return channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
 }
 
 ALint SourceState(ALuint source)
@@ -76,7 +104,12 @@ struct Queued {
 struct Voice {
     std::unique_ptr<VorbisDecoder> decoder;
     std::uint64_t decodePosition = 0;
+    // Music reaches OpenAL in floats where it takes them: libvorbis decodes
+    // to floats and OpenAL mixes in floats, so 16 bits between would be two
+    // conversions for nothing.
+    bool floats = false;
     std::vector<std::int16_t> pcm;
+    std::vector<float> floatPcm;
 
     std::uint32_t id = 0;
     std::string file;
@@ -95,13 +128,13 @@ struct Voice {
     std::uint64_t seekTo = 0;
     std::uint64_t startAt = 0;
     bool drained = false;
-    // Where the stream ends, once drained.
-    std::uint64_t endPosition = 0;
     // Changes whenever queued audio becomes stale; the stream thread drops what
     // it decoded for an older generation.
     unsigned int generation = 0;
-    // Where sync points were last looked for.
-    std::uint64_t lastPosition = 0;
+    // Frames from the front of the queue whose sync points have been looked
+    // for: counted in buffers, each one stretch of the file, so that no lap of
+    // a looped stream goes unseen however far playback went since the last look.
+    std::uint64_t reported = 0;
     // The end of the audio that has left the queue played.
     std::uint64_t playedTo = 0;
     std::vector<std::uint32_t> syncPoints;
@@ -145,6 +178,7 @@ struct SoundKitOpenAL::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool open = false;
+    bool floatStreams = false;
     int master = MAX_LEVEL;
     std::vector<Channel> channels;
     std::map<std::uint32_t, SampleData> samples;
@@ -154,6 +188,8 @@ struct SoundKitOpenAL::Impl {
     std::condition_variable_any mixWake;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::vector<float> discarded;
+    // What the kit's threads used before they ended, each adding its own at its end.
+    std::atomic<std::int64_t> retiredNanoseconds{0};
 
     Impl(std::string const& name, eOutput out) : deviceName(name), output(out) {}
 
@@ -161,14 +197,20 @@ struct SoundKitOpenAL::Impl {
     void CloseDevice();
     void RunStreams();
     void Pump(std::vector<Fire>& fires);
-    void Feed(std::shared_ptr<Voice> const& voice);
+    void Feed(std::shared_ptr<Voice> const& voice, std::vector<Fire>& fires);
     /// The next buffer's worth into the voice's PCM; drained at the end of a stream that is not looped.
     static long Decode(Voice& voice, bool& drained);
     void Check(Voice& voice, std::vector<Fire>& fires);
-    /// The sync points from the last position up to this one.
-    static void Pass(Voice& voice, std::uint64_t position, std::vector<Fire>& fires);
+    /// The sync points in the first frames played of the queue that were not looked for yet.
+    static void Pass(Voice& voice, std::uint64_t played, std::vector<Fire>& fires);
     void RunMixer();
-    bool ReadyToMix() const;
+    /// What the discarding output mixes next; 0 when nothing plays.
+    ALCsizei FramesToMix() const;
+
+    void Retire()
+    {
+        retiredNanoseconds += TimeOn(CLOCK_THREAD_CPUTIME_ID).count();
+    }
 
     void Poke()
     {
@@ -274,6 +316,7 @@ struct SoundKitOpenAL::Impl {
         for (Queued const& queued : voice.queued)
             voice.free.push_back(queued.buffer);
         voice.queued.clear();
+        voice.reported = 0;
     }
 
     void StopVoice(Voice& voice)
@@ -291,18 +334,39 @@ struct SoundKitOpenAL::Impl {
         voice.channel = -1;
     }
 
-    void Reclaim(Voice& voice)
+    /// Played buffers leave the queue, passing the sync points left in them.
+    void Reclaim(Voice& voice, std::vector<Fire>& fires)
     {
         ALuint const source = channels[static_cast<std::size_t>(voice.channel)].source;
         ALint processed = 0;
         alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
         for (; processed > 0 && !voice.queued.empty(); --processed) {
+            auto const frames = static_cast<std::uint64_t>(voice.queued.front().frames);
+            Pass(voice, frames, fires);
             ALuint buffer = 0;
             alSourceUnqueueBuffers(source, 1, &buffer);
             voice.free.push_back(buffer);
-            voice.playedTo = voice.queued.front().start + static_cast<std::uint64_t>(voice.queued.front().frames);
+            voice.playedTo = voice.queued.front().start + frames;
             voice.queued.pop_front();
+            voice.reported -= std::min(voice.reported, frames);
         }
+    }
+
+    /// Frames from the front of the queue that have been played.
+    std::uint64_t Played(Voice const& voice) const
+    {
+        if (!voice.playing || voice.queued.empty())
+            return 0;
+        ALuint const source = channels[static_cast<std::size_t>(voice.channel)].source;
+        // The offset before the state, as in Position.
+        ALint offset = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        std::uint64_t queued = 0;
+        for (Queued const& buffer : voice.queued)
+            queued += static_cast<std::uint64_t>(buffer.frames);
+        if (SourceState(source) == AL_STOPPED)
+            return queued;
+        return std::min(queued, static_cast<std::uint64_t>(std::max(offset, 0)));
     }
 
     std::uint64_t Position(Voice const& voice) const
@@ -371,6 +435,7 @@ bool SoundKitOpenAL::Impl::OpenDevice(unsigned int rate, unsigned int count)
         return false;
     }
     alDistanceModel(AL_NONE);
+    floatStreams = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     alGetError();
     for (unsigned int i = 0; i < count; ++i) {
         Channel channel;
@@ -427,11 +492,16 @@ void SoundKitOpenAL::Impl::RunStreams()
             fire.callback(static_cast<Stream>(fire.stream), fire.userData);
         fires.clear();
         Lock lock(mutex);
-        bool const busy = std::any_of(streams.begin(), streams.end(),
-                                      [](auto const& entry) { return entry.second->playing; });
+        bool busy = false;
+        bool watched = false;
+        for (auto const& entry : streams) {
+            Voice const& voice = *entry.second;
+            busy = busy || voice.playing;
+            watched = watched || (voice.playing && (voice.drained || (voice.callback && !voice.syncPoints.empty())));
+        }
         auto const woken = [this] { return stopThread || poked; };
         if (busy)
-            wake.wait_for(lock, PUMP_INTERVAL, woken);
+            wake.wait_for(lock, watched ? PUMP_INTERVAL : REFILL_INTERVAL, woken);
         else
             wake.wait(lock, woken);
         poked = false;
@@ -449,13 +519,13 @@ void SoundKitOpenAL::Impl::Pump(std::vector<Fire>& fires)
         }
     }
     for (std::shared_ptr<Voice> const& voice : active)
-        Feed(voice);
+        Feed(voice, fires);
     Lock lock(mutex);
     for (std::shared_ptr<Voice> const& voice : active)
         Check(*voice, fires);
 }
 
-void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice)
+void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice, std::vector<Fire>& fires)
 {
     unsigned int generation = 0;
     bool seek = false;
@@ -464,7 +534,7 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice)
         Lock lock(mutex);
         if (!voice->playing || voice->closed)
             return;
-        Reclaim(*voice);
+        Reclaim(*voice, fires);
         if (voice->free.empty() || (voice->drained && !voice->restart))
             return;
         generation = voice->generation;
@@ -478,8 +548,10 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice)
         voice->decodePosition = seekTo;
     }
     // A buffer at a time, each queued as soon as it is decoded: the device
-    // never waits for the whole refill.
-    for (;;) {
+    // never waits for the whole refill. A queue's worth at most: a mixer that
+    // plays as fast as it is fed would keep a looped stream's queue from ever
+    // filling, and the kit must still look at its sync points and other streams.
+    for (int filled = 0; filled < STREAM_BUFFERS; ++filled) {
         std::uint64_t const start = voice->decodePosition;
         bool drained = false;
         long const frames = Decode(*voice, drained);
@@ -489,18 +561,21 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice)
         voice->restart = false;
         // Played buffers leave the queue first: a source that ran dry would
         // start again from the front of its queue.
-        Reclaim(*voice);
+        Reclaim(*voice, fires);
         Channel& channel = channels[static_cast<std::size_t>(voice->channel)];
         if (frames > 0 && !voice->free.empty()) {
             ALuint const buffer = voice->free.back();
             voice->free.pop_back();
-            alBufferData(buffer, FormatOf(voice->channels), voice->pcm.data(),
-                         static_cast<ALsizei>(frames * voice->channels * 2), voice->rate);
+            if (voice->floats)
+                alBufferData(buffer, FloatFormatOf(voice->channels), voice->floatPcm.data(),
+                             static_cast<ALsizei>(frames * voice->channels * 4), voice->rate);
+            else
+                alBufferData(buffer, FormatOf(voice->channels), voice->pcm.data(),
+                             static_cast<ALsizei>(frames * voice->channels * 2), voice->rate);
             alSourceQueueBuffers(channel.source, 1, &buffer);
             voice->queued.push_back({start, frames, buffer});
         }
         voice->drained = drained;
-        voice->endPosition = start + static_cast<std::uint64_t>(frames);
         ALint const state = SourceState(channel.source);
         // Also after running dry: the source stops when its queue runs out.
         if (state != AL_PLAYING && state != AL_PAUSED && !channel.paused && !voice->queued.empty())
@@ -514,8 +589,15 @@ void SoundKitOpenAL::Impl::Feed(std::shared_ptr<Voice> const& voice)
 long SoundKitOpenAL::Impl::Decode(Voice& voice, bool& drained)
 {
     VorbisDecoder& decoder = *voice.decoder;
-    voice.pcm.resize(static_cast<std::size_t>(STREAM_BUFFER_FRAMES * decoder.GetChannels()));
-    long const got = decoder.Read(voice.pcm.data(), STREAM_BUFFER_FRAMES);
+    auto const size = static_cast<std::size_t>(STREAM_BUFFER_FRAMES * decoder.GetChannels());
+    long got = 0;
+    if (voice.floats) {
+        voice.floatPcm.resize(size);
+        got = decoder.ReadFloat(voice.floatPcm.data(), STREAM_BUFFER_FRAMES);
+    } else {
+        voice.pcm.resize(size);
+        got = decoder.Read(voice.pcm.data(), STREAM_BUFFER_FRAMES);
+    }
     if (got < 0) {
         Platform::OutputDebugStringFormat("The music '%s' stops: %s.\n", voice.file.c_str(),
                                           decoder.GetError().c_str());
@@ -537,34 +619,35 @@ void SoundKitOpenAL::Impl::Check(Voice& voice, std::vector<Fire>& fires)
 {
     if (!voice.playing || voice.closed)
         return;
-    Reclaim(voice);
-    bool const reporting = voice.callback && !voice.syncPoints.empty() && !voice.restart;
+    // Played to the end since the last look: the buffers leaving pass what lay before the end.
+    Reclaim(voice, fires);
     Channel const& channel = channels[static_cast<std::size_t>(voice.channel)];
     if (voice.drained && voice.queued.empty() && SourceState(channel.source) != AL_PLAYING) {
-        // Played to the end since the last look: what lay before the end was passed too.
-        if (reporting)
-            Pass(voice, voice.endPosition, fires);
         StopVoice(voice);
         return;
     }
-    if (reporting)
-        Pass(voice, Position(voice), fires);
+    if (voice.callback && !voice.syncPoints.empty())
+        Pass(voice, Played(voice), fires);
 }
 
-void SoundKitOpenAL::Impl::Pass(Voice& voice, std::uint64_t position, std::vector<Fire>& fires)
+void SoundKitOpenAL::Impl::Pass(Voice& voice, std::uint64_t played, std::vector<Fire>& fires)
 {
-    std::uint64_t const last = voice.lastPosition;
-    // Past the end of a looped stream the position starts again from 0; a
-    // reading a moment behind the last one has passed nothing.
-    bool const wrapped = position < last;
-    if (wrapped && !(voice.looped && last - position > voice.length / 2))
-        return;
-    for (std::uint32_t const point : voice.syncPoints) {
-        bool const passed = wrapped ? point >= last || point < position : point >= last && point < position;
-        if (passed)
-            fires.push_back({voice.callback, voice.id, voice.userData});
+    if (voice.callback && !voice.syncPoints.empty()) {
+        std::uint64_t at = 0;
+        for (auto queued = voice.queued.begin(); queued != voice.queued.end() && at < played; ++queued) {
+            std::uint64_t const end = at + static_cast<std::uint64_t>(queued->frames);
+            if (end > voice.reported) {
+                std::uint64_t const from = queued->start + (std::max(voice.reported, at) - at);
+                std::uint64_t const to = queued->start + (std::min(played, end) - at);
+                for (std::uint32_t const point : voice.syncPoints) {
+                    if (point >= from && point < to)
+                        fires.push_back({voice.callback, voice.id, voice.userData});
+                }
+            }
+            at = end;
+        }
     }
-    voice.lastPosition = position;
+    voice.reported = std::max(voice.reported, played);
 }
 
 void SoundKitOpenAL::Impl::RunMixer()
@@ -572,35 +655,45 @@ void SoundKitOpenAL::Impl::RunMixer()
     discarded.resize(static_cast<std::size_t>(DISCARD_FRAMES) * 2);
     Lock lock(mutex);
     while (!stopThread) {
-        if (!ReadyToMix()) {
+        ALCsizei const frames = FramesToMix();
+        if (frames == 0) {
             mixWake.wait_for(lock, PUMP_INTERVAL);
             continue;
         }
         lock.unlock();
-        renderSamples(device, discarded.data(), DISCARD_FRAMES);
+        renderSamples(device, discarded.data(), frames);
         lock.lock();
         Poke();
     }
 }
 
-bool SoundKitOpenAL::Impl::ReadyToMix() const
+ALCsizei SoundKitOpenAL::Impl::FramesToMix() const
 {
     // Like a device that plays as fast as it is fed: a stream is mixed while it
-    // has a buffer queued that is not played yet.
+    // has audio queued that is not played yet, and no further, so that no
+    // turn mixes the silence of a queue run dry.
+    ALCsizei frames = 0;
     for (auto const& entry : streams) {
         Voice const& voice = *entry.second;
-        if (!voice.playing)
+        if (!voice.playing || voice.queued.empty())
             continue;
         ALuint const source = channels[static_cast<std::size_t>(voice.channel)].source;
-        ALint processed = 0;
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-        std::size_t const pending = voice.queued.size() - static_cast<std::size_t>(processed);
-        if (pending > 0 && SourceState(source) == AL_PLAYING)
-            return true;
+        if (SourceState(source) != AL_PLAYING)
+            continue;
+        ALint offset = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        long queued = 0;
+        for (Queued const& buffer : voice.queued)
+            queued += buffer.frames;
+        long const pending = queued - std::max(offset, 0);
+        frames = std::max(frames, static_cast<ALCsizei>(std::clamp(pending, 0L, static_cast<long>(DISCARD_FRAMES))));
     }
-    return std::any_of(channels.begin(), channels.end(), [](Channel const& channel) {
+    if (frames > 0)
+        return frames;
+    bool const samplesPlay = std::any_of(channels.begin(), channels.end(), [](Channel const& channel) {
         return channel.use == Channel::SAMPLE && SourceState(channel.source) == AL_PLAYING;
     });
+    return samplesPlay ? DISCARD_FRAMES : 0;
 }
 
 SoundKitOpenAL::SoundKitOpenAL(std::string const& deviceName, eOutput output)
@@ -625,9 +718,15 @@ bool SoundKitOpenAL::Init(unsigned int rate, unsigned int channels)
     m_Impl->open = true;
     m_Impl->master = MAX_LEVEL;
     m_Impl->stopThread = false;
-    m_Impl->thread = std::thread([impl = m_Impl.get()] { impl->RunStreams(); });
+    m_Impl->thread = std::thread([impl = m_Impl.get()] {
+        impl->RunStreams();
+        impl->Retire();
+    });
     if (m_Impl->output == OUTPUT_DISCARD)
-        m_Impl->mixer = std::thread([impl = m_Impl.get()] { impl->RunMixer(); });
+        m_Impl->mixer = std::thread([impl = m_Impl.get()] {
+            impl->RunMixer();
+            impl->Retire();
+        });
     return true;
 }
 
@@ -888,6 +987,7 @@ iSoundKit::Stream SoundKitOpenAL::StreamOpen(char const* file, unsigned int mode
     Impl::Lock lock(m_Impl->mutex);
     if (!m_Impl->open)
         return Stream::None;
+    voice->floats = m_Impl->floatStreams;
     alGetError();
     alGenBuffers(STREAM_BUFFERS, voice->buffers);
     if (alGetError() != AL_NO_ERROR) {
@@ -921,7 +1021,6 @@ int SoundKitOpenAL::StreamPlay(int channel, Stream stream)
     m_Impl->Flush(*voice);
     voice->restart = true;
     voice->seekTo = voice->startAt;
-    voice->lastPosition = voice->startAt;
     voice->playedTo = voice->startAt;
     m_Impl->Poke();
     return m_Impl->HandleOf(static_cast<std::size_t>(index));
@@ -973,7 +1072,6 @@ bool SoundKitOpenAL::StreamSetPosition(Stream stream, std::uint32_t position)
     m_Impl->Flush(*voice);
     voice->restart = true;
     voice->seekTo = position;
-    voice->lastPosition = position;
     voice->playedTo = position;
     m_Impl->Poke();
     return true;
@@ -985,7 +1083,7 @@ bool SoundKitOpenAL::StreamAddSyncPoint(Stream stream, std::uint32_t position, c
     Voice* const voice = m_Impl->FindVoice(stream);
     if (!voice)
         return false;
-    voice->lastPosition = m_Impl->Position(*voice);
+    voice->reported = m_Impl->Played(*voice);
     voice->syncPoints.push_back(position);
     return true;
 }
@@ -997,10 +1095,18 @@ bool SoundKitOpenAL::StreamSetSyncCallback(Stream stream, SyncCallback callback,
     if (!voice)
         return false;
     // Sync points are reported from here on, not those passed before.
-    voice->lastPosition = m_Impl->Position(*voice);
+    voice->reported = m_Impl->Played(*voice);
     voice->callback = callback;
     voice->userData = userData;
     return true;
+}
+
+std::chrono::nanoseconds SoundKitOpenAL::GetThreadTime() const
+{
+    // The threads run until Close, which the main thread alone calls: a
+    // joinable thread here has not retired its time yet.
+    return std::chrono::nanoseconds(m_Impl->retiredNanoseconds.load()) + TimeOf(m_Impl->thread) +
+           TimeOf(m_Impl->mixer);
 }
 
 } // namespace Orv2

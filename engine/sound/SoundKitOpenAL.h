@@ -2,6 +2,7 @@
 
 #include "engine/sound/iSoundKit.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,11 @@ public:
     bool StreamSetPosition(Stream stream, std::uint32_t position) override;
     bool StreamAddSyncPoint(Stream stream, std::uint32_t position, char const* name) override;
     bool StreamSetSyncCallback(Stream stream, SyncCallback callback, void* userData) override;
+
+    /// The processor time the kit's own threads have used since it was made,
+    /// over every Init: what playing costs beside the caller's thread.
+    /// Main thread only.
+    std::chrono::nanoseconds GetThreadTime() const;
 
 private:
     struct Impl;

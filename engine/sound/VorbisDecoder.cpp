@@ -289,24 +289,8 @@ long VorbisDecoder::Read(std::int16_t* pcm, long frames)
         int link = -1;
         long const bytes = ov_read(&m_Handle->file, reinterpret_cast<char*>(target),
                                    static_cast<int>(wanted * m_FileChannels * 2), BIG_ENDIAN_OUTPUT, 2, 1, &link);
-        // A hole is a page that failed its checksum or went missing.
-        if (bytes < 0) {
-            Fail("its audio data is damaged");
-            return -1;
-        }
-        // Pages that fail their checksum are dropped without a word: the file
-        // then ends short of the length its last page gives.
-        if (bytes == 0 && m_Length != 0 && m_Decoded != m_Length) {
-            Fail("its audio data is damaged");
-            return -1;
-        }
-        if (bytes == 0)
+        if (!Take(bytes, link))
             break;
-        vorbis_info const* const info = ov_info(&m_Handle->file, link);
-        if (!info || info->channels != m_FileChannels || info->rate != m_Rate) {
-            Fail("it changes its format between chained streams");
-            return -1;
-        }
         long const got = bytes / (2 * m_FileChannels);
         if (!direct) {
             for (long i = 0; i < got; ++i) {
@@ -319,7 +303,66 @@ long VorbisDecoder::Read(std::int16_t* pcm, long frames)
         done += got;
         m_Decoded += static_cast<std::uint64_t>(got);
     }
-    return done;
+    return m_Error.empty() ? done : -1;
+}
+
+long VorbisDecoder::ReadFloat(float* pcm, long frames)
+{
+    if (!m_Handle || !m_Handle->open || !m_Error.empty())
+        return -1;
+    long done = 0;
+    while (done < frames) {
+        if (m_Decoded >= MAX_FRAMES) {
+            Fail("it decodes to more than the longest sound");
+            return -1;
+        }
+        float** planes = nullptr;
+        int link = -1;
+        long const got = ov_read_float(&m_Handle->file, &planes, static_cast<int>(std::min(frames - done, READ_FRAMES)),
+                                       &link);
+        if (!Take(got, link))
+            break;
+        float* const target = pcm + done * m_OutputChannels;
+        if (m_OutputChannels == m_FileChannels) {
+            for (long i = 0; i < got; ++i) {
+                for (int c = 0; c < m_FileChannels; ++c)
+                    target[i * m_FileChannels + c] = planes[c][i];
+            }
+        } else {
+            for (long i = 0; i < got; ++i) {
+                float sum = 0.0f;
+                for (int c = 0; c < m_FileChannels; ++c)
+                    sum += planes[c][i];
+                target[i] = sum / static_cast<float>(m_FileChannels);
+            }
+        }
+        done += got;
+        m_Decoded += static_cast<std::uint64_t>(got);
+    }
+    return m_Error.empty() ? done : -1;
+}
+
+bool VorbisDecoder::Take(long got, int link)
+{
+    // A hole is a page that failed its checksum or went missing.
+    if (got < 0) {
+        Fail("its audio data is damaged");
+        return false;
+    }
+    // Pages that fail their checksum are dropped without a word: the file
+    // then ends short of the length its last page gives.
+    if (got == 0 && m_Length != 0 && m_Decoded != m_Length) {
+        Fail("its audio data is damaged");
+        return false;
+    }
+    if (got == 0)
+        return false;
+    vorbis_info const* const info = ov_info(&m_Handle->file, link);
+    if (!info || info->channels != m_FileChannels || info->rate != m_Rate) {
+        Fail("it changes its format between chained streams");
+        return false;
+    }
+    return true;
 }
 
 bool VorbisDecoder::Seek(std::uint64_t frame)

@@ -42,6 +42,9 @@ public:
     /// Fills up to frames frames; answers how many, 0 at the end, -1 when the
     /// stream is damaged past repair.
     long Read(std::int16_t* pcm, long frames);
+    /// The same audio as Read as floats in -1..1 (unclipped): what a mixer
+    /// that works in floats takes without a conversion either way.
+    long ReadFloat(float* pcm, long frames);
     /// Moves to the frame; false when it is past the end or the file can't seek.
     /// A seek that fails on damage fails the decoder: reads and seeks after it fail too.
     bool Seek(std::uint64_t frame);
@@ -62,6 +65,9 @@ private:
     static bool DecodeWhole(VorbisDecoder& decoder, std::vector<std::int16_t>& pcm, int& channels, int& rate,
                             std::string& error);
     void Fail(std::string const& reason);
+    /// Whether a read that answered got from the link has frames to take;
+    /// false at the end, and on damage, which fails the decoder.
+    bool Take(long got, int link);
 
     std::unique_ptr<Source> m_Source;
     std::unique_ptr<Handle> m_Handle;

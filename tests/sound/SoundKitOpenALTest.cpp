@@ -315,12 +315,38 @@ TEST_F(SoundKitOpenALTest, AStreamPlayedAsFastAsItIsFedPassesEverySyncPointOnce)
     static std::atomic<int> passed{0};
     passed = 0;
     kit.StreamSetSyncCallback(stream, [](iSoundKit::Stream, void*) { return ++passed > 0; }, nullptr);
+    std::chrono::nanoseconds const idle = kit.GetThreadTime();
     ASSERT_GE(kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream), 0);
     for (int i = 0; i < 500 && passed < points; ++i)
         Wait(10);
     Wait(50);
     EXPECT_EQ(passed, points);
     EXPECT_EQ(kit.StreamGetPosition(stream), 0u) << "ended";
+    // Decoding and mixing three seconds of music takes the kit's threads some time.
+    EXPECT_GT(kit.GetThreadTime(), idle + std::chrono::microseconds(100));
+}
+
+TEST_F(SoundKitOpenALTest, ALoopedStreamPlayedAsFastAsItIsFedPassesItsSyncPointEveryLap)
+{
+    // Many laps may play between two looks of the kit: none of them is lost.
+    SoundKitOpenAL kit(std::string(), SoundKitOpenAL::OUTPUT_DISCARD);
+    if (!kit.Init(44100, 32)) {
+        ExpectSilent(kit, m_Tone);
+        return;
+    }
+    for (long const frames : {4410L, 30000L}) {
+        std::string const loop = Write("loop.ogg", OggFiles::Tone{{440.0, 660.0}, 0.5, 44100, frames});
+        iSoundKit::Stream const stream = kit.StreamOpen(loop.c_str(), iSoundKit::MODE_LOOPED);
+        kit.StreamAddSyncPoint(stream, 100, "");
+        static std::atomic<int> laps{0};
+        laps = 0;
+        kit.StreamSetSyncCallback(stream, [](iSoundKit::Stream, void*) { return ++laps > 0; }, nullptr);
+        ASSERT_GE(kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream), 0);
+        for (int i = 0; i < 500 && laps < 40; ++i)
+            Wait(10);
+        EXPECT_GE(laps, 40) << frames << " frames a lap";
+        kit.StreamClose(stream);
+    }
 }
 
 TEST_F(SoundKitOpenALTest, ASyncCallbackMayCloseItsOwnStreamAndStartAnother)

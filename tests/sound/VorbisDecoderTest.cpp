@@ -151,6 +151,39 @@ TEST(VorbisDecoder, AFileReadsLikeTheSameBytesInMemoryAndSeeksToTheFrame)
     EXPECT_FALSE(decoder.Seek(44100)) << "past the end";
 }
 
+TEST(VorbisDecoder, FloatsAreThe16BitAudioUnrounded)
+{
+    struct {
+        char const* what;
+        std::vector<double> frequencies;
+        bool mono;
+    } const cases[] = {
+        {"stereo", {440.0, 660.0}, false},
+        {"stereo asked as mono", {440.0, 550.0}, true},
+        {"three channels become mono", {440.0, 550.0, 660.0}, false},
+    };
+    for (auto const& c : cases) {
+        OggFiles::Bytes const bytes = OggFiles::Encode(OggFiles::Tone{c.frequencies, 0.5, 44100, 20000});
+        VorbisDecoder shorts;
+        VorbisDecoder floats;
+        ASSERT_TRUE(shorts.OpenMemory(bytes.data(), bytes.size(), c.mono)) << c.what;
+        ASSERT_TRUE(floats.OpenMemory(bytes.data(), bytes.size(), c.mono)) << c.what;
+        // Read in uneven pieces, so that the pieces do not line up with libvorbis' own blocks.
+        std::vector<std::int16_t> expected(static_cast<std::size_t>(20000 * shorts.GetChannels()));
+        std::vector<float> heard(expected.size());
+        ASSERT_EQ(shorts.Read(expected.data(), 20000), 20000) << c.what;
+        long done = 0;
+        for (long got = 0; (got = floats.ReadFloat(heard.data() + done * floats.GetChannels(), 777)) > 0;)
+            done += got;
+        ASSERT_EQ(done, 20000) << c.what;
+        double worst = 0.0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            worst = std::max(worst, std::abs(heard[i] * 32768.0 - expected[i]));
+        // Rounding to 16 bits, and the integer mean of the channels.
+        EXPECT_LE(worst, 1.5) << c.what;
+    }
+}
+
 TEST(VorbisDecoder, DamagedOrTruncatedFilesFailWithAReason)
 {
     OggFiles::Tone tone;
@@ -236,4 +269,6 @@ TEST(VorbisDecoder, AFailedSeekEndsTheReading)
     EXPECT_FALSE(decoder.Seek(0));
     std::vector<std::int16_t> pcm(2 * 256);
     EXPECT_EQ(decoder.Read(pcm.data(), 256), -1);
+    std::vector<float> floats(2 * 256);
+    EXPECT_EQ(decoder.ReadFloat(floats.data(), 256), -1);
 }
