@@ -212,6 +212,10 @@ int main(int argc, char** argv)
         args.push_back(interleaving);
         args.push_back(aggregates);
     }
+    // The colour codes would run into the ratio lines printed after the table.
+    char plain[] = "--benchmark_color=false";
+    if (!HasOption(argc, argv, "--benchmark_color"))
+        args.push_back(plain);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

@@ -552,35 +552,48 @@ void LabelStyle::RenderToImage()
 
 bool LabelStyle::PlaceWordPictures(std::vector<Rectangle_t<float> >& pictures) const
 {
+    // Where two pictures overlap, the later one is blended over the earlier one's result. Words
+    // go left to right along a line, and lines downwards: pictures that keep to that order
+    // without touching, in lines that keep below every earlier line, cannot overlap.
+    float linesBottom = -std::numeric_limits<float>::infinity();
     for (SmartPtr<TextLine> const& line : m_Lines) {
+        float lineTop = std::numeric_limits<float>::infinity();
+        float lineBottom = linesBottom;
+        float lineEnd = -std::numeric_limits<float>::infinity();
         for (SmartPtr<Label> const& word : *line) {
             word->Update();
             Rectangle_t<float> picture;
             // Only whole places sample a word's picture texel for texel, as drawing it in place does.
             if (!WordPicture(*word, picture) || picture.x != std::floor(picture.x) ||
-                picture.y != std::floor(picture.y))
+                picture.y != std::floor(picture.y) || picture.x < lineEnd)
                 return false;
+            lineEnd = picture.x + picture.width;
+            lineTop = std::min(lineTop, picture.y);
+            lineBottom = std::max(lineBottom, picture.y + picture.height);
             pictures.push_back(picture);
         }
-    }
-    // Where two pictures overlap, the later one is blended over the earlier one's result.
-    std::vector<Rectangle_t<float> > byTop(pictures);
-    std::sort(byTop.begin(), byTop.end(),
-              [](Rectangle_t<float> const& a, Rectangle_t<float> const& b) { return a.y < b.y; });
-    for (std::size_t i = 0; i < byTop.size(); ++i) {
-        for (std::size_t k = i + 1; k < byTop.size() && byTop[k].y < byTop[i].y + byTop[i].height; ++k) {
-            if (byTop[k].x < byTop[i].x + byTop[i].width && byTop[i].x < byTop[k].x + byTop[k].width)
-                return false;
-        }
+        if (lineTop < linesBottom)
+            return false;
+        linesBottom = lineBottom;
     }
     return true;
 }
 
 bool LabelStyle::RenderWordsTogether(std::vector<Rectangle_t<float> > const& pictures, int width, int height)
 {
+    // Only as large as the words reach, which a label far wider than its text needs.
+    float right = 1.0f;
+    float bottom = 1.0f;
+    for (Rectangle_t<float> const& picture : pictures) {
+        right = std::max(right, picture.x + picture.width);
+        bottom = std::max(bottom, picture.y + picture.height);
+    }
+    int const reachX = std::min(static_cast<int>(std::ceil(right)), width);
+    int const reachY = std::min(static_cast<int>(std::ceil(bottom)), height);
     ImageFrame const* const frame = m_WordsImage ? m_WordsImage->GetFrame(0) : nullptr;
-    if (!frame || frame->GetWidth() != width || frame->GetHeight() != height) {
-        m_WordsImage = Renderer::g_Instance->CreateImageUnmanaged(width, height, true, 1, 1);
+    if (!frame || frame->GetWidth() < reachX || frame->GetHeight() < reachY || frame->GetWidth() > 2 * reachX ||
+        frame->GetHeight() > 2 * reachY) {
+        m_WordsImage = Renderer::g_Instance->CreateImageUnmanaged(reachX, reachY, true, 1, 1);
         if (m_WordsImage->GetFrameCount() == 0)
             return false;
     }
