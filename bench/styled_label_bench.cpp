@@ -212,10 +212,6 @@ int main(int argc, char** argv)
         args.push_back(interleaving);
         args.push_back(aggregates);
     }
-    // The colour codes would run into the ratio lines printed after the table.
-    char plain[] = "--benchmark_color=false";
-    if (!HasOption(argc, argv, "--benchmark_color"))
-        args.push_back(plain);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
@@ -225,6 +221,8 @@ int main(int argc, char** argv)
         std::printf("drawing %s\n", drawing.onScreen ? "through OpenGL" : "into memory (no display)");
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
+    // The table's last colour code is still to come on the line.
+    std::printf("\n");
     reporter.PrintGoal("styled label of 2000 characters with markup / plain label of the same words",
                        "StyledLabelLayOutAndCompose", "PlainLabelLayOutAndDraw", 3.0);
     benchmark::Shutdown();
