@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Orv2;
@@ -192,6 +193,8 @@ TEST_F(LabelStyleDisplay, ComposedPictureMatchesWordsComposedOneByOne)
     for (auto const& c : cases) {
         SmartPtr<FontBitmap> const translucent = MakeTranslucentFont(*renderer, c.lineHeight);
         SmartPtr<LabelStyle> const label(new LabelStyle(translucent, 3, 2, 90, 0, TEXTWRAP_WORDWRAP));
+        // Composed a second time, whatever the label keeps from the first must not show.
+        label->SetText(std::string(c.text) + " zz");
         label->SetText(c.text);
         ASSERT_NE(label->GetImage(), nullptr) << c.what;
         ImageData const* const data = label->GetImage()->GetFrame(0)->GetImageData();
