@@ -720,6 +720,20 @@ bool Label::BufferImage()
     return graphics->EndBatch();
 }
 
+void Label::RenderText(Graphics* graphics)
+{
+    Update();
+    if (!m_Font || m_DrawSettings.lines.empty())
+        return;
+    graphics->SetSettings(*this);
+    graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
+    graphics->SetAlpha(1.0f);
+    graphics->PushColorAndAlpha(GetColor());
+    m_Font->Render(graphics, m_DrawSettings);
+    graphics->GetColorStack().pop_back();
+    graphics->SetSettingsReplaced();
+}
+
 void Label::Render(Graphics* graphics)
 {
     Update();

@@ -81,6 +81,9 @@ public:
     virtual eTextWrapStyle GetWrapStyle() const { return m_WrapStyle; }
     /// Lays the text out when something changed since the last time.
     virtual void Update();
+    /// Draws the laid-out text at the label's place into graphics, blended as into the label's
+    /// own buffered image, without making one.
+    void RenderText(Graphics* graphics);
     /// The sprite's modifiers of the description, then for a "text" (a text or a number) a
     /// modifier that sets it at its first tick, made last so the next step waits for it.
     Modifier* AddLuaAnimation(lua_State* state, int duration) override;

@@ -4,6 +4,7 @@
 #include "engine/core/Utils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
@@ -56,6 +57,17 @@ void KeepFirst(OrvVector<T>& stack)
 {
     if (stack.size() > 1)
         stack.resize(1);
+}
+
+/// Where a word's own buffered picture would be drawn; false when it would have none.
+bool WordPicture(Label const& word, Rectangle_t<float>& picture)
+{
+    Rectangle_t<float> const& bounds = word.GetTextBounds();
+    if (!word.GetFont() || bounds.width <= 0.0f || !(bounds.height > 0.0f))
+        return false;
+    picture = Rectangle_t<float>(word.GetDestX(), word.GetDestY(), std::ceil(std::min(bounds.width, Label::MAX_IMAGE_SIDE)),
+                                 std::ceil(std::min(bounds.height, Label::MAX_IMAGE_SIDE)));
+    return true;
 }
 
 /// A side of the composed image: the label's, truncated, within 1 and the texture limit.
@@ -304,7 +316,6 @@ void LabelStyle::AddWord()
     SmartPtr<Label> const word(new Label(m_Font, m_PenX, m_PenY, 0.0f, 0.0f, TEXTWRAP_AUTOWIDTH));
     word->SetText(text);
     word->SetAlignV(static_cast<eAlignV>(m_AlignV));
-    word->SetBufferImage(true);
     if (!m_ColorStack.empty()) {
         std::pair<Color, int> const& top = m_ColorStack.back();
         // A layer number from the markup sizes the label's colour list.
@@ -495,6 +506,10 @@ void LabelStyle::RenderToImage()
         return;
     }
     SetImage(image);
+    std::vector<Rectangle_t<float> > pictures;
+    bool const together = PlaceWordPictures(pictures) && RenderWordsTogether(pictures, width, height);
+    if (!together)
+        m_WordsImage = nullptr;
     SmartPtr<Graphics> const graphics(image->CreateGraphics());
     if (!graphics->BeginBatch())
         return;
@@ -510,12 +525,21 @@ void LabelStyle::RenderToImage()
             graphics->FillRect(Rectangle_t<float>(word->GetX(), word->GetY(), word->GetWidth(), word->GetHeight()));
         }
     }
-    for (SmartPtr<TextLine> const& line : m_Lines) {
-        for (SmartPtr<Label> const& word : *line) {
-            word->Update();
-            graphics->SetSettings(*word);
-            graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
-            graphics->Draw();
+    if (together) {
+        SmartPtr<Sprite> const words(new Sprite(0.0f, 0.0f, 0.0f, 0.0f));
+        words->SetImage(m_WordsImage);
+        graphics->SetSettings(*words);
+        graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
+        graphics->Draw();
+    } else {
+        for (SmartPtr<TextLine> const& line : m_Lines) {
+            for (SmartPtr<Label> const& word : *line) {
+                word->SetBufferImage(true);
+                word->Update();
+                graphics->SetSettings(*word);
+                graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
+                graphics->Draw();
+            }
         }
     }
     for (SmartPtr<Sprite> const& picture : m_Images) {
@@ -524,6 +548,81 @@ void LabelStyle::RenderToImage()
         graphics->Draw();
     }
     graphics->EndBatch();
+}
+
+bool LabelStyle::PlaceWordPictures(std::vector<Rectangle_t<float> >& pictures) const
+{
+    // Where two pictures overlap, the later one is blended over the earlier one's result. Words
+    // go left to right along a line, and lines downwards: pictures that keep to that order
+    // without touching, in lines that keep below every earlier line, cannot overlap.
+    float linesBottom = -std::numeric_limits<float>::infinity();
+    for (SmartPtr<TextLine> const& line : m_Lines) {
+        float lineTop = std::numeric_limits<float>::infinity();
+        float lineBottom = linesBottom;
+        float lineEnd = -std::numeric_limits<float>::infinity();
+        for (SmartPtr<Label> const& word : *line) {
+            word->Update();
+            Rectangle_t<float> picture;
+            // Only whole places sample a word's picture texel for texel, as drawing it in place does.
+            if (!WordPicture(*word, picture) || picture.x != std::floor(picture.x) ||
+                picture.y != std::floor(picture.y) || picture.x < lineEnd)
+                return false;
+            lineEnd = picture.x + picture.width;
+            lineTop = std::min(lineTop, picture.y);
+            lineBottom = std::max(lineBottom, picture.y + picture.height);
+            pictures.push_back(picture);
+        }
+        if (lineTop < linesBottom)
+            return false;
+        linesBottom = lineBottom;
+    }
+    return true;
+}
+
+bool LabelStyle::RenderWordsTogether(std::vector<Rectangle_t<float> > const& pictures, int width, int height)
+{
+    // Only as large as the words reach, which a label far wider than its text needs.
+    float right = 1.0f;
+    float bottom = 1.0f;
+    for (Rectangle_t<float> const& picture : pictures) {
+        right = std::max(right, picture.x + picture.width);
+        bottom = std::max(bottom, picture.y + picture.height);
+    }
+    int const reachX = std::min(static_cast<int>(std::ceil(right)), width);
+    int const reachY = std::min(static_cast<int>(std::ceil(bottom)), height);
+    ImageFrame const* const frame = m_WordsImage ? m_WordsImage->GetFrame(0) : nullptr;
+    if (!frame || frame->GetWidth() < reachX || frame->GetHeight() < reachY || frame->GetWidth() > 2 * reachX ||
+        frame->GetHeight() > 2 * reachY) {
+        m_WordsImage = Renderer::g_Instance->CreateImageUnmanaged(reachX, reachY, true, 1, 1);
+        if (m_WordsImage->GetFrameCount() == 0)
+            return false;
+    }
+    SmartPtr<Graphics> const graphics(m_WordsImage->CreateGraphics());
+    if (!graphics->BeginBatch())
+        return false;
+    // Outside the words the picture is left transparent, which blends into nothing. Inside,
+    // each word gets what its own picture would hold: its background without alpha, then its
+    // glyphs cut to the picture's bounds. As no two pictures overlap, all the backgrounds go
+    // first, so that the draws of one kind share their state and go to the driver together.
+    std::size_t next = 0;
+    graphics->SetBlendMode(BLENDMODE_REPLACE_OPAQUE);
+    for (SmartPtr<TextLine> const& line : m_Lines) {
+        for (SmartPtr<Label> const& word : *line) {
+            Color const background = word->GetBackgroundColor();
+            graphics->SetColorAndAlpha(
+                Color(0.0f, background.GetRed(), background.GetGreen(), background.GetBlue()));
+            graphics->FillRect(pictures[next++]);
+        }
+    }
+    next = 0;
+    for (SmartPtr<TextLine> const& line : m_Lines) {
+        for (SmartPtr<Label> const& word : *line) {
+            graphics->PushClipPolygon(PolygonF(pictures[next++]));
+            word->RenderText(graphics);
+            graphics->GetClipStack().pop_back();
+        }
+    }
+    return graphics->EndBatch();
 }
 
 } // namespace Orv2

@@ -5,6 +5,7 @@
 #include "engine/core/UTF8String.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Font.h"
+#include "engine/math/Rectangle.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/TextLine.h"
@@ -109,6 +110,12 @@ private:
     float FreeRoom() const;
     void AlignLine(float free);
     void RenderToImage();
+    /// The places of the words' pictures, when every word has one at a whole place and none
+    /// overlaps another: then the words can be drawn together into one picture.
+    bool PlaceWordPictures(std::vector<Rectangle_t<float> >& pictures) const;
+    /// Draws every word into the label's picture of the words, as each word's own picture
+    /// would show it at its place.
+    bool RenderWordsTogether(std::vector<Rectangle_t<float> > const& pictures, int width, int height);
     float FontLineHeight() const;
 
     OrvVector<std::pair<Color, int> > m_ColorStack;
@@ -136,6 +143,8 @@ private:
     /// Truncation cut the current line: every further word of it is dropped.
     bool m_LineCut = false;
     std::vector<ScanChar> m_Scan;
+    /// Kept from one composition to the next: drawn over again, it costs no upload or read-back.
+    SmartPtr<Image> m_WordsImage;
 };
 
 } // namespace Orv2

@@ -6,12 +6,18 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/TextLine.h"
 #include "tests/graphics/RendererDisplay.h"
 #include "tests/sprite/LabelStyleTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Orv2;
@@ -88,4 +94,124 @@ TEST_F(LabelStyleDisplay, ComposesWordsAndImagesIntoOneImage)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+/// A font of two mask layers whose glyphs are translucent in places, so that every way of
+/// blending shows: the upper layer's colour comes from the markup, the lower one is yellow
+/// and padded by a pixel, which moves every word's picture off its place.
+SmartPtr<FontBitmap> MakeTranslucentFont(Renderer& renderer, std::string const& lineHeight)
+{
+    SmartPtr<FontBitmap> const font = StyledText::MakeFont(lineHeight);
+    for (int k = 0; k < 2; ++k) {
+        SmartPtr<Image> const glyphs(renderer.CreateImageManaged(16, 16, 1, 1));
+        ImageData* const data = glyphs->GetFrame()->GetImageData();
+        if (!data->Lock(false))
+            return font;
+        for (int i = 0; i < 16 * 16; ++i) {
+            unsigned int const alpha = k == 0 ? (i * 37u + 11u) % 256u : (i % 5 == 0 ? 255u : 96u);
+            *data->GetPixelData<unsigned int>(i % 16, i / 16) = alpha << 24 | 0xFFFFFFu;
+        }
+        data->Unlock();
+        data->SetMaskOnly(true);
+        SmartPtr<FontLayer> const layer(new FontLayer(k == 0 ? 0.0f : 1.0f, Color(0xFFFFFF00u)));
+        layer->SetImage(glyphs);
+        font->AddLayer(layer);
+    }
+    return font;
+}
+
+/// The label's picture as each word's own buffered picture composes it: the words'
+/// background colours without alpha, then each word's picture, then the images.
+std::vector<unsigned int> ComposeWordByWord(Renderer& renderer, LabelStyle& label)
+{
+    int const width = label.GetImage()->GetFrame(0)->GetWidth();
+    int const height = label.GetImage()->GetFrame(0)->GetHeight();
+    SmartPtr<Image> const image(renderer.CreateImageUnmanaged(width, height, true, 1, 1));
+    SmartPtr<Graphics> const graphics(image->CreateGraphics());
+    EXPECT_TRUE(graphics->BeginBatch());
+    graphics->SetColorAndAlpha(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    graphics->Clear();
+    graphics->SetBlendMode(BLENDMODE_REPLACE_OPAQUE);
+    for (SmartPtr<TextLine> const& line : label.GetLines()) {
+        for (SmartPtr<Label> const& word : *line) {
+            Color const background = word->GetBackgroundColor();
+            graphics->SetColorAndAlpha(Color(0.0f, background.GetRed(), background.GetGreen(), background.GetBlue()));
+            graphics->FillRect(Rectangle_t<float>(word->GetX(), word->GetY(), word->GetWidth(), word->GetHeight()));
+        }
+    }
+    for (SmartPtr<TextLine> const& line : label.GetLines()) {
+        for (SmartPtr<Label> const& word : *line) {
+            word->SetBufferImage(true);
+            word->Update();
+            graphics->SetSettings(*word);
+            graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
+            graphics->Draw();
+        }
+    }
+    for (SmartPtr<Sprite> const& picture : label.GetImages()) {
+        graphics->SetSettings(*picture);
+        graphics->SetBlendMode(BLENDMODE_ALPHA_MAX);
+        graphics->Draw();
+    }
+    EXPECT_TRUE(graphics->EndBatch());
+    ImageData const* const data = image->GetFrame(0)->GetImageData();
+    std::vector<unsigned int> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(*data->GetPixelData<unsigned int>(x, y));
+    return pixels;
+}
+
+int ChannelDifference(unsigned int a, unsigned int b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
+    return most;
+}
+
+} // namespace
+
+// The composed picture matches what composing every word through a picture of its own gives,
+// to within one step of a channel.
+TEST_F(LabelStyleDisplay, ComposedPictureMatchesWordsComposedOneByOne)
+{
+    constexpr int TOLERANCE = 1;
+    struct {
+        char const* what;
+        char const* lineHeight;
+        char const* text;
+    } const cases[] = {
+        {"colours, tabs, breaks, alignment", "12",
+         "[tabs=25,55][alignh=center][color=FF0000]ab[/color] cd[br][tab]ef [color=0000FF]gh\nij[/color] "
+         "[alignh=right]kl mn op qr"},
+        {"lines closer than the glyphs are high", "6", "[color=00FF00]ab cd ef gh ij kl[/color] mn op qr st"},
+        {"an image among the words", "12", "ab [image=icon,ui,inline,single][color=FF00FF]cd ef[/color] gh ij"},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<FontBitmap> const translucent = MakeTranslucentFont(*renderer, c.lineHeight);
+        SmartPtr<LabelStyle> const label(new LabelStyle(translucent, 3, 2, 90, 0, TEXTWRAP_WORDWRAP));
+        // Composed a second time, whatever the label keeps from the first must not show.
+        label->SetText(std::string(c.text) + " zz");
+        label->SetText(c.text);
+        ASSERT_NE(label->GetImage(), nullptr) << c.what;
+        ImageData const* const data = label->GetImage()->GetFrame(0)->GetImageData();
+        int const width = label->GetImage()->GetFrame(0)->GetWidth();
+        std::vector<unsigned int> const expected = ComposeWordByWord(*renderer, *label);
+        int wrong = 0;
+        int glyphPixels = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            int const x = static_cast<int>(i) % width;
+            int const y = static_cast<int>(i) / width;
+            unsigned int const composed = *data->GetPixelData<unsigned int>(x, y);
+            glyphPixels += (expected[i] >> 24) != 0;
+            if (ChannelDifference(composed, expected[i]) > TOLERANCE && ++wrong <= 3)
+                ADD_FAILURE() << c.what << " at " << x << "," << y << std::hex << " 0x" << composed << " not 0x"
+                              << expected[i];
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_GT(glyphPixels, 100) << c.what;
+    }
 }

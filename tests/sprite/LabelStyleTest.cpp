@@ -140,7 +140,7 @@ TEST_F(LabelStyleLayout, ComposesOncePerTextChangeAndNeverPerFrame)
 
     label->SetText("one [color=FF0000]two[/color] three");
     int const composed = renderer->targetsMade;
-    EXPECT_EQ(composed, 4) << "three words and the label";
+    EXPECT_EQ(composed, 2) << "the words' picture and the label's";
     Image const* const image = label->GetImage();
     for (int frame = 0; frame < 3; ++frame) {
         Graphics* const screen = renderer->GetBackBufferGraphics();
@@ -152,8 +152,8 @@ TEST_F(LabelStyleLayout, ComposesOncePerTextChangeAndNeverPerFrame)
     EXPECT_EQ(renderer->targetsMade, composed);
     EXPECT_EQ(label->GetImage(), image);
 
-    label->SetText("four");
-    EXPECT_EQ(renderer->targetsMade, composed + 2);
+    label->SetText("four five six");
+    EXPECT_EQ(renderer->targetsMade, composed + 1) << "the words' picture of the same reach is drawn over again";
     EXPECT_NE(label->GetImage(), image);
 }
 
