@@ -57,6 +57,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,7 @@ public:
             m_DriverKept = true;
         }
         NoteScene();
+        NoteFrameTime();
         if (std::chrono::steady_clock::now() > m_Deadline) {
             Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
             ADD_FAILURE() << (m_Next < m_Stages.size() ? "never reached: " + m_Stages[m_Next].what
@@ -121,9 +123,13 @@ public:
             m_Reached = m_Next;
             m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
         }
+        m_StagesLooked = std::chrono::steady_clock::now();
     }
     std::size_t StagesReached() const { return m_Reached; }
     std::vector<std::string> const& Scenes() const { return m_Scenes; }
+    /// The milliseconds of each frame, by the scene current when it ended, in order. What the
+    /// stages do at a frame's end (reading the screen back, asking items) is left out.
+    std::map<std::string, std::vector<double>> const& FrameTimes() const { return m_FrameTimes; }
 
 private:
     void NoteScene()
@@ -134,11 +140,22 @@ private:
             m_Scenes.push_back(name);
     }
 
+    void NoteFrameTime()
+    {
+        auto const now = std::chrono::steady_clock::now();
+        Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
+        if (scene && m_StagesLooked != std::chrono::steady_clock::time_point())
+            m_FrameTimes[scene->GetName()].push_back(
+                std::chrono::duration<double, std::milli>(now - m_StagesLooked).count());
+    }
+
     std::vector<Stage> m_Stages;
     std::size_t m_Next = 0;
     std::size_t m_Reached = 0;
     bool m_DriverKept = false;
     std::vector<std::string> m_Scenes;
+    std::map<std::string, std::vector<double>> m_FrameTimes;
+    std::chrono::steady_clock::time_point m_StagesLooked;
     std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
 };
 
