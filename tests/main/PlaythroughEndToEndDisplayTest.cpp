@@ -208,27 +208,27 @@ protected:
                  return Press(attic->GetBonusButton());
              }},
         };
-        Entry const bonus = AtticEntry(container, SceneAttic::BONUS_ROUND);
-        std::vector<Stage> const round = PlayBonusRound("container " + std::to_string(container) + "'s bonus round",
-                                                        bonus.location, bonus.number, container - 1);
+        std::vector<Stage> const round =
+            PlayBonusRound("container " + std::to_string(container) + "'s bonus round",
+                           [container] { return AtticEntry(container, SceneAttic::BONUS_ROUND); }, container - 1);
         stages.insert(stages.end(), round.begin(), round.end());
         return stages;
     }
 
-    /// A bonus round from its title card to its win box, by the gestures of its play mode. The
-    /// location and mode are read from the game's table once it runs, hence the functions.
-    std::vector<Stage> PlayBonusRound(std::string const& which, std::string const& location, int mode, int flag)
+    /// A bonus round from its title card to its win box, by the gestures of its play mode. Its
+    /// location and mode are read from the game's table once it runs.
+    std::vector<Stage> PlayBonusRound(std::string const& which, std::function<Entry()> const& expected, int flag)
     {
         auto const player = std::make_shared<BonusPlayer>();
         return {
             {"the title card of " + which, &ClickTitleCard},
             {"the instructions of " + which,
-             [location, mode] {
+             [expected] {
                  SceneGameBonus const* const bonus = CurrentBonus();
                  if (!bonus || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER))
                      return false;
-                 EXPECT_EQ(bonus->GetName(), location);
-                 EXPECT_EQ(bonus->GetPlayMode(), mode);
+                 EXPECT_EQ(bonus->GetName(), expected().location);
+                 EXPECT_EQ(bonus->GetPlayMode(), expected().number);
                  return ClickChild(TopBox(), "BUTTON_CENTER");
              }},
             {"every pair of " + which,
@@ -236,7 +236,7 @@ protected:
                  SceneGameBonus const* const bonus = CurrentBonus();
                  if (!bonus)
                      return false;
-                 if (player->Idle() && bonus->IsRoundComplete())
+                 if (player->Idle() && bonus->GetGoalsReached() == bonus->GetGoalCount())
                      return true;
                  player->PlayPair();
                  return false;
@@ -383,6 +383,11 @@ protected:
                  }},
                 {"the best times of " + which,
                  [this, location, time] {
+                     // The first blitz time brings the question whether to share it: kept here.
+                     if (CurrentRound()) {
+                         CloseTutorial();
+                         return false;
+                     }
                      auto const* const times = Orv2::CheckCast<Varnel5::SceneBlitzTimes>(CurrentScene());
                      if (!times || !TakesInput(times) || CloseTutorial())
                          return false;
@@ -411,8 +416,10 @@ protected:
             {"closing page 1", [] { return PageShown(SceneVignette::IMAGE_CLOSING_1); }},
             {"continue to the final bonus round", &PressContinue},
         };
-        std::vector<Stage> const final = PlayBonusRound("the final bonus round", SceneVignette::FINAL_BONUS_LOCATION,
-                                                        SceneVignette::FINAL_BONUS_MODE, FINAL_BONUS_FLAG);
+        std::vector<Stage> const final = PlayBonusRound(
+            "the final bonus round",
+            [] { return Entry{SceneVignette::FINAL_BONUS_LOCATION, SceneVignette::FINAL_BONUS_MODE}; },
+            FINAL_BONUS_FLAG);
         stages.insert(stages.end(), final.begin(), final.end());
         std::vector<Stage> const pages = {
             {"closing page 2", [] { return PageShown(SceneVignette::IMAGE_CLOSING_2); }},
@@ -575,7 +582,7 @@ TEST_F(PlaythroughEndToEndDisplay, ANewPlayerPlaysTheStoryAndBlitzAndASecondStar
              if (!AtticReady() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
                  return false;
              EXPECT_EQ(Current()->GetCurrentContainer(), 2);
-             EXPECT_EQ(attic->GetContainerState(0), Varnel5::CONTAINER_OPEN);
+             EXPECT_EQ(attic->GetContainerState(0), Varnel5::CONTAINER_COMPLETED);
              EXPECT_EQ(attic->GetContainerState(1), Varnel5::CONTAINER_CLOSED);
              return true;
          }},
