@@ -79,13 +79,16 @@ inline constexpr char PLAYER_NAME[] = "Wren";
 /// The game's clock runs a whole frame per frame, so that what the frames show does not
 /// depend on how fast the machine draws them.
 inline std::uint32_t g_GameTime = 0;
+/// How many frames of game time a drawn frame passes: a run that only waits on the game's
+/// animations may pass several.
+inline unsigned int g_FramesPerFrame = 1;
 inline unsigned int GameTime()
 {
     return g_GameTime;
 }
 inline void PassGameTime(unsigned long ms)
 {
-    g_GameTime += static_cast<std::uint32_t>(ms);
+    g_GameTime += static_cast<std::uint32_t>(ms * g_FramesPerFrame);
 }
 
 /// One stage of a run: looked at after every drawn frame until it holds.

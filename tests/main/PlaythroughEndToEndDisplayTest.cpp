@@ -53,6 +53,10 @@ constexpr char FULL_FORM_VARIABLE[] = "ORV_PLAYTHROUGH_FULL";
 /// The bonus flag that the final bonus round, between the first and the second closing page, sets.
 constexpr int FINAL_BONUS_FLAG = Varnel5::NUM_CONTAINERS - 1;
 
+/// The game's clock runs this many frames a drawn frame, still under the longest frame the game
+/// ticks: its animations, most of what the player waits for, pass that much faster.
+constexpr unsigned int FRAMES_PER_FRAME = 4;
+
 bool FullForm()
 {
     char const* const value = std::getenv(FULL_FORM_VARIABLE);
@@ -105,6 +109,17 @@ struct Played {
 /// The playthrough's steps, each a run of stages that reads what to press from the running scene.
 class PlaythroughEndToEndDisplay : public GameEndToEndDisplay {
 protected:
+    void SetUp() override
+    {
+        GameEndToEndDisplay::SetUp();
+        g_FramesPerFrame = FRAMES_PER_FRAME;
+    }
+    void TearDown() override
+    {
+        g_FramesPerFrame = 1;
+        GameEndToEndDisplay::TearDown();
+    }
+
     /// A new player from the splash through the name dialog and the three opening pages.
     std::vector<Stage> PlayOpening()
     {
