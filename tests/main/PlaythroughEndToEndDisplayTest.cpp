@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string>
 #include <utility>
@@ -521,7 +522,9 @@ protected:
     {
         for (auto const& [scene, frames] : m_Journey->FrameTimes()) {
             double const worst = *std::max_element(frames.begin(), frames.end());
-            std::printf("frames of %s: %zu, worst %.1f ms\n", scene.c_str(), frames.size(), worst);
+            double const all = std::accumulate(frames.begin(), frames.end(), 0.0);
+            std::printf("frames of %s: %zu in %.1f s, worst %.1f ms\n", scene.c_str(), frames.size(), all / 1000.0,
+                        worst);
         }
     }
 
