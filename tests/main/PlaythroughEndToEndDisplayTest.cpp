@@ -9,7 +9,9 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/scenes/FindableItem.h"
 #include "source/scenes/Keepsake.h"
+#include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -96,6 +98,50 @@ bool AtticReady()
 bool MenuReady()
 {
     return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()) && !TopBox();
+}
+
+/// Why a wanted item offers no point to click: how much of its extent shows it, takes a press
+/// and is left uncovered by the items drawn over it.
+std::string WhyUnclickable(SceneGame* round)
+{
+    std::string why;
+    for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
+        Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+        if (!bubble)
+            continue;
+        for (auto const& item : bubble->GetItems()) {
+            if (item->IsClaimed() || !bubble->IsItemRequested(*item, false) || PointOn(item, round).x >= 0)
+                continue;
+            Orv2::Region_t<float> const area = ScreenArea(item);
+            Drawn const drawn = DrawnBy(item);
+            int shows = 0, takes = 0;
+            for (int y = std::max(0, int(area.minY)); y < std::min(SCREEN_HEIGHT, int(area.maxY)); ++y) {
+                for (int x = std::max(0, int(area.minX)); x < std::min(SCREEN_WIDTH, int(area.maxX)); ++x) {
+                    std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+                    shows += !std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]);
+                    takes += item->IsInside(float(x), float(y));
+                }
+            }
+            why += round->GetName() + " round " + std::to_string(round->GetRound()) + ": " + item->GetName() + " \"" +
+                   item->GetItemNameSingular().GetBytes() + "\" at (" + std::to_string(area.minX) + ", " +
+                   std::to_string(area.minY) + ")-(" + std::to_string(area.maxX) + ", " + std::to_string(area.maxY) +
+                   "), alpha " + std::to_string(item->GetColor().GetAlpha()) + ", " + std::to_string(shows) +
+                   " pixels show it, " + std::to_string(takes) + " take a press; ";
+        }
+    }
+    return why;
+}
+
+/// True once the round player is done: every request served, or a wanted item that offers no
+/// point to click, which ends the run at once.
+bool Finished(bool done)
+{
+    SceneGame* const round = CurrentRound();
+    if (!done || !round || round->GetGoalsReached() == round->GetGoalCount())
+        return done;
+    ADD_FAILURE() << "the round can't be finished: " << WhyUnclickable(round);
+    Application::QuitApp_Callback(nullptr, nullptr);
+    return false;
 }
 
 /// What the run played, as the saved files must hold it.
@@ -191,7 +237,7 @@ protected:
                      ClickChild(TopBox(), "BUTTON_CENTER");
                      return false;
                  }
-                 return player->Play();
+                 return Finished(player->Play());
              }},
             {"the gold win box of " + which + " leads back to the attic",
              [this, container, slot] {
@@ -294,7 +340,8 @@ protected:
                                   unsigned int const page = static_cast<unsigned int>(location());
                                   if (DialogScrapbook::g_CurrentScrapbookPage == page)
                                       return true;
-                                  return Press(book->GetTab(location(), page <= DialogScrapbook::g_CurrentScrapbookPage));
+                                  bool const left = page <= DialogScrapbook::g_CurrentScrapbookPage;
+                                  return Press(book->GetTab(location(), left));
                               }});
             stages.push_back({which + " with its keepsakes", [this, location] {
                                   DialogScrapbook* const book = ScrapbookReady();
@@ -384,7 +431,7 @@ protected:
                      SceneGame const* const round = CurrentRound();
                      if (round->GetGoalsReached() < round->GetGoalCount() && TopBox() && TakesInput(TopBox()))
                          return !ClickChild(TopBox(), "BUTTON_CENTER");
-                     return player->Play();
+                     return Finished(player->Play());
                  }},
                 {"the result of " + which,
                  [time] {
@@ -528,7 +575,42 @@ protected:
         }
     }
 
+    /// The stages, each also counting the time its looks at the game take, so that the driver's
+    /// own share of the run can be told from the game's.
+    std::vector<Stage> Timed(std::vector<Stage> stages)
+    {
+        for (Stage& stage : stages) {
+            stage.reached = [this, what = stage.what, reached = stage.reached] {
+                auto const start = std::chrono::steady_clock::now();
+                bool const done = reached();
+                auto const taken = std::chrono::steady_clock::now() - start;
+                m_StageTimes.emplace_back(what, std::chrono::duration<double>(taken).count());
+                return done;
+            };
+        }
+        return stages;
+    }
+
+    /// The stages whose looks took longest.
+    void PrintStageTimes()
+    {
+        std::map<std::string, double> sums;
+        double all = 0.0;
+        for (auto const& [what, seconds] : m_StageTimes) {
+            sums[what] += seconds;
+            all += seconds;
+        }
+        std::vector<std::pair<double, std::string>> longest;
+        for (auto const& [what, seconds] : sums)
+            longest.emplace_back(seconds, what);
+        std::sort(longest.rbegin(), longest.rend());
+        std::printf("the driver's looks: %.1f s\n", all);
+        for (std::size_t i = 0; i < std::min<std::size_t>(longest.size(), 8); ++i)
+            std::printf("  %.1f s: %s\n", longest[i].first, longest[i].second.c_str());
+    }
+
     Played m_Played;
+    std::vector<std::pair<std::string, double>> m_StageTimes;
 };
 
 } // namespace
@@ -570,9 +652,10 @@ TEST_F(PlaythroughEndToEndDisplay, ANewPlayerPlaysTheStoryAndBlitzAndASecondStar
     append(stages, VisitTrophyRoom());
     append(stages, PlayBlitz(full ? Varnel5::NUM_BLITZ_LEVELS : 1));
     stages.push_back(Quit("the end of the first start"));
-    Play(std::move(stages));
+    Play(Timed(std::move(stages)));
     ExpectNothingTold(g_Debug);
     PrintFrameTimes();
+    PrintStageTimes();
     std::printf("first start: %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     ExpectSavedAsPlayed();
