@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: help run test bench soak deps build-test build-run clean
+.PHONY: help run test bench soak playthrough deps build-test build-run clean
 
 help:
 	@echo 'make run         install what is missing, build build/run and start the game on its shipped data'
@@ -13,6 +13,7 @@ help:
 	@echo 'make bench       build build/bench (Release) and run the benchmarks'
 	@echo 'make soak        build build/test and play the game with random input under the sanitizers'
 	@echo '                 (SOAK_SECONDS=1800 by default; SOAK_SEED=N replays the seed a run printed)'
+	@echo 'make playthrough build build/test and play the whole game through the real program under Xvfb'
 	@echo 'make clean       remove every build tree (build/)'
 	@echo 'JOBS=N           parallel build and test jobs (default: the number of processors)'
 
@@ -51,6 +52,13 @@ soak: build-test
 		ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		tools/with-xvfb build/test/tests/orv2_display_tests --gtest_filter='SoakDisplay.*'
+
+# The whole game, played as a player would; `make test` plays a shortened form.
+playthrough: build-test
+	@cd build/test && ORV_PLAYTHROUGH_FULL=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		$(CURDIR)/tools/with-xvfb tests/orv2_display_tests --gtest_filter='PlaythroughEndToEndDisplay.*'
 
 clean:
 	rm -rf build

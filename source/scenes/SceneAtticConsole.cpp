@@ -368,6 +368,10 @@ void SceneAttic::CreatePartialDim()
 
 void SceneAttic::ShowTutorial(char const* message, char const* command, Orv2::Image* picture)
 {
+    // A tutorial the scripts delayed may fall due after the player left for a round: the box
+    // would be listed in the round, which never shows it, and drawn over the attic on its way out.
+    if (CurrentAttic() != this)
+        return;
     DialogMedium* const box =
         DialogMedium::CreateMediumDialog(Text(TEXT_HOW_TO_PLAY_HEADER), Text(message), true, command, std::string(),
                                          std::string(), DIALOG_MEDIUM);

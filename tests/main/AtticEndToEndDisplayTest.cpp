@@ -20,6 +20,7 @@
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
 #include "tests/main/GameJourney.h"
+#include "tests/main/GamePlay.h"
 #include "tests/main/LeakCheck.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,23 +47,10 @@ constexpr int FIRST_ROUND = 1;
 constexpr int FIRST_SLOT = 0;
 /// Every request served: the gold star's frame.
 int const GOLD_FRAME = DialogScrapbook::StarFrame(Varnel5::Varnel5Player::MAX_ROUND_SCORE);
-/// A page's objects and the console buttons fade in; they count as shown from here.
-constexpr float SHOWN_ALPHA = 0.99f;
-/// What the game tells of every start: where its data is and, on a machine without a sound
-/// card, that it runs silent.
-constexpr char STARTUP_WORK_PATH[] = "Selected working directory:";
-constexpr char STARTUP_NO_SOUND[] = "No audio device opens";
-/// What a player can't make out is no cover.
-constexpr float SEEN_ALPHA = 0.1f;
 
 std::string Text(char const* key)
 {
     return Orv2::BasicProperties::GetString(key);
-}
-
-SceneAttic* CurrentAttic()
-{
-    return Orv2::CheckCast<SceneAttic>(CurrentScene());
 }
 
 /// The attic on screen, its fade over and no box in front of it: it takes a player's clicks.
@@ -71,68 +58,6 @@ bool AtticTakesInput()
 {
     SceneAttic const* const attic = CurrentAttic();
     return attic && TakesInput(attic) && !TopBox();
-}
-
-bool Shown(Orv2::Sprite const* sprite)
-{
-    return sprite && sprite->IsVisible() && sprite->GetColor().GetAlpha() >= SHOWN_ALPHA;
-}
-
-bool Usable(Orv2::Button const* button)
-{
-    return Shown(button) && button->IsEnabled();
-}
-
-/// The sprites a player sees drawn over the node's extent in front of it: those after it, or
-/// after one of its ancestors within the scene, apart from what rides on the cursor. A switch
-/// or a text field also takes presses on its label beyond its own shape, so it is kept whatever
-/// its shape's reach.
-std::vector<Orv2::Sprite*> SeenOver(Orv2::GameNode* node, Orv2::Region_t<float> const& area,
-                                    Orv2::GameNode const* riding)
-{
-    std::vector<Orv2::Sprite*> over;
-    for (Orv2::GameNode* n = node; n && n->GetParent() && !Orv2::CheckCast<Scene>(n); n = n->GetParent()) {
-        for (Orv2::GameNode* above = n->GetNextSibling(); above; above = above->GetNextSibling()) {
-            auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(above);
-            if (!sprite || sprite == riding || !sprite->IsVisible() || sprite->GetColor().GetAlpha() <= SEEN_ALPHA)
-                continue;
-            Orv2::Region_t<float> const reach = ShapeArea(sprite);
-            bool const labelled = Orv2::CheckCast<Orv2::Switch>(sprite) || Orv2::CheckCast<Orv2::LabelInput>(sprite);
-            if (labelled || (reach.minX <= area.maxX && reach.maxX >= area.minX && reach.minY <= area.maxY &&
-                             reach.maxY >= area.minY))
-                over.push_back(sprite);
-        }
-    }
-    return over;
-}
-
-/// Presses the sprite where a player would: in the middle of the points that its shape and
-/// hit mask take and that nothing seen covers, apart from what rides on the cursor. Fails
-/// the test when there is no such point.
-bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
-{
-    EXPECT_NE(sprite, nullptr);
-    if (!sprite)
-        return false;
-    Orv2::Region_t<float> const area = ScreenArea(sprite);
-    std::vector<Orv2::Sprite*> const over = SeenOver(sprite, area, riding);
-    std::vector<Orv2::Point_t<int>> points;
-    for (int y = std::max(0, static_cast<int>(area.minY)); y < std::min(SCREEN_HEIGHT, static_cast<int>(area.maxY));
-         ++y) {
-        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
-             ++x) {
-            float const fx = static_cast<float>(x);
-            float const fy = static_cast<float>(y);
-            if (sprite->IsInside(fx, fy) &&
-                std::none_of(over.begin(), over.end(), [&](Orv2::Sprite* above) { return above->IsInside(fx, fy); }))
-                points.emplace_back(x, y);
-        }
-    }
-    EXPECT_FALSE(points.empty()) << sprite->GetName() << " can't be pressed";
-    if (points.empty())
-        return false;
-    ClickAt(points[points.size() / 2].x, points[points.size() / 2].y);
-    return true;
 }
 
 /// The picture of the game's window, kept beside the test's other temporary files for a look.
@@ -420,12 +345,7 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     stages.insert(stages.end(), story.begin(), story.end());
     Play(std::move(stages));
 
-    // A script error, a missing picture or a wait cut short would have been told here.
-    std::istringstream told(g_Debug);
-    for (std::string line; std::getline(told, line);) {
-        bool const startUp = line.rfind(STARTUP_WORK_PATH, 0) == 0 || line.rfind(STARTUP_NO_SOUND, 0) == 0;
-        EXPECT_TRUE(startUp || line.empty()) << "the game told: " << line;
-    }
+    ExpectNothingTold(g_Debug);
     EXPECT_GT(player.Clicks(), 0);
     EXPECT_TRUE(keepsakeFlew);
     EXPECT_LT(std::hypot(keepsakeEnd.x - scrapbookMiddle.x, keepsakeEnd.y - scrapbookMiddle.y), 3.0f)

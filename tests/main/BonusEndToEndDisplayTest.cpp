@@ -16,6 +16,7 @@
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
 #include "tests/main/GameJourney.h"
+#include "tests/main/GamePlay.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,54 +46,14 @@ using BonusEndToEndDisplay = GameEndToEndDisplay;
 constexpr int NUM_PLAYED_CONTAINERS = 4;
 /// The container whose round is first lost by the clock, then replayed and won.
 constexpr int LOST_CONTAINER = 2;
-/// What the game tells of every start: where its data is and, on a machine without a sound
-/// card, that it runs silent.
-constexpr char STARTUP_WORK_PATH[] = "Selected working directory:";
-constexpr char STARTUP_NO_SOUND[] = "No audio device opens";
 /// The clock is run forward to this much before its end, the rest runs frame by frame.
 constexpr int TIME_LEFT_MS = 1000;
 /// The most pairs a play mode asks for.
 int const MAX_PAIRS = *std::max_element(std::begin(SceneGameBonus::GOAL_COUNTS), std::end(SceneGameBonus::GOAL_COUNTS));
-/// A drag moves the pointer in this many steps, one a frame.
-constexpr int DRAG_STEPS = 3;
 
 std::string Text(std::string const& key)
 {
     return Orv2::BasicProperties::GetString(key);
-}
-
-/// A container's round as the attic's table names it: a location and a round or play mode.
-struct Entry {
-    std::string location;
-    int number = 0;
-};
-
-Entry AtticEntry(int container, int round)
-{
-    Orv2::UTF8String identifier;
-    Entry entry;
-    SceneAttic::ParseLocationNameAndLocationRoundNumber(Text(std::to_string(container) + "_" + std::to_string(round)),
-                                                        identifier, entry.number);
-    entry.location = identifier.GetBytes();
-    return entry;
-}
-
-SceneGameBonus* CurrentBonus()
-{
-    return Orv2::CheckCast<SceneGameBonus>(CurrentScene());
-}
-
-/// The bonus round on screen, its fade over and no box in front: it takes presses.
-bool BonusRuns()
-{
-    SceneGameBonus const* const bonus = CurrentBonus();
-    return bonus && bonus->IsRoundActive() && !bonus->IsPaused() && !SceneManager::g_Instance->GetTransition() &&
-           !TopBox();
-}
-
-SceneAttic* CurrentAttic()
-{
-    return Orv2::CheckCast<SceneAttic>(CurrentScene());
 }
 
 /// The attic on screen and taking input; a tutorial it shows on the way is read and closed.
@@ -118,206 +78,6 @@ void KeepScreen(std::string const& name)
     std::ofstream(::testing::TempDir() + "bonus-run-" + name + ".png", std::ios::binary)
         .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
-
-Orv2::Point_t<float> ToFloat(Orv2::Point_t<int> const& point)
-{
-    return {static_cast<float>(point.x), static_cast<float>(point.y)};
-}
-
-/// Plays a bonus round as a player who knows where every half is, one pair after the other,
-/// each by the play mode's gesture: BUILD and MOVE pieces alternately dragged and carried by
-/// click, move and click; MATCH and COMBINE halves clicked A, then B.
-class BonusPlayer {
-public:
-    /// Plays the first open pair; true once it is done. Fails the test on a half that can't
-    /// be seen and pressed.
-    bool PlayPair()
-    {
-        SceneGameBonus* const bonus = CurrentBonus();
-        if (!bonus)
-            return false;
-        if (m_Steps.empty()) {
-            if (!BonusRuns())
-                return false;
-            BonusItemPair* const pair = OpenPair(*bonus);
-            EXPECT_NE(pair, nullptr) << "no pair left to play";
-            if (!pair)
-                return true;
-            Plan(*bonus, *pair);
-        }
-        // One step a frame, so that the game sees each gesture's events as a player makes them.
-        bool const stepDone = m_Steps.front()();
-        if (m_Failed) {
-            m_Failed = false;
-            m_Steps.clear();
-            return true;
-        }
-        if (!stepDone)
-            return false;
-        m_Steps.pop_front();
-        if (!m_Steps.empty())
-            return false;
-        ++m_Played;
-        return true;
-    }
-    /// Between two pairs.
-    bool Idle() const { return m_Steps.empty(); }
-    int Dragged() const { return m_Dragged; }
-    int Carried() const { return m_Carried; }
-
-private:
-    static BonusItemPair* OpenPair(SceneGameBonus const& bonus)
-    {
-        for (BonusItemPair* const pair : bonus.GetPairs())
-            if (!pair->IsMatched())
-                return pair;
-        return nullptr;
-    }
-
-    static int RowOf(SceneGameBonus const& bonus, BonusItemPair const& pair)
-    {
-        for (int row = 0; row < static_cast<int>(bonus.GetPairs().size()); ++row)
-            if (bonus.GetPairs()[row] == &pair)
-                return row;
-        return -1;
-    }
-
-    /// Where to press a half: on its own visible pixels in the bonus round's play area.
-    static Orv2::Point_t<int> PointOnHalf(SceneGameBonus& bonus, FindableItem* half)
-    {
-        Orv2::Point_t<int> const at = PointOn(half, &bonus, SceneGameBonus::PLAY_AREA_TOP_BONUS,
-                                              static_cast<float>(SCREEN_HEIGHT));
-        EXPECT_GE(at.x, 0) << bonus.GetName() << ": \"" << half->GetItemNameSingular().GetBytes()
-                           << "\" can't be seen and pressed";
-        return at;
-    }
-
-    void Plan(SceneGameBonus& bonus, BonusItemPair& pair)
-    {
-        Orv2::SmartPtr<SceneGameBonus> const round(&bonus);
-        Orv2::SmartPtr<BonusItemPair> const held(&pair);
-        auto const done = [round, held] {
-            // The pair's end waits for its animation, in MATCH for the halves' meeting.
-            return held->IsMatched() && (round->IsRoundComplete() || BonusRuns());
-        };
-        switch (bonus.GetPlayMode()) {
-        case Varnel5::PLAY_MODE_MATCH:
-            m_Steps = {[this, round, held] { return ClickHalf(*round, held->GetItemA()); },
-                       [held] { return held->GetCopyA() != nullptr; },
-                       [this, round, held] { return ClickHalf(*round, held->GetItemB()); }, done};
-            break;
-        case Varnel5::PLAY_MODE_COMBINE: {
-            int const row = RowOf(bonus, pair);
-            // Each half comes to rest in its pair's row of the screen, scaled into its cell.
-            auto const rests = [round, row](FindableItem* copy, float column) {
-                FindableItem const* const screen = round->GetScreen();
-                if (!copy || !screen)
-                    return false;
-                float const x = screen->GetX() + column;
-                float const y = screen->GetY() + SceneGameBonus::COMBINE_ROW_Y +
-                                SceneGameBonus::COMBINE_ROW_STEP * static_cast<float>(row);
-                return std::abs(copy->GetX() - x) < 0.5f && std::abs(copy->GetY() - y) < 0.5f &&
-                       copy->GetWidth() * copy->GetScaleX() <= SceneGameBonus::COMBINE_CELL + 0.5f &&
-                       copy->GetHeight() * copy->GetScaleY() <= SceneGameBonus::COMBINE_CELL + 0.5f;
-            };
-            m_Steps = {[this, round, held] { return ClickHalf(*round, held->GetItemA()); },
-                       [held, rests] { return rests(held->GetCopyA(), SceneGameBonus::COMBINE_A_X); },
-                       [this, round, held] { return ClickHalf(*round, held->GetItemB()); },
-                       [held, rests] { return rests(held->GetCopyB(), SceneGameBonus::COMBINE_B_X); }, done};
-            break;
-        }
-        default:
-            PlanBuildMove(bonus, pair, done);
-            break;
-        }
-    }
-
-    /// Takes the A piece to its B spot: every other piece by a drag, the others by a click on
-    /// the piece, a move and a click on the spot.
-    void PlanBuildMove(SceneGameBonus& bonus, BonusItemPair& pair, std::function<bool()> const& done)
-    {
-        Orv2::SmartPtr<SceneGameBonus> const round(&bonus);
-        Orv2::SmartPtr<BonusItemPair> const held(&pair);
-        Orv2::Point_t<int> const from = PointOnHalf(bonus, pair.GetItemA());
-        Orv2::Point_t<int> const to = PointOnHalf(bonus, pair.GetItemB());
-        if (from.x < 0 || to.x < 0) {
-            m_Steps = {[this] { return m_Failed = true; }};
-            return;
-        }
-        auto const carried = [round] { return round->GetCarriedItem() != nullptr; };
-        auto const placed = [held] {
-            FindableItem const* const piece = held->GetItemA();
-            FindableItem const* const spot = held->GetItemB();
-            if (!held->IsMatched())
-                return false;
-            EXPECT_FLOAT_EQ(piece->GetX(), spot->GetX() + SceneGameBonus::PLACED_OFFSET);
-            EXPECT_FLOAT_EQ(piece->GetY(), spot->GetY() + SceneGameBonus::PLACED_OFFSET);
-            EXPECT_TRUE(piece->IsVisible());
-            EXPECT_FALSE(spot->IsVisible());
-            return true;
-        };
-        if (m_Played % 2 == 0) {
-            ++m_Dragged;
-            m_Steps = {[from] {
-                           PushMouse(SDL_MOUSEMOTION, ToFloat(from));
-                           PushMouse(SDL_MOUSEBUTTONDOWN, ToFloat(from));
-                           return true;
-                       },
-                       carried};
-            for (int step = 1; step < DRAG_STEPS; ++step) {
-                float const t = static_cast<float>(step) / DRAG_STEPS;
-                Orv2::Point_t<float> const at(static_cast<float>(from.x) + t * static_cast<float>(to.x - from.x),
-                                              static_cast<float>(from.y) + t * static_cast<float>(to.y - from.y));
-                m_Steps.push_back([at] {
-                    PushMouse(SDL_MOUSEMOTION, at);
-                    return true;
-                });
-            }
-            m_Steps.push_back([to] {
-                PushMouse(SDL_MOUSEMOTION, ToFloat(to));
-                PushMouse(SDL_MOUSEBUTTONUP, ToFloat(to));
-                return true;
-            });
-        } else {
-            ++m_Carried;
-            m_Steps = {[from] {
-                           ClickAt(from.x, from.y);
-                           return true;
-                       },
-                       // Released where it was pressed: the piece stays on the pointer.
-                       [round, carried] { return carried() && !round->IsDragging(); },
-                       [to] {
-                           PushMouse(SDL_MOUSEMOTION, ToFloat(to));
-                           return true;
-                       },
-                       [round, carried] { return carried() && round->IsDragging(); },
-                       [to] {
-                           ClickAt(to.x, to.y);
-                           return true;
-                       }};
-        }
-        m_Steps.push_back(placed);
-        m_Steps.push_back(done);
-    }
-
-    /// Clicks the half where a player sees it; done once the click is pushed.
-    bool ClickHalf(SceneGameBonus& bonus, FindableItem* half)
-    {
-        Orv2::Point_t<int> const at = PointOnHalf(bonus, half);
-        if (at.x < 0) {
-            m_Failed = true;
-            return false;
-        }
-        ClickAt(at.x, at.y);
-        return true;
-    }
-
-    std::deque<std::function<bool()>> m_Steps;
-    bool m_Failed = false;
-    int m_Played = 0;
-    int m_Dragged = 0;
-    int m_Carried = 0;
-};
 
 /// Set the player's progress so that the first container's four story rounds are won and
 /// its bonus round is due.
@@ -480,12 +240,7 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     stages.insert(stages.end(), run.begin(), run.end());
     Play(std::move(stages));
 
-    // A script error, a missing picture or a wait cut short would have been told here.
-    std::istringstream told(g_Debug);
-    for (std::string line; std::getline(told, line);) {
-        bool const startUp = line.rfind(STARTUP_WORK_PATH, 0) == 0 || line.rfind(STARTUP_NO_SOUND, 0) == 0;
-        EXPECT_TRUE(startUp || line.empty()) << "the game told: " << line;
-    }
+    ExpectNothingTold(g_Debug);
     EXPECT_GT(player.Dragged(), 0);
     EXPECT_GT(player.Carried(), 0);
 

@@ -57,6 +57,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,13 +79,16 @@ inline constexpr char PLAYER_NAME[] = "Wren";
 /// The game's clock runs a whole frame per frame, so that what the frames show does not
 /// depend on how fast the machine draws them.
 inline std::uint32_t g_GameTime = 0;
+/// How many frames of game time a drawn frame passes: a run that only waits on the game's
+/// animations may pass several.
+inline unsigned int g_FramesPerFrame = 1;
 inline unsigned int GameTime()
 {
     return g_GameTime;
 }
 inline void PassGameTime(unsigned long ms)
 {
-    g_GameTime += static_cast<std::uint32_t>(ms);
+    g_GameTime += static_cast<std::uint32_t>(ms * g_FramesPerFrame);
 }
 
 /// One stage of a run: looked at after every drawn frame until it holds.
@@ -104,6 +108,7 @@ public:
             m_DriverKept = true;
         }
         NoteScene();
+        NoteFrameTime();
         if (std::chrono::steady_clock::now() > m_Deadline) {
             Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
             ADD_FAILURE() << (m_Next < m_Stages.size() ? "never reached: " + m_Stages[m_Next].what
@@ -121,9 +126,13 @@ public:
             m_Reached = m_Next;
             m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
         }
+        m_StagesLooked = std::chrono::steady_clock::now();
     }
     std::size_t StagesReached() const { return m_Reached; }
     std::vector<std::string> const& Scenes() const { return m_Scenes; }
+    /// The milliseconds of each frame, by the scene current when it ended, in order. What the
+    /// stages do at a frame's end (reading the screen back, asking items) is left out.
+    std::map<std::string, std::vector<double>> const& FrameTimes() const { return m_FrameTimes; }
 
 private:
     void NoteScene()
@@ -134,11 +143,22 @@ private:
             m_Scenes.push_back(name);
     }
 
+    void NoteFrameTime()
+    {
+        auto const now = std::chrono::steady_clock::now();
+        Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
+        if (scene && m_StagesLooked != std::chrono::steady_clock::time_point())
+            m_FrameTimes[scene->GetName()].push_back(
+                std::chrono::duration<double, std::milli>(now - m_StagesLooked).count());
+    }
+
     std::vector<Stage> m_Stages;
     std::size_t m_Next = 0;
     std::size_t m_Reached = 0;
     bool m_DriverKept = false;
     std::vector<std::string> m_Scenes;
+    std::map<std::string, std::vector<double>> m_FrameTimes;
+    std::chrono::steady_clock::time_point m_StagesLooked;
     std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
 };
 

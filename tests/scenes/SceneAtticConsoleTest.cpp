@@ -1,6 +1,7 @@
 #include "source/scenes/SceneAttic.h"
 
 #include "engine/core/Platform.h"
+#include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogScrapbook.h"
 #include "tests/scenes/AtticTestData.h"
 
@@ -129,3 +130,20 @@ TEST_F(SceneAtticConsoleTest, AClickOnTheScrapbookWaitsForTheBookAloneNotForWhat
 }
 
 } // namespace
+
+// The scripts answer a tutorial's delay after a player who did not wait may have pressed Play:
+// the round, current by then, must not be left holding a box it never shows.
+TEST_F(SceneAtticConsoleTest, ATutorialDueAfterTheAtticIsLeftIsShownNowhere)
+{
+    SceneAttic* const attic = Browse();
+    ASSERT_NE(attic, nullptr);
+    Orv2::SmartPtr<SceneAttic> const keep(attic);
+    RoundTest::TestRound* const round = EnterRound("ICE");
+    ASSERT_NE(round, nullptr);
+    for (char const* command : {SceneAttic::CMD_DIALOG_SCRAPBOOK, SceneAttic::CMD_DIALOG_KEEPSAKE_BUTTONS}) {
+        attic->HandleCommand(command, nullptr);
+        EXPECT_TRUE(round->GetDialogs().empty()) << command;
+        for (Orv2::GameNode* child = attic->GetFirstChild(); child; child = child->GetNextSibling())
+            EXPECT_EQ(Orv2::CheckCast<Varnel5::DialogMedium>(child), nullptr) << command;
+    }
+}
