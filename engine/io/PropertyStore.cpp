@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -439,25 +440,27 @@ bool IsParseable(char const* text, std::size_t size, std::string& reason)
 // A text ready for TinyXML: its bytes up to the first zero, then the padding zeros.
 class ParseText {
 public:
-    ParseText() = default;
-    ParseText(char const* text, std::size_t size) { Assign(text, size); }
-
-    void Assign(char const* text, std::size_t size)
+    ParseText(char const* text, std::size_t size)
     {
-        size = std::find(text, text + size, '\0') - text;
+        m_Bytes.reserve(size + PARSE_PADDING);
         m_Bytes.assign(text, size);
-        m_Bytes.append(PARSE_PADDING, '\0');
+        Terminate();
     }
-    char* Data() { return &m_Bytes[0]; }
+    /// Takes the bytes over; there is no second copy when they have room for the padding.
+    explicit ParseText(std::string&& bytes) : m_Bytes(std::move(bytes)) { Terminate(); }
+
     char const* Data() const { return m_Bytes.data(); }
     std::size_t Size() const { return m_Bytes.size() - PARSE_PADDING; }
 
     // What TinyXML does to a file it loads itself: every CR LF and every lone CR become LF.
     void NormaliseLineEnds()
     {
-        std::size_t write = 0;
         std::size_t const size = Size();
-        for (std::size_t read = 0; read < size; ++read) {
+        auto const* first = static_cast<char const*>(std::memchr(m_Bytes.data(), '\r', size));
+        if (!first)
+            return;
+        std::size_t write = static_cast<std::size_t>(first - m_Bytes.data());
+        for (std::size_t read = write; read < size; ++read) {
             char const c = m_Bytes[read];
             if (c == '\r') {
                 m_Bytes[write++] = '\n';
@@ -472,6 +475,14 @@ public:
     }
 
 private:
+    void Terminate()
+    {
+        auto const* zero = static_cast<char const*>(std::memchr(m_Bytes.data(), '\0', m_Bytes.size()));
+        if (zero)
+            m_Bytes.resize(static_cast<std::size_t>(zero - m_Bytes.data()));
+        m_Bytes.append(PARSE_PADDING, '\0');
+    }
+
     std::string m_Bytes;
 };
 
@@ -820,8 +831,8 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
         Platform::OutputDebugString("\n", std::string());
         return true;
     }
-    MemoryBuffer_t<unsigned char> buffer;
-    if (!FileArchive::LoadFile(path, buffer, resolved)) {
+    std::string bytes;
+    if (!FileArchive::LoadFile(path, bytes, resolved, PARSE_PADDING)) {
         if (loose || FileArchive::DataFileExists(path, resolved))
             Platform::OutputDebugStringFormat("The file '%s' can't be read.\n", path.c_str());
         else
@@ -830,9 +841,7 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
                                               path.c_str());
         return false;
     }
-    ParseText text(reinterpret_cast<char const*>(buffer.GetBuffer()),
-                   static_cast<std::size_t>(buffer.GetSize()));
-    buffer.Flush();
+    ParseText text(std::move(bytes));
     if (loose)
         text.NormaliseLineEnds();
     TiXmlDocument document;
