@@ -1154,31 +1154,35 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
 // ever looks at a property that holds its attributes.
 void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
 {
-    struct Pending {
-        SmartPtr<AbstractProperty> hold; // a child that a later namesake replaced stays alive
-        AbstractProperty* target;
-        TiXmlElement const* element;
-    };
-    std::vector<Pending> pending;
-    pending.push_back({SmartPtr<AbstractProperty>(), target, element});
+    // A container still to be filled stays alive here when a later namesake replaces it.
+    std::vector<SmartPtr<AbstractProperty>> held;
+    std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
+    pending.emplace_back(target, element);
     while (!pending.empty()) {
-        Pending const work = pending.back();
+        auto const [into, from] = pending.back();
         pending.pop_back();
-        bool const intoNode = work.target->IsNode();
-        if (!intoNode && !work.target->IsVector())
+        bool const intoNode = into->IsNode();
+        if (!intoNode && !into->IsVector())
             continue;
-        for (TiXmlNode const* child = work.element->FirstChild(); child; child = child->NextSibling()) {
+        for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
             AbstractProperty* const property = CreateShell(child);
             if (!property)
                 continue;
-            SmartPtr<AbstractProperty> const hold(property);
-            if (intoNode)
-                work.target->ToNode()->InsertProperty(property);
-            else
-                work.target->ToVector()->InsertProperty(property);
             TiXmlElement const* const childElement = child->ToElement();
-            if (childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector()))
-                pending.push_back({hold, property, childElement});
+            bool const filled =
+                childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
+            if (filled)
+                held.emplace_back(property);
+            if (intoNode)
+                into->ToNode()->InsertProperty(property);
+            else
+                into->ToVector()->InsertProperty(property);
+            if (property->GetRefCount() == 0) {
+                SmartPtr<AbstractProperty> const refused(property);
+                continue;
+            }
+            if (filled)
+                pending.emplace_back(property, childElement);
         }
     }
 }
