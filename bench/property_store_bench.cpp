@@ -196,8 +196,9 @@ BENCHMARK_CAPTURE(StoreSave, Enciphered, 4)->Unit(benchmark::kMillisecond);
 // out as elements, and the save grows with the children, not with their square. Its
 // instructions do (10.3 times as many for ten times the children), but the larger save
 // frees more memory than the C library keeps, so each iteration faults some 3,000 pages
-// in anew ("faults"), which the smaller one never does: its time ratio reads 15-60.
-// With the library told to keep its memory (GLIBC_TUNABLES=glibc.malloc.trim_threshold=
+// in anew ("faults"), which the smaller one never does: on a loaded machine the ratio
+// reads 28-46 in wall time and 76-104 in processor time, which counts the faults. With
+// the library told to keep its memory (GLIBC_TUNABLES=glibc.malloc.trim_threshold=
 // 1073741824:glibc.malloc.mmap_threshold=1073741824) the faults are gone and the
 // processor time ratio reads about 11.5. Each
 // size has its own file, saved once before the timing: otherwise the first save of a
