@@ -193,19 +193,34 @@ BENCHMARK_CAPTURE(StoreSave, Plain, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSave, Enciphered, 4)->Unit(benchmark::kMillisecond);
 
 // One node with that many untyped values: past what a load takes as attributes they go
-// out as elements, and the save grows with the children, not with their square.
+// out as elements, and the save grows with the children, not with their square. Its
+// instructions do (10.3 times as many for ten times the children), but the larger save
+// frees more memory than the C library keeps, so each iteration faults some 3,000 pages
+// in anew ("faults"), which the smaller one never does: on a loaded machine the ratio
+// reads 28-46 in wall time and 76-104 in processor time, which counts the faults. With
+// the library told to keep its memory (GLIBC_TUNABLES=glibc.malloc.trim_threshold=
+// 1073741824:glibc.malloc.mmap_threshold=1073741824) the faults are gone and the
+// processor time ratio reads about 11.5. Each
+// size has its own file, saved once before the timing: otherwise the first save of a
+// round would read the other size's file, which this store did not write, to see
+// whether it must be kept aside.
 void StoreSaveWideNode(benchmark::State& state)
 {
-    Orv2::PropertyStore store(Data().folder + "/wide.xml");
+    Orv2::PropertyStore store(Data().folder + "/wide" + std::to_string(state.range(0)) + ".xml");
     store.SetArchiveType(Type(0));
     auto* node = new Orv2::PropertyNode("node", "Node");
     store.InsertProperty(node);
     for (long i = 0; i < state.range(0); ++i)
         node->InsertProperty(new Orv2::PropertyValue("value" + std::to_string(i), std::to_string(i), true));
+    if (!store.Save())
+        state.SkipWithError("save failed");
+    long const faults = PageFaults();
     for (auto _ : state) {
         if (!store.Save())
             state.SkipWithError("save failed");
     }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - faults),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(StoreSaveWideNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

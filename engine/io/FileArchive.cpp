@@ -42,22 +42,48 @@ std::mutex& InstanceMutex()
     return s_Mutex;
 }
 
-bool LoadLooseFile(std::string const& file, MemoryBuffer_t<unsigned char>& buffer)
+// Opens a regular, non-empty file of at most INT_MAX bytes; its size goes to size.
+FILE* OpenLooseFile(std::string const& file, std::size_t& size)
 {
     FILE* stream = FOpen(file, "rb");
     if (!stream)
-        return false;
+        return nullptr;
     struct stat info {};
-    bool loaded = fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-                  info.st_size <= INT_MAX;
-    if (loaded) {
-        auto const size = static_cast<int>(info.st_size);
-        buffer.CreateBuffer(size);
-        loaded = std::fread(buffer.GetBuffer(), 1, static_cast<std::size_t>(size), stream) ==
-                 static_cast<std::size_t>(size);
-        if (!loaded)
-            buffer.Flush();
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        info.st_size > INT_MAX) {
+        FClose(stream);
+        return nullptr;
     }
+    size = static_cast<std::size_t>(info.st_size);
+    return stream;
+}
+
+bool LoadLooseFile(std::string const& file, MemoryBuffer_t<unsigned char>& buffer)
+{
+    std::size_t size = 0;
+    FILE* stream = OpenLooseFile(file, size);
+    if (!stream)
+        return false;
+    buffer.CreateBuffer(static_cast<int>(size));
+    bool const loaded = std::fread(buffer.GetBuffer(), 1, size, stream) == size;
+    if (!loaded)
+        buffer.Flush();
+    FClose(stream);
+    return loaded;
+}
+
+bool LoadLooseFile(std::string const& file, std::string& bytes, std::size_t spare)
+{
+    std::size_t size = 0;
+    FILE* stream = OpenLooseFile(file, size);
+    if (!stream)
+        return false;
+    bytes.clear();
+    bytes.reserve(size + spare);
+    bytes.resize(size);
+    bool const loaded = std::fread(&bytes[0], 1, size, stream) == size;
+    if (!loaded)
+        bytes.clear();
     FClose(stream);
     return loaded;
 }
@@ -135,6 +161,26 @@ bool FileArchive::LoadFile(std::string const& name, MemoryBuffer_t<unsigned char
         type.IsFlagSet(ARCHIVETYPE_ZIP) ? LoadFromArchive(file, buffer) : LoadLooseFile(file, buffer);
     if (loaded && type.IsFlagSet(ARCHIVETYPE_ENCRYPT))
         cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
+    return loaded;
+}
+
+bool FileArchive::LoadFile(std::string const& name, std::string& bytes, BitFlags_t<eArchiveType> type,
+                           std::size_t spare)
+{
+    if (type.IsFlagSet(ARCHIVETYPE_ZIP)) {
+        MemoryBuffer_t<unsigned char> buffer;
+        if (!LoadFile(name, buffer, type))
+            return false;
+        auto const size = static_cast<std::size_t>(buffer.GetSize());
+        bytes.clear();
+        bytes.reserve(size + spare);
+        bytes.assign(reinterpret_cast<char const*>(buffer.GetBuffer()), size);
+        return true;
+    }
+    std::string const file = GetEncryptFileName(MakeValidPath(name), type);
+    bool const loaded = LoadLooseFile(file, bytes, spare);
+    if (loaded && type.IsFlagSet(ARCHIVETYPE_ENCRYPT))
+        cipher::CipherByteArray::cipher(&bytes[0], static_cast<int>(bytes.size()));
     return loaded;
 }
 

@@ -50,6 +50,11 @@ public:
     /// a missing file leaves the buffer as it was, a damaged one empties it.
     static bool LoadFile(std::string const& name, MemoryBuffer_t<unsigned char>& buffer,
                          BitFlags_t<eArchiveType> type);
+    /// The same read into bytes, with room for spare more bytes reserved behind them: a
+    /// loose file goes straight into it, without a second copy for a reader that needs
+    /// its text terminated. On success bytes holds exactly the file's bytes.
+    static bool LoadFile(std::string const& name, std::string& bytes, BitFlags_t<eArchiveType> type,
+                         std::size_t spare);
     /// Whether LoadFile would find the file: in the archive or the data folder,
     /// under its enciphered name when the type says so.
     static bool DataFileExists(std::string const& name, BitFlags_t<eArchiveType> type);

@@ -76,12 +76,12 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
                                           m_Name.c_str(), property->GetName().c_str());
         return;
     }
-    // Held across the removal: property may be the very child it replaces.
-    SmartPtr<AbstractProperty> const child(property);
     // One search of the map, where a removal and an insertion would take two.
     std::string const& name = property->GetName();
-    auto const slot = m_Children.lower_bound(name);
+    auto slot = m_Children.lower_bound(name);
     if (slot != m_Children.end() && slot->first == name) {
+        // Held across the removal: property may be the very child it replaces.
+        SmartPtr<AbstractProperty> const child(property);
         SmartPtr<AbstractProperty> const replaced = slot->second;
         slot->second = child;
         // By identity, not by name: a consumed "setup" child of the same name stays listed.
@@ -89,10 +89,11 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
         if (listed != m_Order.end())
             m_Order.erase(listed, listed + 1);
     } else {
-        m_Children.emplace_hint(slot, name, child);
+        // Nothing is replaced, so nothing can free property before the map holds it.
+        slot = m_Children.emplace_hint(slot, name, property);
     }
     auto* position = before ? FindChild(m_Order, before) : m_Order.end();
-    m_Order.insert(position, &child, &child + 1);
+    m_Order.insert(position, &slot->second, &slot->second + 1);
 }
 
 PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, bool untyped)

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -439,25 +440,27 @@ bool IsParseable(char const* text, std::size_t size, std::string& reason)
 // A text ready for TinyXML: its bytes up to the first zero, then the padding zeros.
 class ParseText {
 public:
-    ParseText() = default;
-    ParseText(char const* text, std::size_t size) { Assign(text, size); }
-
-    void Assign(char const* text, std::size_t size)
+    ParseText(char const* text, std::size_t size)
     {
-        size = std::find(text, text + size, '\0') - text;
+        m_Bytes.reserve(size + PARSE_PADDING);
         m_Bytes.assign(text, size);
-        m_Bytes.append(PARSE_PADDING, '\0');
+        Terminate();
     }
-    char* Data() { return &m_Bytes[0]; }
+    /// Takes the bytes over; there is no second copy when they have room for the padding.
+    explicit ParseText(std::string&& bytes) : m_Bytes(std::move(bytes)) { Terminate(); }
+
     char const* Data() const { return m_Bytes.data(); }
     std::size_t Size() const { return m_Bytes.size() - PARSE_PADDING; }
 
     // What TinyXML does to a file it loads itself: every CR LF and every lone CR become LF.
     void NormaliseLineEnds()
     {
-        std::size_t write = 0;
         std::size_t const size = Size();
-        for (std::size_t read = 0; read < size; ++read) {
+        auto const* first = static_cast<char const*>(std::memchr(m_Bytes.data(), '\r', size));
+        if (!first)
+            return;
+        std::size_t write = static_cast<std::size_t>(first - m_Bytes.data());
+        for (std::size_t read = write; read < size; ++read) {
             char const c = m_Bytes[read];
             if (c == '\r') {
                 m_Bytes[write++] = '\n';
@@ -472,6 +475,14 @@ public:
     }
 
 private:
+    void Terminate()
+    {
+        auto const* zero = static_cast<char const*>(std::memchr(m_Bytes.data(), '\0', m_Bytes.size()));
+        if (zero)
+            m_Bytes.resize(static_cast<std::size_t>(zero - m_Bytes.data()));
+        m_Bytes.append(PARSE_PADDING, '\0');
+    }
+
     std::string m_Bytes;
 };
 
@@ -820,8 +831,8 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
         Platform::OutputDebugString("\n", std::string());
         return true;
     }
-    MemoryBuffer_t<unsigned char> buffer;
-    if (!FileArchive::LoadFile(path, buffer, resolved)) {
+    std::string bytes;
+    if (!FileArchive::LoadFile(path, bytes, resolved, PARSE_PADDING)) {
         if (loose || FileArchive::DataFileExists(path, resolved))
             Platform::OutputDebugStringFormat("The file '%s' can't be read.\n", path.c_str());
         else
@@ -830,9 +841,7 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
                                               path.c_str());
         return false;
     }
-    ParseText text(reinterpret_cast<char const*>(buffer.GetBuffer()),
-                   static_cast<std::size_t>(buffer.GetSize()));
-    buffer.Flush();
+    ParseText text(std::move(bytes));
     if (loose)
         text.NormaliseLineEnds();
     TiXmlDocument document;
@@ -1145,31 +1154,35 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
 // ever looks at a property that holds its attributes.
 void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
 {
-    struct Pending {
-        SmartPtr<AbstractProperty> hold; // a child that a later namesake replaced stays alive
-        AbstractProperty* target;
-        TiXmlElement const* element;
-    };
-    std::vector<Pending> pending;
-    pending.push_back({SmartPtr<AbstractProperty>(), target, element});
+    // A container still to be filled stays alive here when a later namesake replaces it.
+    std::vector<SmartPtr<AbstractProperty>> held;
+    std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
+    pending.emplace_back(target, element);
     while (!pending.empty()) {
-        Pending const work = pending.back();
+        auto const [into, from] = pending.back();
         pending.pop_back();
-        bool const intoNode = work.target->IsNode();
-        if (!intoNode && !work.target->IsVector())
+        bool const intoNode = into->IsNode();
+        if (!intoNode && !into->IsVector())
             continue;
-        for (TiXmlNode const* child = work.element->FirstChild(); child; child = child->NextSibling()) {
+        for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
             AbstractProperty* const property = CreateShell(child);
             if (!property)
                 continue;
-            SmartPtr<AbstractProperty> const hold(property);
-            if (intoNode)
-                work.target->ToNode()->InsertProperty(property);
-            else
-                work.target->ToVector()->InsertProperty(property);
             TiXmlElement const* const childElement = child->ToElement();
-            if (childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector()))
-                pending.push_back({hold, property, childElement});
+            bool const filled =
+                childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
+            if (filled)
+                held.emplace_back(property);
+            if (intoNode)
+                into->ToNode()->InsertProperty(property);
+            else
+                into->ToVector()->InsertProperty(property);
+            if (property->GetRefCount() == 0) {
+                SmartPtr<AbstractProperty> const refused(property);
+                continue;
+            }
+            if (filled)
+                pending.emplace_back(property, childElement);
         }
     }
 }

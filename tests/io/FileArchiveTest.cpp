@@ -372,3 +372,38 @@ TEST_F(FileArchiveTest, ReplacingTheArchiveLeavesReadsThroughTheOldOneIntact)
     loader.join();
     EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
 }
+
+TEST_F(FileArchiveTest, TextReadsGiveTheBufferReadsBytesWithRoomBehind)
+{
+    std::string const binary("a\0b\r\n\xC3\xA9", 7);
+    WriteAll("plain.bin", binary);
+    WriteAll("secret.bin.!", Enciphered(binary));
+    WriteZip("game.zip", {{"packed.bin", binary}, {"secret.bin.!", Enciphered(binary)}});
+
+    struct Case {
+        char const* name;
+        std::uint32_t type;
+        bool archive;
+    };
+    Case const cases[] = {
+        {"plain.bin", 0, false}, {"secret.bin", 4, false}, {"packed.bin", 2, true}, {"secret.bin", 6, true}};
+    for (Case const& c : cases) {
+        if (c.archive)
+            Orv2::FileArchive::CreateInstance("game.zip", Type(c.type));
+        std::string bytes = "old";
+        ASSERT_TRUE(Orv2::FileArchive::LoadFile(c.name, bytes, Type(c.type), 16)) << c.name;
+        EXPECT_EQ(bytes, binary) << c.name;
+        EXPECT_GE(bytes.capacity(), binary.size() + 16) << c.name;
+        std::string buffered;
+        ASSERT_TRUE(Load(c.name, c.type, buffered)) << c.name;
+        EXPECT_EQ(bytes, buffered) << c.name;
+        Orv2::FileArchive::RemoveInstance();
+    }
+
+    WriteAll("empty.bin", "");
+    for (char const* name : {"missing.bin", "empty.bin"}) {
+        std::string bytes = "kept";
+        EXPECT_FALSE(Orv2::FileArchive::LoadFile(name, bytes, Type(0), 16)) << name;
+        EXPECT_EQ(bytes, "kept") << name;
+    }
+}

@@ -633,6 +633,32 @@ TEST_F(PropertyStoreTest, LoadTriesEveryFileAndLaterFilesOverride)
     EXPECT_EQ(Dump(&store), "root:{String:a=1,String:b=2}");
 }
 
+// A loose file is read as TinyXML reads a file itself: line ends become LF, and nothing
+// after a zero byte counts.
+TEST_F(PropertyStoreTest, LooseFilesReadLineEndsAndZerosAsTinyXMLLoadsThem)
+{
+    struct Case {
+        std::string file;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"<root><String id=\"s\">a\r\nb\rc\r\r\nd</String></root>", "a\nb\nc\n\nd"},
+        {"<root><String id=\"s\">a\nb</String></root>\r", "a\nb"},
+        {std::string("<root><String id=\"s\">a</String></root>\0<junk", 44), "a"},
+        {std::string("<root><String id=\"s\">a\0b</String></root>", 40), nullptr},
+    };
+    for (Case const& c : cases) {
+        WriteAll("lines.xml", c.file);
+        PropertyStore store;
+        store.SetArchiveType(Type(0));
+        store.SetCondenseWhiteSpace(false);
+        bool const loaded = store.Load("lines.xml");
+        EXPECT_EQ(loaded, c.expected != nullptr) << c.expected;
+        if (c.expected)
+            EXPECT_EQ(store.GetPropString("s"), c.expected);
+    }
+}
+
 TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
 {
     for (std::uint32_t const type : {0u, 4u}) {
