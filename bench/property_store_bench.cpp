@@ -1,7 +1,10 @@
 // Property stores of about 1 MB: loading and saving through the store against TinyXML
 // alone parsing, loading, printing and saving the same document. Each pair runs in the
 // same process, in rounds of random order; each ratio printed at the end is the median
-// of the ratios of the rounds.
+// of the ratios of the rounds. Both sides run under the game's own allocator settings
+// (source/main/Main.cpp), which keep freed memory for reuse: without them a parse of
+// either side now and then finds the C library's heap freshly trimmed and pays for
+// thousands of page faults, which makes the ratio swing from run to run.
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -281,6 +285,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // Five rounds in random order unless the command line says otherwise.
     std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";

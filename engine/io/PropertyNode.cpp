@@ -76,10 +76,10 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
                                           m_Name.c_str(), property->GetName().c_str());
         return;
     }
-    // One search of the map, where a removal and an insertion would take two.
-    std::string const& name = property->GetName();
-    auto slot = m_Children.lower_bound(name);
-    if (slot != m_Children.end() && slot->first == name) {
+    // One search of the map, where a removal and an insertion would take two; the entry
+    // is only built when the name is new.
+    auto [slot, added] = m_Children.try_emplace(property->GetName(), property);
+    if (!added) {
         // Held across the removal: property may be the very child it replaces.
         SmartPtr<AbstractProperty> const child(property);
         SmartPtr<AbstractProperty> const replaced = slot->second;
@@ -88,9 +88,6 @@ void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
         auto* listed = FindChild(m_Order, replaced);
         if (listed != m_Order.end())
             m_Order.erase(listed, listed + 1);
-    } else {
-        // Nothing is replaced, so nothing can free property before the map holds it.
-        slot = m_Children.emplace_hint(slot, name, property);
     }
     auto* position = before ? FindChild(m_Order, before) : m_Order.end();
     m_Order.insert(position, &slot->second, &slot->second + 1);
