@@ -320,9 +320,15 @@ void AnimTree::DoReleaseSiblings(Modifier* first)
             before->m_NextSibling = nullptr;
     }
     // Reversed in place, so that the last sibling is released first without allocating.
+    // Every sibling leaves its client before any is released: a release may free a client
+    // (a command holds its sender), which would otherwise take the siblings still waiting
+    // here out of a chain that is no longer there, and free them.
     Modifier* reversed = nullptr;
     for (Modifier* m = first; m;) {
         Modifier* const next = m->m_NextSibling;
+        if (m->m_Client && m->m_InAnimTree)
+            m->m_Client->RemoveAnimTreeModifier(m);
+        m->m_InAnimTree = false;
         m->m_NextSibling = reversed;
         reversed = m;
         m = next;
@@ -333,9 +339,6 @@ void AnimTree::DoReleaseSiblings(Modifier* first)
         bool const linked = m->m_Parent != nullptr;
         m->m_NextSibling = nullptr;
         m->m_Parent = nullptr;
-        if (m->m_Client && m->m_InAnimTree)
-            m->m_Client->RemoveAnimTreeModifier(m);
-        m->m_InAnimTree = false;
         if (linked)
             m->Release();
     }

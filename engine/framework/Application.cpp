@@ -32,6 +32,7 @@
 #include "engine/particles/ParticleManager.h"
 #include "engine/script/Lua.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/sprite/Tooltip.h"
 
 #include <cstdlib>
@@ -405,6 +406,9 @@ void Application::SaveData()
 
 void Application::RemoveInstances()
 {
+    // Otherwise the script animation being built would outlast this game's scenes and keep
+    // their nodes and sounds until the next game in the process began an animation.
+    Sprite::ForgetLuaAnimation();
     Remove<ParticleManager>();
     Remove<CheatManager>();
     Remove<InputHandler>();

@@ -160,6 +160,9 @@ public:
     static void EndSimultaneousLuaAnimation(Sprite* client);
     /// Where the next step attaches; null when no animation is being built or it has ended.
     static Modifier* GetLuaAnimationParent();
+    /// Lets go of the animation being built, at the end of a game: what its steps hold
+    /// (nodes, sounds) must go while their services are still in place.
+    static void ForgetLuaAnimation();
 
 protected:
     /// Attaches one modifier of a description where the animation being built grows.

@@ -490,4 +490,9 @@ Modifier* Sprite::GetLuaAnimationParent()
     return IsBuilding() ? g_Build.parent.Get() : nullptr;
 }
 
+void Sprite::ForgetLuaAnimation()
+{
+    g_Build = LuaAnimationBuild();
+}
+
 } // namespace Orv2

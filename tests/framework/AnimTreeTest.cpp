@@ -366,3 +366,27 @@ TEST_F(AnimTreeTest, TheRootIgnoresTheObsoleteMark)
     EXPECT_EQ(root->GetRefCount(), 1);
     EXPECT_EQ(Visit(), (Log{"m"}));
 }
+
+TEST_F(AnimTreeTest, ReleasingSiblingsOutlivesAClientDestroyedByOneOfThem)
+{
+    // The last sibling holds the only reference to the client of those before it: the
+    // client goes with it and takes its modifiers out of the tree while they are released.
+    struct HoldsClient : StepModifier {
+        using StepModifier::StepModifier;
+        SmartPtr<GameNode> client;
+    };
+    GameNode* const node = new GameNode("node");
+    Modifier* const parent = AnimTree::LinkNodeUnder(root, Step("parent", 100));
+    parent->SetName("parent");
+    AnimTree::LinkNodeUnder(parent, Step("a", 100), node);
+    AnimTree::LinkNodeUnder(parent, Step("b", 100), node);
+    auto* const holder = new HoldsClient(log, "holder", 100);
+    holder->client = node;
+    AnimTree::LinkNodeUnder(parent, holder, node);
+
+    AnimTree::ReleaseChildren(parent);
+
+    EXPECT_EQ(log, (Log{"holder~", "b~", "a~"}));
+    EXPECT_EQ(parent->GetFirstChild(), nullptr);
+    EXPECT_EQ(Children(root), "parent");
+}

@@ -5,6 +5,8 @@
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/InputHandler.h"
+#include "engine/framework/AnimTree.h"
+#include "engine/framework/GameNode.h"
 #include "engine/framework/Message.h"
 #include "engine/framework/MessageData.h"
 #include "engine/framework/SceneManager.h"
@@ -20,6 +22,8 @@
 #include "engine/io/ResourceSection.h"
 #include "engine/io/SettingsManager.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/modifier/ModifierDelay.h"
+#include "engine/sprite/Sprite.h"
 #include "tests/framework/ApplicationTestData.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/ResourceTestKind.h"
@@ -214,6 +218,25 @@ TEST_F(ApplicationFixture, TheTaskManagerTakesTheFrameRateAndTheManagersMadeBefo
         app->SaveData();
         TearDown();
     }
+}
+
+// The next game in the same process must not find the last one's script animation still
+// held, with the nodes it animates and the sounds it plays, after those services are gone.
+TEST_F(ApplicationFixture, ShutdownLetsGoOfTheScriptAnimationBeingBuilt)
+{
+    WriteManifest("x/data", Manifest(R"(<node name="gametree"/><node name="animtree"/><node name="scenemanager"/>)"));
+    SmartPtr<Application> const app = new Application(MANIFEST);
+    app->DetermineWorkingDirectory();
+    ASSERT_TRUE(app->ParseCommands());
+    SmartPtr<Orv2::GameNode> const node = new Orv2::GameNode("node");
+    Orv2::Sprite::BeginLuaAnimationUnder(Orv2::AnimTree::g_Instance);
+    Orv2::AnimTree::LinkNodeUnder(Orv2::Sprite::GetLuaAnimationParent(), new Orv2::ModifierDelay(1000), node);
+    ASSERT_EQ(node->GetAnimTreeModifiers().size(), 1);
+
+    app->RemoveInstances();
+
+    EXPECT_EQ(node->GetAnimTreeModifiers().size(), 0);
+    EXPECT_EQ(Orv2::Sprite::GetLuaAnimationParent(), nullptr);
 }
 
 namespace {

@@ -501,3 +501,30 @@ TEST_F(SpriteScriptInScene, TheLastCallStepOfAClosedStateLeavesTheNextStatesRefe
         lua_pop(L, 1);
     }
 }
+
+// As the quit of a round and the start of the next game in one process: the services are
+// gone while the build state still counts the animation, whose command alone holds the
+// sprite that the move beside it animates; the next game's first animation lets go of it all.
+TEST_F(SpriteScriptInScene, TheNextGamesFirstAnimationLetsGoOfAStepsThatHeldTheirSprite)
+{
+    ASSERT_EQ(Run("bird:beginAnimation()"
+                  " bird:addSequentialAnimation(nil, {x = 5, command = 'late', target = bird, delay = 10})"),
+              "none");
+    bird = nullptr;
+    SceneManager::RemoveInstance();
+    AnimTree::RemoveInstance();
+    GameTree::RemoveInstance();
+    Lua::RemoveInstance();
+
+    lua = Lua::CreateInstance();
+    ASSERT_TRUE(lua->Initialize());
+    L = lua->GetState();
+    GameTree::CreateInstance();
+    AnimTree::CreateInstance();
+    SceneManager* const manager = SceneManager::CreateInstance();
+    manager->EnterScene(manager->CreateScene("A"));
+    manager->OnUpdate(16);
+    EXPECT_TRUE(Sprite::BeginLuaAnimation());
+    EXPECT_NE(Sprite::GetLuaAnimationParent(), nullptr);
+    EXPECT_FALSE(Commanded("late"));
+}
