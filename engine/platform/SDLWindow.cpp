@@ -261,7 +261,8 @@ void SDLWindow::SetCursor(eCursorShape shape)
     SDL_Cursor*& cursor = m_Cursors[shape];
     if (!cursor)
         cursor = SDL_CreateSystemCursor(g_CursorShapes[shape]);
-    if (cursor)
+    // Asked every frame: each set is a message to the window system, even for the cursor it shows.
+    if (cursor && SDL_GetCursor() != cursor)
         SDL_SetCursor(cursor);
 }
 
