@@ -11,6 +11,7 @@
 // only the work remains. The last is measured in rounds that alternate with the reference,
 // each leading as often as it trails, and is reported phase by phase.
 #include "engine/framework/Application.h"
+#include "engine/framework/GameWindow.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/TaskManager.h"
@@ -307,13 +308,21 @@ public:
             !scene->IsInputListenerActive())
             return;
         m_Reached = Clock::now();
+        m_FullScreen = Orv2::GameWindow::g_Instance && Orv2::GameWindow::g_Instance->IsFullscreen();
         Orv2::Application::g_ApplicationRunning = false;
     }
     Clock::time_point Reached() const { return m_Reached; }
+    bool FullScreen() const { return m_FullScreen; }
 
 private:
     Clock::time_point m_Reached{};
+    bool m_FullScreen = false;
 };
+
+/// Whether the game's window was in full screen when its menu took input, as the
+/// reference's window is made. A first start with empty preferences is in full screen
+/// when the display is larger than the game, as the benchmark's is.
+bool g_GameFullScreen = true;
 
 class TimedGame : public Varnel5::Varnel5Main {
 public:
@@ -369,6 +378,8 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     game->AddRef();
     game->Run();
     game->Frames()->Close(watch->Reached());
+    if (watch->Reached() != Clock::time_point{})
+        g_GameFullScreen = watch->FullScreen();
     std::set<std::string> const loaded = game->Frames()->Loaded();
     Orv2::Application::RemoveInstance();
     Orv2::Application::g_ApplicationRunning = true;
@@ -433,10 +444,12 @@ void SetContextAttributes(int alphaBits)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-/// A window with its context, made and shown as the engine makes and shows the game's.
+/// A window with its context, made and shown as the engine makes and shows the game's:
+/// in full screen when the game's is. Without a window manager SDL waits for one to carry
+/// the switch out, when the window is shown, as it does for the game's window.
 class BareWindow {
 public:
-    BareWindow()
+    explicit BareWindow(bool fullScreen)
     {
         m_Video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!m_Video)
@@ -447,6 +460,8 @@ public:
         m_Context = m_Window ? SDL_GL_CreateContext(m_Window) : nullptr;
         if (!m_Context)
             return;
+        if (fullScreen)
+            SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(m_Window);
         SDL_RaiseWindow(m_Window);
     }
@@ -507,7 +522,7 @@ double ReferenceOnce(ResourceList const& list, double& windowMs, std::string& er
     double ms = -1.0;
     {
         Clock::time_point const start = Clock::now();
-        BareWindow const window;
+        BareWindow const window(g_GameFullScreen);
         windowMs = MsBetween(start, Clock::now());
         bool decoded = window.IsOpen();
         if (!decoded)
@@ -592,6 +607,7 @@ int CompareWithReference()
     std::printf("start to menu, no game-time waits: %.1f ms; window, context and decoding alone: %.1f ms, "
                 "of which window and context %.1f ms (medians of %d alternating rounds)\n",
                 medianStart, Median(references), Median(windows), ROUNDS);
+    std::printf("both windows %s\n", g_GameFullScreen ? "in full screen" : "windowed");
     PrintShares(phases, medianStart);
     std::printf("start to menu, no game-time waits / window, context and decoding alone: %.3f (goal <= 2)\n",
                 Median(ratios));

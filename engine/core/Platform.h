@@ -160,6 +160,11 @@ public:
     static int GetDisplayHeight();
     /// Both measures from one connection to the display; 0 by 0 when none can be reached.
     static void GetDisplaySize(int& width, int& height);
+    /// While held, measuring the display and making the window share one connection
+    /// to it instead of opening and closing one each: held only for the moments
+    /// before the window exists, since video up turns the end signal into a quit
+    /// event. Holding twice or releasing what isn't held does nothing.
+    static void HoldDisplayConnection(bool hold);
     static int GetBitDepth();
     static bool IsHardwareSupported();
     static int SetScreensaver(int enable);

@@ -307,6 +307,8 @@ void Application::CreateGameWindow(PropertyNode* entry)
     int const height = entry->GetValue(PROP_HEIGHT)->ToInt();
     int displayWidth = 0;
     int displayHeight = 0;
+    // Measuring and centring would otherwise each connect to the display before the window does.
+    Platform::HoldDisplayConnection(true);
     Platform::GetDisplaySize(displayWidth, displayHeight);
     // A display that can't be measured (its connection failed for a moment) says nothing
     // against a window: the settings decide.
@@ -321,6 +323,7 @@ void Application::CreateGameWindow(PropertyNode* entry)
     }
     GameWindow* const window = GameWindow::CreateInstance(BasicProperties::GetString(PROP_GAME_TITLE), width, height,
                                                           m_FullScreen, windowedPossible, nullptr);
+    Platform::HoldDisplayConnection(false);
     GameWindowMac const* const platformWindow = GameWindowMac::Instance();
     if (!platformWindow || !platformWindow->GetContext()) {
         StopStartUp("The game window couldn't be opened. " +

@@ -30,6 +30,7 @@ GameWindow* GameWindow::CreateInstance(std::string const& title, int width, int 
     GameWindowMac* window = new GameWindowMac(host);
     g_Instance = window;
     window->AddRef();
+    window->ConnectDisplay();
     window->SetSize(width, height);
     window->Center();
     window->Create();

@@ -38,6 +38,9 @@ public:
     void UpdateWindowBounds() override;
     Rectangle_t<int> CalcOuterWindowBounds() const override;
 
+    /// Connects to the window system before the window is made: each measure of the
+    /// display without a connection opens and closes one, which costs as much as a frame.
+    void ConnectDisplay() { m_Window.ConnectVideo(); }
     /// The OpenGL context (an SDL_GLContext); null when the window couldn't be made.
     void* GetContext() const { return m_Window.GetContext(); }
     /// Why the platform window couldn't be made (no display, no OpenGL); empty when it was.

@@ -28,6 +28,7 @@ Platform::SystemEventHandler g_SystemEventHandler = nullptr;
 Platform::LeaveFullscreenCallback g_LeaveFullscreenCallback = nullptr;
 Platform::BrowserHandler g_BrowserHandler = nullptr;
 bool g_ClipboardHoldsVideo = false;
+bool g_ConnectionHeld = false;
 // Static objects are made on the thread that runs main: SDL's events belong to it.
 std::thread::id const g_MainThread = std::this_thread::get_id();
 constexpr unsigned long BOX_POLL_MS = 20;
@@ -339,6 +340,18 @@ void Platform::GetDisplaySize(int& width, int& height)
     bool const measured = GetMainDisplayMode(mode);
     width = measured ? mode.w : 0;
     height = measured ? mode.h : 0;
+}
+
+void Platform::HoldDisplayConnection(bool hold)
+{
+    if (hold == g_ConnectionHeld)
+        return;
+    if (hold) {
+        g_ConnectionHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_ConnectionHeld = false;
+    }
 }
 
 int Platform::GetBitDepth()

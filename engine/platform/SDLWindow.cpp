@@ -78,11 +78,8 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
 {
     if (m_Window)
         return true;
-    if (!m_VideoUp) {
-        m_VideoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!m_VideoUp)
-            return Fail(std::string("The window system couldn't be reached: ") + SDL_GetError());
-    }
+    if (!ConnectVideo())
+        return Fail(std::string("The window system couldn't be reached: ") + SDL_GetError());
     if (!IsOnDisplay()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_VideoUp = false;
@@ -97,6 +94,13 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
     WatchServer();
     SDL_StartTextInput();
     return true;
+}
+
+bool SDLWindow::ConnectVideo()
+{
+    if (!m_VideoUp)
+        m_VideoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return m_VideoUp;
 }
 
 void SDLWindow::WatchServer()
@@ -257,7 +261,8 @@ void SDLWindow::SetCursor(eCursorShape shape)
     SDL_Cursor*& cursor = m_Cursors[shape];
     if (!cursor)
         cursor = SDL_CreateSystemCursor(g_CursorShapes[shape]);
-    if (cursor)
+    // Asked every frame: each set is a message to the window system, even for the cursor it shows.
+    if (cursor && SDL_GetCursor() != cursor)
         SDL_SetCursor(cursor);
 }
 

@@ -33,6 +33,10 @@ public:
     /// context current; false, with a diagnostic, when either can't be made or
     /// no display can be reached.
     bool Create(std::string const& title, int x, int y, int width, int height);
+    /// Connects to the window system ahead of Create, so that measuring the display
+    /// in between reuses the connection the window is made on; false when video
+    /// can't be brought up (Create then says why).
+    bool ConnectVideo();
     bool IsCreated() const { return m_Window != nullptr; }
     /// Why the last Create failed; empty after a success.
     std::string const& GetCreateError() const { return m_CreateError; }

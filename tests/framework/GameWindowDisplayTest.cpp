@@ -3,6 +3,7 @@
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindowMac.h"
 #include "engine/framework/InputHandler.h"
+#include "engine/framework/MouseCursorCounter.h"
 #include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
 #include "tests/platform/XServer.h"
@@ -174,6 +175,28 @@ TEST_F(GameWindowDisplay, OpensWindowedWithACurrentOpenGLContext)
     EXPECT_EQ(viewport.width, GAME_WIDTH);
     EXPECT_EQ(viewport.height, GAME_HEIGHT);
     m_Window->SwapBuffers();
+}
+
+TEST_F(GameWindowDisplay, TheCursorFollowsTheSelectedKindFrameAfterFrame)
+{
+    m_Window->ResetCursorToSelectedType();
+    SDL_Cursor* const arrow = SDL_GetCursor();
+    Orv2::SmartPtr<Orv2::BaseObject> const user(new Orv2::BaseObject);
+    Orv2::MouseCursorCounter beam(Orv2::CURSOR_IBEAM);
+    beam.SetUser(user);
+    beam.SetUsed(true);
+    m_Window->ResetCursorToSelectedType();
+    SDL_Cursor* const ibeam = SDL_GetCursor();
+    EXPECT_NE(ibeam, arrow);
+    m_Window->ResetCursorToSelectedType();
+    EXPECT_EQ(SDL_GetCursor(), ibeam);
+    beam.SetUsed(false);
+    m_Window->ResetCursorToSelectedType();
+    EXPECT_EQ(SDL_GetCursor(), arrow);
+    beam.SetUsed(true);
+    m_Window->ResetCursorToSelectedType();
+    EXPECT_EQ(SDL_GetCursor(), ibeam);
+    beam.SetUsed(false);
 }
 
 TEST_F(GameWindowDisplay, PushedMouseEventsArriveInGameCoordinates)

@@ -76,6 +76,24 @@ TEST(PlatformDisplaySize, IsBothMeasuresAndLeavesVideoAsItFoundIt)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);
 }
 
+TEST(PlatformDisplayConnection, HeldItOutlastsMeasuresAndReleasedItLeavesVideoAsItFoundIt)
+{
+    Uint32 const videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
+    Platform::HoldDisplayConnection(true);
+    Platform::HoldDisplayConnection(true);
+    int width = -1;
+    int height = -1;
+    Platform::GetDisplaySize(width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    Platform::HoldDisplayConnection(false);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);
+    // Releasing again must not take down video someone else brought up.
+    Platform::HoldDisplayConnection(false);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);
+}
+
 std::vector<Orv2::eSysKey> g_PumpedKeys;
 
 TEST_F(PlatformDisplay, PumpedKeyEventsTranslateIntoEngineKeys)
