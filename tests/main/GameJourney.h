@@ -520,6 +520,10 @@ public:
                 if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
                     continue;
                 Orv2::Point_t<int> const at = PointOn(item, round);
+                // A found item pops up and flies to its customer over everything else: what it
+                // passes over is hidden for a moment, as a player would see it, and waited for.
+                if (at.x < 0 && FoundItemInTheAir(round))
+                    continue;
                 EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
                 if (at.x < 0)
                     return true;
@@ -532,6 +536,14 @@ public:
         return false;
     }
     int Clicks() const { return m_Clicks; }
+
+    /// A found item still in the round: on its way to its customer or fading out there.
+    static bool FoundItemInTheAir(Varnel5::SceneGame* round)
+    {
+        std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+        return std::any_of(items.begin(), items.end(),
+                           [](Varnel5::FindableItem const* item) { return item->IsClaimed() && item->IsVisible(); });
+    }
 
 private:
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;

@@ -297,3 +297,49 @@ TEST_F(RoundsEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndI
     EXPECT_EQ(timeLeft, 0);
     EXPECT_EQ(timerText, "0:00");
 }
+
+TEST_F(RoundsEndToEndDisplay, TheRoundPlayerWaitsOutAFoundItemThatFliesOverAWantedOne)
+{
+    using Varnel5::SceneGame;
+    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
+    RoundPlayer player;
+    Orv2::SmartPtr<Varnel5::FindableItem> wanted;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const story = {
+        {"the first round of the first location starts",
+         [] {
+             Varnel5::SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 1, Varnel5::PLAY_MODE_STORY);
+             return true;
+         }},
+        {"the round's start box",
+         [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
+        {"a found item in the air over the first wanted item, and the player goes on",
+         [&] {
+             if (!RoundRuns())
+                 return false;
+             SceneGame* const round = CurrentRound();
+             wanted = WantedItem(round);
+             std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+             EXPECT_NE(wanted.Get(), items.back());
+             if (!wanted || wanted.Get() == items.back())
+                 return true;
+             // The last item drawn, claimed and blown up over the wanted one, as a found item
+             // is on its way to its customer.
+             Varnel5::FindableItem* const flying = items.back();
+             Orv2::Region_t<float> const under = ScreenArea(wanted.Get());
+             Orv2::Region_t<float> const over = ScreenArea(flying);
+             flying->SetX(flying->GetX() + (under.minX + under.maxX - over.minX - over.maxX) / 2);
+             flying->SetY(flying->GetY() + (under.minY + under.maxY - over.minY - over.maxY) / 2);
+             flying->SetScaleX(flying->GetScaleX() * 12);
+             flying->SetScaleY(flying->GetScaleY() * 12);
+             flying->SetClaimed(true);
+             EXPECT_LT(PointOn(wanted.Get(), round).x, 0) << "the found item does not cover the wanted one";
+             EXPECT_FALSE(player.Play()) << "the round is given up while a found item is in the air";
+             EXPECT_FALSE(wanted->IsClaimed());
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), story.begin(), story.end());
+    Play(stages);
+}
