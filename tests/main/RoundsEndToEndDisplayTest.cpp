@@ -324,14 +324,18 @@ TEST_F(RoundsEndToEndDisplay, TheRoundPlayerWaitsOutAFoundItemThatFliesOverAWant
              if (!wanted || wanted.Get() == items.back())
                  return true;
              // The last item drawn, claimed and blown up over the wanted one, as a found item
-             // is on its way to its customer.
+             // is on its way to its customer: several times the wanted one's size whatever the
+             // two items' shapes, then centred on it, so that only its opaque middle lies over it.
              Varnel5::FindableItem* const flying = items.back();
              Orv2::Region_t<float> const under = ScreenArea(wanted.Get());
+             Orv2::Region_t<float> const before = ScreenArea(flying);
+             float const grow = 4.0f * std::max({(under.maxX - under.minX) / (before.maxX - before.minX),
+                                                 (under.maxY - under.minY) / (before.maxY - before.minY), 3.0f});
+             flying->SetScaleX(flying->GetScaleX() * grow);
+             flying->SetScaleY(flying->GetScaleY() * grow);
              Orv2::Region_t<float> const over = ScreenArea(flying);
              flying->SetX(flying->GetX() + (under.minX + under.maxX - over.minX - over.maxX) / 2);
              flying->SetY(flying->GetY() + (under.minY + under.maxY - over.minY - over.maxY) / 2);
-             flying->SetScaleX(flying->GetScaleX() * 12);
-             flying->SetScaleY(flying->GetScaleY() * 12);
              flying->SetClaimed(true);
              EXPECT_LT(PointOn(wanted.Get(), round).x, 0) << "the found item does not cover the wanted one";
              EXPECT_FALSE(player.Play()) << "the round is given up while a found item is in the air";
