@@ -233,7 +233,6 @@ GLuint BuildProgram(char const* vertexSource, char const* fragmentSource)
     return program;
 }
 
-/// The cache entries of count vertices (Count of them when Count is not 0).
 /// Whether every pixel centre of the vertices' triangles falls on a texel
 /// centre: the texels are the pixels moved by whole steps, mirrored at most
 /// upside down. Linear filtering there weighs one texel only, so nearest
@@ -258,6 +257,7 @@ bool IsOnWholeTexels(RendererOpenGL::CacheVertex const* cache, int count)
     return down || up;
 }
 
+/// The cache entries of count vertices (Count of them when Count is not 0).
 template <int Count>
 void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
                    std::uint8_t* tinted, std::uint8_t* whole, int count,

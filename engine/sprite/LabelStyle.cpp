@@ -78,6 +78,14 @@ int TextureSide(float side, int limit)
     return side >= static_cast<float>(limit) ? std::max(limit, 1) : static_cast<int>(side);
 }
 
+/// What goes under a word's glyphs: its background's colour without alpha keeps the glyphs'
+/// edges clean when blended.
+Color BackgroundWithoutAlpha(Label const& word)
+{
+    Color const background = word.GetBackgroundColor();
+    return Color(0.0f, background.GetRed(), background.GetGreen(), background.GetBlue());
+}
+
 } // namespace
 
 LabelStyle::LabelStyle(AbstractProperty* data) : Sprite(data)
@@ -516,12 +524,9 @@ void LabelStyle::RenderToImage()
     graphics->SetColorAndAlpha(Color(0.0f, 0.0f, 0.0f, 0.0f));
     graphics->Clear();
     graphics->SetBlendMode(BLENDMODE_REPLACE_OPAQUE);
-    // Colour without alpha under each word keeps the glyphs' edges clean when blended.
     for (SmartPtr<TextLine> const& line : m_Lines) {
         for (SmartPtr<Label> const& word : *line) {
-            Color const background = word->GetBackgroundColor();
-            graphics->SetColorAndAlpha(
-                Color(0.0f, background.GetRed(), background.GetGreen(), background.GetBlue()));
+            graphics->SetColorAndAlpha(BackgroundWithoutAlpha(*word));
             graphics->FillRect(Rectangle_t<float>(word->GetX(), word->GetY(), word->GetWidth(), word->GetHeight()));
         }
     }
@@ -608,9 +613,7 @@ bool LabelStyle::RenderWordsTogether(std::vector<Rectangle_t<float> > const& pic
     graphics->SetBlendMode(BLENDMODE_REPLACE_OPAQUE);
     for (SmartPtr<TextLine> const& line : m_Lines) {
         for (SmartPtr<Label> const& word : *line) {
-            Color const background = word->GetBackgroundColor();
-            graphics->SetColorAndAlpha(
-                Color(0.0f, background.GetRed(), background.GetGreen(), background.GetBlue()));
+            graphics->SetColorAndAlpha(BackgroundWithoutAlpha(*word));
             graphics->FillRect(pictures[next++]);
         }
     }
