@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: help run test bench soak playthrough deps build-test build-run clean
+.PHONY: help run test bench soak playthrough frame-times deps build-test build-run clean
 
 help:
 	@echo 'make run         install what is missing, build build/run and start the game on its shipped data'
@@ -14,6 +14,9 @@ help:
 	@echo 'make soak        build build/test and play the game with random input under the sanitizers'
 	@echo '                 (SOAK_SECONDS=1800 by default; SOAK_SEED=N replays the seed a run printed)'
 	@echo 'make playthrough build build/test and play the whole game through the real program under Xvfb'
+	@echo 'make frame-times build build/frames (Release, no sanitizers), play the whole game and print'
+	@echo '                 each scene'"'"'s frame times against the 16 ms budget, loading frames apart'
+	@echo '                 (FRAME_CPUS=0,1 plays it on those processors only)'
 	@echo 'make clean       remove every build tree (build/)'
 	@echo 'JOBS=N           parallel build and test jobs (default: the number of processors)'
 
@@ -59,6 +62,15 @@ playthrough: build-test
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		$(CURDIR)/tools/with-xvfb tests/orv2_display_tests --gtest_filter='PlaythroughEndToEndDisplay.*'
+
+# The playthrough's frame times, from an optimised build without sanitizers.
+FRAME_CPUS ?=
+frame-times: deps
+	@cmake -S . -B build/frames $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF >/dev/null
+	@cmake --build build/frames -j $(JOBS) --target orv2_display_tests
+	@cd build/frames && ORV_PLAYTHROUGH_FULL=1 SDL_AUDIODRIVER=dummy \
+		$(if $(FRAME_CPUS),taskset -c $(FRAME_CPUS)) $(CURDIR)/tools/with-xvfb tests/orv2_display_tests \
+		--gtest_filter='PlaythroughEndToEndDisplay.*'
 
 clean:
 	rm -rf build

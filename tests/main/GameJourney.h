@@ -43,6 +43,7 @@
 #include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
 #include "tests/io/PictureFiles.h"
+#include "tests/main/FrameReport.h"
 #include "tests/main/GameHome.h"
 
 #include <SDL.h>
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -126,13 +128,31 @@ public:
             m_Reached = m_Next;
             m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
         }
+        m_LoadingBefore = IsLoading();
         m_StagesLooked = std::chrono::steady_clock::now();
     }
     std::size_t StagesReached() const { return m_Reached; }
     std::vector<std::string> const& Scenes() const { return m_Scenes; }
-    /// The milliseconds of each frame, by the scene current when it ended, in order. What the
-    /// stages do at a frame's end (reading the screen back, asking items) is left out.
-    std::map<std::string, std::vector<double>> const& FrameTimes() const { return m_FrameTimes; }
+    /// Each frame's own time, by the scene current when it ended, in order: from the end of the
+    /// stages' look at one frame to the next frame's end, so what the stages do (reading the
+    /// screen back, asking items) is left out. The frame clock's sleeper only passes game time,
+    /// so the frame cap's wait costs none of it.
+    FrameSamples const& FrameTimes() const { return m_FrameTimes; }
+    std::string const& StageName(std::size_t stage) const
+    {
+        static std::string const none = "(after the last stage)";
+        return stage < m_Stages.size() ? m_Stages[stage].what : none;
+    }
+
+    /// The game loads: the loading screens, or a scene change held until its sections load.
+    static bool IsLoading()
+    {
+        Scene* const scene = SceneManager::g_Instance->GetCurrentMainScene();
+        if (Orv2::CheckCast<Varnel5::SceneSplash>(scene) || Orv2::CheckCast<Varnel5::SceneLoad>(scene))
+            return true;
+        Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
+        return SceneManager::g_Instance->GetTransition() && resources && !resources->IsComplete();
+    }
 
 private:
     void NoteScene()
@@ -149,7 +169,8 @@ private:
         Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
         if (scene && m_StagesLooked != std::chrono::steady_clock::time_point())
             m_FrameTimes[scene->GetName()].push_back(
-                std::chrono::duration<double, std::milli>(now - m_StagesLooked).count());
+                {std::chrono::duration<double, std::milli>(now - m_StagesLooked).count(),
+                 m_LoadingBefore || IsLoading(), m_Next});
     }
 
     std::vector<Stage> m_Stages;
@@ -157,7 +178,8 @@ private:
     std::size_t m_Reached = 0;
     bool m_DriverKept = false;
     std::vector<std::string> m_Scenes;
-    std::map<std::string, std::vector<double>> m_FrameTimes;
+    FrameSamples m_FrameTimes;
+    bool m_LoadingBefore = false;
     std::chrono::steady_clock::time_point m_StagesLooked;
     std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
 };
@@ -591,6 +613,17 @@ protected:
         Application::RemoveInstance();
         EXPECT_EQ(m_Journey->StagesReached(), count) << g_Debug;
         EXPECT_TRUE(g_Boxes.empty()) << g_Boxes.front();
+    }
+
+    /// The last run's frame times per scene against the budget, and its slowest played frames
+    /// with what the driver waited for on each.
+    void PrintFrameReport() const
+    {
+        std::printf("%s", FrameTable(m_Journey->FrameTimes()).c_str());
+        auto const slow = FramesOverTwoBudgets(m_Journey->FrameTimes());
+        for (std::size_t i = 0; i < std::min<std::size_t>(slow.size(), 20); ++i)
+            std::printf("  %.1f ms in %s, waiting for: %s\n", slow[i].second.ms, slow[i].first.c_str(),
+                        m_Journey->StageName(slow[i].second.stage).c_str());
     }
 
     /// From the start to the menu's first frame that takes input, with a player who has

@@ -567,12 +567,7 @@ protected:
     /// The worst frame and the count of frames of each scene, for a look at where time goes.
     void PrintFrameTimes() const
     {
-        for (auto const& [scene, frames] : m_Journey->FrameTimes()) {
-            double const worst = *std::max_element(frames.begin(), frames.end());
-            double const all = std::accumulate(frames.begin(), frames.end(), 0.0);
-            std::printf("frames of %s: %zu in %.1f s, worst %.1f ms\n", scene.c_str(), frames.size(), all / 1000.0,
-                        worst);
-        }
+        PrintFrameReport();
     }
 
     /// The stages, each also counting the time its looks at the game take, so that the driver's
