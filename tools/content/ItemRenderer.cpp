@@ -19,7 +19,8 @@ namespace {
 /// keep their weight through the filter.
 constexpr int SVG_RENDER_SIDE = 256;
 
-/// What a picture is made from and how large: the same key always gives the same pixels.
+/// What a picture is made from and how large (0 for its source's own size): the same key
+/// always gives the same pixels.
 struct RenderKey {
     int source;
     unsigned codePoint;
@@ -63,7 +64,15 @@ private:
     std::map<RenderKey, Picture> m_Pictures;
 };
 
+/// The items scaled to a size.
 RenderedPictures& Rendered()
+{
+    static RenderedPictures pictures;
+    return pictures;
+}
+
+/// The items at the size their source gives, for the sizes not made yet.
+RenderedPictures& Sources()
 {
     static RenderedPictures pictures;
     return pictures;
@@ -111,7 +120,11 @@ Picture ItemRenderer::Render(CatalogueEntry const& entry, int longSide) const
     Picture kept;
     if (Rendered().Find(key, kept))
         return kept;
-    Picture const source = RenderSource(entry);
+    RenderKey sourceKey = key;
+    sourceKey.longSide = 0;
+    Picture source;
+    if (!Sources().Find(sourceKey, source))
+        source = Sources().Keep(std::move(sourceKey), RenderSource(entry));
     if (source.IsEmpty())
         return Picture();
     Picture scaled = source.ScaledTo(longSide);
