@@ -149,10 +149,16 @@ Buffer Noise(Rng& rng, std::size_t count, double fromHz, double toHz)
 {
     Buffer out(count);
     double state = 0;
+    // A steady cutoff (the wind, the projector's hum) needs its filter worked out once.
+    double lastCutoff = std::nan("");
+    double alpha = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double const t = static_cast<double>(i) / out.size();
         double const cutoff = fromHz + (toHz - fromHz) * t;
-        double const alpha = 1 - std::exp(-2 * PI * cutoff / RATE);
+        if (!(cutoff == lastCutoff)) {
+            alpha = 1 - std::exp(-2 * PI * cutoff / RATE);
+            lastCutoff = cutoff;
+        }
         state += alpha * (rng.Range(-1, 1) - state);
         out[i] = static_cast<float>(state);
     }
@@ -559,9 +565,17 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
         tunes.push_back(tune);
     }
     // Encoding is most of the tool's time: the tunes are made side by side, each from its
-    // own random stream, and written in input order.
+    // own random stream, and written in input order. A tune is encoded on one thread, so
+    // the longest start first, while the shorter ones can still fill the other cores.
+    std::vector<std::size_t> order(tunes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto const length = [&tunes](std::size_t i) { return tunes[i].bars * 60.0 / tunes[i].tempo; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&length](std::size_t a, std::size_t b) { return length(a) > length(b); });
     std::vector<std::string> files(tunes.size());
-    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files](std::size_t i) {
+    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files, &order](std::size_t k) {
+        std::size_t const i = order[k];
         Rng rng = context.RngFor(tunes[i].name);
         files[i] = Encode(context, tunes[i].name, Music(context.Tasks(), tunes[i], rng), MUSIC_QUALITY);
         return true;
