@@ -171,7 +171,8 @@ std::string Picture::EncodeJpeg(int quality) const
     int const sourceStride = cairo_image_surface_get_stride(m_Surface);
     int const width = Width(), height = Height();
     for (int y = 0; y < height; ++y) {
-        auto const* const row = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * sourceStride);
+        auto const* const row =
+            reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * sourceStride);
         guchar* out = target + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < width; ++x, out += 3) {
             // Premultiplied over black is the colour itself.
