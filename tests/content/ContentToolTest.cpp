@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include <sched.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,9 +22,34 @@ struct ToolRun {
     std::string output;
 };
 
-/// Runs the tool with the repository's inputs and the given hand-written data folder.
-ToolRun RunTool(std::string const& out, std::string const& data)
+/// Runs the tool with the repository's inputs and the given hand-written data folder;
+/// on one core, when asked, in place of all the test may use.
+ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = false)
 {
+    // The tool inherits the affinity of the thread that starts it and sizes its pool by it.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    bool const pinned = oneCore && sched_getaffinity(0, sizeof usable, &usable) == 0;
+    if (pinned) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &usable)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    struct Restore {
+        bool pinned;
+        cpu_set_t const& usable;
+        ~Restore()
+        {
+            if (pinned)
+                sched_setaffinity(0, sizeof usable, &usable);
+        }
+    } const restore{pinned, usable};
     // As in the build step: the font and drawing libraries keep caches until the process ends.
     std::string const command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + ORV_CONTENT_TOOL + "' --input '" +
                                 ORV_SOURCE_DIR + "/tools/content/input' --data '" + data + "' --out '" + out +
@@ -63,7 +90,9 @@ TEST(ContentTool, TwoRunsGiveTheSameFilesAndARepeatedRunWritesNothing)
     fs::create_directories(work / "data");
     ToolRun const first = RunTool(work / "a", work / "data");
     ASSERT_EQ(first.status, 0) << first.output;
-    ToolRun const second = RunTool(work / "b", work / "data");
+    // The second on one core: what is made side by side, and what is made once and shared,
+    // comes out the same in any order.
+    ToolRun const second = RunTool(work / "b", work / "data", true);
     ASSERT_EQ(second.status, 0) << second.output;
 
     std::map<std::string, std::string> const a = Files(work / "a");

@@ -8,6 +8,7 @@
 #include "tools/content/Licences.h"
 #include "tools/content/PictureKit.h"
 #include "tools/content/RoomPictures.h"
+#include "tools/content/TaskPool.h"
 
 #include <cairo.h>
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Varnel5Content {
 
@@ -513,14 +515,20 @@ bool GenerateBlitzArt(ContentContext const& context, RoomPictures const& rooms, 
     licences.Use(CaptionFont::PACKAGE);
     licences.Use(CaptionFont::TITLE_PACKAGE);
     Tools const tools{context, rooms, resources, fonts};
+    // Each row is a picture of its own: drawn side by side, reported in input order.
+    auto const& rows = table.Rows();
+    std::vector<char> drawn(rows.size(), 0);
+    context.Tasks().ForEach(rows.size(), [&tools, &rows, &drawn](std::size_t i) {
+        auto const drawer = drawers.find(rows[i].kind);
+        drawn[i] = drawer != drawers.end() && drawer->second(tools, rows[i]);
+        return true;
+    });
     bool ok = true;
-    for (Row const& row : table.Rows()) {
-        auto const drawer = drawers.find(row.kind);
-        bool const drawn = drawer != drawers.end() && drawer->second(tools, row);
-        if (!drawn)
-            context.Log() << "content: blitz.txt, line " << row.line << ": can't draw " << row.name << " as a "
-                          << row.kind << '\n';
-        ok = drawn && ok;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!drawn[i])
+            context.Log() << "content: blitz.txt, line " << rows[i].line << ": can't draw " << rows[i].name
+                          << " as a " << rows[i].kind << '\n';
+        ok = drawn[i] && ok;
     }
     return ok;
 }

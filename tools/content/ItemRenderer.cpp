@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace Varnel5Content {
 
@@ -15,6 +18,65 @@ namespace {
 /// Clip art is drawn this large before it is cropped and scaled down, so thin lines
 /// keep their weight through the filter.
 constexpr int SVG_RENDER_SIDE = 256;
+
+/// What a picture is made from and how large (0 for its source's own size): the same key
+/// always gives the same pixels.
+struct RenderKey {
+    int source;
+    unsigned codePoint;
+    std::string svgPath;
+    int longSide;
+
+    bool operator<(RenderKey const& other) const
+    {
+        return std::tie(source, codePoint, svgPath, longSide) <
+               std::tie(other.source, other.codePoint, other.svgPath, other.longSide);
+    }
+};
+
+/// The locations, bonus scenes and keepsakes ask for many of the same things at the same
+/// sizes; the filtered scaling is most of a picture's cost, so each is made once in the
+/// run, whichever renderer asks first, and handed out as copies.
+class RenderedPictures {
+public:
+    /// A copy of the picture kept for the key; false when none is.
+    bool Find(RenderKey const& key, Picture& copy)
+    {
+        std::lock_guard<std::mutex> const lock(m_Mutex);
+        auto const found = m_Pictures.find(key);
+        if (found == m_Pictures.end())
+            return false;
+        copy = found->second.Copy();
+        return true;
+    }
+
+    /// A copy of the picture kept for the key: this one, or one kept meanwhile by another thread.
+    Picture Keep(RenderKey key, Picture picture)
+    {
+        std::lock_guard<std::mutex> const lock(m_Mutex);
+        auto const kept = m_Pictures.emplace(std::move(key), std::move(picture)).first;
+        return kept->second.Copy();
+    }
+
+private:
+    // Copies are taken under the lock too: cairo flushes the surface copied from.
+    std::mutex m_Mutex;
+    std::map<RenderKey, Picture> m_Pictures;
+};
+
+/// The items scaled to a size.
+RenderedPictures& Rendered()
+{
+    static RenderedPictures pictures;
+    return pictures;
+}
+
+/// The items at the size their source gives, for the sizes not made yet.
+RenderedPictures& Sources()
+{
+    static RenderedPictures pictures;
+    return pictures;
+}
 
 } // namespace
 
@@ -53,12 +115,21 @@ Picture ItemRenderer::RenderSource(CatalogueEntry const& entry) const
 
 Picture ItemRenderer::Render(CatalogueEntry const& entry, int longSide) const
 {
-    Picture const source = RenderSource(entry);
+    RenderKey key{entry.source, entry.source == CatalogueEntry::SOURCE_EMOJI ? entry.codePoint : 0u,
+                  entry.source == CatalogueEntry::SOURCE_EMOJI ? std::string() : entry.svgPath, longSide};
+    Picture kept;
+    if (Rendered().Find(key, kept))
+        return kept;
+    RenderKey sourceKey = key;
+    sourceKey.longSide = 0;
+    Picture source;
+    if (!Sources().Find(sourceKey, source))
+        source = Sources().Keep(std::move(sourceKey), RenderSource(entry));
     if (source.IsEmpty())
         return Picture();
     Picture scaled = source.ScaledTo(longSide);
     scaled.ClearAlphaBelow(FAINT_ALPHA);
-    return scaled.Cropped();
+    return Rendered().Keep(std::move(key), scaled.Cropped());
 }
 
 Picture ItemRenderer::RenderEmoji(unsigned codePoint) const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -59,6 +60,27 @@ std::uint32_t Picture::At(int x, int y) const
     std::ptrdiff_t const offset = static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(m_Surface);
     unsigned char const* const row = cairo_image_surface_get_data(m_Surface) + offset;
     return reinterpret_cast<std::uint32_t const*>(row)[x];
+}
+
+Picture Picture::Copy() const
+{
+    if (!m_Surface)
+        return Picture();
+    cairo_surface_flush(m_Surface);
+    Picture copy(Width(), Height());
+    cairo_surface_t* const target = copy.Surface();
+    cairo_surface_flush(target);
+    int const rowBytes = Width() * 4;
+    int const sourceStride = cairo_image_surface_get_stride(m_Surface);
+    int const targetStride = cairo_image_surface_get_stride(target);
+    unsigned char const* const source = cairo_image_surface_get_data(m_Surface);
+    unsigned char* const data = cairo_image_surface_get_data(target);
+    for (int y = 0; y < Height(); ++y) {
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * targetStride,
+                    source + static_cast<std::ptrdiff_t>(y) * sourceStride, static_cast<std::size_t>(rowBytes));
+    }
+    cairo_surface_mark_dirty(target);
+    return copy;
 }
 
 Picture Picture::Cropped() const
@@ -144,11 +166,17 @@ std::string Picture::EncodeJpeg(int quality) const
         return std::string();
     guchar* const target = gdk_pixbuf_get_pixels(pixbuf.get());
     int const stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-    for (int y = 0; y < Height(); ++y) {
-        for (int x = 0; x < Width(); ++x) {
+    cairo_surface_flush(m_Surface);
+    unsigned char const* const data = cairo_image_surface_get_data(m_Surface);
+    int const sourceStride = cairo_image_surface_get_stride(m_Surface);
+    int const width = Width(), height = Height();
+    for (int y = 0; y < height; ++y) {
+        auto const* const row =
+            reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * sourceStride);
+        guchar* out = target + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x, out += 3) {
             // Premultiplied over black is the colour itself.
-            std::uint32_t const pixel = At(x, y);
-            guchar* const out = target + static_cast<std::ptrdiff_t>(y) * stride + x * 3;
+            std::uint32_t const pixel = row[x];
             out[0] = static_cast<guchar>(pixel >> 16);
             out[1] = static_cast<guchar>(pixel >> 8);
             out[2] = static_cast<guchar>(pixel);

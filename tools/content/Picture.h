@@ -29,6 +29,8 @@ public:
     std::uint32_t At(int x, int y) const;
     static int Alpha(std::uint32_t pixel) { return static_cast<int>(pixel >> 24); }
 
+    /// A picture of its own with the same pixels.
+    Picture Copy() const;
     /// The smallest copy that holds every pixel with some alpha; empty when none has.
     Picture Cropped() const;
     /// Scaled with a good filter so that the longer side is `longSide` pixels.

@@ -60,6 +60,17 @@ std::string PngEncoder::Surface(cairo_surface_t* surface)
     int const stride = cairo_image_surface_get_stride(surface);
     unsigned char const* const data = cairo_image_surface_get_data(surface);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // A division per channel is most of the conversion; there are only 255 x 256 of them.
+    static std::vector<std::uint8_t> const unpremultiplied = [] {
+        std::vector<std::uint8_t> table(256 * 256, 0);
+        for (unsigned alpha = 1; alpha < 256; ++alpha) {
+            for (unsigned premultiplied = 0; premultiplied < 256; ++premultiplied) {
+                table[alpha * 256 + premultiplied] =
+                    static_cast<std::uint8_t>((premultiplied * 255 + alpha / 2) / alpha);
+            }
+        }
+        return table;
+    }();
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         auto const* const source = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::size_t>(y) * stride);
@@ -72,10 +83,9 @@ std::string PngEncoder::Surface(cairo_surface_t* surface)
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            for (int channel = 0; channel < 3; ++channel) {
-                unsigned const premultiplied = (pixel >> (16 - 8 * channel)) & 0xFFu;
-                out[channel] = static_cast<std::uint8_t>((premultiplied * 255 + alpha / 2) / alpha);
-            }
+            std::uint8_t const* const undo = unpremultiplied.data() + alpha * 256;
+            for (int channel = 0; channel < 3; ++channel)
+                out[channel] = undo[(pixel >> (16 - 8 * channel)) & 0xFFu];
             out[3] = static_cast<std::uint8_t>(alpha);
         }
         rows[static_cast<std::size_t>(y)] = target;

@@ -9,6 +9,7 @@
 #include "tools/content/Locations.h"
 #include "tools/content/PictureKit.h"
 #include "tools/content/RoomPictures.h"
+#include "tools/content/TaskPool.h"
 
 #include <cairo.h>
 
@@ -491,14 +492,20 @@ bool GenerateRoundArt(ContentContext const& context, RoomPictures const& rooms, 
     }
     licences.Use(CaptionFont::PACKAGE);
     licences.Use(COMMENT_PACKAGE);
+    // Each row is a picture of its own: drawn side by side, reported in input order.
+    auto const& rows = table.Rows();
+    std::vector<char> drawn(rows.size(), 0);
+    context.Tasks().ForEach(rows.size(), [&](std::size_t i) {
+        auto const drawer = drawers.find(rows[i].kind);
+        drawn[i] = drawer != drawers.end() && drawer->second(context, rows[i], fonts, rooms, resources);
+        return true;
+    });
     bool ok = true;
-    for (Row const& row : table.Rows()) {
-        auto const drawer = drawers.find(row.kind);
-        bool const drawn = drawer != drawers.end() && drawer->second(context, row, fonts, rooms, resources);
-        if (!drawn)
-            context.Log() << "content: round.txt, line " << row.line << ": can't draw " << row.name << " as a "
-                          << row.kind << '\n';
-        ok = drawn && ok;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!drawn[i])
+            context.Log() << "content: round.txt, line " << rows[i].line << ": can't draw " << rows[i].name
+                          << " as a " << rows[i].kind << '\n';
+        ok = drawn[i] && ok;
     }
     return ok;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <variant>
 #include <vector>
 
 namespace Varnel5Content {
@@ -47,11 +48,49 @@ double Envelope(double t, double attack, double length)
     return std::exp(-6.9 * (t - attack) / std::max(1e-3, length - attack));
 }
 
+/// Partials over a fundamental: (multiple of the frequency, amplitude) each.
+struct AdditiveSound {
+    double frequency;
+    std::vector<std::pair<double, double>> partials;
+    double attack;
+    double length;
+
+    double operator()(double t) const
+    {
+        double sum = 0;
+        for (auto const& partial : partials) {
+            sum += partial.second * std::sin(2 * PI * frequency * partial.first * t);
+        }
+        return sum * Envelope(t, attack, length);
+    }
+};
+
+/// A carrier whose phase a modulator at a ratio of its frequency moves, as deep as the
+/// envelope is loud.
+struct FmSound {
+    double frequency;
+    double ratio;
+    double index;
+    double attack;
+    double length;
+
+    double operator()(double t) const
+    {
+        double const envelope = Envelope(t, attack, length);
+        double const modulator = index * envelope * std::sin(2 * PI * frequency * ratio * t);
+        return std::sin(2 * PI * frequency * t + modulator) * envelope;
+    }
+};
+
+/// What a voice sounds like for a time. The tunes' many voices are of the two common
+/// kinds, which the mixing loops call directly rather than through a function object.
+using Sound = std::variant<AdditiveSound, FmSound, std::function<double(double)>>;
+
 /// A voice that sounds from a start time for a length; it gives a sample for a time.
 struct Voice {
     double start;
     double length;
-    std::function<double(double)> sound;
+    Sound sound;
     double gain;
 };
 
@@ -61,14 +100,18 @@ void MixPart(Buffer& buffer, Voice const& voice, std::size_t from, std::size_t t
     std::size_t const first = std::max(from, static_cast<std::size_t>(std::max(0.0, voice.start * RATE)));
     std::size_t const end =
         std::min({to, buffer.size(), static_cast<std::size_t>((voice.start + voice.length) * RATE)});
-    for (std::size_t i = first; i < end; ++i) {
-        double const t = static_cast<double>(i) / RATE - voice.start;
-        buffer[i] += static_cast<float>(voice.gain * voice.sound(t));
-    }
+    std::visit(
+        [&buffer, &voice, first, end](auto const& sound) {
+            for (std::size_t i = first; i < end; ++i) {
+                double const t = static_cast<double>(i) / RATE - voice.start;
+                buffer[i] += static_cast<float>(voice.gain * sound(t));
+            }
+        },
+        voice.sound);
 }
 
 /// Adds a voice into the buffer from a start time; the voice gives a sample for a time.
-void Mix(Buffer& buffer, double start, double length, std::function<double(double)> voice, double gain)
+void Mix(Buffer& buffer, double start, double length, Sound voice, double gain)
 {
     MixPart(buffer, Voice{start, length, std::move(voice), gain}, 0, buffer.size());
 }
@@ -90,25 +133,15 @@ void MixAll(TaskPool& tasks, Buffer& buffer, std::vector<Voice> const& voices)
     });
 }
 
-std::function<double(double)> Additive(double frequency, std::vector<std::pair<double, double>> partials, double attack,
-                                       double length)
+AdditiveSound Additive(double frequency, std::vector<std::pair<double, double>> partials, double attack,
+                       double length)
 {
-    return [=](double t) {
-        double sum = 0;
-        for (auto const& partial : partials) {
-            sum += partial.second * std::sin(2 * PI * frequency * partial.first * t);
-        }
-        return sum * Envelope(t, attack, length);
-    };
+    return AdditiveSound{frequency, std::move(partials), attack, length};
 }
 
-std::function<double(double)> Fm(double frequency, double ratio, double index, double attack, double length)
+FmSound Fm(double frequency, double ratio, double index, double attack, double length)
 {
-    return [=](double t) {
-        double const envelope = Envelope(t, attack, length);
-        double const modulator = index * envelope * std::sin(2 * PI * frequency * ratio * t);
-        return std::sin(2 * PI * frequency * t + modulator) * envelope;
-    };
+    return FmSound{frequency, ratio, index, attack, length};
 }
 
 /// Noise through a one-pole low-pass whose cutoff moves from one frequency to another.
@@ -116,10 +149,16 @@ Buffer Noise(Rng& rng, std::size_t count, double fromHz, double toHz)
 {
     Buffer out(count);
     double state = 0;
+    // A steady cutoff (the wind, the projector's hum) needs its filter worked out once.
+    double lastCutoff = std::nan("");
+    double alpha = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double const t = static_cast<double>(i) / out.size();
         double const cutoff = fromHz + (toHz - fromHz) * t;
-        double const alpha = 1 - std::exp(-2 * PI * cutoff / RATE);
+        if (!(cutoff == lastCutoff)) {
+            alpha = 1 - std::exp(-2 * PI * cutoff / RATE);
+            lastCutoff = cutoff;
+        }
         state += alpha * (rng.Range(-1, 1) - state);
         out[i] = static_cast<float>(state);
     }
@@ -526,9 +565,17 @@ bool GenerateMusic(ContentContext const& context, ResourceIndex& resources)
         tunes.push_back(tune);
     }
     // Encoding is most of the tool's time: the tunes are made side by side, each from its
-    // own random stream, and written in input order.
+    // own random stream, and written in input order. A tune is encoded on one thread, so
+    // the longest start first, while the shorter ones can still fill the other cores.
+    std::vector<std::size_t> order(tunes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto const length = [&tunes](std::size_t i) { return tunes[i].bars * 60.0 / tunes[i].tempo; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&length](std::size_t a, std::size_t b) { return length(a) > length(b); });
     std::vector<std::string> files(tunes.size());
-    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files](std::size_t i) {
+    context.Tasks().ForEach(tunes.size(), [&context, &tunes, &files, &order](std::size_t k) {
+        std::size_t const i = order[k];
         Rng rng = context.RngFor(tunes[i].name);
         files[i] = Encode(context, tunes[i].name, Music(context.Tasks(), tunes[i], rng), MUSIC_QUALITY);
         return true;

@@ -6,6 +6,7 @@
 #include "tools/content/ContentContext.h"
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
+#include "tools/content/TaskPool.h"
 
 #include <cairo.h>
 
@@ -420,8 +421,12 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
     }
     licences.Use(CaptionFont::PACKAGE);
     licences.Use(CaptionFont::TITLE_PACKAGE);
-    bool ok = true;
-    for (ArtTable::Row const& row : table.Rows()) {
+    // Each row is a picture of its own: drawn side by side, reported in input order.
+    auto const& rows = table.Rows();
+    std::vector<char> known(rows.size(), 1);
+    std::vector<char> written(rows.size(), 0);
+    context.Tasks().ForEach(rows.size(), [&](std::size_t i) {
+        ArtTable::Row const& row = rows[i];
         double const w = row.width;
         double const h = row.height;
         int frames = 1;
@@ -434,14 +439,19 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
         } else if (row.kind == "page") {
             paint = [&](cairo_t* cr, int) { Page(cr, font, w, h, row.More(0), row.More(1)); };
         } else {
-            context.Log() << "content: " << INPUT << ", line " << row.line << ": no kind of picture is called "
-                          << row.kind << '\n';
-            ok = false;
-            continue;
+            known[i] = 0;
+            return true;
         }
-        ok = ArtSheet(row.name, row.width, row.height, frames).Write(context, resources, row.section, row.section,
-                                                                     paint) &&
-             ok;
+        written[i] = ArtSheet(row.name, row.width, row.height, frames).Write(context, resources, row.section,
+                                                                             row.section, paint);
+        return true;
+    });
+    bool ok = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!known[i])
+            context.Log() << "content: " << INPUT << ", line " << rows[i].line << ": no kind of picture is called "
+                          << rows[i].kind << '\n';
+        ok = known[i] && written[i] && ok;
     }
     return ok;
 }
