@@ -33,8 +33,6 @@ char const KEY_SHOW_ANIMATION[] = "SHOW_QUILLMONT_ANIMATION";
 char const SPLASH_FILE_STEM[] = "splash/splash";
 char const SECTION_PRELOADING[] = "preloading";
 char const TRANSITION_SPLASH[] = "TRANSITION_SPLASH";
-/// The studio's animation runs this much longer than a picture is held.
-int const ANIMATION_EXTRA_MS = 400;
 
 /// Links m under parent in the animation tree and answers it, so that the next link waits for it.
 Orv2::Modifier* Chain(Orv2::Modifier* parent, Orv2::Modifier* m, Orv2::GameNode* client = nullptr)
@@ -127,6 +125,7 @@ void SceneSplash::PlanNextStep()
     Orv2::SmartPtr<Orv2::Image> const image = LoadSplashImage(m_SplashCount + 1);
     Orv2::Modifier* last = GetModifierContainer();
     if (m_ShowAnimation) {
+        m_AnimationShown = true;
         m_Backdrop->SetAlpha(0.0f);
         last = Chain(last, new Orv2::ModifierDelay(m_DisplayTime + ANIMATION_EXTRA_MS));
         if (image)

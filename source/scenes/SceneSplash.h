@@ -25,6 +25,8 @@ public:
     static constexpr int PRELOAD_WAIT_LIMIT_MS = 15000;
     /// The longest display or fade time the branding file may set.
     static constexpr int MAX_TIME_MS = 60000;
+    /// The studio's animation runs this much longer than a picture is held.
+    static constexpr int ANIMATION_EXTRA_MS = 400;
 
     explicit SceneSplash(Orv2::AbstractProperty* description);
     ~SceneSplash() override;
@@ -50,6 +52,8 @@ public:
     int GetDisplayTime() const { return m_DisplayTime; }
     int GetFadeTime() const { return m_FadeTime; }
     int GetSplashCount() const { return m_SplashCount; }
+    /// Whether the sequence began with the studio's animation.
+    bool HasShownAnimation() const { return m_AnimationShown; }
     Orv2::Sprite* GetBackdrop() const { return m_Backdrop; }
 
 private:
@@ -58,6 +62,7 @@ private:
     void Leave();
 
     bool m_ShowAnimation = true;
+    bool m_AnimationShown = false;
     bool m_SplashDone = false;
     bool m_Leaving = false;
     int m_DisplayTime = 1700;
