@@ -333,15 +333,8 @@ private:
             return;
         auto const* const splash =
             Orv2::CheckCast<Varnel5::SceneSplash>(manager->GetScene(Varnel5::SCENE_SPLASH));
-        if (splash) {
-            int const display = splash->GetDisplayTime();
-            int const fade = splash->GetFadeTime();
-            // Each picture fades in, is held and fades out; the animation before them is held
-            // a little longer and ends in the backdrop's fade.
-            m_SplashWait = splash->GetSplashCount() * (2.0 * fade + display);
-            if (splash->HasShownAnimation())
-                m_SplashWait += display + Varnel5::SceneSplash::ANIMATION_EXTRA_MS + fade;
-        }
+        if (splash)
+            m_SplashWait = splash->GetPlannedTime();
         Orv2::Scene const* const scene = manager->GetCurrentMainScene();
         if (scene && scene->GetName() == Varnel5::SCENE_LOAD && !m_LoadingMet) {
             m_LoadingMet = true;

@@ -33,6 +33,8 @@ char const KEY_SHOW_ANIMATION[] = "SHOW_QUILLMONT_ANIMATION";
 char const SPLASH_FILE_STEM[] = "splash/splash";
 char const SECTION_PRELOADING[] = "preloading";
 char const TRANSITION_SPLASH[] = "TRANSITION_SPLASH";
+/// The studio's animation runs this much longer than a picture is held.
+int const ANIMATION_EXTRA_MS = 400;
 
 /// Links m under parent in the animation tree and answers it, so that the next link waits for it.
 Orv2::Modifier* Chain(Orv2::Modifier* parent, Orv2::Modifier* m, Orv2::GameNode* client = nullptr)
@@ -125,11 +127,13 @@ void SceneSplash::PlanNextStep()
     Orv2::SmartPtr<Orv2::Image> const image = LoadSplashImage(m_SplashCount + 1);
     Orv2::Modifier* last = GetModifierContainer();
     if (m_ShowAnimation) {
-        m_AnimationShown = true;
         m_Backdrop->SetAlpha(0.0f);
         last = Chain(last, new Orv2::ModifierDelay(m_DisplayTime + ANIMATION_EXTRA_MS));
-        if (image)
+        m_PlannedTime += m_DisplayTime + ANIMATION_EXTRA_MS;
+        if (image) {
             last = Chain(last, new Orv2::ModifierAlpha(0.0f, 1.0f, m_FadeTime), m_Backdrop);
+            m_PlannedTime += m_FadeTime;
+        }
     }
     if (image) {
         Orv2::ImageFrame const* const frame = image->GetFrame(0);
@@ -142,6 +146,7 @@ void SceneSplash::PlanNextStep()
         last = Chain(last, new Orv2::ModifierDelay(m_DisplayTime));
         last = Chain(last, new Orv2::ModifierAlpha(1.0f, 0.0f, m_FadeTime), picture);
         last->SetFlag(Orv2::eModifierFlag::ObsoleteClientWhenDone, true);
+        m_PlannedTime += 2 * m_FadeTime + m_DisplayTime;
         ++m_SplashCount;
     }
     m_SplashDone = !m_ShowAnimation && !image;

@@ -25,8 +25,6 @@ public:
     static constexpr int PRELOAD_WAIT_LIMIT_MS = 15000;
     /// The longest display or fade time the branding file may set.
     static constexpr int MAX_TIME_MS = 60000;
-    /// The studio's animation runs this much longer than a picture is held.
-    static constexpr int ANIMATION_EXTRA_MS = 400;
 
     explicit SceneSplash(Orv2::AbstractProperty* description);
     ~SceneSplash() override;
@@ -52,8 +50,8 @@ public:
     int GetDisplayTime() const { return m_DisplayTime; }
     int GetFadeTime() const { return m_FadeTime; }
     int GetSplashCount() const { return m_SplashCount; }
-    /// Whether the sequence began with the studio's animation.
-    bool HasShownAnimation() const { return m_AnimationShown; }
+    /// The game time of the steps planned so far: the waits the branding and pictures set.
+    int GetPlannedTime() const { return m_PlannedTime; }
     Orv2::Sprite* GetBackdrop() const { return m_Backdrop; }
 
 private:
@@ -62,12 +60,12 @@ private:
     void Leave();
 
     bool m_ShowAnimation = true;
-    bool m_AnimationShown = false;
     bool m_SplashDone = false;
     bool m_Leaving = false;
     int m_DisplayTime = 1700;
     int m_FadeTime = 500;
     int m_SplashCount = 0;
+    int m_PlannedTime = 0;
     Orv2::Sprite* m_Backdrop = nullptr;
     int m_PreloadWaitMs = 0;
 };
