@@ -152,6 +152,8 @@ void NoSleep(unsigned long) {}
 
 /// The time the frames spent asleep, for a start that keeps its waits.
 double g_SleptMs = 0.0;
+/// The game time of a start's first frame, which passed before it.
+int g_FirstTick = 0;
 void CountedSleep(unsigned long ms)
 {
     Clock::time_point const start = Clock::now();
@@ -299,9 +301,13 @@ public:
     FrameWatch(Phases* phases, std::vector<std::string> const* sections) : m_Phases(phases), m_Sections(sections)
     {
     }
-    void OnUpdate(int) override
+    void OnUpdate(int ms) override
     {
         Clock::time_point const now = Clock::now();
+        if (!m_Ticked) {
+            m_Ticked = true;
+            m_FirstTick = ms;
+        }
         Close(now);
         m_Phase = PhaseOfFrame();
         m_Since = now;
@@ -316,6 +322,8 @@ public:
         waits.splash = m_SplashWait;
         return waits;
     }
+    /// The game time the first frame passes: the time since the game's clock was set.
+    int FirstTick() const { return m_FirstTick; }
     void Close(Clock::time_point end)
     {
         if (!m_Phase)
@@ -354,6 +362,8 @@ private:
     std::vector<std::string> const* m_Sections;
     std::set<std::string> m_Loaded;
     Waits m_Waits;
+    int m_FirstTick = 0;
+    bool m_Ticked = false;
     double m_SplashWait = 0.0;
     bool m_LoadingMet = false;
     Orv2::SceneTransition const* m_LastTransition = nullptr;
@@ -448,8 +458,10 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     if (watch->Reached() != Clock::time_point{})
         g_GameFullScreen = watch->FullScreen();
     std::set<std::string> const loaded = game->Frames()->Loaded();
-    if (waits)
+    if (waits) {
         *waits = game->Frames()->Met();
+        g_FirstTick = game->Frames()->FirstTick();
+    }
     Orv2::Application::RemoveInstance();
     Orv2::Application::g_ApplicationRunning = true;
     if (watch->Reached() == Clock::time_point{}) {
@@ -734,7 +746,7 @@ int CompareShippedWithDecoding()
     std::vector<std::string> const sections = list.Names();
     std::vector<double> starts, decodings, ratios;
     std::vector<double> splash, loading, transitions, waits, windows, hiddenNot, beforeFrames, pastMinimum,
-        framesBeyond, others, frameWork, asleep;
+        framesBeyond, others, frameWork, asleep, firstTicks;
     std::string error;
     // The data was read from disk and the rasteriser's shaders compiled by the rounds before.
     if (DecodingAloneOnce(list, error) < 0.0) {
@@ -757,6 +769,7 @@ int CompareShippedWithDecoding()
             }
         }
         double const slept = g_SleptMs;
+        firstTicks.push_back(g_FirstTick);
         starts.push_back(start);
         decodings.push_back(decoding);
         ratios.push_back(start / decoding);
@@ -772,7 +785,9 @@ int CompareShippedWithDecoding()
         beforeFrames.push_back(preload);
         pastMinimum.push_back(past);
         hiddenNot.push_back(preload + past);
-        framesBeyond.push_back(frames - met.Sum() - past);
+        // The waits start with the game's clock, before the first frame; the first frame's
+        // game time is the part of them that passed before it.
+        framesBeyond.push_back(frames - (met.Sum() - g_FirstTick) - past);
         others.push_back(start - window - preload - frames);
         frameWork.push_back(frames - slept);
         asleep.push_back(slept);
@@ -799,9 +814,7 @@ int CompareShippedWithDecoding()
     std::printf("    before the first frame %.1f ms, loading scene past its minimum %.1f ms\n", Median(beforeFrames),
                 Median(pastMinimum));
     line("frames beyond the waits", framesBeyond);
-    // The first frame's game time reaches back to when the clock was set, before the window.
-    if (Median(framesBeyond) < 0.0)
-        std::printf("    below 0: the waits began before the first frame, while the window was made\n");
+    std::printf("    of the waits, %.0f ms passed before the first frame (its game time)\n", Median(firstTicks));
     line("data, settings, players, scripts, sound, scenes", others);
     std::printf("  of all frames: work %.1f ms, asleep %.1f ms; the decoding itself runs behind the waits\n",
                 Median(frameWork), Median(asleep));
