@@ -9,14 +9,19 @@
 // branding display and fade times 0; and with a clock that passes a whole frame without
 // waiting for it and a sleep that returns at once, so that no game-time wait is left and
 // only the work remains. The last is measured in rounds that alternate with the reference,
-// each leading as often as it trails, and is reported phase by phase.
+// each leading as often as it trails, and is reported phase by phase. The first is also
+// measured in such rounds against decoding the same assets alone, with no window, and its
+// time is split into the waits its data sets, summed from what the game read, and the rest.
 #include "engine/framework/Application.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/framework/SceneTransitionAlpha.h"
+#include "engine/framework/SceneTransitionFadeBlack.h"
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
 #include "engine/framework/iTask.h"
+#include "engine/core/Platform.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
@@ -29,6 +34,8 @@
 #include "engine/io/ResourceStream.h"
 #include "engine/sound/VorbisDecoder.h"
 #include "source/main/Varnel5Main.h"
+#include "source/scenes/SceneLoad.h"
+#include "source/scenes/SceneSplash.h"
 #include "source/utils/GameConstants.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 
@@ -142,6 +149,26 @@ unsigned int FrameClock()
     return g_FrameTime += Orv2::TaskmanagerTimed::MAX_FRAME_TIME;
 }
 void NoSleep(unsigned long) {}
+
+/// The time the frames spent asleep, for a start that keeps its waits.
+double g_SleptMs = 0.0;
+/// The game time of a start's first frame, which passed before it.
+int g_FirstTick = 0;
+void CountedSleep(unsigned long ms)
+{
+    Clock::time_point const start = Clock::now();
+    Orv2::Platform::Sleep(ms);
+    g_SleptMs += MsBetween(start, Clock::now());
+}
+
+/// The game-time waits the start's data set, as the game read them: the splash sequence's
+/// display and fade times, the loading scene's minimum and the transitions' fades.
+struct Waits {
+    double splash = 0.0;
+    double loading = 0.0;
+    double transitions = 0.0;
+    double Sum() const { return splash + loading + transitions; }
+};
 
 /// Where the time of one start went, phase by phase, in the order the start first meets them.
 struct Phases {
@@ -260,6 +287,9 @@ char const* PhaseOfFrame()
         return "frames: splash";
     if (scene && scene->GetName() == Varnel5::SCENE_LOAD)
         return "frames: loading scene";
+    // The very first frame draws before the scene manager has made a scene current.
+    if (!scene)
+        return "frames: first, before a scene is current";
     return "frames: menu";
 }
 
@@ -271,15 +301,29 @@ public:
     FrameWatch(Phases* phases, std::vector<std::string> const* sections) : m_Phases(phases), m_Sections(sections)
     {
     }
-    void OnUpdate(int) override
+    void OnUpdate(int ms) override
     {
         Clock::time_point const now = Clock::now();
+        if (!m_Ticked) {
+            m_Ticked = true;
+            m_FirstTick = ms;
+        }
         Close(now);
         m_Phase = PhaseOfFrame();
         m_Since = now;
         NoteLoadedSections(*m_Sections, m_Loaded);
+        NoteWaits();
     }
     std::set<std::string> const& Loaded() const { return m_Loaded; }
+    /// The waits of the scenes and transitions met so far.
+    Waits Met() const
+    {
+        Waits waits = m_Waits;
+        waits.splash = m_SplashWait;
+        return waits;
+    }
+    /// The game time the first frame passes: the time since the game's clock was set.
+    int FirstTick() const { return m_FirstTick; }
     void Close(Clock::time_point end)
     {
         if (!m_Phase)
@@ -290,9 +334,39 @@ public:
     }
 
 private:
+    void NoteWaits()
+    {
+        Orv2::SceneManager const* const manager = Orv2::SceneManager::g_Instance;
+        if (!manager)
+            return;
+        auto const* const splash =
+            Orv2::CheckCast<Varnel5::SceneSplash>(manager->GetScene(Varnel5::SCENE_SPLASH));
+        if (splash)
+            m_SplashWait = splash->GetPlannedTime();
+        Orv2::Scene const* const scene = manager->GetCurrentMainScene();
+        if (scene && scene->GetName() == Varnel5::SCENE_LOAD && !m_LoadingMet) {
+            m_LoadingMet = true;
+            m_Waits.loading += Varnel5::SceneLoad::MINIMUM_TIME_MS;
+        }
+        Orv2::SceneTransition* const transition = manager->GetTransition();
+        if (!transition || transition == m_LastTransition)
+            return;
+        m_LastTransition = transition;
+        if (auto const* const alpha = Orv2::CheckCast<Orv2::SceneTransitionAlpha>(transition))
+            m_Waits.transitions += alpha->GetFadeTime();
+        else if (auto const* const black = Orv2::CheckCast<Orv2::SceneTransitionFadeBlack>(transition))
+            m_Waits.transitions += 2.0 * black->GetFadeTime();
+    }
+
     Phases* m_Phases;
     std::vector<std::string> const* m_Sections;
     std::set<std::string> m_Loaded;
+    Waits m_Waits;
+    int m_FirstTick = 0;
+    bool m_Ticked = false;
+    double m_SplashWait = 0.0;
+    bool m_LoadingMet = false;
+    Orv2::SceneTransition const* m_LastTransition = nullptr;
     char const* m_Phase = nullptr;
     Clock::time_point m_Since{};
 };
@@ -351,6 +425,8 @@ public:
         if (m_FrameClock) {
             Orv2::TaskManager::g_Instance->SetClock(&FrameClock, &NoSleep);
             Orv2::TaskManager::g_Instance->SetCurrentTime();
+        } else {
+            Orv2::TaskManager::g_Instance->SetClock(nullptr, &CountedSleep);
         }
         Orv2::TaskManager::g_Instance->Attach(m_Watch);
     }
@@ -366,8 +442,9 @@ private:
 /// One start to the menu; its time in ms, or below 0 when the menu never took input or
 /// loaded other sections than the reference decodes.
 double StartOnce(eRun run, std::string const& data, std::vector<std::string> const& sections, Phases& phases,
-                 std::string& error)
+                 std::string& error, Waits* waits = nullptr)
 {
+    g_SleptMs = 0.0;
     // The game finds its data in the working folder when none lies beside the program.
     Orv2::SetWorkPath(data);
     Orv2::Application::g_ApplicationRunning = true;
@@ -381,6 +458,10 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     if (watch->Reached() != Clock::time_point{})
         g_GameFullScreen = watch->FullScreen();
     std::set<std::string> const loaded = game->Frames()->Loaded();
+    if (waits) {
+        *waits = game->Frames()->Met();
+        g_FirstTick = game->Frames()->FirstTick();
+    }
     Orv2::Application::RemoveInstance();
     Orv2::Application::g_ApplicationRunning = true;
     if (watch->Reached() == Clock::time_point{}) {
@@ -506,38 +587,63 @@ bool Decode(Orv2::ResourceObject* object, std::vector<std::int16_t>& pcm)
     return decoded;
 }
 
-/// The reference once: window and context, then every decode; its time in ms, or below 0
-/// when something did not open or decode.
-double ReferenceOnce(ResourceList const& list, double& windowMs, std::string& error)
+/// Fresh, unloaded, every resource the start decodes by the time its menu takes input.
+std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> ObjectsByMenu(ResourceList const& list)
 {
     Orv2::SetWorkPath(DATA);
     std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> objects = list.ByMenu();
     for (char const* const loose : LOOSE_PICTURES)
         objects.emplace_back(new Orv2::ResourceImage(loose, std::string(), 1, 1, false));
-    // The loaders make their image data through a renderer; this one only keeps it in
-    // memory, as the game's does until a picture is first drawn.
-    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> const renderer(new GraphicsTest::RecordingRenderer);
-    Orv2::Renderer::g_Instance = renderer;
+    return objects;
+}
+
+/// Decodes them all; whether every one decoded.
+bool DecodeAll(std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> const& objects, std::string& error)
+{
     std::vector<std::int16_t> pcm;
-    double ms = -1.0;
-    {
-        Clock::time_point const start = Clock::now();
-        BareWindow const window(g_GameFullScreen);
-        windowMs = MsBetween(start, Clock::now());
-        bool decoded = window.IsOpen();
-        if (!decoded)
-            error = std::string("no window with an OpenGL context: ") + SDL_GetError();
-        for (auto const& object : objects) {
-            if (decoded && !Decode(object, pcm)) {
-                error = "a resource did not decode: " + object->GetFileName();
-                decoded = false;
-            }
+    for (auto const& object : objects) {
+        if (!Decode(object, pcm)) {
+            error = "a resource did not decode: " + object->GetFileName();
+            return false;
         }
-        if (decoded)
-            ms = MsBetween(start, Clock::now());
     }
-    Orv2::Renderer::g_Instance = nullptr;
-    return ms;
+    return true;
+}
+
+/// The loaders make their image data through a renderer; this one only keeps it in memory,
+/// as the game's does until a picture is first drawn.
+struct MemoryRenderer {
+    Orv2::SmartPtr<GraphicsTest::RecordingRenderer> renderer{new GraphicsTest::RecordingRenderer};
+    MemoryRenderer() { Orv2::Renderer::g_Instance = renderer; }
+    ~MemoryRenderer() { Orv2::Renderer::g_Instance = nullptr; }
+    MemoryRenderer(MemoryRenderer const&) = delete;
+    MemoryRenderer& operator=(MemoryRenderer const&) = delete;
+};
+
+/// The reference once: window and context, then every decode; its time in ms, or below 0
+/// when something did not open or decode.
+double ReferenceOnce(ResourceList const& list, double& windowMs, std::string& error)
+{
+    std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> const objects = ObjectsByMenu(list);
+    MemoryRenderer const renderer;
+    Clock::time_point const start = Clock::now();
+    BareWindow const window(g_GameFullScreen);
+    windowMs = MsBetween(start, Clock::now());
+    if (!window.IsOpen()) {
+        error = std::string("no window with an OpenGL context: ") + SDL_GetError();
+        return -1.0;
+    }
+    return DecodeAll(objects, error) ? MsBetween(start, Clock::now()) : -1.0;
+}
+
+/// The same decoding with no window at all; its time in ms, or below 0 when something did
+/// not decode.
+double DecodingAloneOnce(ResourceList const& list, std::string& error)
+{
+    std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> const objects = ObjectsByMenu(list);
+    MemoryRenderer const renderer;
+    Clock::time_point const start = Clock::now();
+    return DecodeAll(objects, error) ? MsBetween(start, Clock::now()) : -1.0;
 }
 
 void PrintShares(std::vector<Phases> const& rounds, double medianTotal)
@@ -614,6 +720,107 @@ int CompareWithReference()
     return 0;
 }
 
+double PhaseMs(Phases const& phases, std::string const& name)
+{
+    auto const found =
+        std::find_if(phases.ms.begin(), phases.ms.end(), [&](auto const& p) { return p.first == name; });
+    return found == phases.ms.end() ? 0.0 : found->second;
+}
+
+double FramesMs(Phases const& phases)
+{
+    double sum = 0.0;
+    for (auto const& phase : phases.ms) {
+        if (phase.first.rfind("frames:", 0) == 0)
+            sum += phase.second;
+    }
+    return sum;
+}
+
+/// The start as shipped, with its data's waits, against decoding alone, in alternating
+/// rounds; then where the start's time goes beyond the decoding.
+int CompareShippedWithDecoding()
+{
+    Home const home;
+    ResourceList const list;
+    std::vector<std::string> const sections = list.Names();
+    std::vector<double> starts, decodings, ratios;
+    std::vector<double> splash, loading, transitions, waits, windows, hiddenNot, beforeFrames, pastMinimum,
+        framesBeyond, others, frameWork, asleep, firstTicks;
+    std::string error;
+    // The data was read from disk and the rasteriser's shaders compiled by the rounds before.
+    if (DecodingAloneOnce(list, error) < 0.0) {
+        std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+        return 1;
+    }
+    for (int round = 0; round < ROUNDS; ++round) {
+        double start = 0.0;
+        double decoding = 0.0;
+        Phases phases;
+        Waits met;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == (round % 2 == 0))
+                start = StartOnce(RUN_AS_SHIPPED, DATA, sections, phases, error, &met);
+            else
+                decoding = DecodingAloneOnce(list, error);
+            if (start < 0.0 || decoding < 0.0) {
+                std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        double const slept = g_SleptMs;
+        firstTicks.push_back(g_FirstTick);
+        starts.push_back(start);
+        decodings.push_back(decoding);
+        ratios.push_back(start / decoding);
+        splash.push_back(met.splash);
+        loading.push_back(met.loading);
+        transitions.push_back(met.transitions);
+        waits.push_back(met.Sum());
+        double const window = PhaseMs(phases, PHASE_WINDOW);
+        double const preload = PhaseMs(phases, PHASE_PRELOAD);
+        double const frames = FramesMs(phases);
+        double const past = std::max(0.0, PhaseMs(phases, "frames: loading scene") - met.loading);
+        windows.push_back(window);
+        beforeFrames.push_back(preload);
+        pastMinimum.push_back(past);
+        hiddenNot.push_back(preload + past);
+        // The waits start with the game's clock, before the first frame; the first frame's
+        // game time is the part of them that passed before it.
+        framesBeyond.push_back(frames - (met.Sum() - g_FirstTick) - past);
+        others.push_back(start - window - preload - frames);
+        frameWork.push_back(frames - slept);
+        asleep.push_back(slept);
+    }
+    std::printf("rounds as shipped (start / decoding alone, ms):");
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        std::printf(" %.0f/%.0f", starts[i], decodings[i]);
+    std::printf("\n");
+    double const total = Median(starts);
+    std::printf("start to menu as shipped: %.1f ms; decoding the same pictures, fonts and sounds alone, with no "
+                "window: %.1f ms (medians of %d alternating rounds)\n",
+                total, Median(decodings), ROUNDS);
+    std::printf("start to menu as shipped / decoding alone: %.3f (goal <= 1.3)\n", Median(ratios));
+    std::printf("where the start as shipped goes (medians of %d rounds):\n", ROUNDS);
+    auto line = [&](char const* what, std::vector<double> const& values) {
+        double const ms = Median(values);
+        std::printf("  %-48s %8.1f ms %5.1f %%\n", what, ms, 100.0 * ms / total);
+    };
+    line("fixed waits the data sets", waits);
+    std::printf("    splash %.0f ms, loading scene's minimum %.0f ms, transitions %.0f ms\n", Median(splash),
+                Median(loading), Median(transitions));
+    line("window and GL context", windows);
+    line("decoding not hidden", hiddenNot);
+    std::printf("    before the first frame %.1f ms, loading scene past its minimum %.1f ms\n", Median(beforeFrames),
+                Median(pastMinimum));
+    line("frames beyond the waits", framesBeyond);
+    std::printf("    of the waits, %.0f ms passed before the first frame (its game time)\n", Median(firstTicks));
+    line("data, settings, players, scripts, sound, scenes", others);
+    std::printf("  of all frames: work %.1f ms, asleep %.1f ms; the decoding itself runs behind the waits\n",
+                Median(frameWork), Median(asleep));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -627,5 +834,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return CompareWithReference();
+    if (int const failed = CompareWithReference())
+        return failed;
+    return CompareShippedWithDecoding();
 }

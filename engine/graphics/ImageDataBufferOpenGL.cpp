@@ -47,6 +47,22 @@ ImageData* ImageDataBufferOpenGL::GetImageData() const
     return const_cast<ImageDataBufferOpenGL*>(this);
 }
 
+bool ImageDataBufferOpenGL::ClearPixelData()
+{
+    // Only a clearing that is the whole of its lock leaves every pixel transparent white.
+    bool const whole = !IsLocked();
+    bool const cleared = ImageDataOpenGL::ClearPixelData();
+    m_PixelsClear = cleared && whole;
+    return cleared;
+}
+
+bool ImageDataBufferOpenGL::DoLock(bool readOnly)
+{
+    if (!readOnly)
+        m_PixelsClear = false;
+    return ImageDataOpenGL::DoLock(readOnly);
+}
+
 bool ImageDataBufferOpenGL::DoUnlock()
 {
     m_PixelsChanged = true;
@@ -59,8 +75,12 @@ void ImageDataBufferOpenGL::Begin()
         renderer->BeginImageTarget();
     glGetIntegerv(GL_VIEWPORT, m_SavedViewport);
     glViewport(0, 0, GetTextureWidth(), GetTextureHeight());
-    if (m_PixelsChanged && GetPixelData())
-        DrawPixelsAsBackground();
+    if (m_PixelsChanged && GetPixelData()) {
+        if (m_PixelsClear)
+            ClearAsBackground();
+        else
+            DrawPixelsAsBackground();
+    }
 }
 
 void ImageDataBufferOpenGL::End()
@@ -76,6 +96,20 @@ void ImageDataBufferOpenGL::End()
     glViewport(m_SavedViewport[0], m_SavedViewport[1], m_SavedViewport[2], m_SavedViewport[3]);
     if (RendererOpenGL* const renderer = RendererOpenGL::Instance())
         renderer->EndImageTarget();
+}
+
+void ImageDataBufferOpenGL::ClearAsBackground()
+{
+    // The same pixels as drawing the cleared buffer, without sending them.
+    GLboolean const scissored = glIsEnabled(GL_SCISSOR_TEST);
+    if (!scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, GetTextureWidth(), GetTextureHeight());
+    }
+    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!scissored)
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void ImageDataBufferOpenGL::DrawPixelsAsBackground()
@@ -103,6 +137,7 @@ void ImageDataBufferOpenGL::ReadBackPixels()
                          pixels + static_cast<std::ptrdiff_t>(top + 1) * width,
                          pixels + static_cast<std::ptrdiff_t>(bottom) * width);
     m_PixelsChanged = false;
+    m_PixelsClear = false;
     m_Flipped = false;
     SetNeedsUpload(true);
 }

@@ -36,16 +36,23 @@ public:
     /// to be refreshed from the buffer will not.
     bool IsTextureFlipped() const override { return m_Flipped && !NeedsUpload(); }
 
+    /// Transparent white, as the base class clears it.
+    bool ClearPixelData() override;
+
 protected:
+    bool DoLock(bool readOnly) override;
     bool DoUnlock() override;
     void OnTextureUploaded() override { m_Flipped = false; }
 
 private:
+    void ClearAsBackground();
     void DrawPixelsAsBackground();
     void ReadBackPixels();
     void CopyIntoTexture();
 
     bool m_PixelsChanged = false;
+    /// The buffer holds nothing but what ClearPixelData wrote.
+    bool m_PixelsClear = false;
     bool m_Flipped = false;
     int m_SavedViewport[4] = {0, 0, 0, 0};
 };

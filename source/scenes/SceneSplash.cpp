@@ -129,8 +129,11 @@ void SceneSplash::PlanNextStep()
     if (m_ShowAnimation) {
         m_Backdrop->SetAlpha(0.0f);
         last = Chain(last, new Orv2::ModifierDelay(m_DisplayTime + ANIMATION_EXTRA_MS));
-        if (image)
+        m_PlannedTime += m_DisplayTime + ANIMATION_EXTRA_MS;
+        if (image) {
             last = Chain(last, new Orv2::ModifierAlpha(0.0f, 1.0f, m_FadeTime), m_Backdrop);
+            m_PlannedTime += m_FadeTime;
+        }
     }
     if (image) {
         Orv2::ImageFrame const* const frame = image->GetFrame(0);
@@ -143,6 +146,7 @@ void SceneSplash::PlanNextStep()
         last = Chain(last, new Orv2::ModifierDelay(m_DisplayTime));
         last = Chain(last, new Orv2::ModifierAlpha(1.0f, 0.0f, m_FadeTime), picture);
         last->SetFlag(Orv2::eModifierFlag::ObsoleteClientWhenDone, true);
+        m_PlannedTime += 2 * m_FadeTime + m_DisplayTime;
         ++m_SplashCount;
     }
     m_SplashDone = !m_ShowAnimation && !image;

@@ -50,6 +50,8 @@ public:
     int GetDisplayTime() const { return m_DisplayTime; }
     int GetFadeTime() const { return m_FadeTime; }
     int GetSplashCount() const { return m_SplashCount; }
+    /// The game time of the steps planned so far: the waits the branding and pictures set.
+    int GetPlannedTime() const { return m_PlannedTime; }
     Orv2::Sprite* GetBackdrop() const { return m_Backdrop; }
 
 private:
@@ -63,6 +65,7 @@ private:
     int m_DisplayTime = 1700;
     int m_FadeTime = 500;
     int m_SplashCount = 0;
+    int m_PlannedTime = 0;
     Orv2::Sprite* m_Backdrop = nullptr;
     int m_PreloadWaitMs = 0;
 };

@@ -154,6 +154,7 @@ TEST_F(SceneSplashFixture, SequenceLengthFollowsBrandingAndPictures)
         int const ms =
             splash->IsSplashDone() ? 0 : MsUntil([&] { return splash->IsSplashDone(); }, SHORT_FRAME_MS, 20000);
         EXPECT_NEAR(SHORT_FRAME_MS + ms, c.doneAt, 100) << name;
+        EXPECT_NEAR(splash->GetPlannedTime(), c.doneAt, SHORT_FRAME_MS) << name;
         EXPECT_EQ(splash->GetSplashCount(), c.shown) << name;
         EXPECT_EQ(splash->GetBackdrop()->GetColor().GetAlpha(), c.backdropAlpha) << name;
         EXPECT_FALSE(splash->IsLeaving()) << name;
