@@ -697,12 +697,10 @@ TEST_F(PlaythroughEndToEndDisplay, ANewPlayerPlaysTheStoryAndBlitzAndASecondStar
     ASSERT_TRUE(child.Started());
     int status = 0;
     bool const ended = child.Wait(SECOND_START_LIMIT, status);
-    EXPECT_TRUE(ended) << "the second start did not end in time:\n" << child.Output();
-    if (ended) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start failed:\n" << child.Output();
-        EXPECT_NE(child.Output().find("[  PASSED  ] 1 test"), std::string::npos)
-            << "the second start did not run:\n" << child.Output();
-    }
+    std::string const told = child.Output();
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                told.find("[  PASSED  ] 1 test") != std::string::npos)
+        << (ended ? "the second start failed:\n" : "the second start did not end in time:\n") << told;
     std::printf("second start: %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count());
 }
