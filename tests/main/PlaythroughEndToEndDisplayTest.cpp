@@ -25,6 +25,8 @@
 #include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/main/GameJourney.h"
 #include "tests/main/GamePlay.h"
+#include "tests/main/TestInChild.h"
+#include "tests/platform/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +43,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
 
 using namespace GameTest;
 using Varnel5::DialogScrapbook;
@@ -59,6 +64,15 @@ constexpr int FINAL_BONUS_FLAG = Varnel5::NUM_CONTAINERS - 1;
 /// The game's clock runs this many frames a drawn frame, still under the longest frame the game
 /// ticks: its animations, most of what the player waits for, pass that much faster.
 constexpr unsigned int FRAMES_PER_FRAME = 4;
+
+/// The second start's test case, and what its process is told: the home folder of the first
+/// start and where the first start ended (the container staged next, or the game's end).
+constexpr char SECOND_START_TEST[] = "ASecondStartResumesWhereTheFirstEnded";
+constexpr char RESUME_HOME_VARIABLE[] = "ORV_PLAYTHROUGH_RESUME_HOME";
+constexpr char RESUME_AT_VARIABLE[] = "ORV_PLAYTHROUGH_RESUME_AT";
+constexpr char RESUME_AT_END[] = "end";
+/// A sanitized start-up to the attic, and the leak check at the process's end.
+constexpr auto SECOND_START_LIMIT = std::chrono::minutes(5);
 
 bool FullForm()
 {
@@ -523,8 +537,17 @@ protected:
     }
 
     /// The players file and the score tables as a later start reads them hold what was played.
-    void ExpectSavedAsPlayed()
+    void ExpectSavedAsPlayed(bool full)
     {
+        if (full) {
+            // Checked against the whole game, not only what the run noted on its way.
+            EXPECT_EQ(m_Played.storyRounds.size(),
+                      std::size_t(Varnel5::NUM_STORY_LOCATIONS * Varnel5::NUM_ROUNDS_PER_LOCATION));
+            EXPECT_EQ(m_Played.openedContainers.size(), std::size_t(SceneAttic::NUM_TABLE_CONTAINERS));
+            EXPECT_EQ(m_Played.bonusContainers.size(), std::size_t(SceneAttic::NUM_TABLE_CONTAINERS));
+            EXPECT_TRUE(m_Played.finalBonus);
+            EXPECT_EQ(m_Played.blitzTimes.size(), std::size_t(Varnel5::NUM_BLITZ_LEVELS));
+        }
         Application::g_GameID = GameTest::GAME_ID;
         Orv2::SmartPtr<Orv2::PlayerManager> const players(new Orv2::PlayerManager(true, std::string()));
         players->LoadFromDisk();
@@ -534,6 +557,8 @@ protected:
             for (int round = 1; round <= Varnel5::NUM_ROUNDS_PER_LOCATION; ++round) {
                 bool const played = m_Played.storyRounds.count({location, round}) > 0;
                 EXPECT_EQ(saved->GameRoundHasBeenCompleted(location, round), played) << location << "_" << round;
+                // Every won round's keepsake flew to the scrapbook, its star with it.
+                EXPECT_EQ(saved->HasStarBeenShown(location, round), played) << location << "_" << round;
                 if (played)
                     EXPECT_EQ(saved->GetRoundScore(location, round), Varnel5Player::MAX_ROUND_SCORE);
             }
@@ -653,11 +678,41 @@ TEST_F(PlaythroughEndToEndDisplay, ANewPlayerPlaysTheStoryAndBlitzAndASecondStar
     PrintStageTimes();
     std::printf("first start: %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    ExpectSavedAsPlayed();
+    ExpectSavedAsPlayed(full);
 
-    // A second start finds the player and the attic where the first one left them.
-    Application::g_ApplicationRunning = true;
-    std::vector<Stage> again = ToTheMenuOpening();
+    // A second start, in a process of its own, finds the player and the attic where the first
+    // one left them, from the saved files alone.
+    auto const second = std::chrono::steady_clock::now();
+    std::string const output = m_Home / "second-start.txt";
+    TestInChild child(std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+                          SECOND_START_TEST,
+                      {{RESUME_HOME_VARIABLE, std::filesystem::path(m_Home.DataFolder()).parent_path()},
+                       {RESUME_AT_VARIABLE, full ? RESUME_AT_END : "2"}},
+                      output);
+    ASSERT_TRUE(child.Started());
+    int status = 0;
+    bool const ended = child.Wait(SECOND_START_LIMIT, status);
+    std::string const told = child.Output();
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                told.find("[  PASSED  ] 1 test") != std::string::npos)
+        << (ended ? "the second start failed:\n" : "the second start did not end in time:\n") << told;
+    std::printf("second start: %.0f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count());
+}
+
+/// The second start of the playthrough, run by it in a process of its own with its home.
+TEST_F(PlaythroughEndToEndDisplay, ASecondStartResumesWhereTheFirstEnded)
+{
+    char const* const home = std::getenv(RESUME_HOME_VARIABLE);
+    char const* const at = std::getenv(RESUME_AT_VARIABLE);
+    if (!home || !at)
+        GTEST_SKIP() << "started by the playthrough, in a process of its own";
+    PlatformTest::ScopedVariable const data("XDG_DATA_HOME", std::string(home) + "/data");
+    PlatformTest::ScopedVariable const config("XDG_CONFIG_HOME", std::string(home) + "/config");
+    bool const finished = std::string(at) == RESUME_AT_END;
+    int const container = finished ? 0 : std::atoi(at);
+
+    std::vector<Stage> stages = ToTheMenuOpening();
     std::vector<Stage> const resumed = {
         {"the player of the first start is current",
          [] {
@@ -667,24 +722,25 @@ TEST_F(PlaythroughEndToEndDisplay, ANewPlayerPlaysTheStoryAndBlitzAndASecondStar
              return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC"));
          }},
         {"the attic as the first start left it",
-         [full] {
+         [finished, container] {
              SceneAttic* const attic = CurrentAttic();
              if (!attic || !TakesInput(attic))
                  return false;
-             if (full) {
+             if (finished) {
                  EXPECT_EQ(SceneVignette::g_EndGameType, SceneVignette::END_GAME_FINISHED);
                  return attic->IsScrapbookShown();
              }
              if (!AtticReady() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
                  return false;
-             EXPECT_EQ(Current()->GetCurrentContainer(), 2);
-             EXPECT_EQ(attic->GetContainerState(0), Varnel5::CONTAINER_COMPLETED);
-             EXPECT_EQ(attic->GetContainerState(1), Varnel5::CONTAINER_CLOSED);
+             EXPECT_EQ(Current()->GetCurrentContainer(), container);
+             for (int done = 1; done < container; ++done)
+                 EXPECT_EQ(attic->GetContainerState(done - 1), Varnel5::CONTAINER_COMPLETED) << done;
+             EXPECT_EQ(attic->GetContainerState(container - 1), Varnel5::CONTAINER_CLOSED);
              return true;
          }},
         Quit("the end of the second start"),
     };
-    append(again, resumed);
-    Play(std::move(again));
+    stages.insert(stages.end(), resumed.begin(), resumed.end());
+    Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }
