@@ -7,7 +7,9 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 
+#include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Orv2 {
@@ -32,6 +34,13 @@ PropertyNode::ChildList InNameOrder(PropertyNode::ChildMap const& children)
     for (auto const& entry : children)
         list.push_back(entry.second);
     return list;
+}
+
+// A refused property that nothing else holds goes, as its holder would have let it go.
+void Drop(AbstractProperty* property)
+{
+    if (property && property->GetRefCount() == 0)
+        SmartPtr<AbstractProperty> const unheld(property);
 }
 
 // A caller borrows the value an insertion returns, as the node holds it; the dummy holds
@@ -67,30 +76,137 @@ AbstractProperty* PropertyNode::InsertPropertyBefore(AbstractProperty* before, A
     return property;
 }
 
-void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
+PropertyNode::ChildMap::iterator PropertyNode::FindName(std::string const& name)
+{
+    return std::lower_bound(m_Children.begin(), m_Children.end(), name,
+                            [](NamedChild const& entry, std::string const& key) { return entry.first < key; });
+}
+
+PropertyNode::ChildMap::const_iterator PropertyNode::FindName(std::string const& name) const
+{
+    return const_cast<PropertyNode*>(this)->FindName(name);
+}
+
+bool PropertyNode::MayTake(AbstractProperty* property) const
 {
     if (!property || IsDummy())
-        return;
+        return false;
     if (WouldCycle(property)) {
         Platform::OutputDebugStringFormat("PropertyNode '%s': '%s' not inserted into itself.\n",
                                           m_Name.c_str(), property->GetName().c_str());
-        return;
+        return false;
     }
-    // One search of the map, where a removal and an insertion would take two; the entry
-    // is only built when the name is new.
-    auto [slot, added] = m_Children.try_emplace(property->GetName(), property);
-    if (!added) {
-        // Held across the removal: property may be the very child it replaces.
-        SmartPtr<AbstractProperty> const child(property);
-        SmartPtr<AbstractProperty> const replaced = slot->second;
-        slot->second = child;
+    return true;
+}
+
+void PropertyNode::Link(AbstractProperty* before, AbstractProperty* property)
+{
+    if (!MayTake(property))
+        return;
+    // Held across the removal: property may be the very child it replaces.
+    SmartPtr<AbstractProperty> const child(property);
+    std::string const& name = property->GetName();
+    // Names that arrive in order (a clone, a saved file read back) only ever append.
+    auto slot = m_Children.empty() || m_Children.back().first < name ? m_Children.end() : FindName(name);
+    if (slot != m_Children.end() && slot->first == name) {
+        SmartPtr<AbstractProperty> const replaced(slot->second);
+        slot->second = property;
         // By identity, not by name: a consumed "setup" child of the same name stays listed.
         auto* listed = FindChild(m_Order, replaced);
         if (listed != m_Order.end())
             m_Order.erase(listed, listed + 1);
+    } else {
+        m_Children.insert(slot, NamedChild{name, property});
     }
     auto* position = before ? FindChild(m_Order, before) : m_Order.end();
-    m_Order.insert(position, &slot->second, &slot->second + 1);
+    m_Order.insert(position, &child, &child + 1);
+}
+
+void PropertyNode::InsertProperties(AbstractProperty* const* properties, int count, int room)
+{
+    int const more = std::max(count, 0) + std::max(room, 0);
+    if (IsDummy()) {
+        for (int i = 0; i < count; ++i)
+            Drop(properties[i]);
+        return;
+    }
+    if (more <= 0)
+        return;
+    std::size_t const held = m_Children.size();
+    m_Children.reserve(held + static_cast<std::size_t>(more));
+    // A node read from a file gets its children at once: room for exactly those, where
+    // the growth rule would start at sixteen.
+    if (m_Order.capacity() == 0)
+        m_Order.ResizeBuffer(more);
+    // Null slots assigned in place: one reference taken per child, no temporaries.
+    int listed = m_Order.size();
+    m_Order.resize(listed + count);
+    for (int i = 0; i < count; ++i) {
+        AbstractProperty* const property = properties[i];
+        if (!MayTake(property)) {
+            Drop(property);
+            continue;
+        }
+        m_Children.push_back(NamedChild{property->GetName(), property});
+        m_Order[listed++] = property;
+    }
+    m_Order.resize(listed);
+    auto const byName = [](NamedChild const& a, NamedChild const& b) { return a.first < b.first; };
+    auto const added = m_Children.begin() + static_cast<std::ptrdiff_t>(held);
+    // Stable throughout, so that of equal names the one inserted last stands last. A few
+    // new names find their places one by one; many are sorted and merged.
+    constexpr std::ptrdiff_t FEW = 16;
+    bool repeated = false;
+    if (m_Children.end() - added <= FEW) {
+        for (auto next = added; next != m_Children.end(); ++next) {
+            if (next == m_Children.begin())
+                continue;
+            auto place = next;
+            if (byName(*next, *(next - 1))) {
+                NamedChild moving(std::move(*next));
+                for (; place != m_Children.begin() && byName(moving, *(place - 1)); --place)
+                    *place = std::move(*(place - 1));
+                *place = std::move(moving);
+            }
+            repeated = repeated || (place != m_Children.begin() && (place - 1)->first == place->first);
+        }
+    } else {
+        repeated = true;
+        if (!std::is_sorted(added, m_Children.end(), byName))
+            std::stable_sort(added, m_Children.end(), byName);
+        if (added != m_Children.begin() && byName(*added, *(added - 1)))
+            std::inplace_merge(m_Children.begin(), added, m_Children.end(), byName);
+    }
+
+    // Of each run of equal names the last child stays; the others were replaced, and each
+    // replacement takes the earliest listing of the child it replaced, as one at a time would.
+    if (!repeated)
+        return;
+    std::unordered_map<AbstractProperty const*, int> replaced;
+    auto kept = m_Children.begin();
+    for (auto entry = m_Children.begin(); entry != m_Children.end(); ++entry) {
+        if (entry + 1 != m_Children.end() && entry[1].first == entry->first) {
+            ++replaced[entry->second];
+            continue;
+        }
+        if (kept != entry)
+            *kept = std::move(*entry);
+        ++kept;
+    }
+    if (replaced.empty())
+        return;
+    // The replaced children are still listed, so the order holds them until it is rebuilt.
+    ChildList order;
+    order.ReserveBuffer(m_Order.size());
+    for (auto const& child : m_Order) {
+        auto const found = replaced.find(child.Get());
+        if (found != replaced.end() && found->second > 0)
+            --found->second;
+        else
+            order.push_back(child);
+    }
+    m_Children.erase(kept, m_Children.end());
+    m_Order = order;
 }
 
 PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, bool untyped)
@@ -106,8 +222,8 @@ PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, 
 
 void PropertyNode::RemoveProperty(std::string const& name)
 {
-    auto const found = m_Children.find(name);
-    if (found == m_Children.end())
+    auto const found = FindName(name);
+    if (found == m_Children.end() || found->first != name)
         return;
     SmartPtr<AbstractProperty> const child = found->second;
     m_Children.erase(found);
@@ -122,7 +238,7 @@ void PropertyNode::RemoveProperty(AbstractProperty* property)
     if (!property)
         return;
     for (auto entry = m_Children.begin(); entry != m_Children.end(); ++entry) {
-        if (entry->second.Get() == property) {
+        if (entry->second == property) {
             SmartPtr<AbstractProperty> const child = entry->second;
             m_Children.erase(entry);
             auto* listed = FindChild(m_Order, child);
@@ -164,9 +280,10 @@ void PropertyNode::CopyFrom(AbstractProperty* source)
     // Built aside first: the source's children may be held only by this node's containers.
     ChildMap children;
     ChildList order;
+    children.reserve(node->m_Children.size());
     for (auto const& entry : node->m_Children)
         if (!refused.count(entry.second))
-            children.insert(entry);
+            children.push_back(entry);
     for (auto const& child : node->m_Order)
         if (!refused.count(child))
             order.push_back(child);
@@ -184,8 +301,8 @@ void PropertyNode::SetupWalk(SetupVisit& visited)
 {
     if (!visited.insert(this).second)
         return;
-    auto const found = m_Children.find(PROP_SETUP);
-    if (found != m_Children.end()) {
+    auto const found = FindName(PROP_SETUP);
+    if (found != m_Children.end() && found->first == PROP_SETUP) {
         std::string const templateName = found->second->ToValue()->ToString();
         m_Children.erase(found);
         if (!templateName.empty() && !MergeTemplate(templateName))
@@ -204,7 +321,7 @@ bool PropertyNode::MergeTemplate(std::string const& templateName)
         return true;
     SmartPtr<PropertyNode> const hold(pattern);
     for (auto const& entry : pattern->m_Children) {
-        if (!m_Children.count(entry.first))
+        if (!HasProperty(entry.first))
             InsertProperty(entry.second);
     }
     return true;
@@ -212,13 +329,14 @@ bool PropertyNode::MergeTemplate(std::string const& templateName)
 
 bool PropertyNode::HasProperty(std::string const& name) const
 {
-    return m_Children.count(name) != 0;
+    auto const found = FindName(name);
+    return found != m_Children.end() && found->first == name;
 }
 
 AbstractProperty* PropertyNode::GetProperty(std::string const& name) const
 {
-    auto const found = m_Children.find(name);
-    return found != m_Children.end() ? found->second.Get() : nullptr;
+    auto const found = FindName(name);
+    return found != m_Children.end() && found->first == name ? found->second : nullptr;
 }
 
 PropertyValue* PropertyNode::GetValue(std::string const& name) const

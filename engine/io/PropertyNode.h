@@ -4,8 +4,8 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/io/AbstractProperty.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace Orv2 {
 
@@ -19,7 +19,15 @@ class PropertyVector;
 class PropertyNode : public AbstractProperty {
     ORV_RTTI("PropertyNode", &AbstractProperty::rtti)
 public:
-    using ChildMap = std::map<std::string, SmartPtr<AbstractProperty>>;
+    /// A child under the name it was inserted with (a later rename does not change it).
+    /// The entry borrows the child: every child in the map is also in the order list,
+    /// which holds the reference, so building and freeing a tree counts each child once.
+    struct NamedChild {
+        std::string first;
+        AbstractProperty* second = nullptr;
+    };
+    /// One entry per name, in byte-wise name order: one block instead of a tree node per child.
+    using ChildMap = std::vector<NamedChild>;
     using ChildList = OrvVector<SmartPtr<AbstractProperty>>;
 
     PropertyNode(std::string const& name, std::string const& type);
@@ -28,6 +36,11 @@ public:
     /// Keeps nothing on the dummy node, and refuses null or a property that would
     /// contain this node. Returns property.
     virtual AbstractProperty* InsertProperty(AbstractProperty* property);
+    /// The same as InsertProperty for each of them in turn, with one sort for all: a
+    /// wide node is built in n log n rather than n * n. A refused property that nothing
+    /// holds is freed; a child replaced within the batch may be gone when it returns.
+    /// room is how many more children are expected soon, so that the name index grows once.
+    void InsertProperties(AbstractProperty* const* properties, int count, int room = 0);
     /// Inserts a value "true" or "false", untyped or of type "Boolean", and returns it. The
     /// dummy node keeps nothing and returns a new value that no property holds; it lives
     /// until the program ends.
@@ -80,6 +93,9 @@ private:
 
     bool MergeTemplate(std::string const& templateName);
     void Link(AbstractProperty* before, AbstractProperty* property);
+    bool MayTake(AbstractProperty* property) const;
+    ChildMap::iterator FindName(std::string const& name);
+    ChildMap::const_iterator FindName(std::string const& name) const;
 
     ChildMap m_Children;
     ChildList m_Order;

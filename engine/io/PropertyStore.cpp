@@ -496,7 +496,17 @@ bool ParseDocument(TiXmlDocument& document, ParseText const& text, bool condense
         std::lock_guard<std::mutex> const lock(ParserMutex());
         bool const previous = TiXmlBase::IsWhiteSpaceCondensed();
         TiXmlBase::SetCondenseWhiteSpace(condenseWhiteSpace);
+        // Lines and columns are only ever read from an error, and keeping them up to date
+        // takes the parser a good part of its time: a text that fails is parsed again
+        // with them.
+        int const tabSize = document.TabSize();
+        document.SetTabSize(0);
         document.Parse(text.Data());
+        document.SetTabSize(tabSize);
+        if (document.Error()) {
+            document.Clear();
+            document.Parse(text.Data());
+        }
         TiXmlBase::SetCondenseWhiteSpace(previous);
     }
     if (!document.Error())
@@ -841,12 +851,17 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
                                               path.c_str());
         return false;
     }
-    ParseText text(std::move(bytes));
-    if (loose)
-        text.NormaliseLineEnds();
     TiXmlDocument document;
     std::string reason;
-    if (!ParseDocument(document, text, m_CondenseWhiteSpace, reason)) {
+    bool parsed = false;
+    {
+        // The parser keeps no pointer into the text: it goes before the tree is built.
+        ParseText text(std::move(bytes));
+        if (loose)
+            text.NormaliseLineEnds();
+        parsed = ParseDocument(document, text, m_CondenseWhiteSpace, reason);
+    }
+    if (!parsed) {
         Platform::OutputDebugStringFormat("The file '%s' isn't valid XML: %s.\n", path.c_str(),
                                           reason.c_str());
         return false;
@@ -1140,12 +1155,26 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     }
 
     auto* property = new PropertyNode(name, elementName);
+    // Inserted a handful at a time, without a container on the heap.
+    constexpr int BATCH = 16;
+    AbstractProperty* values[BATCH];
+    int count = 0;
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
-        if (attribute->NameTStr() != keys.id)
-            property->InsertProperty(new PropertyValue(attribute->NameTStr(), EMPTY_STRING, attribute->ValueStr()));
+        if (attribute->NameTStr() == keys.id)
+            continue;
+        values[count++] = new PropertyValue(attribute->NameTStr(), EMPTY_STRING, attribute->ValueStr());
+        if (count == BATCH) {
+            property->InsertProperties(values, count);
+            count = 0;
+        }
     }
     if (text && m_UseAttributes)
-        property->InsertProperty(new PropertyValue(PROP_VALUE, XML_STRING, text->ValueStr()));
+        values[count++] = new PropertyValue(keys.value, keys.typed[4], text->ValueStr());
+    // The children the tree build links next, counted so that the node grows once.
+    int room = 0;
+    for (TiXmlNode const* child = first; child; child = child->NextSibling())
+        ++room;
+    property->InsertProperties(values, count, room);
     return property;
 }
 
@@ -1157,6 +1186,9 @@ void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* el
     // A container still to be filled stays alive here when a later namesake replaces it.
     std::vector<SmartPtr<AbstractProperty>> held;
     std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
+    // The children of one element, linked into a node all at once: one sort for a wide node.
+    std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> shells;
+    std::vector<AbstractProperty*> batch;
     pending.emplace_back(target, element);
     while (!pending.empty()) {
         auto const [into, from] = pending.back();
@@ -1164,6 +1196,7 @@ void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* el
         bool const intoNode = into->IsNode();
         if (!intoNode && !into->IsVector())
             continue;
+        shells.clear();
         for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
             AbstractProperty* const property = CreateShell(child);
             if (!property)
@@ -1173,15 +1206,18 @@ void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* el
                 childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
             if (filled)
                 held.emplace_back(property);
-            if (intoNode)
-                into->ToNode()->InsertProperty(property);
-            else
-                into->ToVector()->InsertProperty(property);
-            if (property->GetRefCount() == 0) {
-                SmartPtr<AbstractProperty> const refused(property);
-                continue;
-            }
-            if (filled)
+            shells.emplace_back(property, filled ? childElement : nullptr);
+        }
+        batch.clear();
+        for (auto const& shell : shells)
+            batch.push_back(shell.first);
+        if (intoNode)
+            into->ToNode()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
+        else
+            into->ToVector()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
+        // A refused shell is gone now unless it is a container to fill, which held keeps.
+        for (auto const& [property, childElement] : shells) {
+            if (childElement)
                 pending.emplace_back(property, childElement);
         }
     }

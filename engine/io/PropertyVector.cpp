@@ -143,6 +143,21 @@ void PropertyVector::RemoveProperty(AbstractProperty* property)
     }
 }
 
+void PropertyVector::InsertProperties(AbstractProperty* const* properties, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_Elements.capacity() == 0 && !IsDummy())
+        m_Elements.ResizeBuffer(count);
+    for (int i = 0; i < count; ++i) {
+        AbstractProperty* const property = properties[i];
+        Link(nullptr, property);
+        // A vector lets go of nothing it took, so an element without holders was refused.
+        if (property && property->GetRefCount() == 0)
+            SmartPtr<AbstractProperty> const unheld(property);
+    }
+}
+
 void PropertyVector::Link(AbstractProperty* before, AbstractProperty* property)
 {
     if (!property || IsDummy())

@@ -23,6 +23,9 @@ public:
     /// Appends property, taking a reference, and returns it. Keeps nothing on the dummy
     /// vector, and refuses a property that would contain this vector.
     virtual AbstractProperty* InsertProperty(AbstractProperty* property);
+    /// The same as InsertProperty for each of them in turn; an empty vector takes room
+    /// for exactly these. A refused property that nothing holds is freed.
+    void InsertProperties(AbstractProperty* const* properties, int count);
     /// Appends an unnamed value of type "Boolean" and returns it. The dummy vector keeps
     /// nothing and returns a new value that no property holds; it lives until the program ends.
     virtual PropertyValue* InsertBoolean(bool value);

@@ -177,6 +177,6 @@ TEST_F(DataManagerTest, ReloadRebuildsTheDescriptionsAndDropsTheStores)
     EXPECT_EQ(Scene("OLD"), "<null>");
     EXPECT_EQ(BasicProperties::GetString("KEPT"), "kept"); // string-table entries stay
 
-    // Held by the scenes node alone (its map and its order list): the store is gone.
-    EXPECT_EQ(DataManager::g_Instance->GetScenes()->GetNode("NEW")->GetRefCount(), 2);
+    // Held by the scenes node alone (its order list; its name index borrows): the store is gone.
+    EXPECT_EQ(DataManager::g_Instance->GetScenes()->GetNode("NEW")->GetRefCount(), 1);
 }

@@ -85,6 +85,96 @@ TEST(PropertyNode, LaterChildReplacesTheEarlierOneAndMovesToTheEnd)
     EXPECT_EQ(node->GetNamedChildren().size(), 3u);
 }
 
+// Inserting a batch at once leaves the node as inserting the same children one at a
+// time does: the same name index, the same order, the same children replaced.
+TEST(PropertyNode, InsertingManyAtOnceMatchesOneAtATime)
+{
+    struct Case {
+        char const* what;
+        Names before; // inserted one at a time into both nodes first
+        Names batch;
+    };
+    Names wide;
+    for (int i = 0; i < 60; ++i)
+        wide.push_back("n" + std::to_string((i * 37) % 50)); // out of order, ten names twice
+    Case const cases[] = {
+        {"few, in order", {}, {"a", "b", "c"}},
+        {"few, out of order", {}, {"c", "a", "b"}},
+        {"few, repeated", {}, {"b", "a", "b", "b", "c", "a"}},
+        {"few, replacing earlier children", {"b", "a", "c"}, {"c", "d", "a"}},
+        {"many, repeated and out of order", {}, wide},
+        {"many, replacing earlier children", {"n7", "zz", "n0", "a"}, wide},
+        {"empty names", {""}, {"", "x", ""}},
+    };
+    for (Case const& c : cases) {
+        SmartPtr<PropertyNode> one = new PropertyNode("one", "");
+        SmartPtr<PropertyNode> many = new PropertyNode("many", "");
+        for (std::string const& name : c.before) {
+            SmartPtr<AbstractProperty> const child = Value(name, "old");
+            one->InsertProperty(child);
+            many->InsertProperty(child);
+        }
+        std::vector<SmartPtr<AbstractProperty>> held;
+        std::vector<AbstractProperty*> batch;
+        for (std::string const& name : c.batch) {
+            held.emplace_back(Value(name, std::to_string(held.size())));
+            batch.push_back(held.back());
+        }
+        for (AbstractProperty* child : batch)
+            one->InsertProperty(child);
+        many->InsertProperties(batch.data(), static_cast<int>(batch.size()));
+
+        std::vector<AbstractProperty*> oneOrder, manyOrder;
+        for (auto const& child : one->GetChildren())
+            oneOrder.push_back(child);
+        for (auto const& child : many->GetChildren())
+            manyOrder.push_back(child);
+        EXPECT_EQ(manyOrder, oneOrder) << c.what;
+        ASSERT_EQ(many->GetNamedChildren().size(), one->GetNamedChildren().size()) << c.what;
+        for (std::size_t i = 0; i < one->GetNamedChildren().size(); ++i) {
+            EXPECT_EQ(many->GetNamedChildren()[i].first, one->GetNamedChildren()[i].first) << c.what;
+            EXPECT_EQ(many->GetNamedChildren()[i].second, one->GetNamedChildren()[i].second) << c.what;
+        }
+        for (std::string const& name : c.batch)
+            EXPECT_EQ(many->GetProperty(name), one->GetProperty(name)) << c.what << ": " << name;
+        // Each batch child is held here, and once by each node that kept it; a replaced
+        // one only here.
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            int const kept = one->GetProperty(held[i]->GetName()) == held[i] ? 3 : 1;
+            EXPECT_EQ(held[i]->GetRefCount(), kept) << c.what << ": " << i;
+        }
+    }
+}
+
+// Oddities of identity that one-at-a-time insertion has and a batch keeps: the same
+// child twice in a batch, a renamed child under two names, a consumed "setup" child.
+TEST(PropertyNode, InsertingManyAtOnceKeepsTheRulesOfIdentity)
+{
+    SmartPtr<PropertyNode> one = new PropertyNode("one", "");
+    SmartPtr<PropertyNode> many = new PropertyNode("many", "");
+    SmartPtr<AbstractProperty> const renamed = Value("a", "1");
+    SmartPtr<AbstractProperty> const twice = Value("t", "2");
+    for (PropertyNode* node : {one.Get(), many.Get()}) {
+        node->InsertProperty(renamed);
+    }
+    renamed->SetName("b");
+    std::vector<AbstractProperty*> const batch{renamed, twice, twice, Value("a", "3"), Value("b", "4")};
+    std::vector<SmartPtr<AbstractProperty>> const held(batch.begin(), batch.end());
+    for (AbstractProperty* child : batch)
+        one->InsertProperty(child);
+    many->InsertProperties(batch.data(), static_cast<int>(batch.size()));
+
+    std::vector<AbstractProperty*> oneOrder, manyOrder;
+    for (auto const& child : one->GetChildren())
+        oneOrder.push_back(child);
+    for (auto const& child : many->GetChildren())
+        manyOrder.push_back(child);
+    EXPECT_EQ(manyOrder, oneOrder);
+    EXPECT_EQ(OrderOf(many), (Names{"t", "a", "b"}));
+    EXPECT_EQ(renamed->GetRefCount(), 2);
+    EXPECT_EQ(twice->GetRefCount(), 5); // here, twice in held, and by both nodes
+}
+
 TEST(PropertyNode, ReinsertingAChildKeepsItAlive)
 {
     SmartPtr<PropertyNode> node = new PropertyNode("root", "");
@@ -93,7 +183,7 @@ TEST(PropertyNode, ReinsertingAChildKeepsItAlive)
     EXPECT_EQ(node->InsertProperty(child), child);
     EXPECT_EQ(node->GetProperty("a"), child);
     EXPECT_EQ(OrderOf(node), (Names{"b", "a"}));
-    EXPECT_EQ(child->GetRefCount(), 2); // once in the map, once in the order list
+    EXPECT_EQ(child->GetRefCount(), 1); // the order list holds it, the name index borrows it
 }
 
 TEST(PropertyNode, InsertPropertyBeforePlacesTheChildInOrder)

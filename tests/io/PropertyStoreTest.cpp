@@ -157,6 +157,9 @@ TEST(PropertyStore, ReadsTheXMLFormOfTheTree)
          "<root><Node id=\"n\"><String id=\"a\">1</String><Float id=\"b\">2</Float>"
          "<String id=\"a\">3</String></Node></root>",
          true, false, true, "root:{Node:n{Float:b=2,String:a=3}}"},
+        {"node text replaces an attribute named value",
+         "<root><Sprite id=\"s\" value=\"v\" x=\"3\">hello</Sprite></root>", true, false, true,
+         "root:{Sprite:s{x=3,String:value=hello}}"},
         {"an empty element is a node", "<root><Foo/></root>", true, false, true, "root:{Foo:{}}"},
         {"without attributes an empty element is a value", "<root><Foo/></root>", false, false, true,
          "root:{Foo=}"},
@@ -192,6 +195,65 @@ TEST(PropertyStore, ReadsTheXMLFormOfTheTree)
         EXPECT_TRUE(store.ParseFromBuffer(c.xml)) << c.what;
         EXPECT_EQ(Dump(&store), c.expected) << c.what;
     }
+}
+
+std::string& KeptDiagnostics()
+{
+    static std::string s_Text;
+    return s_Text;
+}
+
+// A text that does not parse is reported with the line and column TinyXML gives it, and
+// the next text parses as usual.
+TEST(PropertyStore, MalformedTextIsReportedWithItsLineAndColumn)
+{
+    char const* const bad = "<root>\n  <String id=\"a\">1</String>\n  <Node id=\"n\">\n</root>\n";
+    TiXmlDocument reference;
+    reference.Parse(bad);
+    ASSERT_TRUE(reference.Error());
+    ASSERT_GT(reference.ErrorRow(), 1);
+    std::string const where =
+        "(line " + std::to_string(reference.ErrorRow()) + ", column " + std::to_string(reference.ErrorCol()) + ")";
+
+    KeptDiagnostics().clear();
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) { KeptDiagnostics() += text; });
+    PropertyStore store;
+    bool const parsed = store.ParseFromBuffer(bad);
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(KeptDiagnostics().find(where), std::string::npos) << KeptDiagnostics();
+    EXPECT_TRUE(store.GetChildren().empty());
+
+    EXPECT_TRUE(store.ParseFromBuffer("<root><String id=\"a\">1</String></root>"));
+    EXPECT_EQ(store.GetPropString("a"), "1");
+}
+
+// A node of many children, out of name order and with repeated ids: each id keeps its
+// last child, placed where that child came.
+TEST(PropertyStore, WideNodeKeepsTheLastOfEachIdInDocumentOrder)
+{
+    std::string xml = "<root><Node id=\"n\">";
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i < 90; ++i) {
+        std::string const id = "k" + std::to_string((i * 37) % 70);
+        xml += "<Integer id=\"" + id + "\">" + std::to_string(i) + "</Integer>";
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [&](auto const& entry) { return entry.first == id; }),
+                       expected.end());
+        expected.emplace_back(id, std::to_string(i));
+    }
+    xml += "</Node></root>";
+    PropertyStore store;
+    ASSERT_TRUE(store.ParseFromBuffer(xml.c_str()));
+    PropertyNode const* node = store.GetNode("n");
+    ASSERT_EQ(node->GetChildren().size(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        AbstractProperty const* child = node->GetChildren()[static_cast<int>(i)];
+        EXPECT_EQ(child->GetName(), expected[i].first);
+        EXPECT_EQ(node->GetPropString(expected[i].first), expected[i].second);
+    }
+    EXPECT_TRUE(std::is_sorted(node->GetNamedChildren().begin(), node->GetNamedChildren().end(),
+                               [](auto const& a, auto const& b) { return a.first < b.first; }));
 }
 
 // The deepest element nesting of what TinyXML parsed, also of a document that stopped at
