@@ -93,13 +93,16 @@ void SetBytes(benchmark::State& state, long faultsBefore)
 
 // The store parses a copy of the text it is given, so the reference does too: a text
 // parsed again and again in place stays in the cache and in memory the allocator has
-// already handed out, which a first parse of a text never finds.
-void TinyXmlParse(benchmark::State& state)
+// already handed out, which a first parse of a text never finds. The reference runs with
+// TinyXML's defaults, which track every node's line and column, and again with tracking
+// off, as the store parses a text that turns out to be well formed.
+void TinyXmlParse(benchmark::State& state, int tabSize)
 {
     long const faults = PageFaults();
     for (auto _ : state) {
         std::string const copy = Data().text;
         TiXmlDocument document;
+        document.SetTabSize(tabSize);
         document.Parse(copy.c_str());
         if (document.Error())
             state.SkipWithError("parse failed");
@@ -107,7 +110,8 @@ void TinyXmlParse(benchmark::State& state)
     }
     SetBytes(state, faults);
 }
-BENCHMARK(TinyXmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TinyXmlParse, Tracked, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TinyXmlParse, Untracked, 0)->Unit(benchmark::kMillisecond);
 
 void StoreParse(benchmark::State& state)
 {
@@ -122,18 +126,20 @@ void StoreParse(benchmark::State& state)
 }
 BENCHMARK(StoreParse)->Unit(benchmark::kMillisecond);
 
-void TinyXmlLoadFile(benchmark::State& state)
+void TinyXmlLoadFile(benchmark::State& state, int tabSize)
 {
     long const faults = PageFaults();
     for (auto _ : state) {
         TiXmlDocument document;
+        document.SetTabSize(tabSize);
         if (!document.LoadFile(Data().source.c_str()))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(document.FirstChild());
     }
     SetBytes(state, faults);
 }
-BENCHMARK(TinyXmlLoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TinyXmlLoadFile, Tracked, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TinyXmlLoadFile, Untracked, 0)->Unit(benchmark::kMillisecond);
 
 void StoreLoad(benchmark::State& state)
 {
@@ -303,8 +309,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, arguments.data());
     RoundRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("store parse / TinyXML parse (goal <= 1.5)", "StoreParse", "TinyXmlParse");
-    reporter.PrintRatio("store load / TinyXML load (goal <= 1.5)", "StoreLoad", "TinyXmlLoadFile");
+    reporter.PrintRatio("store parse / TinyXML parse (goal <= 1.5)", "StoreParse", "TinyXmlParse/Tracked");
+    reporter.PrintRatio("store load / TinyXML load (goal <= 1.5)", "StoreLoad", "TinyXmlLoadFile/Tracked");
+    reporter.PrintRatio("store parse / TinyXML parse, line tracking off in both", "StoreParse", "TinyXmlParse/Untracked");
+    reporter.PrintRatio("store load / TinyXML load, line tracking off in both", "StoreLoad", "TinyXmlLoadFile/Untracked");
     reporter.PrintRatio("store save / TinyXML save (goal <= 1.5)", "StoreSave/Plain", "TinyXmlSaveFile");
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");
     reporter.PrintRatio("enciphered save / plain save", "StoreSave/Enciphered", "StoreSave/Plain");
