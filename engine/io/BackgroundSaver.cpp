@@ -9,8 +9,10 @@ namespace Orv2 {
 
 BackgroundSaver& BackgroundSaver::Instance()
 {
-    static BackgroundSaver saver;
-    return saver;
+    // Never destroyed: a join at exit would hang a forked child, which has the thread object
+    // but not the thread. Whatever must reach the disk before the end is waited for.
+    static BackgroundSaver* const saver = new BackgroundSaver;
+    return *saver;
 }
 
 BackgroundSaver::~BackgroundSaver()

@@ -19,7 +19,8 @@ public:
     /// How long a wait for the queued writes lasts before it goes on without them.
     static constexpr unsigned int WAIT_LIMIT_MS = 5000;
 
-    /// The process's saver; its thread starts with the first store handed over.
+    /// The process's saver, never destroyed; its thread starts with the first store handed
+    /// over. What must be on disk before the process ends is waited for (WaitUntilWritten).
     static BackgroundSaver& Instance();
 
     BackgroundSaver() = default;

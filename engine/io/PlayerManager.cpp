@@ -61,6 +61,11 @@ std::string PlayerFileName(std::string const& name)
 
 PlayerManager::PlayerManager(bool encrypt, std::string const& version) : m_Version(version), m_Encrypt(encrypt) {}
 
+PlayerManager::~PlayerManager()
+{
+    BackgroundSaver::Instance().WaitUntilWritten();
+}
+
 PlayerManager* PlayerManager::CreateInstance(bool encrypt, std::string const& version)
 {
     return iInstance<PlayerManager>::CreateInstance(

@@ -31,6 +31,8 @@ public:
 
     /// With encrypt every file is written and read enciphered, under its name + ".!".
     PlayerManager(bool encrypt, std::string const& version);
+    /// Waits for the background saves: the files are whole when the manager is gone.
+    ~PlayerManager() override;
 
     /// The singleton; an empty version stands for the string-table text "PLAYERS_VERSION".
     static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
