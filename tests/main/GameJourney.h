@@ -155,10 +155,12 @@ public:
         return SceneManager::g_Instance->GetTransition() && resources && !resources->IsComplete();
     }
 
-    /// What tells, after a frame, that it built or entered a scene or loaded resources on the
-    /// frame's own thread: work a loading frame does, whatever scene it happens in.
+    /// What tells, after a frame, that it built or entered a scene, began or completed a scene
+    /// change, or loaded resources on the frame's own thread: work a loading frame does,
+    /// whatever scene it happens in.
     struct LoadMarks {
         Scene const* main = nullptr;
+        Scene const* transition = nullptr;
         Scene const* lastMade = nullptr;
         std::size_t scenes = 0;
         unsigned int loads = 0;
@@ -168,6 +170,7 @@ public:
             LoadMarks marks;
             SceneManager const* const manager = SceneManager::g_Instance;
             marks.main = manager->GetCurrentMainScene();
+            marks.transition = manager->GetTransition();
             marks.scenes = static_cast<std::size_t>(manager->GetScenes().size());
             marks.lastMade = marks.scenes ? manager->GetScenes()[marks.scenes - 1].Get() : nullptr;
             if (Orv2::ResourceManager const* const resources = Orv2::ResourceManager::g_Instance)
@@ -177,7 +180,8 @@ public:
         bool LoadedSince() const
         {
             LoadMarks const now = Now();
-            return now.main != main || now.lastMade != lastMade || now.scenes > scenes || now.loads != loads;
+            return now.main != main || now.transition != transition || now.lastMade != lastMade ||
+                   now.scenes > scenes || now.loads != loads;
         }
     };
 
