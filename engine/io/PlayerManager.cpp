@@ -2,6 +2,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/io/ArchiveType.h"
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ObjectFactory.h"
@@ -60,6 +61,11 @@ std::string PlayerFileName(std::string const& name)
 
 PlayerManager::PlayerManager(bool encrypt, std::string const& version) : m_Version(version), m_Encrypt(encrypt) {}
 
+PlayerManager::~PlayerManager()
+{
+    BackgroundSaver::Instance().WaitUntilWritten();
+}
+
 PlayerManager* PlayerManager::CreateInstance(bool encrypt, std::string const& version)
 {
     return iInstance<PlayerManager>::CreateInstance(
@@ -73,6 +79,7 @@ int PlayerManager::GetArchiveType() const
 
 void PlayerManager::LoadFromDisk()
 {
+    BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
     std::string const file = GetPlayerListFileName();
@@ -90,21 +97,40 @@ void PlayerManager::LoadFromDisk()
         LoadPlayerData(m_CurrentPlayer);
 }
 
+PropertyStore* PlayerManager::MakeListStore() const
+{
+    auto* const store = new PropertyStore;
+    store->SetArchiveType(ArchiveType(GetArchiveType()));
+    auto* const node = new PropertyNode(NODE_PLAYERS, TYPE_PLAYERS);
+    store->InsertProperty(node);
+    Save(node);
+    store->AddFile(GetPlayerListFileName());
+    return store;
+}
+
 bool PlayerManager::SaveToDisk()
 {
     PlayerManager* const self = g_Instance;
     if (!self)
         return true;
-    PropertyStore store;
-    store.SetArchiveType(ArchiveType(self->GetArchiveType()));
-    auto* const node = new PropertyNode(NODE_PLAYERS, TYPE_PLAYERS);
-    store.InsertProperty(node);
-    self->Save(node);
-    store.AddFile(self->GetPlayerListFileName());
-    bool saved = store.Save();
+    // A background save made earlier must not land over this one.
+    BackgroundSaver::Instance().WaitUntilWritten();
+    SmartPtr<PropertyStore> const list(self->MakeListStore());
+    bool saved = list->Save();
     if (!self->m_Players.empty() && self->m_CurrentPlayer)
         saved = self->SavePlayerData(self->m_CurrentPlayer) && saved;
     return saved;
+}
+
+void PlayerManager::SaveToDiskInBackground()
+{
+    PlayerManager* const self = g_Instance;
+    if (!self)
+        return;
+    BackgroundSaver& saver = BackgroundSaver::Instance();
+    saver.Save(self->MakeListStore());
+    if (!self->m_Players.empty() && self->m_CurrentPlayer)
+        saver.Save(self->MakePlayerDataStore(self->m_CurrentPlayer));
 }
 
 void PlayerManager::Load(AbstractProperty* listNode)
@@ -193,6 +219,8 @@ void PlayerManager::RemovePlayer(std::string const& name)
         m_CurrentPlayer->UnLoadData();
         m_CurrentPlayer = nullptr;
     }
+    // A queued write of this player's file would bring it back.
+    BackgroundSaver::Instance().WaitUntilWritten();
     RemoveAllSaveGames(name);
     std::string const dataFile = GetPlayerDataFileName(name);
     std::string const stored = m_Encrypt ? dataFile + ENCIPHERED_SUFFIX : dataFile;
@@ -208,6 +236,7 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
 {
     if (!player)
         return false;
+    BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
     std::string const file = GetPlayerDataFileName(player->GetName());
@@ -219,20 +248,27 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
     return true;
 }
 
+PropertyStore* PlayerManager::MakePlayerDataStore(AbstractPlayer* player) const
+{
+    SmartPtr<PropertyNode> const node(new PropertyNode(NODE_PLAYER, TYPE_PLAYER));
+    player->SaveData(node);
+    if (node->GetChildren().empty())
+        return nullptr;
+    auto* const store = new PropertyStore;
+    store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->InsertProperty(new PropertyValue(PROP_VERSION, std::string(XML_STRING), m_Version));
+    store->InsertProperty(node);
+    store->AddFile(GetPlayerDataFileName(player->GetName()));
+    return store;
+}
+
 bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
 {
     if (!player)
         return false;
-    SmartPtr<PropertyNode> const node(new PropertyNode(NODE_PLAYER, TYPE_PLAYER));
-    player->SaveData(node);
-    if (node->GetChildren().empty())
-        return true;
-    PropertyStore store;
-    store.SetArchiveType(ArchiveType(GetArchiveType()));
-    store.InsertProperty(new PropertyValue(PROP_VERSION, std::string(XML_STRING), m_Version));
-    store.InsertProperty(node);
-    store.AddFile(GetPlayerDataFileName(player->GetName()));
-    return store.Save();
+    BackgroundSaver::Instance().WaitUntilWritten();
+    SmartPtr<PropertyStore> const store(MakePlayerDataStore(player));
+    return !store || store->Save();
 }
 
 void PlayerManager::KeepListCopy(std::string const& file) const

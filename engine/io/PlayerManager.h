@@ -31,6 +31,8 @@ public:
 
     /// With encrypt every file is written and read enciphered, under its name + ".!".
     PlayerManager(bool encrypt, std::string const& version);
+    /// Waits for the background saves: the files are whole when the manager is gone.
+    ~PlayerManager() override;
 
     /// The singleton; an empty version stands for the string-table text "PLAYERS_VERSION".
     static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
@@ -43,6 +45,10 @@ public:
     /// Writes the singleton's list file, then the current player's data file; nothing
     /// without a singleton. False, with a diagnostic, when a file could not be written.
     static bool SaveToDisk();
+    /// The files SaveToDisk writes, made now and written on the background saver's thread,
+    /// for saves made during play. What loads, removes or saves players synchronously
+    /// waits for them first.
+    static void SaveToDiskInBackground();
 
     /// The players of the node's vector "playernames" whose types the object factory
     /// builds as players (any other element is skipped with a diagnostic), and the
@@ -90,6 +96,9 @@ public:
     bool IsEncrypted() const { return m_Encrypt; }
 
 private:
+    /// The list file's store, and the current player's data file's when it has data to save.
+    PropertyStore* MakeListStore() const;
+    PropertyStore* MakePlayerDataStore(AbstractPlayer* player) const;
     /// The saved-data folder, "/" when it is not empty, and folder.
     static std::string UnderSavedData(std::string const& folder);
     void KeepListCopy(std::string const& file) const;

@@ -272,8 +272,10 @@ ResourceObject* ResourceManager::GetResourceObject(std::string const& id, std::s
                                     std::string());
         return nullptr;
     }
-    if (!object->IsLoaded())
+    if (!object->IsLoaded()) {
         object->Load();
+        ++m_LoadsOnAskingThreads;
+    }
     return object->GetError() == RESOURCEERROR_NONE ? object : nullptr;
 }
 

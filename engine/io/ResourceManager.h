@@ -113,6 +113,9 @@ public:
     /// Loads the object when it is not loaded and answers its asset; null when
     /// it is missing or its load failed.
     BaseObject* LoadResource(std::string const& id, std::string const& section);
+    /// How many objects have been loaded on the threads that asked for them rather than by
+    /// the loader: a frame that raises it spent its own time loading.
+    unsigned int GetLoadsOnAskingThreads() const { return m_LoadsOnAskingThreads.load(); }
     /// Frees the object when it is loaded.
     void UnloadResource(std::string const& id, std::string const& section);
     /// Frees every loaded object of the section; the section stays started.
@@ -187,6 +190,7 @@ private:
     /// Loads the loader has begun, and the one of them that a wait gave up on.
     std::atomic<unsigned int> m_LoadsBegun{0};
     std::atomic<unsigned int> m_LoadGivenUp{0};
+    std::atomic<unsigned int> m_LoadsOnAskingThreads{0};
     /// Threads inside LockLoaderStep, waiting for the step lock.
     std::atomic<int> m_StepsWanted{0};
     /// The progress a stall query last saw change, and when; under m_Mutex.

@@ -462,7 +462,8 @@ void SceneGameBonus::RecordBonusRound()
 void SceneGameBonus::DoEndRoundDialog()
 {
     SetActiveScrapbookPage(SCRAPBOOK_APPENDIX_PAGE);
-    Orv2::PlayerManager::SaveToDisk();
+    // The box opens on a played frame: the disk's sync must not hold it.
+    Orv2::PlayerManager::SaveToDiskInBackground();
     std::string const suffix = std::to_string(m_Location) + "_" + std::to_string(m_PlayMode);
     if (m_RoundComplete) {
         DialogMedium* const box =

@@ -240,10 +240,11 @@ void SceneGame::DoEndRoundDialog()
     int const served = m_GoalsReached;
     bool const complete = served >= m_GoalCount;
     Varnel5Player* const player = Varnel5Player::GetCurrent();
-    // Stored before the players are saved, so that the new best time is on disk at once.
+    // Stored before the players are saved, so that the new best time goes into this save.
     bool const best = m_PlayMode == PLAY_MODE_BLITZ && complete && player &&
                       player->SetBlitzBestTime(m_Location, m_TimeMs);
-    Orv2::PlayerManager::SaveToDisk();
+    // The box opens on a played frame: the disk's sync must not hold it.
+    Orv2::PlayerManager::SaveToDiskInBackground();
     if (!complete) {
         if (IsStory() && m_TimeMs <= 0)
             ShowStoryResult(served);

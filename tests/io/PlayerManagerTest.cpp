@@ -2,6 +2,7 @@
 
 #include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
@@ -15,7 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -440,3 +443,37 @@ TEST_F(PlayerManagerTest, AKilledSaveLeavesTheOldOrTheNewList)
 }
 
 } // namespace
+
+namespace {
+std::mutex g_TellersMutex;
+std::vector<std::thread::id> g_Tellers;
+} // namespace
+
+TEST_F(PlayerManagerTest, ABackgroundSaveIsWrittenOffTheCallersThreadInOrderAndIsWhatTheNextStartReads)
+{
+    PlayerManager* manager = Restart();
+    manager->AddPlayer(Player("Ann", 3));
+    Current()->data = "level 3";
+    PlayerManager::SaveToDiskInBackground();
+    Current()->progress = 4;
+    Current()->data = "level 4";
+    PlayerManager::SaveToDiskInBackground(); // the later save is the one that stays
+
+    manager = Restart();
+    ASSERT_EQ(Names(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(Current()->progress, 4);
+    EXPECT_EQ(Current()->loaded, "level 4");
+
+    // A write that fails tells it from the thread that wrote.
+    fs::create_directories(ListFile() + ".tmp/in the way");
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {
+        std::lock_guard<std::mutex> const lock(g_TellersMutex);
+        g_Tellers.push_back(std::this_thread::get_id());
+    });
+    PlayerManager::SaveToDiskInBackground();
+    EXPECT_TRUE(Orv2::BackgroundSaver::Instance().WaitUntilWritten());
+    std::lock_guard<std::mutex> const lock(g_TellersMutex);
+    ASSERT_FALSE(g_Tellers.empty());
+    EXPECT_NE(g_Tellers.front(), std::this_thread::get_id());
+    g_Tellers.clear();
+}

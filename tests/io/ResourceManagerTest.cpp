@@ -123,6 +123,27 @@ TEST_F(ResourceManagerTest, NothingLoadsInTheBackgroundBeforeLoadingIsEnabled)
     EXPECT_TRUE(Eventually([this] { return Object("a1", "A")->IsLoaded(); }));
 }
 
+TEST_F(ResourceManagerTest, OnlyLoadsOnTheAskingThreadAreCounted)
+{
+    Add("A", false, {{"a1"}, {"a2"}});
+    Add("B", true, {{"b1"}});
+    EXPECT_EQ(m_Manager->GetLoadsOnAskingThreads(), 0u);
+
+    ASSERT_NE(m_Manager->GetResourceObject("a1", "A"), nullptr);
+    ASSERT_NE(m_Manager->GetResourceObject("a1", "A"), nullptr); // loaded already: no load
+    EXPECT_EQ(m_Manager->GetResourceObject("none", "A"), nullptr);
+    EXPECT_EQ(m_Manager->GetLoadsOnAskingThreads(), 1u);
+
+    m_Manager->SetLoadingEnabled(true);
+    ASSERT_TRUE(Eventually([this] { return Object("b1", "B")->IsLoaded(); }));
+    ASSERT_NE(m_Manager->GetResourceObject("b1", "B"), nullptr);
+    EXPECT_EQ(m_Manager->GetLoadsOnAskingThreads(), 1u);
+
+    // Whatever asks: a resource loaded while the loader was busy elsewhere counts too.
+    ASSERT_NE(m_Manager->LoadResource("a2", "A"), nullptr);
+    EXPECT_EQ(m_Manager->GetLoadsOnAskingThreads(), 2u);
+}
+
 TEST_F(ResourceManagerTest, ProgressCountsEachAwaitedSectionOnce)
 {
     Add("A", false, {{"a1", 1}, {"a2", 2}});

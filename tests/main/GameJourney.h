@@ -129,6 +129,7 @@ public:
             m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
         }
         m_LoadingBefore = IsLoading();
+        m_FrameStart = LoadMarks::Now();
         m_StagesLooked = std::chrono::steady_clock::now();
     }
     std::size_t StagesReached() const { return m_Reached; }
@@ -154,6 +155,36 @@ public:
         return SceneManager::g_Instance->GetTransition() && resources && !resources->IsComplete();
     }
 
+    /// What tells, after a frame, that it built or entered a scene, began or completed a scene
+    /// change, or loaded resources on the frame's own thread: work a loading frame does,
+    /// whatever scene it happens in.
+    struct LoadMarks {
+        Scene const* main = nullptr;
+        Scene const* transition = nullptr;
+        Scene const* lastMade = nullptr;
+        std::size_t scenes = 0;
+        unsigned int loads = 0;
+
+        static LoadMarks Now()
+        {
+            LoadMarks marks;
+            SceneManager const* const manager = SceneManager::g_Instance;
+            marks.main = manager->GetCurrentMainScene();
+            marks.transition = manager->GetTransition();
+            marks.scenes = static_cast<std::size_t>(manager->GetScenes().size());
+            marks.lastMade = marks.scenes ? manager->GetScenes()[marks.scenes - 1].Get() : nullptr;
+            if (Orv2::ResourceManager const* const resources = Orv2::ResourceManager::g_Instance)
+                marks.loads = resources->GetLoadsOnAskingThreads();
+            return marks;
+        }
+        bool LoadedSince() const
+        {
+            LoadMarks const now = Now();
+            return now.main != main || now.transition != transition || now.lastMade != lastMade ||
+                   now.scenes > scenes || now.loads != loads;
+        }
+    };
+
 private:
     void NoteScene()
     {
@@ -170,7 +201,7 @@ private:
         if (scene && m_StagesLooked != std::chrono::steady_clock::time_point())
             m_FrameTimes[scene->GetName()].push_back(
                 {std::chrono::duration<double, std::milli>(now - m_StagesLooked).count(),
-                 m_LoadingBefore || IsLoading(), m_Next});
+                 m_LoadingBefore || IsLoading() || m_FrameStart.LoadedSince(), m_Next});
     }
 
     std::vector<Stage> m_Stages;
@@ -180,6 +211,7 @@ private:
     std::vector<std::string> m_Scenes;
     FrameSamples m_FrameTimes;
     bool m_LoadingBefore = false;
+    LoadMarks m_FrameStart;
     std::chrono::steady_clock::time_point m_StagesLooked;
     std::chrono::steady_clock::time_point m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
 };

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 using BonusTest::Fixture;
 using Varnel5::ePlayMode;
@@ -184,6 +188,36 @@ TEST_F(SceneGameBonusFixture, TheClockStopsWithTheLastPairSoThePrizeNeverRacesIt
     EXPECT_EQ(bonus->GetTimeMs(), left);
     EXPECT_EQ(Plays(Varnel5::SceneGameBase::SOUND_TIME_EXPIRED), 0);
     EXPECT_EQ(OpenBoxes(), "Won / Prize " + BonusTest::ModeSuffix(Varnel5::PLAY_MODE_MATCH) + "\n");
+}
+
+// Where the save of a won round wrote its files, told by the thread of the diagnostic a write
+// that cannot be made gives.
+std::mutex g_WritersMutex;
+std::vector<std::thread::id> g_Writers;
+
+TEST_F(SceneGameBonusFixture, TheWinsSaveReachesTheDiskOffTheFrameThread)
+{
+    SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MATCH);
+    ASSERT_NE(bonus, nullptr);
+    CloseBoxes();
+    std::filesystem::create_directories(m_Home.GameFolder() + "/players/players.plrs.tmp/in the way");
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {
+        std::lock_guard<std::mutex> const lock(g_WritersMutex);
+        g_Writers.push_back(std::this_thread::get_id());
+    });
+    Click(*Half(*bonus, "shell a"));
+    Click(*Half(*bonus, "shell b"));
+    Run(1600);
+    Click(*Half(*bonus, "coral a"));
+    Click(*Half(*bonus, "coral b"));
+    Run(3100);
+    EXPECT_EQ(OpenBoxes(), "Won / Prize " + BonusTest::ModeSuffix(Varnel5::PLAY_MODE_MATCH) + "\n");
+    EXPECT_TRUE(Orv2::BackgroundSaver::Instance().WaitUntilWritten());
+    std::lock_guard<std::mutex> const lock(g_WritersMutex);
+    ASSERT_FALSE(g_Writers.empty()) << "the list's write did not fail";
+    for (std::thread::id const writer : g_Writers)
+        EXPECT_NE(writer, std::this_thread::get_id());
+    g_Writers.clear();
 }
 
 TEST_F(SceneGameBonusFixture, AWinRecordsAndSavesTheBonusRoundBeforeThePrizeBox)

@@ -6,6 +6,7 @@
 // message box, the texts, fonts, pictures, sounds and music the round reads; the places it
 // leaves for; and a player whose files go to a temporary folder.
 
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceImage.h"
@@ -288,6 +289,8 @@ protected:
     /// The bonus flags in the players file on disk, "1" for a set flag: "brc_3=1".
     std::string SavedBonusFlags() const
     {
+        // The round's end saves in the background: what a start would read once it is written.
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
         Orv2::PropertyStore store;
         if (!store.Load(m_Home.GameFolder() + "/players/players.plrs"))
             return "no file";
