@@ -16,7 +16,8 @@
 
 namespace Orv2 {
 
-void (*g_OutputDebugStringCallback)(std::string const& text) = nullptr;
+// Set by the main thread while other threads, such as the background saver's, report.
+std::atomic<void (*)(std::string const& text)> g_OutputDebugStringCallback{nullptr};
 
 namespace {
 
@@ -256,7 +257,7 @@ std::string Platform::MakeBrowserAddress(std::string const& address)
 void Platform::OutputDebugString(std::string const& text, std::string const& title)
 {
     // Read once: a test may clear the callback while another thread reports.
-    void (*const callback)(std::string const&) = g_OutputDebugStringCallback;
+    void (*const callback)(std::string const&) = g_OutputDebugStringCallback.load();
     // Whoever takes the texts decides what is shown: fuzz targets meet a diagnostic on nearly
     // every input, and their standard error would grow by the gigabyte.
     if (callback) {
@@ -283,7 +284,7 @@ void Platform::OutputDebugStringFormat(char const* format, ...)
 
 void Platform::SetOutputDebugStringCallback(void (*callback)(std::string const& text))
 {
-    g_OutputDebugStringCallback = callback;
+    g_OutputDebugStringCallback.store(callback);
 }
 
 std::string const& Platform::GetPlatformIdentifier()

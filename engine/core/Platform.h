@@ -2,6 +2,7 @@
 
 #include "engine/core/UTF8String.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ enum eWallpaperStyle {
 };
 
 /// Takes every text of the debug output in place of standard error; null when unset.
-extern void (*g_OutputDebugStringCallback)(std::string const& text);
+extern std::atomic<void (*)(std::string const& text)> g_OutputDebugStringCallback;
 
 /// The engine's way to the operating system for everything that is not window,
 /// drawing, sound or file work. Unless said otherwise, main thread only.

@@ -34,6 +34,7 @@ void BackgroundSaver::Save(PropertyStore* store)
     {
         std::lock_guard<std::recursive_mutex> const lock(m_Mutex);
         m_Queue.push_back(kept);
+        ++m_Handed;
         if (!m_Thread.joinable())
             m_Thread = std::thread(&BackgroundSaver::Run, this);
     }
@@ -43,8 +44,8 @@ void BackgroundSaver::Save(PropertyStore* store)
 bool BackgroundSaver::WaitUntilWritten(unsigned int limitMs)
 {
     std::unique_lock<std::recursive_mutex> lock(m_Mutex);
-    if (m_Written.wait_for(lock, std::chrono::milliseconds(limitMs),
-                           [this] { return m_Queue.empty() && m_Writing == 0; }))
+    unsigned long long const handed = m_Handed;
+    if (m_Written.wait_for(lock, std::chrono::milliseconds(limitMs), [this, handed] { return m_Done >= handed; }))
         return true;
     Platform::OutputDebugStringFormat("Saved files are still being written after %u ms; going on without them.\n",
                                       limitMs);
@@ -59,13 +60,16 @@ void BackgroundSaver::Run()
         // Stopping still writes what was handed over: the files are the player's.
         if (m_Queue.empty())
             return;
-        SmartPtr<PropertyStore> const store = m_Queue.front();
-        m_Queue.pop_front();
-        ++m_Writing;
-        lock.unlock();
-        store->Save();
+        {
+            // Let go before the waiters hear of it: once a wait is over, nothing of the
+            // store is touched on this thread any more.
+            SmartPtr<PropertyStore> const store = m_Queue.front();
+            m_Queue.pop_front();
+            lock.unlock();
+            store->Save();
+        }
         lock.lock();
-        --m_Writing;
+        ++m_Done;
         m_Written.notify_all();
     }
 }

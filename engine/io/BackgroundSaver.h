@@ -42,8 +42,10 @@ private:
     std::condition_variable_any m_Wake;
     std::condition_variable_any m_Written;
     std::deque<SmartPtr<PropertyStore>> m_Queue;
-    /// Stores taken from the queue and not written yet.
-    int m_Writing = 0;
+    /// Counted apart so that a wait ends with the stores handed over before it, however
+    /// many are handed over while it waits.
+    unsigned long long m_Handed = 0;
+    unsigned long long m_Done = 0;
     bool m_Stop = false;
     std::thread m_Thread;
 };

@@ -287,7 +287,7 @@ TEST(PlatformDebugOutput, WritesTitleAndTextOrHandsTheTextToTheCallbackInstead)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.title;
         EXPECT_EQ(g_CallbackTexts, (std::vector<std::string>{c.text, c.text}));
         Platform::SetOutputDebugStringCallback(nullptr);
-        EXPECT_EQ(Orv2::g_OutputDebugStringCallback, nullptr);
+        EXPECT_EQ(Orv2::g_OutputDebugStringCallback.load(), nullptr);
     }
 }
 
