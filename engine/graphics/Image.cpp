@@ -136,6 +136,13 @@ ImageFrame* Image::GetFrame() const
     return m_Frames.empty() ? nullptr : m_Frames[0].Get();
 }
 
+void Image::PrepareTextures() const
+{
+    for (SmartPtr<ImageFrame> const& frame : m_Frames)
+        if (ImageData* const data = frame ? frame->GetImageData() : nullptr)
+            data->PrepareTexture();
+}
+
 ImageFrame* Image::GetFrame(int index) const
 {
     if (index < 0 || index >= m_Frames.size())

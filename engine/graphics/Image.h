@@ -41,6 +41,10 @@ public:
     int GetFrameCount() const { return m_Frames.size(); }
     int GetColumnCount() const { return m_ColumnCount; }
 
+    /// Makes the textures of every frame's data now rather than on the first draw (main
+    /// thread, renderer running).
+    void PrepareTextures() const;
+
     /// Lock, pixels and unlock of the first frame's data; false or null without a frame.
     bool Lock(bool readOnly);
     unsigned int* GetPixelData() const;

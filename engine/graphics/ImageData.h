@@ -32,6 +32,10 @@ public:
     /// The pixel buffer, or null before it exists.
     virtual unsigned int* GetPixelData() const = 0;
     virtual bool ClearPixelData() { return true; }
+    /// Makes now, on the main thread with the renderer's context current, what the data's
+    /// first draw would make (a texture from the buffer), so that a picture known to be
+    /// shown soon costs its upload on a loading frame rather than on the frame it appears.
+    virtual void PrepareTexture() {}
 
     /// The address of pixel (x, y) of the buffer; null outside the buffer.
     template <class T>

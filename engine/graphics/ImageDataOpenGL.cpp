@@ -100,6 +100,13 @@ void ImageDataOpenGL::BindTexture()
     OnTextureUploaded();
 }
 
+void ImageDataOpenGL::PrepareTexture()
+{
+    if (!Renderer::g_Instance || (GetTextureName() != 0 && !m_NeedsUpload))
+        return;
+    BindTexture();
+}
+
 void ImageDataOpenGL::SetNearestFiltering(bool nearest)
 {
     if (nearest == m_NearestFiltering)

@@ -35,6 +35,8 @@ public:
     /// Binds the texture to the rectangle target, making it or refreshing it
     /// from the pixel buffer first when that is needed.
     void BindTexture();
+    /// Makes or refreshes the texture as BindTexture does; nothing while no renderer runs.
+    void PrepareTexture() override;
     /// Samples the bound texture at the nearest texel instead of filtering
     /// linearly; the texture must be bound (BindTexture).
     void SetNearestFiltering(bool nearest);

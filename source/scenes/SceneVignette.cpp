@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/graphics/Image.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/ObjectInitializer.h"
@@ -92,14 +93,28 @@ void SceneVignette::OnActivate()
     if (player->GetHighestCompletedLocationRound(1) == -1) {
         g_EndGameType = END_GAME_OPENING_1;
         UpdateVignette();
+        PreparePages(g_EndGameType);
         if (resources)
             resources->WaitingFor(SECTION_SCENE_ATTIC);
     }
     for (int const flag : CLOSING_FLAGS) {
         if (player->HasBonusRoundBeenCompleted(flag)) {
             UpdateVignette();
+            PreparePages(g_EndGameType);
             break;
         }
+    }
+}
+
+void SceneVignette::PreparePages(int endGameType)
+{
+    int const last = endGameType <= END_GAME_OPENING_3 ? END_GAME_OPENING_3 : END_GAME_CLOSING_4;
+    for (int type = endGameType; type <= last; ++type) {
+        Page const* const page = PageOf(type);
+        if (!page)
+            return;
+        if (Orv2::Image const* const image = VignetteImage(page->image))
+            image->PrepareTextures();
     }
 }
 

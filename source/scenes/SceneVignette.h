@@ -96,6 +96,10 @@ public:
 
     /// Shows the page of g_EndGameType.
     void UpdateVignette();
+    /// Makes the textures of the pictures of the pages from that end-game type to the end of
+    /// its run (the opening or the closing pages), so that a page a click brings up is not
+    /// uploaded on the frame it appears.
+    static void PreparePages(int endGameType);
     /// The page sprite with that picture, with the continue button in front of it.
     void CreateNewBackground(Orv2::UTF8String imageName);
     /// The continue button's callback: the target is the scene, the sender the button.

@@ -45,6 +45,7 @@
 #include "tests/io/PictureFiles.h"
 #include "tests/main/FrameReport.h"
 #include "tests/main/GameHome.h"
+#include "tests/main/LoadMarks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -154,36 +155,6 @@ public:
         Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
         return SceneManager::g_Instance->GetTransition() && resources && !resources->IsComplete();
     }
-
-    /// What tells, after a frame, that it built or entered a scene, began or completed a scene
-    /// change, or loaded resources on the frame's own thread: work a loading frame does,
-    /// whatever scene it happens in.
-    struct LoadMarks {
-        Scene const* main = nullptr;
-        Scene const* transition = nullptr;
-        Scene const* lastMade = nullptr;
-        std::size_t scenes = 0;
-        unsigned int loads = 0;
-
-        static LoadMarks Now()
-        {
-            LoadMarks marks;
-            SceneManager const* const manager = SceneManager::g_Instance;
-            marks.main = manager->GetCurrentMainScene();
-            marks.transition = manager->GetTransition();
-            marks.scenes = static_cast<std::size_t>(manager->GetScenes().size());
-            marks.lastMade = marks.scenes ? manager->GetScenes()[marks.scenes - 1].Get() : nullptr;
-            if (Orv2::ResourceManager const* const resources = Orv2::ResourceManager::g_Instance)
-                marks.loads = resources->GetLoadsOnAskingThreads();
-            return marks;
-        }
-        bool LoadedSince() const
-        {
-            LoadMarks const now = Now();
-            return now.main != main || now.transition != transition || now.lastMade != lastMade ||
-                   now.scenes > scenes || now.loads != loads;
-        }
-    };
 
 private:
     void NoteScene()

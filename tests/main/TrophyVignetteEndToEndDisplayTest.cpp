@@ -1,5 +1,8 @@
 #include "engine/framework/Application.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageDataOpenGL.h"
+#include "engine/graphics/ImageFrame.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/math/Region.h"
@@ -41,6 +44,15 @@ void ClickAt(Orv2::Point_t<float> const& at)
 SceneTrophy* Room()
 {
     return Orv2::CheckCast<SceneTrophy>(CurrentScene());
+}
+
+/// Whether the page's picture already has its texture, so that showing it uploads nothing.
+bool Uploaded(char const* page)
+{
+    Orv2::Image* const image = Orv2::ResourceManager::g_Instance->GetImage(page, Varnel5::SECTION_SCENE_VIGNETTE);
+    Orv2::ImageFrame* const frame = image ? image->GetFrame() : nullptr;
+    auto* const data = frame ? Orv2::CheckCast<Orv2::ImageDataOpenGL>(frame->GetImageData()) : nullptr;
+    return data && data->GetTextureName() != 0 && !data->NeedsUpload();
 }
 
 } // namespace
@@ -134,7 +146,15 @@ TEST_F(TrophyVignetteEndToEndDisplay, ANewPlayersAtticButtonShowsTheThreeOpening
     std::vector<Stage> stages = ToTheMenu();
     std::vector<Stage> const opening = {
         {"press the attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }},
-        {"opening page 1", [] { return PageShown(SceneVignette::IMAGE_OPENING_1); }},
+        {"opening page 1",
+         [] {
+             if (!PageShown(SceneVignette::IMAGE_OPENING_1))
+                 return false;
+             // The pages a click brings up cost no upload on the frame they appear.
+             for (char const* const page : {SceneVignette::IMAGE_OPENING_2, SceneVignette::IMAGE_OPENING_3})
+                 EXPECT_TRUE(Uploaded(page)) << page;
+             return true;
+         }},
         {"continue", [] { return PressContinue(); }},
         {"opening page 2 faded in", [] { return PageShown(SceneVignette::IMAGE_OPENING_2); }},
         {"continue again", [] { return PressContinue(); }},
