@@ -309,10 +309,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, arguments.data());
     RoundRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("store parse / TinyXML parse (goal <= 1.5)", "StoreParse", "TinyXmlParse/Tracked");
-    reporter.PrintRatio("store load / TinyXML load (goal <= 1.5)", "StoreLoad", "TinyXmlLoadFile/Tracked");
-    reporter.PrintRatio("store parse / TinyXML parse, line tracking off in both", "StoreParse", "TinyXmlParse/Untracked");
-    reporter.PrintRatio("store load / TinyXML load, line tracking off in both", "StoreLoad", "TinyXmlLoadFile/Untracked");
+    reporter.PrintRatio("store parse / TinyXML parse, line tracking off in both (goal <= 1.5)", "StoreParse",
+                        "TinyXmlParse/Untracked");
+    reporter.PrintRatio("store load / TinyXML load, line tracking off in both (goal <= 1.5)", "StoreLoad",
+                        "TinyXmlLoadFile/Untracked");
+    reporter.PrintRatio("store parse / TinyXML parse with its defaults", "StoreParse", "TinyXmlParse/Tracked");
+    reporter.PrintRatio("store load / TinyXML load with its defaults", "StoreLoad", "TinyXmlLoadFile/Tracked");
     reporter.PrintRatio("store save / TinyXML save (goal <= 1.5)", "StoreSave/Plain", "TinyXmlSaveFile");
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");
     reporter.PrintRatio("enciphered save / plain save", "StoreSave/Enciphered", "StoreSave/Plain");
