@@ -35,6 +35,15 @@ std::vector<std::string> OrderOf(PropertyNode const* node)
     return names;
 }
 
+// The children themselves in insertion order.
+std::vector<AbstractProperty*> ChildrenOf(PropertyNode const* node)
+{
+    std::vector<AbstractProperty*> children;
+    for (auto const& child : node->GetChildren())
+        children.push_back(child);
+    return children;
+}
+
 using Names = std::vector<std::string>;
 
 } // namespace
@@ -124,12 +133,7 @@ TEST(PropertyNode, InsertingManyAtOnceMatchesOneAtATime)
             one->InsertProperty(child);
         many->InsertProperties(batch.data(), static_cast<int>(batch.size()));
 
-        std::vector<AbstractProperty*> oneOrder, manyOrder;
-        for (auto const& child : one->GetChildren())
-            oneOrder.push_back(child);
-        for (auto const& child : many->GetChildren())
-            manyOrder.push_back(child);
-        EXPECT_EQ(manyOrder, oneOrder) << c.what;
+        EXPECT_EQ(ChildrenOf(many), ChildrenOf(one)) << c.what;
         ASSERT_EQ(many->GetNamedChildren().size(), one->GetNamedChildren().size()) << c.what;
         for (std::size_t i = 0; i < one->GetNamedChildren().size(); ++i) {
             EXPECT_EQ(many->GetNamedChildren()[i].first, one->GetNamedChildren()[i].first) << c.what;
@@ -164,12 +168,7 @@ TEST(PropertyNode, InsertingManyAtOnceKeepsTheRulesOfIdentity)
         one->InsertProperty(child);
     many->InsertProperties(batch.data(), static_cast<int>(batch.size()));
 
-    std::vector<AbstractProperty*> oneOrder, manyOrder;
-    for (auto const& child : one->GetChildren())
-        oneOrder.push_back(child);
-    for (auto const& child : many->GetChildren())
-        manyOrder.push_back(child);
-    EXPECT_EQ(manyOrder, oneOrder);
+    EXPECT_EQ(ChildrenOf(many), ChildrenOf(one));
     EXPECT_EQ(OrderOf(many), (Names{"t", "a", "b"}));
     EXPECT_EQ(renamed->GetRefCount(), 2);
     EXPECT_EQ(twice->GetRefCount(), 5); // here, twice in held, and by both nodes
