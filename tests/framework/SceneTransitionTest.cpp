@@ -56,6 +56,30 @@ protected:
         EXPECT_TRUE(resources->WaitingFor(name));
         return held;
     }
+
+    /// A fade towards a section "NEXT" whose one picture waits at the gate, run until it
+    /// is black; null when it never gets there.
+    Fade* FadeHeldAtBlack(ResourceTest::Gate& gate, ResourceTest::TestResource*& object)
+    {
+        SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("NEXT", false));
+        object = new ResourceTest::TestResource("picture", 1);
+        object->m_Gate = &gate;
+        section->AddResource("picture", object);
+        resources->AddSection(section);
+        Fade* const fade = StartTransition<Fade>("FADE");
+        if (!fade || !resources->WaitingFor("NEXT") || !gate.WaitForArrival())
+            return nullptr;
+        return MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }) > 0 ? fade : nullptr;
+    }
+
+    /// Lets the gated picture load and waits until loading is complete.
+    void OpenAndFinish(ResourceTest::Gate& gate)
+    {
+        gate.Open();
+        int waited = 0;
+        while (!resources->IsComplete() && waited++ < 5000)
+            Orv2::Platform::Sleep(1);
+    }
 };
 
 } // namespace
@@ -197,26 +221,15 @@ TEST_F(SceneTransitionFixture, LoadingLabelDotsCycleEvery300Ms)
 TEST_F(SceneTransitionFixture, FadeWaitsForSectionsLoadingBehindIt)
 {
     ResourceTest::Gate gate;
-    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("NEXT", false));
-    auto* const object = new ResourceTest::TestResource("picture", 1);
-    object->m_Gate = &gate;
-    section->AddResource("picture", object);
-    resources->AddSection(section);
-
-    Fade* const fade = StartTransition<Fade>("FADE");
+    ResourceTest::TestResource* object = nullptr;
+    Fade* const fade = FadeHeldAtBlack(gate, object);
     ASSERT_NE(fade, nullptr);
-    EXPECT_TRUE(resources->WaitingFor("NEXT"));
-    ASSERT_TRUE(gate.WaitForArrival());
-    ASSERT_GT(MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }), 0);
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(fade->GetPhase(), Fade::PHASE_BLACK);
     EXPECT_EQ(b->GetState(), Scene::STATE_NEW);
 
-    gate.Open();
-    int waited = 0;
-    while (!resources->IsComplete() && waited++ < 5000)
-        Orv2::Platform::Sleep(1);
+    OpenAndFinish(gate);
     Frame();
     EXPECT_EQ(fade->GetPhase(), Fade::PHASE_FADING_OUT);
     EXPECT_TRUE(object->IsLoaded());
@@ -226,16 +239,8 @@ TEST_F(SceneTransitionFixture, FadeWaitsForSectionsLoadingBehindIt)
 TEST_F(SceneTransitionFixture, FadeHeldByLoadingSleepsOnTheFrameClock)
 {
     ResourceTest::Gate gate;
-    SmartPtr<Orv2::ResourceSection> const section(new Orv2::ResourceSection("NEXT", false));
-    auto* const object = new ResourceTest::TestResource("picture", 1);
-    object->m_Gate = &gate;
-    section->AddResource("picture", object);
-    resources->AddSection(section);
-    Fade* const fade = StartTransition<Fade>("FADE");
-    ASSERT_NE(fade, nullptr);
-    EXPECT_TRUE(resources->WaitingFor("NEXT"));
-    ASSERT_TRUE(gate.WaitForArrival());
-    ASSERT_GT(MsUntil([&] { return fade->GetPhase() == Fade::PHASE_BLACK; }), 0);
+    ResourceTest::TestResource* object = nullptr;
+    ASSERT_NE(FadeHeldAtBlack(gate, object), nullptr);
     {
         // Frames driven without waiting must not be held by the fade's sleep either.
         struct InUse {
@@ -246,10 +251,7 @@ TEST_F(SceneTransitionFixture, FadeHeldByLoadingSleepsOnTheFrameClock)
         Frame();
         EXPECT_EQ(TestClock::g_Now - before, FRAME_MS + 10u) << "one frame and the fade's 10 ms sleep";
     }
-    gate.Open();
-    int waited = 0;
-    while (!resources->IsComplete() && waited++ < 5000)
-        Orv2::Platform::Sleep(1);
+    OpenAndFinish(gate);
     object->m_Gate = nullptr;
 }
 
