@@ -51,6 +51,22 @@ bool BlitzMenuTakesInput()
     return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) && TakesInput(CurrentScene()) && !TopBox();
 }
 
+/// Appends, to stages that end at the main menu, the way to the start box of the first
+/// location's first round. The attic, from which the story's rounds start, is not built
+/// yet: the round starts as the attic will start it.
+void ToTheFirstRoundsStartBox(std::vector<Stage>& stages)
+{
+    stages.push_back({"the first round of the first location starts", [] {
+                          Varnel5::SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 1,
+                                                         Varnel5::PLAY_MODE_STORY);
+                          return true;
+                      }});
+    stages.push_back({"the round's start box", [] {
+                          return CurrentRound() && AnswerBox(Orv2::BasicProperties::GetString(
+                                                       Varnel5::SceneGame::TEXT_HOW_TO_PLAY_HEADER));
+                      }});
+}
+
 } // namespace
 
 TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAndFindsTheTimeAmongTheBestTimes)
@@ -210,16 +226,8 @@ TEST_F(RoundsEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndI
     int timeLeft = -1;
     std::string timerText;
     std::vector<Stage> stages = ToTheMenu();
+    ToTheFirstRoundsStartBox(stages);
     std::vector<Stage> const story = {
-        // The attic, from which the story's rounds start, is not built yet: the round
-        // starts as the attic will start it.
-        {"the first round of the first location starts",
-         [] {
-             Varnel5::SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 1, Varnel5::PLAY_MODE_STORY);
-             return true;
-         }},
-        {"the round's start box",
-         [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
         {"four bad clicks, one a frame",
          [&] {
              if (!RoundRuns())
@@ -301,18 +309,11 @@ TEST_F(RoundsEndToEndDisplay, AStoryRoundLocksOutFourBadClicksForFourSecondsAndI
 TEST_F(RoundsEndToEndDisplay, TheRoundPlayerWaitsOutAFoundItemThatFliesOverAWantedOne)
 {
     using Varnel5::SceneGame;
-    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
     RoundPlayer player;
     Orv2::SmartPtr<Varnel5::FindableItem> wanted;
     std::vector<Stage> stages = ToTheMenu();
+    ToTheFirstRoundsStartBox(stages);
     std::vector<Stage> const story = {
-        {"the first round of the first location starts",
-         [] {
-             Varnel5::SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 1, Varnel5::PLAY_MODE_STORY);
-             return true;
-         }},
-        {"the round's start box",
-         [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
         {"a found item in the air over the first wanted item, and the player goes on",
          [&] {
              if (!RoundRuns())
