@@ -336,6 +336,18 @@ protected:
         bird = CheckCast<Sprite>(manager->GetCurrentMainScene()->GetChild("bird", false));
         ASSERT_NE(bird, nullptr);
     }
+    /// As a game's end before the next game's start in one process: the scene, animation
+    /// and game trees go, and a fresh script state takes the old one's place.
+    void RestartScriptsWithoutServices()
+    {
+        SceneManager::RemoveInstance();
+        AnimTree::RemoveInstance();
+        GameTree::RemoveInstance();
+        Lua::RemoveInstance();
+        lua = Lua::CreateInstance();
+        ASSERT_TRUE(lua->Initialize());
+        L = lua->GetState();
+    }
     void TearDown() override
     {
         ResourceManager::RemoveInstance();
@@ -477,13 +489,7 @@ TEST_F(SpriteScriptInScene, AnAnimationStillBeingBuiltAtTheEndOfTheProgramIsLeft
 TEST_F(SpriteScriptInScene, TheLastCallStepOfAClosedStateLeavesTheNextStatesReferencesAlone)
 {
     ASSERT_EQ(Run("bird:beginAnimation() bird:addSequentialAnimation(nil, {call = function() end})"), "none");
-    SceneManager::RemoveInstance();
-    AnimTree::RemoveInstance();
-    GameTree::RemoveInstance();
-    Lua::RemoveInstance();
-    lua = Lua::CreateInstance();
-    ASSERT_TRUE(lua->Initialize());
-    L = lua->GetState();
+    ASSERT_NO_FATAL_FAILURE(RestartScriptsWithoutServices());
     std::vector<int> held;
     for (int i = 0; i < 16; ++i) {
         lua_pushcfunction(L, &AddStep);
@@ -511,14 +517,7 @@ TEST_F(SpriteScriptInScene, TheNextGamesFirstAnimationLetsGoOfAStepsThatHeldThei
                   " bird:addSequentialAnimation(nil, {x = 5, command = 'late', target = bird, delay = 10})"),
               "none");
     bird = nullptr;
-    SceneManager::RemoveInstance();
-    AnimTree::RemoveInstance();
-    GameTree::RemoveInstance();
-    Lua::RemoveInstance();
-
-    lua = Lua::CreateInstance();
-    ASSERT_TRUE(lua->Initialize());
-    L = lua->GetState();
+    ASSERT_NO_FATAL_FAILURE(RestartScriptsWithoutServices());
     GameTree::CreateInstance();
     AnimTree::CreateInstance();
     SceneManager* const manager = SceneManager::CreateInstance();
