@@ -250,6 +250,7 @@ TEST_F(SceneGameBonusModes, TheLastPieceLetGoOnItsSpotAfterTheClockRanOutGoesBac
         while (bonus->GetTimeMs() > 0)
             Frame(10);
         Run(100);   // inside the moment before the lose box
+        EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
         Mouse(Orv2::MSG_MOUSE_LEFT_UP, target.x, target.y);
         EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
         EXPECT_TRUE(piece->IsVisible());
