@@ -341,7 +341,7 @@ void SceneGame::SetHintButton(int delta)
 
 void SceneGame::DoHintButton()
 {
-    if (m_RoundComplete)
+    if (IsRoundOver())
         return;
     for (RequestBubble const* const bubble : m_Bubbles)
         if (bubble && bubble->IsHintMode())
@@ -452,7 +452,8 @@ void SceneGame::HandleCommand(std::string const& command, Orv2::BaseObject* send
         SetHintButton(1);
         UpdateMoreHintsButton();
     } else if (command == COMMAND_PHOTO_DONE) {
-        m_RoundActive = true;
+        // The frame may be done only after the clock ran out; that round stays shut.
+        m_RoundActive = !IsRoundOver();
     } else if (command == COMMAND_ITEM_DELIVERED) {
         if (auto* const item = Orv2::CheckCast<FindableItem>(sender))
             FoundItemDone(*item);

@@ -165,6 +165,9 @@ public:
     bool IsPaused() const { return m_Paused; }
     bool IsRoundActive() const { return m_RoundActive; }
     bool IsTimerStopped() const { return m_TimerStopped; }
+    /// The clock has stopped (run out, stopped with the last goal, or not yet started) or the
+    /// last goal is reached: no late answer of a script or release may play the round on.
+    bool IsRoundOver() const { return m_TimerStopped || m_RoundComplete; }
     bool IsLockedOut() const { return m_LockedOut; }
     int GetBogusClickCount() const { return m_BogusClickCount; }
     Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> const& GetClickedItems() const { return m_ClickedItems; }

@@ -401,6 +401,9 @@ void SceneGameBonus::LevelOver()
     m_TimerStopped = true;
     // Presses in the moment before the box would still play a round that is over.
     m_RoundActive = false;
+    // A piece on the pointer goes back at once: held on, the box would take its release.
+    if (IsBuildOrMove() && m_CarriedItem)
+        DoBuildMoveBadClick();
     CallAfter(END_DIALOG_DELAY_MS, Orv2::ConstructModifierMethod(this, &SceneGameBonus::DoEndRoundDialog));
 }
 

@@ -373,8 +373,15 @@ void SceneGameBonus::DoBuildMoveItMouseMove(Orv2::MouseMessageData const& mouse)
 
 void SceneGameBonus::DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse)
 {
+    if (!m_CarriedItem)
+        return;
+    // A piece still carried when the round ended places nothing: the end is already decided.
+    if (IsRoundOver()) {
+        DoBuildMoveBadClick();
+        return;
+    }
     // A plain click leaves the piece on the pointer until the next press.
-    if (!m_CarriedItem || !m_Dragging)
+    if (!m_Dragging)
         return;
     BonusItemPair* const pair = GetItemPair(*m_CarriedItem);
     FindableItem* const spot = pair ? pair->GetItemB() : nullptr;

@@ -224,6 +224,52 @@ TEST_F(SceneGameBonusModes, APieceLetGoOrClickedOnItsSpotLiesJustOffIt)
     }
 }
 
+TEST_F(SceneGameBonusModes, TheLastPieceLetGoOnItsSpotAfterTheClockRanOutGoesBackAndTheRoundIsLost)
+{
+    const struct { ePlayMode mode; char const* done; char const* last; } cases[] = {
+        {Varnel5::PLAY_MODE_BUILD, "mast", "sail"},
+        {Varnel5::PLAY_MODE_MOVE, "drum", "flute"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SceneGameBonus* const bonus = PlayBonus(c.mode);
+        ASSERT_NE(bonus, nullptr);
+        CloseBoxes();
+        Drag(*Half(*bonus, std::string(c.done) + " a"), Middle(*Half(*bonus, std::string(c.done) + " b")));
+        ASSERT_EQ(bonus->GetGoalsReached(), 1);
+        FindableItem* const piece = Half(*bonus, std::string(c.last) + " a");
+        FindableItem* const spot = Half(*bonus, std::string(c.last) + " b");
+        Orv2::Point_t<float> const from = Middle(*piece);
+        Orv2::Point_t<float> const target = Middle(*spot);
+        Mouse(Orv2::MSG_MOUSE_MOVE, from.x, from.y);
+        Mouse(Orv2::MSG_MOUSE_LEFT_DOWN, from.x, from.y);
+        Mouse(Orv2::MSG_MOUSE_MOVE, target.x, target.y);
+        ASSERT_TRUE(bonus->IsDragging());
+
+        Run(bonus->GetTimeMs() - 1000, 100);
+        while (bonus->GetTimeMs() > 0)
+            Frame(10);
+        Run(100);   // inside the moment before the lose box
+        EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
+        Mouse(Orv2::MSG_MOUSE_LEFT_UP, target.x, target.y);
+        EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
+        EXPECT_TRUE(piece->IsVisible());
+        EXPECT_TRUE(spot->IsVisible());
+        EXPECT_FALSE(bonus->GetItemPair(*piece)->IsMatched());
+        EXPECT_EQ(bonus->GetGoalsReached(), 1);
+        EXPECT_EQ(Copies(*bonus), "");
+
+        Run(5000);
+        EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+        EXPECT_FALSE(bonus->IsRoundComplete());
+        EXPECT_FALSE(player->HasBonusRoundBeenCompleted(2));
+        EXPECT_EQ(SavedBonusFlags(), "");
+        EXPECT_EQ(Plays(Varnel5::SceneGameBase::SOUND_TIME_EXPIRED), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameBonusModes, ASpotClickedWithNothingCarriedIsRefusedButNoBadClick)
 {
     SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_BUILD);

@@ -149,6 +149,44 @@ TEST_F(SceneGameEndTest, TheStoryRoundEndsWithItsTrophiesThenTheBoxOfItsStar)
     }
 }
 
+TEST_F(SceneGameEndTest, ARoundWhoseClockRanOutStaysShutToALatePhotoAndTheHintButton)
+{
+    player->SetNumHints(2);
+    SceneGame* const game = EnterGame(GameTest::Groups(20));
+    ASSERT_NE(game, nullptr);
+    ServeUntil(*game, 9);
+    Frame(game->GetTimeMs() - 3000);
+    Orv2::SmartPtr<Varnel5::FindableItem> const photo(Item(*game, "collectable"));
+    Press(photo->GetX() + 4.0f, photo->GetY() + 4.0f);
+    ASSERT_TRUE(photo->IsClaimed());
+    Run(3000);
+    ASSERT_EQ(game->GetTimeMs(), 0);
+
+    // The photo's frame is done only after the clock ran out, and the player keeps pressing.
+    game->HandleCommand(SceneGame::COMMAND_PHOTO_DONE, nullptr);
+    EXPECT_FALSE(game->IsRoundActive());
+    game->HandleCommand(SceneGame::COMMAND_HINT, nullptr);
+    EXPECT_EQ(player->GetNumHints(), 2);
+    EXPECT_EQ(Plays(SceneGame::SOUND_HINT_BUTTON), 0);
+    int slot = 0;
+    while (slot < SceneGame::NUM_BUBBLES && !game->GetBubble(slot))
+        ++slot;
+    ASSERT_LT(slot, SceneGame::NUM_BUBBLES);
+    Varnel5::ItemGroup const* const group = game->GetItemGroup(game->GetBubble(slot)->GetRequestedItem()->GetGroupId());
+    std::vector<Orv2::SmartPtr<Varnel5::FindableItem>> const wanted(group->GetItems().begin(), group->GetItems().end());
+    for (Varnel5::FindableItem* const item : wanted) {
+        Press(item->GetX() + 4.0f, item->GetY() + 4.0f);
+        EXPECT_FALSE(item->IsClaimed()) << item->GetName();
+        // The script hands over whatever a press took.
+        if (item->IsClaimed())
+            game->HandleCommand(SceneGame::COMMAND_ITEM_DELIVERED, item);
+    }
+
+    Run(1300);
+    EXPECT_EQ(OpenBox(), "Closed / Only 9.");
+    EXPECT_EQ(player->GetRoundScore(3, 1), 9);
+}
+
 TEST_F(SceneGameEndTest, AHandOverShakesTheBubbleUntilItsLastItemServesTheRequest)
 {
     SceneGame* const game = EnterGame(GameTest::Groups(20));
