@@ -153,10 +153,15 @@ void RequestBubble::UpdateLabelText()
         m_Label->SetText(std::string());
         return;
     }
-    if (m_ToGive < 2)
-        m_Label->SetText(item->GetItemNameSingular());
+    std::string const& plural = item->GetItemNamePlural();
+    std::string const& singular = item->GetItemNameSingular();
+    // A text without a plural still names the thing ("scissors"); a count without any name
+    // would leave the player a bare number to look for.
+    std::string const& name = plural.empty() ? singular : plural;
+    if (m_ToGive < 2 || name.empty())
+        m_Label->SetText(singular);
     else
-        m_Label->SetText(std::to_string(m_ToGive) + " " + item->GetItemNamePlural());
+        m_Label->SetText(std::to_string(m_ToGive) + " " + name);
 }
 
 void RequestBubble::UpdateHintImage()

@@ -71,7 +71,8 @@ public:
     void SetThermometerStage(int stage);
     /// Starts a short shake about the bubble's place.
     void ShakeBubble();
-    /// The singular name, or the count and the plural while two or more are still to come.
+    /// The singular name, or the count and the plural while two or more are still to come;
+    /// the singular stands in for a missing plural, and no name shows no count.
     void UpdateLabelText();
     /// Shows the first item's picture, fitted into the bubble and never enlarged.
     void UpdateHintImage();

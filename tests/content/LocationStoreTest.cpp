@@ -1,6 +1,9 @@
 #include "tests/content/LocationData.h"
 
+#include "source/scenes/FindableItem.h"
+
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 
@@ -104,6 +107,26 @@ TEST_F(LocationData, EveryGroupIsOnePictureWithANameAndADifficulty)
             EXPECT_TRUE(pictures.insert(items.front().image + "/" + items.front().sheet).second) << key;
         }
         EXPECT_FALSE(Orv2::BasicProperties::GetString(std::to_string(Number(index)) + "_LOCATION_NAME").empty());
+    }
+}
+
+TEST_F(LocationData, EveryGroupOfSeveralItemsHasAPluralToCountThemIn)
+{
+    using Varnel5::FindableItem;
+    for (int index = 0; index < static_cast<int>(std::size(STORY_LOCATIONS)); ++index) {
+        for (auto const& [group, items] : Groups(Components(STORY_LOCATIONS[index]))) {
+            if (items.size() < 2)
+                continue;
+            std::string const key =
+                FindableItem::TEXT_ITEMNAME + std::to_string(Number(index)) + "_" + std::to_string(group);
+            std::string const& text = Orv2::BasicProperties::GetString(key);
+            Orv2::UTF8String singular;
+            std::string plural;
+            int difficulty = 0;
+            FindableItem::ParseItemString(text, singular, plural, difficulty);
+            // The request bubble asks for "2" and the plural: without one it shows a bare number.
+            EXPECT_FALSE(plural.empty()) << key << " = " << text << " names " << items.size() << " items";
+        }
     }
 }
 

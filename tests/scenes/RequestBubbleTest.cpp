@@ -17,7 +17,8 @@ namespace {
 
 using Items = Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>;
 
-/// A started story round of "ICE" whose group 1 is three cups and group 2 two saws.
+/// A started story round of "ICE" whose group 1 is three cups and group 2 two saws; group 3
+/// is named without a plural and group 4 has no text at all.
 class BubbleFixture : public RoundTest::Fixture {
 protected:
     void SetUp() override
@@ -25,7 +26,8 @@ protected:
         Fixture::SetUp();
         round = EnterRound("ICE", Varnel5::PLAY_MODE_STORY,
                            R"(<String id="ITEMNAME_3_1">cup!cups@1</String>)"
-                           R"(<String id="ITEMNAME_3_2">saw!saws@2</String>)");
+                           R"(<String id="ITEMNAME_3_2">saw!saws@2</String>)"
+                           R"(<String id="ITEMNAME_3_3">scissors@2</String>)");
         ASSERT_NE(round, nullptr);
         round->Start();
         for (int i = 0; i < 3; ++i)
@@ -74,6 +76,26 @@ TEST_F(BubbleFixture, TheLabelCountsWhatIsStillToComeDownToTheSingular)
     EXPECT_TRUE(bubble->GetItems().empty());
 
     EXPECT_EQ(Bubble(saws, 1)->GetLabel()->GetText(), "saw");
+}
+
+TEST_F(BubbleFixture, ACountIsNeverShownWithoutAName)
+{
+    const struct { int group; char const* twoLeft; char const* oneLeft; } cases[] = {
+        {3, "2 scissors", "scissors"},  // the plural is the same word
+        {4, "", ""},                    // nothing to name: no bare "2 "
+    };
+    Orv2::SmartPtr<Orv2::Image> const picture = Picture(30, 30);
+    int number = 10;
+    for (auto const& c : cases) {
+        Items items;
+        for (int i = 0; i < 2; ++i)
+            items.push_back(Orv2::SmartPtr<FindableItem>(AddItem(round, "item_" + std::to_string(number++),
+                                                                 Varnel5::FI_TYPE_REQUESTED, picture, 0, 0, c.group)));
+        RequestBubble* const bubble = Bubble(items, 2);
+        EXPECT_EQ(bubble->GetLabel()->GetText(), c.twoLeft) << "group " << c.group;
+        bubble->GiveItem(*items[0]);
+        EXPECT_EQ(bubble->GetLabel()->GetText(), c.oneLeft) << "group " << c.group;
+    }
 }
 
 TEST_F(BubbleFixture, ClaimsAndHandOversCountOnlyItemsOfTheBubblesPicture)

@@ -24,6 +24,9 @@ std::vector<std::string> Words(std::string const& text)
     return words;
 }
 
+/// The plural column's mark for a name whose plural is the same word ("scissors").
+constexpr char const* SAME_PLURAL = "-";
+
 /// Nothing a room holds is longer than this in life.
 constexpr double LARGEST_CENTIMETRES = 1000;
 
@@ -157,9 +160,11 @@ bool Catalogue::Parse(std::string const& text, std::map<unsigned, std::string> c
         entry.singular = fields[3] == "*" && entry.source == CatalogueEntry::SOURCE_EMOJI
                              ? emojiNames.at(entry.codePoint)
                              : fields[3];
-        entry.plural = fields[4] == "-" ? std::string() : fields[4];
+        // A request for several items counts them in the plural, which every picture needs.
+        entry.plural = fields[4] == SAME_PLURAL ? entry.singular : fields[4];
         // The string table's item texts use '!' and '@' as separators.
-        if (entry.singular.empty() || entry.singular.find_first_of("!@") != std::string::npos ||
+        if (entry.singular.empty() || entry.plural.empty() ||
+            entry.singular.find_first_of("!@") != std::string::npos ||
             entry.plural.find_first_of("!@") != std::string::npos) {
             error = where + "names must be non-empty and free of '!' and '@'";
             return false;
@@ -230,7 +235,7 @@ bool WriteCatalogueContactSheet(ContentContext& context, std::string const& pngP
             cairo_paint(cr);
         }
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        std::string const lines[] = {entry.id, entry.singular + " / " + (entry.plural.empty() ? "-" : entry.plural)};
+        std::string const lines[] = {entry.id, entry.singular + " / " + entry.plural};
         for (int line = 0; line < 2; ++line) {
             cairo_move_to(cr, x + 4, y + CELL_PICTURE + 22 + line * 14);
             cairo_show_text(cr, lines[line].c_str());

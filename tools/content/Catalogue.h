@@ -21,7 +21,7 @@ struct CatalogueEntry {
     unsigned codePoint = 0;
     std::string svgPath;
     std::string singular;
-    /// Empty when the name has no plural.
+    /// Never empty: the singular when the plural is the same word.
     std::string plural;
     eSize size = SIZE_MEDIUM;
     /// The thing's longer side in life; 0 for the special items, which give a size class.

@@ -364,10 +364,9 @@ bool LocationGenerator::Generate()
     std::vector<int> const difficulty = RankDifficulties(hardness);
     for (std::size_t group = 0; group < m_Groups.size(); ++group) {
         CatalogueEntry const& entry = *m_Groups[group].entry;
-        std::string const plural = entry.plural.empty() ? std::string() : "!" + entry.plural;
         m_Texts.push_back(
             XmlElement("String", "ITEMNAME_" + std::to_string(m_Recipe.number) + "_" + std::to_string(group))
-                .SetText(entry.singular + plural + "@" + std::to_string(difficulty[group])));
+                .SetText(entry.singular + "!" + entry.plural + "@" + std::to_string(difficulty[group])));
     }
     m_Texts.push_back(XmlElement("String", std::to_string(m_Recipe.number) + "_LOCATION_NAME").SetText(m_Recipe.name));
 
