@@ -1,5 +1,6 @@
 #include "source/utils/Varnel5GameSettings.h"
 
+#include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/SettingsManager.h"
 #include "source/utils/Varnel5Player.h"
@@ -53,6 +54,11 @@ void Varnel5GameSettings::CopyFrom(Orv2::GameSettings* other)
     GameSettings::CopyFrom(other);
     if (other->GetRTTI().DerivesFrom(rtti))
         SetShareOnline(static_cast<Varnel5GameSettings*>(other)->ShareOnline());
+}
+
+bool Varnel5GameSettings::UseOnlineHighscores() const
+{
+    return GameSettings::UseOnlineHighscores() && Orv2::OnlineHighscoreTask::IsServiceNamed();
 }
 
 bool Varnel5GameSettings::ShareOnline() const

@@ -25,6 +25,10 @@ public:
     /// The engine's editable settings, then the consent when other is of this class.
     void CopyFrom(Orv2::GameSettings* other) override;
 
+    /// The stored switch "onlinescores", and only while the data names the online service:
+    /// without its addresses there is nothing to show or share.
+    bool UseOnlineHighscores() const override;
+
     /// The current player's agreement (false until they answer); the stored preference
     /// without a current game player.
     virtual bool ShareOnline() const;

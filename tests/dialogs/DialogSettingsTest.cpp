@@ -14,6 +14,7 @@
 #include "source/utils/Varnel5GameSettings.h"
 #include "tests/dialogs/GameDialogTestData.h"
 #include "tests/framework/FakeWindow.h"
+#include "tests/io/OnlineScoreService.h"
 #include "tests/io/TempConfigHome.h"
 #include "tests/sound/OggFiles.h"
 #include "tests/sound/RecordingSoundKit.h"
@@ -54,6 +55,7 @@ protected:
         Orv2::GameWindow::g_Instance->AddRef();
         Orv2::GameWindow::g_Instance->SetFullscreen(false);
         AddDialogs(DIALOGS);
+        NameService(true);
     }
     void TearDown() override
     {
@@ -62,6 +64,14 @@ protected:
         Orv2::GameWindow::RemoveInstance();
         Orv2::SetWorkPath(m_Work);
         Fixture::TearDown();
+    }
+
+    /// The online service's addresses in the string table, or both empty. Named unless a
+    /// test says otherwise; the shipped data names none.
+    static void NameService(bool named)
+    {
+        OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL", named ? "http://127.0.0.1:9/hs/request.php" : "");
+        OnlineScoreService::SetString("HIGHSCORE_SUBMIT_URL", named ? "http://127.0.0.1:9/hs/submit.php" : "");
     }
 
     /// The game's settings as the preferences hold them, started afresh.
@@ -194,11 +204,13 @@ TEST_F(DialogSettingsTest, SwitchesFollowWhatTheWindowAndTheScoresAllow)
     const struct {
         bool windowedAllowed;
         char const* onlineScores;
+        bool serviceNamed;
         bool fullscreenEnabled, shareShown;
     } cases[] = {
-        {true, nullptr, true, true},
-        {false, nullptr, false, true},
-        {true, "false", true, false},
+        {true, nullptr, true, true, true},
+        {false, nullptr, true, false, true},
+        {true, nullptr, false, true, false},
+        {true, "false", true, true, false},
     };
     for (auto const& c : cases) {
         if (c.onlineScores) {
@@ -206,6 +218,7 @@ TEST_F(DialogSettingsTest, SwitchesFollowWhatTheWindowAndTheScoresAllow)
             store.WriteText("", "onlinescores", c.onlineScores);
             store.Synchronize();
         }
+        NameService(c.serviceNamed);
         StartSettings();
         Orv2::GameWindow::g_Instance->SetWindowedAllowed(c.windowedAllowed);
         DialogSettings* const dialog = OpenSettings();

@@ -224,6 +224,9 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
                  return false;
              EXPECT_FLOAT_EQ(dialog->GetSoundVolume(), 0.5f) << "a first start's volumes";
              EXPECT_FLOAT_EQ(dialog->GetMusicVolume(), 0.5f);
+             // The shipped data names no online service: there is nothing to share.
+             EXPECT_FALSE(dialog->GetChild(DialogSettings::SWITCH_SHARE_BEST_TIMES, true)->IsVisible());
+             EXPECT_FALSE(dialog->GetChild(DialogSettings::LABEL_SHARETIMES, true)->IsVisible());
              ClickSlider(dialog, DialogSettings::SLIDER_FXVOL, 0.2f);
              ClickSlider(dialog, DialogSettings::SLIDER_MUSICVOL, 0.9f);
              return true;

@@ -200,20 +200,28 @@ TEST(SceneBlitzTimes, EachLevelsLocalTableIsNamedAfterTheNextLocation)
     Orv2::HighScoreManager::RemoveInstance();
 }
 
+// Offline: online scores switched off, or a game whose data names no service, as shipped.
 TEST_F(SceneBlitzTimesTest, OfflineOnlyTheLocalViewExists)
 {
-    Settings(false);
     AddPlayer("Ann")->SetShareOnline(true);
-    SceneBlitzTimes* const scene = Visit();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_FALSE(scene->IsOnline());
-    EXPECT_FALSE(scene->GetChild("BUTTON_LOCAL", true)->IsVisible());
-    EXPECT_FALSE(scene->GetChild("BUTTON_GLOBAL", true)->IsVisible());
-    for (char const* command : {"BUTTON_GLOBAL", "SHARE_BLITZ_ONLINE_CONTINUE"}) {
-        scene->HandleCommand(command, nullptr);
-        EXPECT_EQ(scene->GetView(), 0) << command;
-        EXPECT_EQ(ShareQuestion(scene), nullptr) << command;
-        EXPECT_TRUE(Orv2::HighScoreManager::g_Instance->GetTasks().empty()) << command;
+    for (bool const serviceNamed : {false, true}) {
+        SCOPED_TRACE(serviceNamed);
+        Settings(!serviceNamed);
+        if (serviceNamed)
+            Serve({{1, 3}});
+        SceneBlitzTimes* const scene = Visit();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->IsOnline());
+        EXPECT_FALSE(scene->GetChild("BUTTON_LOCAL", true)->IsVisible());
+        EXPECT_FALSE(scene->GetChild("BUTTON_GLOBAL", true)->IsVisible());
+        for (char const* command : {"BUTTON_GLOBAL", "SHARE_BLITZ_ONLINE_CONTINUE"}) {
+            scene->HandleCommand(command, nullptr);
+            EXPECT_EQ(scene->GetView(), 0) << command;
+            EXPECT_EQ(ShareQuestion(scene), nullptr) << command;
+            EXPECT_TRUE(Orv2::HighScoreManager::g_Instance->GetTasks().empty()) << command;
+        }
+        Enter<Orv2::Scene>("SCENE_SELECTION");
+        Orv2::SettingsManager::RemoveInstance();
     }
 }
 
