@@ -52,8 +52,11 @@ void Varnel5GameSettings::CopyFrom(Orv2::GameSettings* other)
     if (!other)
         return;
     GameSettings::CopyFrom(other);
-    if (other->GetRTTI().DerivesFrom(rtti))
-        SetShareOnline(static_cast<Varnel5GameSettings*>(other)->ShareOnline());
+    if (!other->GetRTTI().DerivesFrom(rtti))
+        return;
+    bool const share = static_cast<Varnel5GameSettings*>(other)->ShareOnline();
+    if (share != ShareOnline())
+        SetShareOnline(share);
 }
 
 bool Varnel5GameSettings::UseOnlineHighscores() const

@@ -22,7 +22,8 @@ public:
     /// The engine's keys, then "shareonline" when present, into the stored preference
     /// only: a preference never answers for a player.
     void Load(Orv2::AbstractProperty* source) override;
-    /// The engine's editable settings, then the consent when other is of this class.
+    /// The engine's editable settings, then the consent when other is of this class and
+    /// holds another one: a consent copied unchanged is no player's answer.
     void CopyFrom(Orv2::GameSettings* other) override;
 
     /// The stored switch "onlinescores", and only while the data names the online service:
