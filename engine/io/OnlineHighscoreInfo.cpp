@@ -13,7 +13,6 @@ namespace Orv2 {
 
 namespace {
 
-char const STRING_REQUEST_URL[] = "HIGHSCORE_REQUEST_URL";
 char const ACTION_INFO[] = "info";
 char const VALUE_COUNT[] = "count";
 

@@ -12,7 +12,6 @@ namespace Orv2 {
 
 namespace {
 
-char const STRING_REQUEST_URL[] = "HIGHSCORE_REQUEST_URL";
 char const ACTION_RANGE[] = "range";
 char const PARAMETER_START[] = "start";
 char const PARAMETER_COUNT[] = "count";

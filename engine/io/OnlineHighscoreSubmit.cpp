@@ -18,7 +18,6 @@ namespace Orv2 {
 
 namespace {
 
-char const STRING_SUBMIT_URL[] = "HIGHSCORE_SUBMIT_URL";
 char const ACTION_SUBMIT[] = "submit";
 char const PARAMETER_SCORE_TOKEN[] = "score";
 constexpr int DRAW_LIMIT = 1000;

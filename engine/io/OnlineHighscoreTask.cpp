@@ -33,6 +33,12 @@ OnlineHighscoreTask::OnlineHighscoreTask(int mode, std::string const& address, s
     m_URL.SetParameter(PARAMETER_ACTION, action);
 }
 
+bool OnlineHighscoreTask::IsServiceNamed()
+{
+    return !BasicProperties::GetString(STRING_REQUEST_URL).empty() &&
+           !BasicProperties::GetString(STRING_SUBMIT_URL).empty();
+}
+
 OnlineHighscoreTask::~OnlineHighscoreTask()
 {
     OrvThread::Stop();

@@ -21,6 +21,14 @@ class URLConnection;
 class OnlineHighscoreTask : public BaseObject, public OrvThread {
     ORV_RTTI("OnlineHighscoreTask", &BaseObject::rtti)
 public:
+    /// The string-table keys of the service's two addresses, each a whole address
+    /// without query.
+    static constexpr char STRING_REQUEST_URL[] = "HIGHSCORE_REQUEST_URL";
+    static constexpr char STRING_SUBMIT_URL[] = "HIGHSCORE_SUBMIT_URL";
+
+    /// Whether the data names the service: both addresses have a text that is not empty.
+    static bool IsServiceNamed();
+
     /// The URL of address with "game" (the string-table text "GAME_HIGHSCORE_NAME"),
     /// "mode" and "action".
     OnlineHighscoreTask(int mode, std::string const& address, std::string const& action, int timeoutMs);

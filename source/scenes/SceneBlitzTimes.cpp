@@ -279,10 +279,18 @@ void SceneBlitzTimes::UpdateOnlineInfo()
     if (m_OnlineCountLevel != m_Level)
         m_OnlineCount = 0;
     m_OnlineCountLevel = m_Level;
-    Orv2::SmartPtr<Orv2::OnlineHighscoreInfo> const info(scores->UpdateInfo(m_Level, s_OnlineTimeoutMs));
-    info->WaitBlocking();
-    if (!info->IsFailed())
-        m_OnlineCount = info->GetCount();
+    m_InfoRequest = scores->UpdateInfo(m_Level, s_OnlineTimeoutMs);
+}
+
+void SceneBlitzTimes::CollectOnlineInfo()
+{
+    if (!m_InfoRequest || !m_InfoRequest->IsFinished())
+        return;
+    if (!m_InfoRequest->IsFailed())
+        m_OnlineCount = m_InfoRequest->GetCount();
+    m_InfoRequest = nullptr;
+    if (m_View == 1 && m_RangeRequest)
+        ShowMessage(TEXT_UPDATING);
 }
 
 void SceneBlitzTimes::UpdateState()
@@ -411,7 +419,7 @@ void SceneBlitzTimes::GetGlobalScores()
         return;
     if (m_OnlineCountLevel != m_Level)
         UpdateOnlineInfo();
-    ShowMessage(TEXT_UPDATING);
+    ShowMessage(m_InfoRequest ? TEXT_COUNTING : TEXT_UPDATING);
     m_RangeRequest =
         scores->UpdateRange(m_Level, m_FirstRow, NUM_ROWS, &Varnel5ScoreEntry::OnData, s_OnlineTimeoutMs);
 }
@@ -419,6 +427,13 @@ void SceneBlitzTimes::GetGlobalScores()
 void SceneBlitzTimes::Tick(int ms)
 {
     SceneVarnel5::Tick(ms);
+    // The queue answers the count before the rows asked for after it: the rows page by it.
+    CollectOnlineInfo();
+    CollectGlobalScores();
+}
+
+void SceneBlitzTimes::CollectGlobalScores()
+{
     if (!m_RangeRequest || !m_RangeRequest->IsFinished())
         return;
     if (m_RangeRequest->IsFailed()) {

@@ -14,6 +14,7 @@ class Button;
 class HighScoreTable;
 class Label;
 class ModifierBlink;
+class OnlineHighscoreInfo;
 class OnlineHighscoreRange;
 class Sprite;
 class Switch;
@@ -50,6 +51,9 @@ public:
     /// Followed by the location number: shows that level.
     static constexpr char COMMAND_SHOW_LEVEL[] = "SHOW_BLITZ_TIMES_";
     static constexpr char FONT_ROWS[] = "FONT_TiepoloMColorable";
+    /// Shown in the global view while the level's count of online times is on its way,
+    /// then TEXT_UPDATING while its rows are.
+    static constexpr char TEXT_COUNTING[] = "ONLINE_COUNTING";
     static constexpr char TEXT_UPDATING[] = "ONLINE_UPDATING";
     static constexpr char TEXT_ERROR[] = "ONLINE_ERROR";
     /// The question whether to share times online, with its switch and its answer.
@@ -78,13 +82,13 @@ public:
     /// score file keeps.
     static Orv2::HighScoreTable* GetHighScoreTable(int level);
 
-    /// The bound of each online request, and of the main thread's wait for the count.
+    /// The bound of each online request.
     static void SetOnlineTimeout(int ms) { s_OnlineTimeoutMs = ms; }
 
     void HandleCommand(std::string const& command, Orv2::BaseObject* sender) override;
-    /// Collects the answer of the online rows once it has come.
+    /// Collects the answers of the online count and rows once they have come.
     void Tick(int ms) override;
-    /// The menu music; online, the level's count of online times; then the list.
+    /// The menu music; online, asks for the level's count of online times; then the list.
     void OnActivate() override;
     /// Leaves the scene manager for good.
     void OnDeactivate() override;
@@ -96,8 +100,8 @@ public:
 
     /// Shows the level's switches, pictures, best time and list for the view, from its first row.
     void UpdateState();
-    /// Fetches the number of online times of the level shown, waiting at most the online
-    /// time-out.
+    /// Asks the service for the number of online times of the level shown; Tick takes
+    /// the answer. Nothing waits for it: a silent service never holds a frame.
     void UpdateOnlineInfo();
     void PopulateLocalScores();
     /// Asks the service for the rows; Tick shows them.
@@ -138,6 +142,7 @@ public:
     Orv2::Label* GetMessageLabel() const { return m_MessageLabel; }
     Orv2::ModifierBlink* GetBlink() const { return m_Blink; }
     Orv2::OnlineHighscoreRange* GetRangeRequest() const { return m_RangeRequest; }
+    Orv2::OnlineHighscoreInfo* GetInfoRequest() const { return m_InfoRequest; }
 
 private:
     void BuildRows();
@@ -145,6 +150,8 @@ private:
     void BlinkRow(int row);
     void ShowScrollButtons(int count);
     void ShowMessage(char const* textKey);
+    void CollectOnlineInfo();
+    void CollectGlobalScores();
     void AskToShare();
     void RecordShareAnswer(Orv2::BaseObject* box);
 
@@ -174,6 +181,7 @@ private:
     int m_OnlineCount = 0;
     // The level the online count belongs to; 0 before the first count.
     int m_OnlineCountLevel = 0;
+    Orv2::SmartPtr<Orv2::OnlineHighscoreInfo> m_InfoRequest;
     int m_LocalCount = 0;
     Orv2::SmartPtr<Orv2::OnlineHighscoreRange> m_RangeRequest;
     int m_FirstRow = 0;

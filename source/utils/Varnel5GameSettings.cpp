@@ -1,5 +1,6 @@
 #include "source/utils/Varnel5GameSettings.h"
 
+#include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/SettingsManager.h"
 #include "source/utils/Varnel5Player.h"
@@ -51,8 +52,16 @@ void Varnel5GameSettings::CopyFrom(Orv2::GameSettings* other)
     if (!other)
         return;
     GameSettings::CopyFrom(other);
-    if (other->GetRTTI().DerivesFrom(rtti))
-        SetShareOnline(static_cast<Varnel5GameSettings*>(other)->ShareOnline());
+    if (!other->GetRTTI().DerivesFrom(rtti))
+        return;
+    bool const share = static_cast<Varnel5GameSettings*>(other)->ShareOnline();
+    if (share != ShareOnline())
+        SetShareOnline(share);
+}
+
+bool Varnel5GameSettings::UseOnlineHighscores() const
+{
+    return GameSettings::UseOnlineHighscores() && Orv2::OnlineHighscoreTask::IsServiceNamed();
 }
 
 bool Varnel5GameSettings::ShareOnline() const

@@ -22,8 +22,13 @@ public:
     /// The engine's keys, then "shareonline" when present, into the stored preference
     /// only: a preference never answers for a player.
     void Load(Orv2::AbstractProperty* source) override;
-    /// The engine's editable settings, then the consent when other is of this class.
+    /// The engine's editable settings, then the consent when other is of this class and
+    /// holds another one: a consent copied unchanged is no player's answer.
     void CopyFrom(Orv2::GameSettings* other) override;
+
+    /// The stored switch "onlinescores", and only while the data names the online service:
+    /// without its addresses there is nothing to show or share.
+    bool UseOnlineHighscores() const override;
 
     /// The current player's agreement (false until they answer); the stored preference
     /// without a current game player.

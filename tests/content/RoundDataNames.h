@@ -138,7 +138,7 @@ inline constexpr auto& COMPONENT_BEST_TIME_LABEL = Times::LABEL_BEST_TIME;
 inline constexpr auto& COMMAND_BACK_TO_BLITZ = Times::COMMAND_BACK;
 inline constexpr auto& IMAGE_LEVEL_SWITCH_PREFIX = Times::IMAGE_LEVEL_SWITCH;  // + location number
 inline constexpr auto& FONT_COLOURABLE = Times::FONT_ROWS;
-inline constexpr char const* BLITZ_TIMES_TEXTS[] = {Times::TEXT_UPDATING, Times::TEXT_ERROR};
+inline constexpr char const* BLITZ_TIMES_TEXTS[] = {Times::TEXT_COUNTING, Times::TEXT_UPDATING, Times::TEXT_ERROR};
 /// The level switches' places: switch i at ((i mod 2) * 161 + 63, (i div 2) * 51 + 211).
 inline constexpr int LEVEL_SWITCH_X = 63, LEVEL_SWITCH_Y = 211, LEVEL_SWITCH_STEP_X = 161, LEVEL_SWITCH_STEP_Y = 51;
 /// The list's rows: rank, name and time of row k at y 185 + 25 k.

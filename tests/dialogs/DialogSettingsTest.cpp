@@ -3,6 +3,7 @@
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/InputHandler.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/io/ResourceSound.h"
@@ -12,9 +13,12 @@
 #include "engine/sprite/Slider.h"
 #include "engine/sprite/Switch.h"
 #include "source/utils/Varnel5GameSettings.h"
+#include "source/utils/Varnel5Player.h"
 #include "tests/dialogs/GameDialogTestData.h"
 #include "tests/framework/FakeWindow.h"
+#include "tests/io/OnlineScoreService.h"
 #include "tests/io/TempConfigHome.h"
+#include "tests/io/TempDataHome.h"
 #include "tests/sound/OggFiles.h"
 #include "tests/sound/RecordingSoundKit.h"
 
@@ -54,14 +58,24 @@ protected:
         Orv2::GameWindow::g_Instance->AddRef();
         Orv2::GameWindow::g_Instance->SetFullscreen(false);
         AddDialogs(DIALOGS);
+        NameService(true);
     }
     void TearDown() override
     {
+        Orv2::PlayerManager::RemoveInstance();
         Orv2::ResourceManager::RemoveInstance();
         Orv2::SettingsManager::RemoveInstance();
         Orv2::GameWindow::RemoveInstance();
         Orv2::SetWorkPath(m_Work);
         Fixture::TearDown();
+    }
+
+    /// The online service's addresses in the string table, or both empty. Named unless a
+    /// test says otherwise; the shipped data names none.
+    static void NameService(bool named)
+    {
+        OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL", named ? "http://127.0.0.1:9/hs/request.php" : "");
+        OnlineScoreService::SetString("HIGHSCORE_SUBMIT_URL", named ? "http://127.0.0.1:9/hs/submit.php" : "");
     }
 
     /// The game's settings as the preferences hold them, started afresh.
@@ -123,6 +137,7 @@ protected:
     }
 
     TempConfigHome m_Config;
+    TempDataHome m_Home;
     SoundTesting::RecordingManager m_Sounds;
     std::string m_Work;
 };
@@ -194,11 +209,13 @@ TEST_F(DialogSettingsTest, SwitchesFollowWhatTheWindowAndTheScoresAllow)
     const struct {
         bool windowedAllowed;
         char const* onlineScores;
+        bool serviceNamed;
         bool fullscreenEnabled, shareShown;
     } cases[] = {
-        {true, nullptr, true, true},
-        {false, nullptr, false, true},
-        {true, "false", true, false},
+        {true, nullptr, true, true, true},
+        {false, nullptr, true, false, true},
+        {true, nullptr, false, true, false},
+        {true, "false", true, true, false},
     };
     for (auto const& c : cases) {
         if (c.onlineScores) {
@@ -206,6 +223,7 @@ TEST_F(DialogSettingsTest, SwitchesFollowWhatTheWindowAndTheScoresAllow)
             store.WriteText("", "onlinescores", c.onlineScores);
             store.Synchronize();
         }
+        NameService(c.serviceNamed);
         StartSettings();
         Orv2::GameWindow::g_Instance->SetWindowedAllowed(c.windowedAllowed);
         DialogSettings* const dialog = OpenSettings();
@@ -215,6 +233,44 @@ TEST_F(DialogSettingsTest, SwitchesFollowWhatTheWindowAndTheScoresAllow)
         EXPECT_EQ(dialog->GetChild("LABEL_SHARETIMES", true)->IsVisible(), c.shareShown) << c.windowedAllowed;
         scene->RemoveDialog(dialog);
         Orv2::SettingsManager::RemoveInstance();
+    }
+}
+
+// A player who never answered whether to share is asked at the end of a blitz round and
+// before the first online view; OK in the settings answers for them only when they changed
+// the switch.
+TEST_F(DialogSettingsTest, OnlyAChangeOfTheShareSwitchAnswersForThePlayer)
+{
+    int const NONE = -1;
+    const struct {
+        bool serviceNamed; // without a service the switch is hidden
+        int before;        // the player's answer before: NONE, 0 no, 1 yes
+        int clicks;        // on the switch before OK
+        int after;
+    } cases[] = {
+        {true, NONE, 0, NONE}, {true, NONE, 1, 1}, {true, NONE, 2, NONE}, {true, 1, 0, 1},
+        {true, 1, 1, 0},       {true, 0, 0, 0},    {true, 0, 1, 1},       {false, NONE, 0, NONE},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.serviceNamed << " " << c.before << " " << c.clicks);
+        Orv2::PlayerManager::CreateInstance(false, "1.0");
+        auto* const ann = static_cast<Varnel5::Varnel5Player*>(
+            Orv2::PlayerManager::g_Instance->AddPlayer(new Varnel5::Varnel5Player("Ann")));
+        if (c.before != NONE)
+            ann->SetShareOnline(c.before == 1);
+        NameService(c.serviceNamed);
+        StartSettings();
+        DialogSettings* const dialog = OpenSettings();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->ShareOnline(), c.before == 1);
+        for (int click = 0; click < c.clicks; ++click)
+            ClickOn(dialog, "SWITCH_SHARE_BEST_TIMES");
+        ClickOn(dialog, "BUTTON_OK");
+        Finish(dialog);
+        EXPECT_EQ(ann->HasAnsweredShareOnline(), c.after != NONE);
+        EXPECT_EQ(ann->SharesOnline(), c.after == 1);
+        Orv2::SettingsManager::RemoveInstance();
+        Orv2::PlayerManager::RemoveInstance();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "source/dialogs/DialogSettings.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
+#include "source/utils/Varnel5Player.h"
 #include "tests/main/GameHome.h"
 #include "tests/main/GameJourney.h"
 
@@ -224,6 +225,9 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
                  return false;
              EXPECT_FLOAT_EQ(dialog->GetSoundVolume(), 0.5f) << "a first start's volumes";
              EXPECT_FLOAT_EQ(dialog->GetMusicVolume(), 0.5f);
+             // The shipped data names no online service: there is nothing to share.
+             EXPECT_FALSE(dialog->GetChild(DialogSettings::SWITCH_SHARE_BEST_TIMES, true)->IsVisible());
+             EXPECT_FALSE(dialog->GetChild(DialogSettings::LABEL_SHARETIMES, true)->IsVisible());
              ClickSlider(dialog, DialogSettings::SLIDER_FXVOL, 0.2f);
              ClickSlider(dialog, DialogSettings::SLIDER_MUSICVOL, 0.9f);
              return true;
@@ -272,6 +276,8 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              EXPECT_NEAR(Stored("soundvolume"), stored[0], 1e-5);
              EXPECT_NEAR(Stored("musicvolume"), stored[1], 1e-5);
              EXPECT_FLOAT_EQ(Varnel5::Varnel5GameSettings::Instance()->GetSoundVolume(), stored[0]);
+             EXPECT_FALSE(Varnel5::Varnel5Player::GetCurrent()->HasAnsweredShareOnline())
+                 << "an untouched share switch is no answer";
              EXPECT_FALSE(Orv2::GameWindow::g_Instance->IsFullscreen()) << "the window's mode is kept";
              EXPECT_EQ(SDL_GetCurrentDisplayMode(0, &displayMode), 0) << SDL_GetError();
              return ClickChild(CurrentScene(), "BUTTON_SETTINGS");

@@ -460,7 +460,7 @@ protected:
                  }},
                 {"the best times of " + which,
                  [this, location, time] {
-                     // The first blitz time brings the question whether to share it: kept here.
+                     // Until the round has left, a box it still shows is closed.
                      if (CurrentRound()) {
                          CloseTutorial();
                          return false;

@@ -117,8 +117,6 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
                  time = CurrentRound()->GetTimeMs();
              return AnswerBox(text(SceneGame::TEXT_BLITZ_BEST_HEADER));
          }},
-        // Its switch starts off: the player keeps the time on this machine.
-        {"the question whether to share the time", [&] { return AnswerBox(text("SHARE_TIMES_HEADER")); }},
         {"the best times take input",
          [&] {
              auto const* const times = Orv2::CheckCast<Varnel5::SceneBlitzTimes>(CurrentScene());
@@ -126,6 +124,9 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
                  return false;
              EXPECT_EQ(times->GetLevel(), 1);
              EXPECT_EQ(times->GetView(), 0);
+             // The shipped data names no online service: no question came, and no online view.
+             EXPECT_FALSE(times->IsOnline());
+             EXPECT_FALSE(times->GetChild(Varnel5::SceneBlitzTimes::BUTTON_GLOBAL, true)->IsVisible());
              shownTime = times->GetTimeLabel(0)->GetText();
              shownName = times->GetNameLabel(0)->GetText();
              EXPECT_NE(times->GetBlink(), nullptr) << "the new time does not blink";
@@ -166,8 +167,7 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
     auto const* const saved = Orv2::CheckCast<Varnel5::Varnel5Player>(players->GetPlayer(PLAYER_NAME));
     ASSERT_NE(saved, nullptr) << g_Debug;
     EXPECT_EQ(saved->GetBlitzBestTime(1), time);
-    EXPECT_TRUE(saved->HasAnsweredShareOnline());
-    EXPECT_FALSE(saved->SharesOnline());
+    EXPECT_FALSE(saved->HasAnsweredShareOnline());
     Orv2::HighScoreManager::CreateInstance(true, scoresVersion)->LoadFromDisk();
     Orv2::SmartPtr<Orv2::HighScoreTable> const table(Varnel5::SceneBlitzTimes::GetHighScoreTable(1));
     Orv2::HighScoreManager::RemoveInstance();

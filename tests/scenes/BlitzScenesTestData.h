@@ -61,6 +61,7 @@ char const DIALOGS[] = R"(
 char const TEXTS[] = R"(
     <String id="BLITZ_MENU_TUTORIAL_HEADER">Blitz!</String>
     <String id="BLITZ_MENU_TUTORIAL_BODY">Find everything, fast.</String>
+    <String id="ONLINE_COUNTING">Counting</String>
     <String id="ONLINE_UPDATING">Updating</String>
     <String id="ONLINE_ERROR">No answer</String>)";
 

@@ -4,6 +4,7 @@
 #include "engine/graphics/FontBitmap.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/HighScoreTable.h"
+#include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreRange.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/SettingsManager.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,6 +134,19 @@ protected:
         });
     }
 
+    /// Frames of the scene and the high-score manager until the level's count has come;
+    /// the rows asked for after it have not started yet.
+    static bool CollectCount(SceneBlitzTimes* scene)
+    {
+        return OnlineScoreService::WaitUntil([scene] {
+            scene->Tick(16);
+            if (!scene->GetInfoRequest())
+                return true;
+            Orv2::HighScoreManager::g_Instance->OnUpdate(16);
+            return false;
+        });
+    }
+
     static std::vector<std::string> Row(SceneBlitzTimes const* scene, int row)
     {
         return {scene->GetRankLabel(row)->GetText(), scene->GetNameLabel(row)->GetText(),
@@ -200,20 +213,28 @@ TEST(SceneBlitzTimes, EachLevelsLocalTableIsNamedAfterTheNextLocation)
     Orv2::HighScoreManager::RemoveInstance();
 }
 
+// Offline: online scores switched off, or a game whose data names no service, as shipped.
 TEST_F(SceneBlitzTimesTest, OfflineOnlyTheLocalViewExists)
 {
-    Settings(false);
     AddPlayer("Ann")->SetShareOnline(true);
-    SceneBlitzTimes* const scene = Visit();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_FALSE(scene->IsOnline());
-    EXPECT_FALSE(scene->GetChild("BUTTON_LOCAL", true)->IsVisible());
-    EXPECT_FALSE(scene->GetChild("BUTTON_GLOBAL", true)->IsVisible());
-    for (char const* command : {"BUTTON_GLOBAL", "SHARE_BLITZ_ONLINE_CONTINUE"}) {
-        scene->HandleCommand(command, nullptr);
-        EXPECT_EQ(scene->GetView(), 0) << command;
-        EXPECT_EQ(ShareQuestion(scene), nullptr) << command;
-        EXPECT_TRUE(Orv2::HighScoreManager::g_Instance->GetTasks().empty()) << command;
+    for (bool const serviceNamed : {false, true}) {
+        SCOPED_TRACE(serviceNamed);
+        Settings(!serviceNamed);
+        if (serviceNamed)
+            Serve({{1, 3}});
+        SceneBlitzTimes* const scene = Visit();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->IsOnline());
+        EXPECT_FALSE(scene->GetChild("BUTTON_LOCAL", true)->IsVisible());
+        EXPECT_FALSE(scene->GetChild("BUTTON_GLOBAL", true)->IsVisible());
+        for (char const* command : {"BUTTON_GLOBAL", "SHARE_BLITZ_ONLINE_CONTINUE"}) {
+            scene->HandleCommand(command, nullptr);
+            EXPECT_EQ(scene->GetView(), 0) << command;
+            EXPECT_EQ(ShareQuestion(scene), nullptr) << command;
+            EXPECT_TRUE(Orv2::HighScoreManager::g_Instance->GetTasks().empty()) << command;
+        }
+        Enter<Orv2::Scene>("SCENE_SELECTION");
+        Orv2::SettingsManager::RemoveInstance();
     }
 }
 
@@ -341,7 +362,9 @@ TEST_F(SceneBlitzTimesTest, OnlyAPlayerWhoAgreedIsNamedToTheService)
     AddPlayer("Cid");
     for (char const* player : {"Ann", "Bob", "Cid"}) {
         Orv2::PlayerManager::g_Instance->ChangePlayer(player);
-        Visit();
+        SceneBlitzTimes* const scene = Visit();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(CollectCount(scene)) << player;
         Enter<Orv2::Scene>("SCENE_SELECTION");
     }
     std::vector<std::string> const infos = Requests("info");
@@ -360,6 +383,9 @@ TEST_F(SceneBlitzTimesTest, GlobalRowsPageByTenAndBlinkThePlayersOwnTimes)
     SceneBlitzTimes* const scene = Visit();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetView(), 1);
+    EXPECT_EQ(scene->GetMessageLabel()->GetText(), "Counting");
+    EXPECT_TRUE(scene->GetMessageLabel()->IsVisible());
+    ASSERT_TRUE(CollectCount(scene));
     EXPECT_EQ(scene->GetOnlineCount(), 30);
     EXPECT_EQ(scene->GetMessageLabel()->GetText(), "Updating");
     ASSERT_TRUE(Collect(scene));
@@ -421,19 +447,31 @@ TEST_F(SceneBlitzTimesTest, EachLevelPagesByItsOwnCount)
     EXPECT_EQ(Parameter(Requests("info")[1], "mode"), "2");
 }
 
-TEST_F(SceneBlitzTimesTest, AServiceThatNeverAnswersHoldsTheGameOnlyForTheTimeOut)
+// Neither the visit nor a click on a level waits for the service: the view says that it
+// waits, and the frames go on until the requests' time-out ends them.
+TEST_F(SceneBlitzTimesTest, AServiceThatNeverAnswersNeverHoldsAFrame)
 {
     Settings(true);
     Serve({});
     SceneBlitzTimes::SetOnlineTimeout(300);
     AddPlayer("Ann")->SetShareOnline(true);
-    auto const start = std::chrono::steady_clock::now();
     SceneBlitzTimes* const scene = Visit();
-    auto const waited = std::chrono::steady_clock::now() - start;
     ASSERT_NE(scene, nullptr);
-    EXPECT_LT(waited, std::chrono::milliseconds(300 + 1000));
-    EXPECT_EQ(scene->GetOnlineCount(), -1);
+    auto const waits = [scene](char const* when) {
+        EXPECT_EQ(scene->GetMessageLabel()->GetText(), "Counting") << when;
+        EXPECT_TRUE(scene->GetMessageLabel()->IsVisible()) << when;
+        EXPECT_EQ(scene->GetOnlineCount(), 0) << when;
+        EXPECT_EQ(Row(scene, 0)[0], "") << when;
+        Orv2::OnlineHighscoreInfo const* const count = scene->GetInfoRequest();
+        EXPECT_TRUE(count && !count->IsFinished()) << when;
+    };
+    waits("on entry");
+    scene->HandleCommand("SHOW_BLITZ_TIMES_2", nullptr);
+    EXPECT_EQ(scene->GetLevel(), 2);
+    waits("after a click on a level");
     ASSERT_TRUE(Collect(scene));
+    EXPECT_EQ(scene->GetInfoRequest(), nullptr);
+    EXPECT_EQ(scene->GetOnlineCount(), 0);
     EXPECT_EQ(scene->GetMessageLabel()->GetText(), "No answer");
     EXPECT_TRUE(scene->GetMessageLabel()->IsVisible());
     EXPECT_FALSE(ScrollShown(scene, "ScrollDown"));

@@ -10,6 +10,7 @@
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneBlitzTimes.h"
 #include "source/utils/Varnel5GameSettings.h"
+#include "tests/io/OnlineScoreService.h"
 #include "tests/io/TempConfigHome.h"
 #include "tests/scenes/SceneGameTestData.h"
 
@@ -47,8 +48,13 @@ protected:
         Fixture::TearDown();
     }
 
-    static void Settings(bool onlineScores)
+    /// The stored switch of online scores, and the service's addresses in the string table
+    /// unless the test leaves them out as the shipped data does.
+    static void Settings(bool onlineScores, bool serviceNamed = true)
     {
+        OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL",
+                                      serviceNamed ? "http://127.0.0.1:9/hs/request.php" : "");
+        OnlineScoreService::SetString("HIGHSCORE_SUBMIT_URL", serviceNamed ? "http://127.0.0.1:9/hs/submit.php" : "");
         Orv2::SettingsManager::RemoveInstance();
         Orv2::SettingsStore store;
         store.WriteText("", "onlinescores", onlineScores ? "true" : "false");
@@ -288,17 +294,21 @@ TEST_F(SceneGameEndTest, TheEndOfABlitzRoundAsksEachPlayerWhoHasNotAnsweredWheth
         bool playedBefore;
         bool asked;
         bool submitted;
+        bool serviceNamed;
     } cases[] = {
-        {false, false, false, false, false, false},
-        {true, false, false, false, true, false},
+        {false, false, false, false, false, false, true},
+        {true, false, false, false, true, false, true},
         // Another player's answer, or an earlier round of this one, does not answer for them.
-        {true, false, false, true, true, false},
-        {true, true, true, true, false, true},
-        {true, true, false, false, false, false},
+        {true, false, false, true, true, false, true},
+        {true, true, true, true, false, true, true},
+        {true, true, false, false, false, false, true},
+        // Data that names no service, as shipped: nothing to ask about, nothing goes out.
+        {true, false, false, false, false, false, false},
+        {true, true, true, true, false, false, false},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.online << c.answered << c.shares << c.playedBefore);
-        Settings(c.online);
+        SCOPED_TRACE(::testing::Message() << c.online << c.answered << c.shares << c.playedBefore << c.serviceNamed);
+        Settings(c.online, c.serviceNamed);
         player->SetTrophyGotten(Varnel5::TROPHY_FAST_BLITZ);
         if (c.answered)
             player->SetShareOnline(c.shares);

@@ -1,6 +1,7 @@
 #include "source/utils/Varnel5GameSettings.h"
 
 #include "engine/core/SmartPtr.h"
+#include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
@@ -8,6 +9,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include "source/utils/Varnel5Player.h"
+#include "tests/io/OnlineScoreService.h"
 #include "tests/io/TempConfigHome.h"
 #include "tests/io/TempDataHome.h"
 
@@ -117,6 +119,48 @@ TEST_F(Varnel5GameSettingsTest, TheStoredPreferenceAnswersForNoPlayer)
     SettingsManager::CreateInstance(new Varnel5GameSettings());
     EXPECT_FALSE(Varnel5GameSettings::Instance()->ShareOnline());
     EXPECT_FALSE(ann->HasAnsweredShareOnline());
+}
+
+// The game's data names no service as shipped: online scores are then off whatever the
+// stored switch says, so that nothing offers a view, a switch or a question it can't serve.
+TEST_F(Varnel5GameSettingsTest, OnlineScoresNeedBothOfTheServicesAddresses)
+{
+    char const REQUEST[] = "http://127.0.0.1:9/hs/request.php";
+    char const SUBMIT[] = "http://127.0.0.1:9/hs/submit.php";
+    const struct {
+        char const* request; // null: the key is missing
+        char const* submit;
+        char const* onlineScores; // the stored switch; null: not stored
+        bool online;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {"", "", nullptr, false},
+        {REQUEST, nullptr, nullptr, false},
+        {nullptr, SUBMIT, nullptr, false},
+        {REQUEST, "", nullptr, false},
+        {REQUEST, SUBMIT, nullptr, true},
+        {REQUEST, SUBMIT, "true", true},
+        {REQUEST, SUBMIT, "false", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.request ? c.request : "-") << " " << (c.submit ? c.submit : "-")
+                                          << " " << (c.onlineScores ? c.onlineScores : "-"));
+        Orv2::BasicProperties::CreateInstance();
+        if (c.request)
+            OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL", c.request);
+        if (c.submit)
+            OnlineScoreService::SetString("HIGHSCORE_SUBMIT_URL", c.submit);
+        SettingsStore store;
+        if (c.onlineScores)
+            store.WriteText("", "onlinescores", c.onlineScores);
+        else
+            store.Remove("onlinescores");
+        store.Synchronize();
+        SettingsManager::CreateInstance(new Varnel5GameSettings());
+        EXPECT_EQ(SettingsManager::g_Instance->GetGameSettings()->UseOnlineHighscores(), c.online);
+        SettingsManager::RemoveInstance();
+        Orv2::BasicProperties::RemoveInstance();
+    }
 }
 
 TEST_F(Varnel5GameSettingsTest, InstanceIsNullWithoutTheGamesSettings)
