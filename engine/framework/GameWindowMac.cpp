@@ -181,7 +181,8 @@ void GameWindowMac::UpdateView()
         m_ViewScale = Point_t<float>(1.0f, 1.0f);
         return;
     }
-    // The size the window really got: a full screen nobody granted leaves it as it was.
+    // The size the window really got: SDL takes a full screen for granted before a window
+    // manager has carried it out, and the manager's report comes later.
     int width = 0;
     int height = 0;
     m_Window.GetShownSize(width, height);

@@ -188,10 +188,64 @@ bool SDLWindow::SetFullscreen(bool on)
 {
     if (!m_Window)
         return false;
+    const bool was = IsFullscreen();
+    if (on && !was)
+        GetBounds(m_WindowedX, m_WindowedY, m_WindowedWidth, m_WindowedHeight);
     if (SDL_SetWindowFullscreen(m_Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Platform::OutputDebugStringFormat("The window couldn't %s full screen: %s\n", on ? "enter" : "leave",
                                           SDL_GetError());
-    return IsFullscreen();
+    const bool reached = IsFullscreen();
+    // SDL asks the window manager to size the window and takes it as done; without a
+    // manager nobody does, and the window would stay as it was while SDL thinks it full screen.
+    if (reached != was && !IsManaged())
+        PlaceUnmanaged(reached);
+    return reached;
+}
+
+bool SDLWindow::IsManaged() const
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!m_ServerWindow || !SDL_GetWindowWMInfo(m_Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    // The one client that redirects the screen's top-level windows to itself is, by
+    // definition, the window manager.
+    XWindowAttributes window{};
+    XWindowAttributes root{};
+    return !XGetWindowAttributes(info.info.x11.display, m_ServerWindow, &window) ||
+           !XGetWindowAttributes(info.info.x11.display, window.root, &root) ||
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+#else
+    return true;
+#endif
+}
+
+void SDLWindow::PlaceUnmanaged(bool fullscreen)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_Rect area = {m_WindowedX, m_WindowedY, m_WindowedWidth, m_WindowedHeight};
+    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_Window), &area) != 0) {
+        Platform::OutputDebugStringFormat("The display to fill can't be measured: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (area.w <= 0 || area.h <= 0 || !SDL_GetWindowWMInfo(m_Window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* const display = info.info.x11.display;
+    XMoveResizeWindow(display, m_ServerWindow, area.x, area.y, static_cast<unsigned int>(area.w),
+                      static_cast<unsigned int>(area.h));
+    if (fullscreen)
+        XRaiseWindow(display, m_ServerWindow);
+    // With nobody to redirect them the server carries the requests out as it takes them: the
+    // view is fitted to the new size now, not a frame later when the report comes in.
+    XSync(display, False);
+    m_ShownWidth = area.w;
+    m_ShownHeight = area.h;
+#else
+    (void)fullscreen;
+#endif
 }
 
 bool SDLWindow::IsFullscreen() const

@@ -52,14 +52,15 @@ public:
 
     /// Borderless desktop full screen or back to the window; returns the state
     /// the window is in afterwards, which is the old one when the switch failed.
+    /// Full screen covers the display with or without a window manager, and leaving
+    /// it gives the window back the place and size it had.
     bool SetFullscreen(bool on);
     bool IsFullscreen() const;
 
     /// The content area in screen coordinates, as SDL takes it to be; false without a window.
     bool GetBounds(int& x, int& y, int& width, int& height) const;
-    /// The content area's size as the window system really shows it. SDL takes a
-    /// full-screen request for granted, but only a window manager carries it out:
-    /// without one the window keeps its size. 0 without a window.
+    /// The content area's size as the window system really shows it, which SDL may
+    /// take for granted before the window system has carried a change out. 0 without a window.
     void GetShownSize(int& width, int& height) const;
     /// Places the windowed content area.
     void SetBounds(int x, int y, int width, int height);
@@ -81,6 +82,12 @@ private:
     /// Follows the X server's own reports of the window's size.
     void WatchServer();
     static int OnServerEvent(void* window, SDL_Event* event);
+    /// Whether a window manager carries out SDL's requests to place the window; true
+    /// on window systems other than X, where the compositor always does.
+    bool IsManaged() const;
+    /// Does a window manager's part where none runs: places the window over the whole
+    /// display, or back where it was before full screen.
+    void PlaceUnmanaged(bool fullscreen);
 
     std::string m_CreateError;
     bool m_VideoUp = false;
@@ -91,6 +98,11 @@ private:
     unsigned long m_ServerWindow = 0;
     int m_ShownWidth = 0;
     int m_ShownHeight = 0;
+    /// The content area the window had before it went full screen.
+    int m_WindowedX = 0;
+    int m_WindowedY = 0;
+    int m_WindowedWidth = 0;
+    int m_WindowedHeight = 0;
 };
 
 } // namespace Orv2

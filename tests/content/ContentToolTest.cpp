@@ -22,9 +22,11 @@ struct ToolRun {
     std::string output;
 };
 
-/// Runs the tool with the repository's inputs and the given hand-written data folder;
-/// on one core, when asked, in place of all the test may use.
-ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = false)
+/// Runs the tool with the repository's inputs and the given hand-written data folder, and any
+/// further options (quoted as the shell needs them); on one core, when asked, in place of all
+/// the test may use.
+ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = false,
+                std::string const& options = std::string())
 {
     // The tool inherits the affinity of the thread that starts it and sizes its pool by it.
     cpu_set_t usable;
@@ -53,7 +55,7 @@ ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = 
     // As in the build step: the font and drawing libraries keep caches until the process ends.
     std::string const command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + ORV_CONTENT_TOOL + "' --input '" +
                                 ORV_SOURCE_DIR + "/tools/content/input' --data '" + data + "' --out '" + out +
-                                "' 2>&1";
+                                "' " + options + " 2>&1";
     ToolRun run;
     FILE* const pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -138,4 +140,36 @@ TEST(ContentTool, RefusesAnOutFolderThatIsALink)
     ToolRun const run = RunTool(work / "out", work / "data");
     EXPECT_NE(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_empty(work / "repository"));
+}
+
+TEST(ContentTool, RoomPreviewsGoIntoAFolderItMakesAndAnyFailureIsReported)
+{
+    DataTestFolder work;
+    fs::create_directories(work / "data");
+    work.Write("file", "");
+    // A preview folder can't be written where a file of the same name stands.
+    fs::create_directories(work / "blocked/rooms.png");
+    struct {
+        char const* what;
+        fs::path previews;
+        bool succeeds;
+        char const* reported;
+    } const cases[] = {
+        {"missing, with its parent", work / "new/previews", true, ""},
+        {"under a file", work / "file/previews", false, "can't make the folder for the room previews"},
+        {"with a folder in a preview's place", work / "blocked", false, "rooms.png"},
+    };
+    for (auto const& c : cases) {
+        std::string const option = "--room-previews '" + c.previews.string() + "'";
+        ToolRun const run = RunTool(work / "out", work / "data", false, option);
+        EXPECT_EQ(run.status == 0, c.succeeds) << c.what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.reported), std::string::npos) << c.what << ": " << run.output;
+        if (c.succeeds) {
+            EXPECT_TRUE(fs::is_regular_file(c.previews / "rooms.png")) << c.what;
+            std::size_t const previews = fs::is_directory(c.previews) ? Files(c.previews).size() : 0;
+            EXPECT_GT(previews, 1u) << c.what << ": a preview of each room besides the sheet";
+        } else {
+            EXPECT_NE(run.output.find(c.previews.string()), std::string::npos) << c.what << ": " << run.output;
+        }
+    }
 }

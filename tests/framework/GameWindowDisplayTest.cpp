@@ -218,59 +218,45 @@ TEST_F(GameWindowDisplay, PushedMouseEventsArriveInGameCoordinates)
     EXPECT_EQ(m_Recorder.MouseAt(3).state.GetValue(), Orv2::MOUSE_LEFT);
 }
 
-TEST_F(GameWindowDisplay, FullScreenDrawsAndTakesClicksInTheWindowTheServerShows)
+TEST_F(GameWindowDisplay, FullScreenCoversTheScreenWithoutAWindowManagerAndLeavingItGivesTheWindowBack)
 {
     PlatformTest::XServer const server;
     ASSERT_TRUE(server.IsOpen());
     Window const shown = ServerWindowOf(m_Window);
     ASSERT_NE(shown, 0u);
+    PlatformTest::XServer::Geometry const windowed = server.GeometryOf(shown);
+    ASSERT_EQ(windowed.width, GAME_WIDTH);
     m_Window->SetFullscreenTo(true);
     Settle();
     ASSERT_TRUE(m_Window->IsFullscreen());
 
-    // No window manager runs on the tests' server, so nobody grants the full screen: the
-    // window keeps the game's size, and the picture and the clicks stay the game's own.
-    PlatformTest::XServer::Geometry const kept = server.GeometryOf(shown);
-    ASSERT_EQ(kept.width, GAME_WIDTH);
-    ASSERT_EQ(kept.height, GAME_HEIGHT);
-    Orv2::Rectangle_t<int> viewport = m_Window->GetViewport();
-    EXPECT_EQ(viewport.x, 0);
-    EXPECT_EQ(viewport.y, 0);
-    EXPECT_EQ(viewport.width, GAME_WIDTH);
-    EXPECT_EQ(viewport.height, GAME_HEIGHT);
-    m_Recorder.messages.clear();
-    m_Recorder.keepMoves = true;
-    PushMouse(SDL_MOUSEMOTION, 12, 34);
-    PushMouse(SDL_MOUSEMOTION, GAME_WIDTH - 1, GAME_HEIGHT - 1);
-    Pump();
-    ASSERT_EQ(m_Recorder.Ids(), (std::vector<int>{1, 1}));
-    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).x, 12);
-    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).y, 34);
-    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(1).x, GAME_WIDTH - 1);
-    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(1).y, GAME_HEIGHT - 1);
-
-    // A window manager that grants it makes the window cover the screen: the picture is
-    // scaled as large as it fits, centred, and the mouse is taken back through the letterbox.
-    int const width = Platform::GetDisplayWidth();
-    int const height = Platform::GetDisplayHeight();
-    server.Place(shown, {0, 0, width, height});
-    Settle();
-    const float scale = std::min(float(width) / GAME_WIDTH, float(height) / GAME_HEIGHT);
-    const int left = int((width - GAME_WIDTH * scale) / 2);
-    const int top = int((height - GAME_HEIGHT * scale) / 2);
+    // No window manager runs on the tests' server, yet the window covers the screen: the
+    // picture is scaled as large as it fits, centred, and the mouse is taken back through
+    // the letterbox.
+    PlatformTest::XServer::Geometry const screen = server.Screen();
+    PlatformTest::XServer::Geometry const full = server.GeometryOf(shown);
+    EXPECT_EQ(full.x, 0);
+    EXPECT_EQ(full.y, 0);
+    EXPECT_EQ(full.width, screen.width);
+    EXPECT_EQ(full.height, screen.height);
+    const float scale = std::min(float(screen.width) / GAME_WIDTH, float(screen.height) / GAME_HEIGHT);
+    ASSERT_GT(scale, 1.0f) << "the tests' screen is larger than the game";
+    const int left = int((screen.width - GAME_WIDTH * scale) / 2);
+    const int top = int((screen.height - GAME_HEIGHT * scale) / 2);
     const int right = left + int(GAME_WIDTH * scale);
     const int bottom = top + int(GAME_HEIGHT * scale);
-    viewport = m_Window->GetViewport();
+    Orv2::Rectangle_t<int> viewport = m_Window->GetViewport();
     EXPECT_EQ(viewport.x, left);
     EXPECT_EQ(viewport.y, top);
     EXPECT_EQ(viewport.width, right - left);
     EXPECT_EQ(viewport.height, bottom - top);
 
+    m_Recorder.keepMoves = true;
     m_Recorder.messages.clear();
     PushMouse(SDL_MOUSEMOTION, left, top);
     PushMouse(SDL_MOUSEMOTION, right, bottom);
     PushMouse(SDL_MOUSEMOTION, left - 1, top + int(scale * 10));
-    PushMouse(SDL_MOUSEMOTION, width + 5, height + 5);
+    PushMouse(SDL_MOUSEMOTION, screen.width + 5, screen.height + 5);
     Pump();
     ASSERT_EQ(m_Recorder.Ids(), (std::vector<int>{1, 1, 1, 1}));
     const struct { float x, y; } expected[] = {
@@ -279,6 +265,36 @@ TEST_F(GameWindowDisplay, FullScreenDrawsAndTakesClicksInTheWindowTheServerShows
         EXPECT_NEAR(m_Recorder.MouseAt(i).x, expected[i].x, 0.01f) << i;
         EXPECT_NEAR(m_Recorder.MouseAt(i).y, expected[i].y, 0.01f) << i;
     }
+
+    // A window manager sizes the window when it gets round to it: the view follows the
+    // size the server reports.
+    server.Place(shown, {0, 0, GAME_WIDTH * 2, GAME_HEIGHT});
+    Settle();
+    viewport = m_Window->GetViewport();
+    EXPECT_EQ(viewport.x, GAME_WIDTH / 2);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, GAME_WIDTH);
+    EXPECT_EQ(viewport.height, GAME_HEIGHT);
+
+    m_Window->SetFullscreenTo(false);
+    Settle();
+    ASSERT_FALSE(m_Window->IsFullscreen());
+    PlatformTest::XServer::Geometry const back = server.GeometryOf(shown);
+    EXPECT_EQ(back.x, windowed.x);
+    EXPECT_EQ(back.y, windowed.y);
+    EXPECT_EQ(back.width, GAME_WIDTH);
+    EXPECT_EQ(back.height, GAME_HEIGHT);
+    viewport = m_Window->GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, GAME_WIDTH);
+    EXPECT_EQ(viewport.height, GAME_HEIGHT);
+    m_Recorder.messages.clear();
+    PushMouse(SDL_MOUSEMOTION, 12, 34);
+    Pump();
+    ASSERT_EQ(m_Recorder.Ids(), (std::vector<int>{1}));
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).x, 12);
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).y, 34);
 }
 
 TEST_F(GameWindowDisplay, KeysShortcutsAndTypedText)
@@ -381,13 +397,16 @@ TEST(GameWindowStart, StartsInFullScreenWhenAsked)
     EXPECT_TRUE(window->IsFullscreen());
     EXPECT_FALSE(window->IsWindowedAllowed());
     EXPECT_NE(window->GetContext(), nullptr);
-    // The game is scaled into the window as the server shows it, whether a window manager
-    // made it cover the screen or (as on the tests' server) nobody did.
+    // Made full screen before it was first shown, with no window manager to size it on showing.
     {
         PlatformTest::XServer const server;
+        PlatformTest::XServer::Geometry const screen = server.Screen();
         PlatformTest::XServer::Geometry const shown = server.GeometryOf(ServerWindowOf(window));
-        ASSERT_GT(shown.width, 0);
-        float const scale = std::min(float(shown.width) / GAME_WIDTH, float(shown.height) / GAME_HEIGHT);
+        EXPECT_EQ(shown.x, 0);
+        EXPECT_EQ(shown.y, 0);
+        EXPECT_EQ(shown.width, screen.width);
+        EXPECT_EQ(shown.height, screen.height);
+        float const scale = std::min(float(screen.width) / GAME_WIDTH, float(screen.height) / GAME_HEIGHT);
         EXPECT_FLOAT_EQ(window->GetViewScale().x, scale);
         EXPECT_EQ(window->GetViewport().width, int(GAME_WIDTH * scale));
     }

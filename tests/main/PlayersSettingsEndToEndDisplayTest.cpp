@@ -21,11 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include "tests/platform/XServer.h"
 
 using namespace GameTest;
 using Varnel5::DialogNameInput;
@@ -98,6 +103,68 @@ float StreamVolume()
     return Orv2::SoundManager::g_Instance->GetOverallStreamVolume();
 }
 
+using PlatformTest::XServer;
+
+/// Where the game's picture lies on a full screen: as large as it fits, in the middle.
+XServer::Geometry Letterbox(XServer::Geometry const& screen)
+{
+    float const scale = std::min(float(screen.width) / SCREEN_WIDTH, float(screen.height) / SCREEN_HEIGHT);
+    XServer::Geometry box;
+    box.width = int(SCREEN_WIDTH * scale);
+    box.height = int(SCREEN_HEIGHT * scale);
+    box.x = (screen.width - box.width) / 2;
+    box.y = (screen.height - box.height) / 2;
+    return box;
+}
+
+/// The smallest rectangle that holds every pixel of the picture that isn't black.
+XServer::Geometry LitArea(XServer::Picture const& picture)
+{
+    int minX = picture.width;
+    int minY = picture.height;
+    int maxX = -1;
+    int maxY = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    XServer::Geometry lit;
+    if (maxX >= 0) {
+        lit = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    }
+    return lit;
+}
+
+void ExpectGeometry(XServer::Geometry const& got, XServer::Geometry const& expected, char const* what)
+{
+    EXPECT_EQ(got.x, expected.x) << what;
+    EXPECT_EQ(got.y, expected.y) << what;
+    EXPECT_EQ(got.width, expected.width) << what;
+    EXPECT_EQ(got.height, expected.height) << what;
+}
+
+/// Clicks the middle of the named sprite where the full screen shows it, scaled into the letterbox.
+bool ClickThroughLetterbox(XServer::Geometry const& letterbox, Orv2::GameNode* parent, char const* name)
+{
+    Orv2::Sprite const* const sprite = FindSprite(parent, name);
+    if (!sprite)
+        return false;
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    float const scale = float(letterbox.width) / SCREEN_WIDTH;
+    Orv2::Point_t<float> const middle(letterbox.x + (area.minX + area.maxX) / 2 * scale,
+                                      letterbox.y + (area.minY + area.maxY) / 2 * scale);
+    PushMouse(SDL_MOUSEMOTION, middle);
+    PushMouse(SDL_MOUSEBUTTONDOWN, middle);
+    PushMouse(SDL_MOUSEBUTTONUP, middle);
+    return true;
+}
+
 bool Near(float a, float b)
 {
     // A click lands on a whole pixel of a segment some two hundred pixels long.
@@ -111,6 +178,11 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
     auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
     float stored[2] = {-1.0f, -1.0f};
     SDL_DisplayMode displayMode{};
+    XServer::Geometry windowed;
+    XServer::Geometry letterbox;
+    // The frames after the switch, drawn at the new size, before the screen is looked at.
+    constexpr int FRAMES_AT_FULL_SCREEN = 3;
+    int fullScreenFrames = 0;
     std::vector<Stage> const stages = {
         {"the loading scene", [] { return IsCurrent(Varnel5::SCENE_LOAD); }},
         {"the menu", [] { return IsCurrent(Varnel5::SCENE_SELECTION); }},
@@ -283,11 +355,13 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
          }},
         {"full screen chosen, then OK",
-         [] {
+         [&] {
              DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
              if (!dialog)
                  return false;
              EXPECT_FALSE(dialog->IsFullscreen());
+             XServer const server;
+             windowed = server.GeometryOf(server.WindowOf(getpid()));
              if (!ClickChild(dialog, DialogSettings::SWITCH_FULLSCREEN))
                  return false;
              return ClickChild(dialog, DialogSettings::BUTTON_OK);
@@ -307,6 +381,43 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              std::string text;
              EXPECT_TRUE(Orv2::SettingsStore().ReadText("", "fullscreen", text));
              EXPECT_EQ(text, "true");
+             return true;
+         }},
+        {"the window covers the screen, the menu's picture scaled and letterboxed in it",
+         [&] {
+             // There is no window manager on the tests' server: nobody but the game sizes the window.
+             if (++fullScreenFrames < FRAMES_AT_FULL_SCREEN || OpenDialog<DialogSettings>(Varnel5::DIALOG_SETTINGS) ||
+                 !TakesInput(CurrentScene()))
+                 return false;
+             XServer const server;
+             XServer::Geometry const screen = server.Screen();
+             Window const window = server.WindowOf(getpid());
+             ExpectGeometry(server.GeometryOf(window), screen, "the window");
+             letterbox = Letterbox(screen);
+             EXPECT_GT(letterbox.width, SCREEN_WIDTH) << "the tests' screen is larger than the game";
+             EXPECT_TRUE(letterbox.x > 0 || letterbox.y > 0) << "the tests' screen is not 4:3";
+             ExpectGeometry(LitArea(server.PictureOf(window)), letterbox, "the picture");
+             return ClickThroughLetterbox(letterbox, CurrentScene(), "BUTTON_SETTINGS");
+         }},
+        {"the settings, opened by a click through the letterbox; full screen unticked there, then OK",
+         [&] {
+             DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+             if (!dialog)
+                 return false;
+             EXPECT_TRUE(dialog->IsFullscreen());
+             return ClickThroughLetterbox(letterbox, dialog, DialogSettings::SWITCH_FULLSCREEN) &&
+                    ClickThroughLetterbox(letterbox, dialog, DialogSettings::BUTTON_OK);
+         }},
+        {"the window back in its place at the game's size",
+         [&] {
+             if (Orv2::GameWindow::g_Instance->IsFullscreen())
+                 return false;
+             XServer const server;
+             ExpectGeometry(server.GeometryOf(server.WindowOf(getpid())), windowed, "the window");
+             EXPECT_EQ(windowed.width, SCREEN_WIDTH);
+             std::string text;
+             EXPECT_TRUE(Orv2::SettingsStore().ReadText("", "fullscreen", text));
+             EXPECT_EQ(text, "false");
              return true;
          }},
         {"the game quits",

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 namespace PlatformTest {
 
 /// A connection of its own to the server of DISPLAY, for one test. Errors (a window that
@@ -62,6 +64,17 @@ public:
         return found;
     }
 
+    /// The default screen's size; all 0 without a connection.
+    Geometry Screen() const
+    {
+        Geometry screen;
+        if (m_Display) {
+            screen.width = DisplayWidth(m_Display, DefaultScreen(m_Display));
+            screen.height = DisplayHeight(m_Display, DefaultScreen(m_Display));
+        }
+        return screen;
+    }
+
     /// Where the server shows the window, relative to the screen; all 0 when it can't tell.
     Geometry GeometryOf(Window window) const
     {
@@ -75,6 +88,37 @@ public:
             geometry.height = attributes.height;
         }
         return geometry;
+    }
+
+    /// What the server shows in the window: 0xRRGGBB pixels, rows top first.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned long> pixels;
+        unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    };
+
+    /// The window's picture; empty when it isn't shown.
+    Picture PictureOf(Window window) const
+    {
+        Picture picture;
+        XWindowAttributes attributes{};
+        if (!m_Display || !XGetWindowAttributes(m_Display, window, &attributes) ||
+            attributes.map_state != IsViewable)
+            return picture;
+        XImage* const image =
+            XGetImage(m_Display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image)
+            return picture;
+        picture.width = image->width;
+        picture.height = image->height;
+        picture.pixels.reserve(static_cast<std::size_t>(image->width) * image->height);
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x)
+                picture.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
+        }
+        XDestroyImage(image);
+        return picture;
     }
 
     /// Whether the window is shown with a picture in it: some pixel other than black.

@@ -63,10 +63,15 @@ bool WriteLicences(ContentContext const& context)
 /// Previews: each room, and all on one sheet at half size, four to a row.
 constexpr int PREVIEW_COLUMNS = 4;
 
-void WritePreview(std::string const& path, Picture const& picture)
+bool WritePreview(ContentContext const& context, std::string const& path, Picture const& picture)
 {
     std::string const bytes = picture.EncodePng();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        context.Log() << "locations: can't write the preview " << path << '\n';
+    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -124,7 +129,7 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
              roundInterface.AppendTo(*scenes.LastChild(), recipes[i].number) && ok;
         if (generated && !previewFolder.empty()) {
             Picture const& preview = generators[i]->Preview();
-            WritePreview(previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", preview);
+            ok = WritePreview(context, previewFolder + "/" + LocationFileName(recipes[i].id) + ".png", preview) && ok;
             cairo_save(cr);
             cairo_translate(cr, static_cast<double>(i % PREVIEW_COLUMNS) * RoomPainter::WIDTH / 2,
                             static_cast<double>(i / PREVIEW_COLUMNS) * RoomPainter::HEIGHT / 2);
@@ -136,7 +141,7 @@ bool GenerateLocations(ContentContext& context, std::string const& previewFolder
     }
     cairo_destroy(cr);
     if (!previewFolder.empty())
-        WritePreview(previewFolder + "/rooms.png", sheet);
+        ok = WritePreview(context, previewFolder + "/rooms.png", sheet) && ok;
     return ok && context.WriteFile(LOCATION_STORE, XmlElement::Document({scenes, texts})) &&
            context.WriteFile(LOCATION_SECTIONS, XmlElement::Document({sections})) && WriteLicences(context);
 }

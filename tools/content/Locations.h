@@ -26,7 +26,8 @@ std::string LocationSection(int number, std::string const& id);
 
 /// Generates every story location from input/catalogue.txt and input/locations/;
 /// false, with the reason logged, when one of them can't be made. With a preview folder,
-/// each location as a round shows it goes there too, as <id>.png, for reviewing by eye.
+/// which must exist, each location as a round shows it goes there too, as <id>.png, for
+/// reviewing by eye; a preview that can't be written fails the run as well.
 bool GenerateLocations(ContentContext& context, std::string const& previewFolder = std::string());
 
 } // namespace Varnel5Content

@@ -102,6 +102,19 @@ std::uintmax_t GeneratedSize(fs::path const& folder)
     return total;
 }
 
+/// Makes the folder and its parents as the out folder's are made; false, with the reason on
+/// standard error, when it can't be made or something else is in its place.
+bool MakeFolder(fs::path const& folder, char const* what)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && fs::is_directory(folder, error))
+        return true;
+    std::cerr << "content: can't make the folder for the " << what << ' ' << folder << ": "
+              << (error ? error.message() : std::string("something else is in its place")) << '\n';
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +130,8 @@ int main(int argc, char** argv)
         std::cerr << "content: " << options.out << " is a link; the data would be written through it\n";
         return 1;
     }
+    if (!options.roomPreviews.empty() && !MakeFolder(options.roomPreviews, "room previews"))
+        return 1;
     auto const start = std::chrono::steady_clock::now();
     // The generators draw text through fontconfig side by side: its configuration is loaded
     // here, once, before they start rather than by whichever of them comes first.
