@@ -571,12 +571,14 @@ bool SceneAttic::SetCurrentContainerAndCurrentState()
     if (AtticState() != ATTIC_END_OF_CONTAINER) {
         SetHighestNonCompletedContainer();
         SetAtticStates();
+        MatchSlotsToContainer();
         UpdateContainerStates();
         UpdateContainers();
         UpdateKeepsakeStates();
         return true;
     }
     SetHighestCompletedContainer();
+    MatchSlotsToContainer();
     m_EndSequence = true;
     m_CurrentRound = BONUS_ROUND;
     if (Varnel5Player* const player = Player())

@@ -389,6 +389,8 @@ private:
     std::string ClickKey(int a) const;
     std::string ContainerBase(int j) const;
     void ShowTutorial(char const* message, char const* command, Orv2::Image* picture);
+    /// Makes the slots again when the container they were made for is not the current one.
+    void MatchSlotsToContainer();
     void Pulse(Orv2::GameNode* node, char const* container, float base);
     bool IsShown(Orv2::GameNode const* node) const;
     bool IsDimShown() const;
@@ -431,6 +433,8 @@ private:
     Orv2::SmartPtr<Orv2::Sprite> m_CursorKey;
     bool m_EndSequence = false;
     bool m_KeepsakeCollected = false;
+    /// The container whose slots are made; 0 before any.
+    int m_SlotsContainer = 0;
 };
 
 } // namespace Varnel5

@@ -58,7 +58,9 @@ void SceneAttic::CreateKeepsakesAndButtons()
         m_FlyingKeepsake = new Keepsake();
         ToTop(m_FlyingKeepsake);
     }
-    if (AtticState() == ATTIC_END_OF_CONTAINER)
+    // The finished container's slots stay as they are; they are remade only when they were
+    // made for another container than the one worked out.
+    if (AtticState() == ATTIC_END_OF_CONTAINER && m_SlotsContainer == c)
         return;
     if (m_SlotPosition[0].x == UNPLACED) {
         for (int s = 1; s <= NUM_SLOTS; ++s) {
@@ -112,6 +114,7 @@ void SceneAttic::CreateKeepsakesAndButtons()
         m_Stars[a]->SetCommand(key);
         Hide(m_Stars[a]);
     }
+    m_SlotsContainer = c;
 }
 
 void SceneAttic::DestroyKeepsakes()
@@ -125,6 +128,29 @@ void SceneAttic::DestroyKeepsakes()
             item = nullptr;
         }
     }
+}
+
+void SceneAttic::MatchSlotsToContainer()
+{
+    int const c = CurrentContainer();
+    if (c == m_SlotsContainer)
+        return;
+    if (c < FINAL_CONTAINER) {
+        CreateKeepsakesAndButtons();
+        return;
+    }
+    // The final container has none: another container's would answer the scripts' commands.
+    DestroyKeepsakes();
+    for (auto* buttons : {&m_SmallButtons, &m_BigButtons}) {
+        for (auto& button : *buttons) {
+            if (button.IsNull())
+                continue;
+            button->SetVisible(false);
+            button->SetObsolete(true);
+            button = nullptr;
+        }
+    }
+    m_SlotsContainer = c;
 }
 
 void SceneAttic::PositionKeepsakes()
