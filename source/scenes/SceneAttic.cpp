@@ -705,7 +705,15 @@ void SceneAttic::StartBonusGame()
     Orv2::UTF8String identifier;
     int mode = 0;
     ParseLocationNameAndLocationRoundNumber(m_Entries[c - 1][BONUS_ROUND - 1], identifier, mode);
-    StartGame(identifier, 0, static_cast<ePlayMode>(mode));
+    StartRound(identifier, 0, static_cast<ePlayMode>(mode));
+}
+
+void SceneAttic::StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode)
+{
+    if (m_RoundStarted)
+        return;
+    m_RoundStarted = true;
+    StartGame(location, round, mode);
 }
 
 } // namespace Varnel5

@@ -391,6 +391,9 @@ private:
     void ShowTutorial(char const* message, char const* command, Orv2::Image* picture);
     /// Makes the slots again when the container they were made for is not the current one.
     void MatchSlotsToContainer();
+    /// Starts the round, unless this visit has started one already: clicks that reach the attic
+    /// in one input update would each build a round scene, and only the last is entered.
+    void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
     void Pulse(Orv2::GameNode* node, char const* container, float base);
     bool IsShown(Orv2::GameNode const* node) const;
     bool IsDimShown() const;
@@ -435,6 +438,8 @@ private:
     bool m_KeepsakeCollected = false;
     /// The container whose slots are made; 0 before any.
     int m_SlotsContainer = 0;
+    /// This visit has left for a round.
+    bool m_RoundStarted = false;
 };
 
 } // namespace Varnel5

@@ -338,7 +338,7 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     if (!attic || !clicked || !player)
         return;
     if (attic->m_CurrentRound == BONUS_ROUND || !attic->m_PlayAllowed || attic->IsScrapbookOpened() ||
-        attic->IsDimShown())
+        attic->IsDimShown() || attic->m_RoundStarted)
         return;
     Orv2::ModifierContainer* const scene = attic->GetModifierContainer();
     for (auto const& [label, name] : {std::pair<Orv2::Label*, char const*>(attic->m_TitleLabel, HIDE_TITLE),
@@ -372,7 +372,7 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     for (auto const& keepsake : attic->m_Keepsakes)
         if (keepsake)
             keepsake->SetHoverActive(false);
-    StartGame(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY);
+    attic->StartRound(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY);
 }
 
 void SceneAttic::BringKeepsakesToTopZOrder()
