@@ -700,6 +700,16 @@ void SceneAttic::SetTheStage()
 void SceneAttic::StartBonusGame()
 {
     int const c = CurrentContainer();
+    if (c == FINAL_CONTAINER) {
+        // A player who left the game after the last container's bonus round comes back to the
+        // final container: its round is the final bonus round, between the closing pages.
+        if (m_RoundStarted || !Varnel5Player::FinishedLastStandardBonusRound())
+            return;
+        m_RoundStarted = true;
+        SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;
+        EnterSceneThroughTransition(SCENE_VIGNETTE, SECTION_SCENE_VIGNETTE, false, true);
+        return;
+    }
     if (c < 1 || c > NUM_TABLE_CONTAINERS)
         return;
     Orv2::UTF8String identifier;

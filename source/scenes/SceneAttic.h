@@ -277,7 +277,9 @@ public:
     bool SetCurrentContainerAndCurrentState();
     void UpdateToNextContainerRoundToBePlayed();
     void SetTheStage();
-    /// Plays the round of the current container's bonus entry.
+    /// Plays the round of the current container's bonus entry; in the final container, once the
+    /// last container's bonus round is won, the story's closing pages, which lead to the final
+    /// bonus round.
     void StartBonusGame();
 
     // Containers and their opening.
@@ -438,7 +440,7 @@ private:
     bool m_KeepsakeCollected = false;
     /// The container whose slots are made; 0 before any.
     int m_SlotsContainer = 0;
-    /// This visit has left for a round.
+    /// This visit has left for a round (or the closing pages).
     bool m_RoundStarted = false;
 };
 

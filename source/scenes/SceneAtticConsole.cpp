@@ -184,7 +184,8 @@ void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
             resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         return;
     }
-    if (attic->m_CurrentRound == BONUS_ROUND)
+    // The final container has no slot to select: Play leads on to its round.
+    if (attic->m_CurrentRound == BONUS_ROUND || CurrentContainer() == FINAL_CONTAINER)
         attic->StartBonusGame();
     else
         attic->StartRound(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber),

@@ -139,7 +139,8 @@ void SceneAttic::MatchSlotsToContainer()
         CreateKeepsakesAndButtons();
         return;
     }
-    // The final container has none: another container's would answer the scripts' commands.
+    // The final container has none: another container's would answer the scripts' commands,
+    // and the keepsake that flies to the scrapbook, which nothing hides there, would hold Play.
     DestroyKeepsakes();
     for (auto* buttons : {&m_SmallButtons, &m_BigButtons}) {
         for (auto& button : *buttons) {
@@ -149,6 +150,11 @@ void SceneAttic::MatchSlotsToContainer()
             button->SetObsolete(true);
             button = nullptr;
         }
+    }
+    if (m_FlyingKeepsake) {
+        m_FlyingKeepsake->SetVisible(false);
+        m_FlyingKeepsake->SetObsolete(true);
+        m_FlyingKeepsake = nullptr;
     }
     m_SlotsContainer = c;
 }

@@ -14,6 +14,7 @@
 #include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
@@ -35,6 +36,7 @@ using namespace GameTest;
 using Varnel5::DialogScrapbook;
 using Varnel5::Keepsake;
 using Varnel5::SceneAttic;
+using Varnel5::Varnel5Player;
 
 namespace {
 
@@ -407,4 +409,61 @@ TEST_F(AtticEndToEndDisplay, QuittingAtAnyPointOfEnteringTheAtticLeavesNothingBe
         g_Debug.clear();
         Application::g_ApplicationRunning = true;
     }
+}
+
+TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFromTheFinalContainerToTheClosingPages)
+{
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const ending = {
+        {"the progress of a player who left the game after the last container's bonus round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             for (int c = 1; c <= SceneAttic::NUM_TABLE_CONTAINERS; ++c) {
+                 player->SetContainerOpened(c);
+                 for (int r = 1; r <= SceneAttic::NUM_SLOTS; ++r) {
+                     Entry const entry = AtticEntry(c, r);
+                     int const location = Varnel5::GetLocationNumber(entry.location);
+                     player->SetRoundScore(location, entry.number, Varnel5Player::MAX_ROUND_SCORE);
+                     player->SetStarShown(location, entry.number);
+                 }
+                 player->SetBonusRoundCompleted(c - 1);
+             }
+             // The bonus round leaves the current container as it found it.
+             player->SetCurrentContainer(SceneAttic::NUM_TABLE_CONTAINERS);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the final container with the last key on the cursor",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
+                 return false;
+             EXPECT_EQ(Varnel5Player::GetCurrent()->GetCurrentContainer(), SceneAttic::FINAL_CONTAINER);
+             return Press(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
+         }},
+        {"a click on Play once the final container is open",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Varnel5Player::GetCurrent()->IsContainerOpened(SceneAttic::FINAL_CONTAINER) ||
+                 !Usable(attic->GetPlayButton()))
+                 return false;
+             return Press(attic->GetPlayButton());
+         }},
+        {"closing page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_CLOSING_1); }},
+        {"continue to the final bonus round", &PressContinue},
+        {"the final bonus round's title card", &ClickTitleCard},
+        {"the final bonus round's instructions",
+         [] {
+             Varnel5::SceneGameBonus const* const bonus = CurrentBonus();
+             if (!bonus || TopBoxHeader() != Text(Varnel5::SceneGameBonus::TEXT_ROUND_HEADER))
+                 return false;
+             EXPECT_EQ(bonus->GetName(), Varnel5::SceneVignette::FINAL_BONUS_LOCATION);
+             EXPECT_EQ(bonus->GetPlayMode(), Varnel5::SceneVignette::FINAL_BONUS_MODE);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), ending.begin(), ending.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
 }
