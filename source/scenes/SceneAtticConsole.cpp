@@ -331,6 +331,8 @@ void SceneAttic::CloseScrapbook(bool flag)
     if (!attic)
         return;
     attic->m_ScrapbookShown = false;
+    // Play Again belongs to the open book; it stands where the scrapbook button comes back.
+    Hide(attic->m_ReplayButton);
     HideDim();
     attic->PutBonusKeyOnCursor();
     Script(SCRIPT_CLOSING_SCRAPBOOK, {attic->m_ScrapbookButton, flag ? 1 : 0, attic});

@@ -467,3 +467,72 @@ TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFrom
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }
+
+TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTheKeepsakePickedInIt)
+{
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const replay = {
+        {"a player who has won the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             return AtticTakesInput() && Usable(attic->GetScrapbookButton()) && Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake in the book",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"Play Again, seen whole beside the open book, clicked",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             Orv2::Button* const button = attic->GetReplayButton();
+             if (!Usable(button))
+                 return false;
+             EXPECT_TRUE(attic->IsScrapbookShown());
+             // Its own pixels show over its whole extent, and nothing drawn in front takes its middle.
+             Orv2::Region_t<float> const area = ScreenArea(button);
+             Drawn const drawn = DrawnBy(button);
+             Orv2::Region_t<float> shows = {SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
+             for (int y = std::max(0, int(area.minY)); y < std::min(SCREEN_HEIGHT, int(area.maxY)); ++y) {
+                 for (int x = std::max(0, int(area.minX)); x < std::min(SCREEN_WIDTH, int(area.maxX)); ++x) {
+                     std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+                     if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
+                         continue;
+                     shows = {std::min(shows.minX, float(x)), std::min(shows.minY, float(y)),
+                              std::max(shows.maxX, float(x + 1)), std::max(shows.maxY, float(y + 1))};
+                 }
+             }
+             float const edge = 2.0f;
+             EXPECT_LE(shows.minX, area.minX + edge);
+             EXPECT_LE(shows.minY, area.minY + edge);
+             EXPECT_GE(shows.maxX, area.maxX - edge);
+             EXPECT_GE(shows.maxY, area.maxY - edge);
+             Orv2::Point_t<float> const middle = Middle(button);
+             for (Orv2::Sprite* const above : SeenOver(button, area, nullptr))
+                 EXPECT_FALSE(above->IsInside(middle.x, middle.y)) << above->GetName() << " covers its middle";
+             KeepScreen("scrapbook-play-again");
+             return Press(button);
+         }},
+        {"the picked round's title card",
+         [] {
+             if (!TitleCardInvitesAClick())
+                 return false;
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             EXPECT_EQ(Varnel5Player::GetCurrent()->GetAtticState(), Varnel5::ATTIC_REPLAY_FROM_SCRAPBOOK);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), replay.begin(), replay.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}

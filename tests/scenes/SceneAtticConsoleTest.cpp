@@ -152,12 +152,15 @@ TEST_F(SceneAtticConsoleTest, TheScrapbookClosedByItsButtonOffersTheNextRoundAga
     ASSERT_NE(attic, nullptr);
     attic->HandleCommand(SceneAttic::CMD_OPEN_SCRAPBOOK, nullptr);
     attic->GetScrapbookButton()->SetVisible(false);
+    attic->UpdateButtons(Varnel5::BUTTONS_REPLAY_SELECTED);
     SceneAttic::CloseScrapbook(true);
     std::vector<std::string> const calls = Calls();
     EXPECT_TRUE(Has(calls, "animateClosingScrapbook node 1 node"));
     EXPECT_TRUE(Has(calls, "delaySelectedKeepsake node"));
     EXPECT_FALSE(attic->IsScrapbookShown());
     EXPECT_FALSE(attic->GetDim()->IsVisible());
+    // Play Again leaves with the book: the scrapbook button comes back in its place.
+    EXPECT_FALSE(attic->GetReplayButton()->IsVisible());
 }
 
 TEST_F(SceneAtticConsoleTest, AClickOnTheScrapbookWaitsForTheBookAloneNotForWhatWasQueuedBefore)
