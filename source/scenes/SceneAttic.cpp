@@ -703,7 +703,8 @@ void SceneAttic::StartBonusGame()
     if (c == FINAL_CONTAINER) {
         // A player who left the game after the last container's bonus round comes back to the
         // final container: its round is the final bonus round, between the closing pages.
-        if (m_RoundStarted || !Varnel5Player::FinishedLastStandardBonusRound())
+        if (m_RoundStarted || !Varnel5Player::FinishedLastStandardBonusRound() ||
+            Varnel5Player::FinishedEndOfGameFinalBonusRound())
             return;
         m_RoundStarted = true;
         SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;

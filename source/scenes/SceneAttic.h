@@ -278,8 +278,8 @@ public:
     void UpdateToNextContainerRoundToBePlayed();
     void SetTheStage();
     /// Plays the round of the current container's bonus entry; in the final container, once the
-    /// last container's bonus round is won, the story's closing pages, which lead to the final
-    /// bonus round.
+    /// last container's bonus round is won and the final one is not, the story's closing pages,
+    /// which lead to the final bonus round.
     void StartBonusGame();
 
     // Containers and their opening.
