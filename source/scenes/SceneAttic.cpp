@@ -571,12 +571,14 @@ bool SceneAttic::SetCurrentContainerAndCurrentState()
     if (AtticState() != ATTIC_END_OF_CONTAINER) {
         SetHighestNonCompletedContainer();
         SetAtticStates();
+        MatchSlotsToContainer();
         UpdateContainerStates();
         UpdateContainers();
         UpdateKeepsakeStates();
         return true;
     }
     SetHighestCompletedContainer();
+    MatchSlotsToContainer();
     m_EndSequence = true;
     m_CurrentRound = BONUS_ROUND;
     if (Varnel5Player* const player = Player())
@@ -698,12 +700,31 @@ void SceneAttic::SetTheStage()
 void SceneAttic::StartBonusGame()
 {
     int const c = CurrentContainer();
+    if (c == FINAL_CONTAINER) {
+        // A player who left the game after the last container's bonus round comes back to the
+        // final container: its round is the final bonus round, between the closing pages.
+        if (m_RoundStarted || !Varnel5Player::FinishedLastStandardBonusRound() ||
+            Varnel5Player::FinishedEndOfGameFinalBonusRound())
+            return;
+        m_RoundStarted = true;
+        SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;
+        EnterSceneThroughTransition(SCENE_VIGNETTE, SECTION_SCENE_VIGNETTE, false, true);
+        return;
+    }
     if (c < 1 || c > NUM_TABLE_CONTAINERS)
         return;
     Orv2::UTF8String identifier;
     int mode = 0;
     ParseLocationNameAndLocationRoundNumber(m_Entries[c - 1][BONUS_ROUND - 1], identifier, mode);
-    StartGame(identifier, 0, static_cast<ePlayMode>(mode));
+    StartRound(identifier, 0, static_cast<ePlayMode>(mode));
+}
+
+void SceneAttic::StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode)
+{
+    if (m_RoundStarted)
+        return;
+    m_RoundStarted = true;
+    StartGame(location, round, mode);
 }
 
 } // namespace Varnel5

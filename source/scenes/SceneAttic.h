@@ -277,7 +277,9 @@ public:
     bool SetCurrentContainerAndCurrentState();
     void UpdateToNextContainerRoundToBePlayed();
     void SetTheStage();
-    /// Plays the round of the current container's bonus entry.
+    /// Plays the round of the current container's bonus entry; in the final container, once the
+    /// last container's bonus round is won and the final one is not, the story's closing pages,
+    /// which lead to the final bonus round.
     void StartBonusGame();
 
     // Containers and their opening.
@@ -389,6 +391,11 @@ private:
     std::string ClickKey(int a) const;
     std::string ContainerBase(int j) const;
     void ShowTutorial(char const* message, char const* command, Orv2::Image* picture);
+    /// Makes the slots again when the container they were made for is not the current one.
+    void MatchSlotsToContainer();
+    /// Starts the round, unless this visit has started one already: clicks that reach the attic
+    /// in one input update would each build a round scene, and only the last is entered.
+    void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
     void Pulse(Orv2::GameNode* node, char const* container, float base);
     bool IsShown(Orv2::GameNode const* node) const;
     bool IsDimShown() const;
@@ -431,6 +438,10 @@ private:
     Orv2::SmartPtr<Orv2::Sprite> m_CursorKey;
     bool m_EndSequence = false;
     bool m_KeepsakeCollected = false;
+    /// The container whose slots are made; 0 before any.
+    int m_SlotsContainer = 0;
+    /// This visit has left for a round (or the closing pages).
+    bool m_RoundStarted = false;
 };
 
 } // namespace Varnel5

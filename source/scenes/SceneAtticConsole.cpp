@@ -164,7 +164,7 @@ void SceneAttic::SparkleBonusButton()
 void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const attic = Orv2::CheckCast<SceneAttic>(target);
-    if (!attic || !attic->m_PlayAllowed)
+    if (!attic || !attic->m_PlayAllowed || attic->m_RoundStarted)
         return;
     if (SceneVignette::g_EndGameType == SceneVignette::END_GAME_FINISHED &&
         attic->GetTotalRoundsCompletedInGame() <= NUM_TABLE_CONTAINERS * NUM_SLOTS - 1)
@@ -178,15 +178,18 @@ void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
         if (Orv2::SmartPtr<Orv2::Dialog> const scrapbook = attic->m_Scrapbook)
             scrapbook->HandleCommand(CMD_CLOSE_SCRAPBOOK_NO_BUTTON_UPDATE, nullptr);
         SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
-        StartGame(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber), PLAY_MODE_STORY);
+        attic->StartRound(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber),
+                          PLAY_MODE_STORY);
         if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
             resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         return;
     }
-    if (attic->m_CurrentRound == BONUS_ROUND)
+    // The final container has no slot to select: Play leads on to its round.
+    if (attic->m_CurrentRound == BONUS_ROUND || CurrentContainer() == FINAL_CONTAINER)
         attic->StartBonusGame();
     else
-        StartGame(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber), PLAY_MODE_STORY);
+        attic->StartRound(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber),
+                          PLAY_MODE_STORY);
 }
 
 void SceneAttic::CreateConsoleTitles()
@@ -328,6 +331,8 @@ void SceneAttic::CloseScrapbook(bool flag)
     if (!attic)
         return;
     attic->m_ScrapbookShown = false;
+    // Play Again belongs to the open book; it stands where the scrapbook button comes back.
+    Hide(attic->m_ReplayButton);
     HideDim();
     attic->PutBonusKeyOnCursor();
     Script(SCRIPT_CLOSING_SCRAPBOOK, {attic->m_ScrapbookButton, flag ? 1 : 0, attic});

@@ -58,7 +58,9 @@ void SceneAttic::CreateKeepsakesAndButtons()
         m_FlyingKeepsake = new Keepsake();
         ToTop(m_FlyingKeepsake);
     }
-    if (AtticState() == ATTIC_END_OF_CONTAINER)
+    // The finished container's slots stay as they are; they are remade only when they were
+    // made for another container than the one worked out.
+    if (AtticState() == ATTIC_END_OF_CONTAINER && m_SlotsContainer == c)
         return;
     if (m_SlotPosition[0].x == UNPLACED) {
         for (int s = 1; s <= NUM_SLOTS; ++s) {
@@ -112,6 +114,7 @@ void SceneAttic::CreateKeepsakesAndButtons()
         m_Stars[a]->SetCommand(key);
         Hide(m_Stars[a]);
     }
+    m_SlotsContainer = c;
 }
 
 void SceneAttic::DestroyKeepsakes()
@@ -125,6 +128,35 @@ void SceneAttic::DestroyKeepsakes()
             item = nullptr;
         }
     }
+}
+
+void SceneAttic::MatchSlotsToContainer()
+{
+    int const c = CurrentContainer();
+    if (c == m_SlotsContainer)
+        return;
+    if (c < FINAL_CONTAINER) {
+        CreateKeepsakesAndButtons();
+        return;
+    }
+    // The final container has none: another container's would answer the scripts' commands,
+    // and the keepsake that flies to the scrapbook, which nothing hides there, would hold Play.
+    DestroyKeepsakes();
+    for (auto* buttons : {&m_SmallButtons, &m_BigButtons}) {
+        for (auto& button : *buttons) {
+            if (button.IsNull())
+                continue;
+            button->SetVisible(false);
+            button->SetObsolete(true);
+            button = nullptr;
+        }
+    }
+    if (m_FlyingKeepsake) {
+        m_FlyingKeepsake->SetVisible(false);
+        m_FlyingKeepsake->SetObsolete(true);
+        m_FlyingKeepsake = nullptr;
+    }
+    m_SlotsContainer = c;
 }
 
 void SceneAttic::PositionKeepsakes()
@@ -312,7 +344,7 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     if (!attic || !clicked || !player)
         return;
     if (attic->m_CurrentRound == BONUS_ROUND || !attic->m_PlayAllowed || attic->IsScrapbookOpened() ||
-        attic->IsDimShown())
+        attic->IsDimShown() || attic->m_RoundStarted)
         return;
     Orv2::ModifierContainer* const scene = attic->GetModifierContainer();
     for (auto const& [label, name] : {std::pair<Orv2::Label*, char const*>(attic->m_TitleLabel, HIDE_TITLE),
@@ -346,7 +378,7 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     for (auto const& keepsake : attic->m_Keepsakes)
         if (keepsake)
             keepsake->SetHoverActive(false);
-    StartGame(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY);
+    attic->StartRound(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY);
 }
 
 void SceneAttic::BringKeepsakesToTopZOrder()

@@ -10,6 +10,7 @@
 #include "engine/io/ResourceSound.h"
 #include "engine/io/ResourceStream.h"
 #include "engine/sprite/Button.h"
+#include "engine/sprite/Dialog.h"
 
 #include <fstream>
 #include <iterator>
@@ -291,9 +292,27 @@ TEST_F(AtticDataTest, TheConsoleHoldsItsButtonsTitlesAndSlotsApartInTheStripTheD
         EXPECT_EQ(button->GetImage()->GetFrameCount(), 4) << name;
         Rect const r = Bounds(button);
         EXPECT_TRUE(r.Inside(CONSOLE)) << name;
-        // Play, replay and bonus take turns in one place.
-        if (std::string(name) != "BUTTON_REPLAY" && std::string(name) != "BUTTON_PLAYBONUSGAME")
+        // Play and bonus take turns in one place; Play Again shows only while the book is open,
+        // which hides the scrapbook button, and takes that button's place.
+        if (std::string(name) != Attic::BUTTON_REPLAY && std::string(name) != Attic::BUTTON_PLAYBONUSGAME)
             taken.push_back(r);
+    }
+    // The open book, and the tabs that stick out of it, leave Play Again clear.
+    Orv2::SmartPtr<Orv2::Dialog> const book(
+        new Orv2::Dialog(Orv2::DataManager::g_Instance->GetDialogs()->GetNode(DIALOG_SCRAPBOOK)));
+    book->SetLocation(DIALOG_X, DIALOG_Y);
+    Rect const replay = Bounds(Orv2::CheckCast<Orv2::Sprite>(attic->GetChild(Attic::BUTTON_REPLAY, true)));
+    std::vector<Orv2::GameNode*> parts = {book};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (Orv2::GameNode* child = parts[i]->GetFirstChild(); child; child = child->GetNextSibling())
+            parts.push_back(child);
+        auto const* const part = Orv2::CheckCast<Orv2::Sprite>(parts[i]);
+        if (!part)
+            continue;
+        Orv2::Point_t<float> const from = part->ToGlobal(0, 0);
+        Orv2::Point_t<float> const to = part->ToGlobal(part->GetWidth(), part->GetHeight());
+        EXPECT_FALSE(replay.Overlaps({from.x, from.y, to.x - from.x, to.y - from.y}))
+            << "Play Again lies under " << (part == book ? std::string("the book") : part->GetName());
     }
     // The titles: 200 x 30 labels anchored at their top centre, the separator under the first.
     float const titleW = 200, titleH = 30;

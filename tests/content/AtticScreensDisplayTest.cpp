@@ -27,7 +27,8 @@ std::string Number(int n) { return std::to_string(n); }
 /// kept in docs/ for the README.
 class AtticScreensDisplay : public ContentTest::ManifestDataDisplay {
 protected:
-    /// The attic as its data describes it: the room and the console's buttons.
+    /// The attic as its data describes it: the room and the console's buttons, Play Again
+    /// hidden as the attic hides it while the book is closed.
     SmartPtr<Orv2::Scene> Attic()
     {
         SmartPtr<Orv2::PropertyNode> const copy(
@@ -36,7 +37,19 @@ protected:
         SmartPtr<Orv2::Scene> const scene(new Orv2::Scene(copy));
         scene->Initialize();
         scene->SetVisible(true);
+        ShowConsole(scene, false);
         return scene;
+    }
+
+    /// The console's buttons as the attic shows them: with the book open only Play Again, with
+    /// it closed all but Play Again (Play and the bonus button share a place).
+    static void ShowConsole(Orv2::Scene* attic, bool bookOpen)
+    {
+        for (char const* name : CONSOLE_BUTTONS) {
+            bool const replay = std::string(name) == Varnel5::SceneAttic::BUTTON_REPLAY;
+            if (std::string(name) != Varnel5::SceneAttic::BUTTON_MM)
+                attic->GetChild(name, true)->SetVisible(replay == bookOpen);
+        }
     }
 
     Orv2::Image* Picture(std::string const& id, std::string const& section) const
@@ -243,9 +256,10 @@ protected:
         title->SetY(9);
     }
 
-    /// The attic dimmed behind the open book, as the attic dims it.
+    /// The attic dimmed behind the open book, as the attic dims it, its console showing Play Again.
     void Dim(Orv2::Scene* attic)
     {
+        ShowConsole(attic, true);
         Orv2::Image* const pixel = Orv2::Renderer::g_Instance->CreateImageManaged(1, 1, 1, 1);
         Orv2::ImageUtils::FillRect(pixel->GetFrame(0), 0, 0, 1, 1,
                                    Orv2::Color(0xDD / 255.0f, 0x09 / 255.0f, 0x03 / 255.0f, 0x0D / 255.0f));

@@ -14,6 +14,7 @@
 #include "source/scenes/KeepsakeContainer.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
@@ -35,6 +36,7 @@ using namespace GameTest;
 using Varnel5::DialogScrapbook;
 using Varnel5::Keepsake;
 using Varnel5::SceneAttic;
+using Varnel5::Varnel5Player;
 
 namespace {
 
@@ -407,4 +409,130 @@ TEST_F(AtticEndToEndDisplay, QuittingAtAnyPointOfEnteringTheAtticLeavesNothingBe
         g_Debug.clear();
         Application::g_ApplicationRunning = true;
     }
+}
+
+TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFromTheFinalContainerToTheClosingPages)
+{
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const ending = {
+        {"the progress of a player who left the game after the last container's bonus round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             for (int c = 1; c <= SceneAttic::NUM_TABLE_CONTAINERS; ++c) {
+                 player->SetContainerOpened(c);
+                 for (int r = 1; r <= SceneAttic::NUM_SLOTS; ++r) {
+                     Entry const entry = AtticEntry(c, r);
+                     int const location = Varnel5::GetLocationNumber(entry.location);
+                     player->SetRoundScore(location, entry.number, Varnel5Player::MAX_ROUND_SCORE);
+                     player->SetStarShown(location, entry.number);
+                 }
+                 player->SetBonusRoundCompleted(c - 1);
+             }
+             // The bonus round leaves the current container as it found it.
+             player->SetCurrentContainer(SceneAttic::NUM_TABLE_CONTAINERS);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the final container with the last key on the cursor",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
+                 return false;
+             EXPECT_EQ(Varnel5Player::GetCurrent()->GetCurrentContainer(), SceneAttic::FINAL_CONTAINER);
+             return Press(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
+         }},
+        {"a click on Play once the final container is open",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Varnel5Player::GetCurrent()->IsContainerOpened(SceneAttic::FINAL_CONTAINER) ||
+                 !Usable(attic->GetPlayButton()))
+                 return false;
+             return Press(attic->GetPlayButton());
+         }},
+        {"closing page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_CLOSING_1); }},
+        {"continue to the final bonus round", &PressContinue},
+        {"the final bonus round's title card", &ClickTitleCard},
+        {"the final bonus round's instructions",
+         [] {
+             Varnel5::SceneGameBonus const* const bonus = CurrentBonus();
+             if (!bonus || TopBoxHeader() != Text(Varnel5::SceneGameBonus::TEXT_ROUND_HEADER))
+                 return false;
+             EXPECT_EQ(bonus->GetName(), Varnel5::SceneVignette::FINAL_BONUS_LOCATION);
+             EXPECT_EQ(bonus->GetPlayMode(), Varnel5::SceneVignette::FINAL_BONUS_MODE);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), ending.begin(), ending.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTheKeepsakePickedInIt)
+{
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const replay = {
+        {"a player who has won the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             return AtticTakesInput() && Usable(attic->GetScrapbookButton()) && Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake in the book",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"Play Again, seen whole beside the open book, clicked",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             Orv2::Button* const button = attic->GetReplayButton();
+             if (!Usable(button))
+                 return false;
+             EXPECT_TRUE(attic->IsScrapbookShown());
+             // Its own pixels show over its whole extent, and nothing drawn in front takes its middle.
+             Orv2::Region_t<float> const area = ScreenArea(button);
+             Drawn const drawn = DrawnBy(button);
+             Orv2::Region_t<float> shows = {SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
+             for (int y = std::max(0, int(area.minY)); y < std::min(SCREEN_HEIGHT, int(area.maxY)); ++y) {
+                 for (int x = std::max(0, int(area.minX)); x < std::min(SCREEN_WIDTH, int(area.maxX)); ++x) {
+                     std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+                     if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
+                         continue;
+                     shows = {std::min(shows.minX, float(x)), std::min(shows.minY, float(y)),
+                              std::max(shows.maxX, float(x + 1)), std::max(shows.maxY, float(y + 1))};
+                 }
+             }
+             float const edge = 2.0f;
+             EXPECT_LE(shows.minX, area.minX + edge);
+             EXPECT_LE(shows.minY, area.minY + edge);
+             EXPECT_GE(shows.maxX, area.maxX - edge);
+             EXPECT_GE(shows.maxY, area.maxY - edge);
+             Orv2::Point_t<float> const middle = Middle(button);
+             for (Orv2::Sprite* const above : SeenOver(button, area, nullptr))
+                 EXPECT_FALSE(above->IsInside(middle.x, middle.y)) << above->GetName() << " covers its middle";
+             KeepScreen("scrapbook-play-again");
+             return Press(button);
+         }},
+        {"the picked round's title card",
+         [] {
+             if (!TitleCardInvitesAClick())
+                 return false;
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             EXPECT_EQ(Varnel5Player::GetCurrent()->GetAtticState(), Varnel5::ATTIC_REPLAY_FROM_SCRAPBOOK);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), replay.begin(), replay.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
 }

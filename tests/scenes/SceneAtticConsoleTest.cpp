@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,54 @@ TEST_F(SceneAtticConsoleTest, TheScriptsAnswersReachTheirPartsOfTheAttic)
     }
 }
 
+// The window system may hand on a double click in one input update: both clicks reach the
+// attic before the scene manager changes scenes.
+TEST_F(SceneAtticConsoleTest, TwoClicksInOneUpdateStartOneRoundAndLaterClicksChangeNothing)
+{
+    const struct {
+        char const* what;
+        bool endOfContainer;
+        char const* round;
+        void (*click)(SceneAttic&);
+    } cases[] = {
+        {"Play", false, "BIK", [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetPlayButton()); }},
+        {"the selected slot", false, "BIK", [](SceneAttic& a) { SceneAttic::OnClickKeepsake(&a, a.GetBigButton(1)); }},
+        {"the bonus button", true, "COR",
+         [](SceneAttic& a) {
+             a.OnMouseLeftDown(Mouse(a.GetBonusButton()->GetX() + 10.0f, a.GetBonusButton()->GetY() + 10.0f));
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneAttic* attic = nullptr;
+        if (c.endOfContainer) {
+            WinContainers(1);
+            player->SetCurrentContainerRound(4);
+            attic = EnterAttic();
+            ASSERT_NE(attic, nullptr);
+            attic->HandleCommand(SceneAttic::CMD_ENABLE_BONUS_BUTTON, nullptr);
+        } else {
+            attic = Browse();
+            ASSERT_NE(attic, nullptr);
+            attic->HandleCommand(SceneAttic::CMD_DELAY_SELECTED_KEEPSAKE, nullptr);
+        }
+        int const selected = player->GetCurrentContainerRound();
+        c.click(*attic);
+        c.click(*attic);
+        SceneAttic::OnClickKeepsake(attic, attic->GetSmallButton(2));
+        auto const& scenes = manager->GetScenes();
+        EXPECT_EQ(std::count_if(scenes.begin(), scenes.end(),
+                                [&c](Orv2::SmartPtr<Orv2::Scene> const& s) { return s->GetName() == c.round; }),
+                  1);
+        ASSERT_NE(manager->GetNextScene(), nullptr);
+        EXPECT_EQ(manager->GetNextScene()->GetName(), c.round);
+        EXPECT_EQ(player->GetCurrentContainerRound(), selected);
+        EXPECT_FALSE(SceneAttic::g_HasSelectedKeepsakeChanged);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneAtticConsoleTest, ACommandOutsideTheTableChangesNothing)
 {
     SceneAttic* const attic = Browse();
@@ -103,12 +152,15 @@ TEST_F(SceneAtticConsoleTest, TheScrapbookClosedByItsButtonOffersTheNextRoundAga
     ASSERT_NE(attic, nullptr);
     attic->HandleCommand(SceneAttic::CMD_OPEN_SCRAPBOOK, nullptr);
     attic->GetScrapbookButton()->SetVisible(false);
+    attic->UpdateButtons(Varnel5::BUTTONS_REPLAY_SELECTED);
     SceneAttic::CloseScrapbook(true);
     std::vector<std::string> const calls = Calls();
     EXPECT_TRUE(Has(calls, "animateClosingScrapbook node 1 node"));
     EXPECT_TRUE(Has(calls, "delaySelectedKeepsake node"));
     EXPECT_FALSE(attic->IsScrapbookShown());
     EXPECT_FALSE(attic->GetDim()->IsVisible());
+    // Play Again leaves with the book: the scrapbook button comes back in its place.
+    EXPECT_FALSE(attic->GetReplayButton()->IsVisible());
 }
 
 TEST_F(SceneAtticConsoleTest, AClickOnTheScrapbookWaitsForTheBookAloneNotForWhatWasQueuedBefore)

@@ -135,4 +135,35 @@ TEST_F(SceneAtticSlotsTest, AClickOnAnotherSlotSelectsItAndOnTheSelectedOneStart
     EXPECT_EQ(manager->GetNextScene()->GetName(), "ICE");
 }
 
+// A players file edited, damaged or written by another version may name a container the rounds
+// won disagree with: the attic works the container out again, and its slots follow it.
+TEST_F(SceneAtticSlotsTest, TheSlotsAreThoseOfTheContainerWorkedOutNotOfTheOneTheFileNames)
+{
+    for (int const saved : {16, 3}) {
+        SCOPED_TRACE(saved);
+        player->SetContainerOpened(1);
+        Win(1, {12});
+        player->SetStarShown(1, 1);
+        player->SetCurrentContainer(saved);
+        SceneAttic* const attic = EnterAttic();
+        ASSERT_NE(attic, nullptr);
+        ASSERT_EQ(player->GetCurrentContainer(), 1);
+        attic->HandleCommand(SceneAttic::CMD_DELAY_SELECTED_KEEPSAKE, nullptr);
+        for (int a = 0; a < SceneAttic::NUM_SLOTS; ++a) {
+            std::string const entry = AtticTest::StoryEntry(1, a + 1);
+            ASSERT_NE(attic->GetSmallButton(a), nullptr) << a;
+            EXPECT_EQ(attic->GetSmallButton(a)->GetCommand(), "KEEPSAKE_" + entry + "_" + std::to_string(a + 1));
+            ASSERT_NE(attic->GetKeepsake(a), nullptr) << a;
+            EXPECT_EQ(attic->GetKeepsake(a)->GetName(), "KEEPSAKE_" + entry);
+        }
+        EXPECT_TRUE(attic->GetKeepsake(1)->IsVisible());
+        // The offered second slot is selected: its big button plays the first container's round.
+        SceneAttic::OnClickKeepsake(attic, attic->GetBigButton(1));
+        ASSERT_NE(manager->GetNextScene(), nullptr);
+        EXPECT_EQ(manager->GetNextScene()->GetName(), "BIK");
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace
