@@ -306,7 +306,7 @@ void Label::SetProperties(PropertyNode* node)
         SetText(node->GetPropString(PROP_VALUE));
 }
 
-void Label::SetText(std::string const& text)
+std::string Label::WithLineBreaks(std::string const& text)
 {
     std::string converted;
     converted.reserve(text.size());
@@ -318,9 +318,19 @@ void Label::SetText(std::string const& text)
             converted += text[i];
         }
     }
-    if (converted == static_cast<std::string const&>(m_Text))
+    return converted;
+}
+
+void Label::SetText(std::string const& text)
+{
+    SetPlainText(WithLineBreaks(text));
+}
+
+void Label::SetPlainText(std::string const& text)
+{
+    if (text == static_cast<std::string const&>(m_Text))
         return;
-    m_Text = UTF8String(converted);
+    m_Text = UTF8String(text);
     MarkDirty();
 }
 

@@ -67,6 +67,10 @@ public:
     virtual Rectangle_t<float> const& GetTextBounds() const { return m_TextBounds; }
     /// The two characters backslash and "n" become a line break.
     virtual void SetText(std::string const& text);
+    /// The text as it stands, a backslash and "n" included: for what a player typed.
+    void SetPlainText(std::string const& text);
+    /// The text as SetText shows it: each backslash and "n" a line break.
+    static std::string WithLineBreaks(std::string const& text);
     virtual std::string const& GetText() const { return m_Text; }
     virtual void SetMaxWidth(float width);
     virtual float GetMaxWidth() const { return m_MaxWidth; }

@@ -44,7 +44,7 @@ LabelInput::LabelInput(AbstractProperty* node) : Sprite(node)
         SmartPtr<BaseObject> const made(ObjectFactory::Instance()->CreateObject(labelData));
         if (Label* const label = CheckCast<Label>(made.Get())) {
             SetLabel(label);
-            label->SetText(m_Text);
+            label->SetPlainText(m_Text);
             label->Update();
         }
     }
@@ -58,7 +58,7 @@ LabelInput::LabelInput(Label* label, float x, float y, float width, float height
     if (label) {
         SetLabel(label);
         label->SetAutoFitHeight(false);
-        label->SetText(m_Text);
+        label->SetPlainText(m_Text);
         label->Update();
     }
     UpdateCursorSpritePosition();
@@ -350,7 +350,8 @@ void LabelInput::ChangeInputText(std::string const& text, bool cursorToEnd)
             t.Truncate(t.Length() - 1);
     }
     if (m_Label) {
-        m_Label->SetText(t);
+        // The caret and the selection are measured on the typed text: the label shows it as typed.
+        m_Label->SetPlainText(t);
         m_Label->Update();
     }
     if (t != m_Text) {

@@ -159,7 +159,7 @@ void DialogPlayerSelect::UpdatePlayers()
             m_NameButtons[i]->SetEnabled(!isCurrent);
         }
         if (m_NameLabels[i])
-            m_NameLabels[i]->SetText(used ? PlayerName(i) : std::string());
+            m_NameLabels[i]->SetPlainText(used ? PlayerName(i) : std::string());
         if (isCurrent)
             m_SelectedIndex = i;
     }

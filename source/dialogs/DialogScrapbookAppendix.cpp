@@ -40,6 +40,15 @@ std::string CollectableImage(int location)
     return DialogScrapbook::IMAGE_COLLECTABLE + std::string(g_LocationIdentifers[location - 1]);
 }
 
+/// A photo shown again at the alpha it had leaves the scripts nothing to tell it by: a fade-out
+/// asked for when the page was left would still hide it. Its animations end here, as a fade-in
+/// ends them for every other page object.
+void CancelPendingFade(Orv2::GameNode* node)
+{
+    node->ObsoleteAllModifiers();
+    node->ObsoleteAllAnimTreeModifiers();
+}
+
 } // namespace
 
 void DialogScrapbook::CreateBonusKeys()
@@ -85,6 +94,7 @@ void DialogScrapbook::CreatePictureFrames()
     for (int j = 1; j <= NUM_PICTURE_FRAMES; ++j) {
         Orv2::OneFrameButton* const photo = m_PictureFrames[j - 1];
         bool const found = player && player->HasSpecialItemBeenFound(j, FI_TYPE_COLLECTABLE, PHOTO_INDEX);
+        CancelPendingFade(photo);
         photo->SetAlpha(found ? 1.0f : MISSING_PHOTO_ALPHA);
         photo->SetEnabled(found);
         photo->SetVisible(true);

@@ -146,7 +146,7 @@ std::optional<bool> SceneBlitzTimes::StoreShareAnswer(Orv2::BaseObject* box)
 
 std::string SceneBlitzTimes::RowName(std::string const& name)
 {
-    // A plain label still reads a backslash and n as a line break; a row is one line.
+    // A row is one line: line breaks and control characters a name carries show as spaces.
     Orv2::UTF8String shown;
     Orv2::UTF8String const text(name);
     int const length = text.Length();
@@ -154,8 +154,6 @@ std::string SceneBlitzTimes::RowName(std::string const& name)
         unsigned long const codePoint = text.GetCharacter(i);
         if (IsLineBreakOrControl(codePoint))
             shown.Append(static_cast<unsigned long>(' '));
-        else if (codePoint == '\\' && i + 1 < length && text.GetCharacter(i + 1) == 'n')
-            shown.Append(static_cast<unsigned long>('/'));
         else
             shown.Append(codePoint);
     }
@@ -360,7 +358,7 @@ void SceneBlitzTimes::ClearScores()
 void SceneBlitzTimes::ShowRow(int row, std::string const& rank, std::string const& name, int timeMs)
 {
     m_RankLabels[row]->SetText(rank);
-    m_NameLabels[row]->SetText(RowName(name));
+    m_NameLabels[row]->SetPlainText(RowName(name));
     m_TimeLabels[row]->SetText(SceneBlitzMenu::FormatTime(timeMs));
 }
 

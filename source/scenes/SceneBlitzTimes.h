@@ -124,8 +124,8 @@ public:
     /// none when the box has no such switch.
     static std::optional<bool> StoreShareAnswer(Orv2::BaseObject* box);
 
-    /// A name from a table or the service as a row shows it: one line, no label escapes,
-    /// at most MAX_NAME_CHARACTERS.
+    /// A name from a table or the service as a row shows it: one line, at most
+    /// MAX_NAME_CHARACTERS; the row shows it as plain text.
     static std::string RowName(std::string const& name);
 
     int GetLevel() const { return m_Level; }

@@ -221,7 +221,8 @@ void SceneSelection::UpdatePlayerInfo()
             name = player->GetName();
     }
     if (auto* const welcome = Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_WELCOME, true)))
-        welcome->SetText(Orv2::BasicProperties::GetString(TEXT_WELCOME) + " " + name.GetBytes());
+        welcome->SetPlainText(Orv2::Label::WithLineBreaks(Orv2::BasicProperties::GetString(TEXT_WELCOME)) + " " +
+                              name.GetBytes());
 }
 
 void SceneSelection::OpenDialog(char const* name)

@@ -138,7 +138,7 @@ void SceneTrophy::BuildUpScene()
         ShowAt(GetRolloverLabel(i), 0.0f);
     }
     if (auto* const name = Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_PLAYER_NAME, true)))
-        name->SetText(player ? player->GetName().GetBytes() : std::string());
+        name->SetPlainText(player ? player->GetName().GetBytes() : std::string());
     for (Orv2::Sprite* const sprite : ZoomParts())
         ShowAt(sprite, 0.0f);
 }

@@ -49,6 +49,14 @@ constexpr int FIRST_ROUND = 1;
 constexpr int FIRST_SLOT = 0;
 /// Every request served: the gold star's frame.
 int const GOLD_FRAME = DialogScrapbook::StarFrame(Varnel5::Varnel5Player::MAX_ROUND_SCORE);
+/// A photo not yet found shows faintly under its silhouette.
+constexpr float MISSING_PHOTO_ALPHA = 0.18f;
+/// A location's one photo is its collectable of this index.
+constexpr int PHOTO_INDEX = 1;
+/// A turn back within this, in game time, finds the page's fade-outs still waiting or running.
+constexpr unsigned int QUICK_RETURN_MS = 500;
+/// Longer than a page object's fade delay and fade together.
+constexpr unsigned int FADES_OVER_MS = 1000;
 
 std::string Text(char const* key)
 {
@@ -148,6 +156,8 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     Orv2::Point_t<float> keepsakeEnd(-1.0f, -1.0f);
     Orv2::Point_t<float> scrapbookMiddle(-1.0f, -1.0f);
     bool keepsakeFlew = false;
+    unsigned int turnedAway = 0;
+    unsigned int backAt = 0;
     std::vector<Stage> stages = ToTheMenuAsANewPlayer();
     std::vector<Stage> const story = {
         // A new player's way to the attic leads through the story's opening pages.
@@ -290,13 +300,43 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              return Press(book->GetTab(DialogScrapbook::APPENDIX_PAGE, false));
          }},
         {"the appendix",
-         [] {
+         [&] {
              DialogScrapbook* const book = CurrentBook();
              if (!BookShows(DialogScrapbook::APPENDIX_PAGE) || !Shown(book->GetAppendixTitle(0)))
                  return false;
              EXPECT_FALSE(book->GetKeepsake(FIRST_ROUND)->IsVisible());
              EXPECT_TRUE(IsDrawn(book->GetAppendixTitle(0))) << "the appendix's title is not drawn";
              KeepScreen("scrapbook-appendix");
+             turnedAway = GameTime();
+             return Press(book->GetTab(FIRST_LOCATION, true));
+         }},
+        // Leaving the appendix fades its photos out after a delay; a quick return shows them again.
+        {"the first location's page turned to, and at once back to the appendix",
+         [&] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || DialogScrapbook::g_CurrentScrapbookPage != FIRST_LOCATION ||
+                 !book->GetTab(DialogScrapbook::APPENDIX_PAGE, false)->IsVisible())
+                 return false;
+             EXPECT_LT(GameTime() - turnedAway, QUICK_RETURN_MS);
+             return Press(book->GetTab(DialogScrapbook::APPENDIX_PAGE, false));
+         }},
+        {"the appendix again, its photos still shown once every fade is over",
+         [&] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(DialogScrapbook::APPENDIX_PAGE))
+                 return false;
+             if (!backAt)
+                 backAt = GameTime();
+             if (GameTime() - backAt < FADES_OVER_MS)
+                 return false;
+             Varnel5::Varnel5Player const* const current = Varnel5::Varnel5Player::GetCurrent();
+             for (int photo = 1; photo <= DialogScrapbook::NUM_PICTURE_FRAMES; ++photo) {
+                 Orv2::OneFrameButton const* const frame = book->GetPictureFrame(photo);
+                 bool const found = current->HasSpecialItemBeenFound(photo, Varnel5::FI_TYPE_COLLECTABLE, PHOTO_INDEX);
+                 EXPECT_TRUE(frame->IsVisible()) << "photo " << photo;
+                 EXPECT_FLOAT_EQ(frame->GetColor().GetAlpha(), found ? 1.0f : MISSING_PHOTO_ALPHA) << "photo " << photo;
+             }
+             EXPECT_TRUE(IsDrawn(book->GetPictureFrame(FIRST_LOCATION))) << "the first photo is not drawn";
              return Press(book->GetTab(FIRST_LOCATION, true));
          }},
         {"back on the first location's page",

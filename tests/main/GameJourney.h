@@ -369,15 +369,21 @@ Kind* DialogReady(char const* name)
     return dialog;
 }
 
-/// Typed as the window system hands on typed text: one event for each character.
+/// Typed as the window system hands on typed text: one event for each character, its
+/// UTF-8 bytes together.
 inline void Type(std::string const& text)
 {
-    for (char const c : text) {
+    auto const continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at + 1;
+        while (end < text.size() && continues(text[end]))
+            ++end;
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
-        event.text.text[0] = c;
+        text.copy(event.text.text, end - at, at);
         EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        at = end;
     }
 }
 

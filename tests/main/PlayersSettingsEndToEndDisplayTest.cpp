@@ -13,6 +13,7 @@
 #include "source/dialogs/DialogNameInput.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogSettings.h"
+#include "source/scenes/SceneTrophy.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
@@ -169,6 +170,56 @@ bool Near(float a, float b)
 {
     // A click lands on a whole pixel of a segment some two hundred pixels long.
     return std::fabs(a - b) < 0.01f;
+}
+
+/// Eight characters the name field takes that a plain label would read as a line break.
+char const ESCAPED_NAME[] = "Ann\\nBob";
+/// The characters the generated fonts hold beyond ASCII lie below this.
+constexpr unsigned long LAST_FONT_CHARACTER = 0x20AC;
+
+Orv2::Label* Greeter()
+{
+    return Orv2::CheckCast<Orv2::Label>(CurrentScene()->GetChild("LABEL_WELCOME", true));
+}
+
+std::string Welcome(std::string const& name)
+{
+    return Orv2::BasicProperties::GetString("CTEXT_WELCOME") + " " + name;
+}
+
+/// The label shows the text as it stands, on one line.
+void ExpectOneLineAsTyped(Orv2::Label* label, std::string const& text, char const* where)
+{
+    ASSERT_NE(label, nullptr) << where;
+    label->Update();
+    EXPECT_EQ(label->GetText(), text) << where;
+    ASSERT_EQ(label->GetLines().size(), 1) << where;
+    EXPECT_EQ(label->GetLines()[0].text.GetBytes(), text) << where;
+}
+
+std::string WithoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+/// Of the characters the field takes, the one the greeting draws widest.
+std::string WidestCharacter(Orv2::Label const* greeting, Orv2::LabelInput const* field)
+{
+    Orv2::Font const* const taken = field->GetLabel()->GetFont();
+    std::string widest;
+    float width = 0.0f;
+    for (unsigned long c = '!'; c <= LAST_FONT_CHARACTER; ++c) {
+        if (!taken->HasCharacter(c))
+            continue;
+        std::string const character = Orv2::UTF8String::ConvertUTF32CharacterToUTF8String(c);
+        float const w = greeting->GetStringWidth(character, Orv2::FONTWIDTH_LAYOUT, 0, -1);
+        if (w > width) {
+            width = w;
+            widest = character;
+        }
+    }
+    return widest;
 }
 
 } // namespace
@@ -426,6 +477,106 @@ TEST_F(PlayersSettingsEndToEndDisplay, PlayersAreAddedSwitchedAndRemovedAndTheSe
              return true;
          }},
     };
+    Play(stages);
+    EXPECT_EQ(m_ExitCode, 0);
+}
+
+TEST_F(PlayersSettingsEndToEndDisplay, NamesShowAsTypedAndTheWidestShowsWholeInTheGreeting)
+{
+    std::string widestName;
+    std::vector<Stage> stages = ToTheMenuOpening();
+    std::vector<Stage> const naming = {
+        {"the first start asks for a name",
+         [] {
+             if (!DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER))
+                 return false;
+             Type(ESCAPED_NAME);
+             return true;
+         }},
+        {"the field shows the name as typed, then Return",
+         [] {
+             auto const* const dialog = OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog || dialog->GetNameInput()->GetText() != ESCAPED_NAME)
+                 return false;
+             ExpectOneLineAsTyped(dialog->GetNameInput()->GetLabel(), ESCAPED_NAME, "the field");
+             PressReturn();
+             return true;
+         }},
+        {"the greeting shows it as typed, then the trophy room",
+         [] {
+             if (OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()))
+                 return false;
+             ExpectOneLineAsTyped(Greeter(), Welcome(ESCAPED_NAME), "the greeting");
+             return ClickChild(CurrentScene(), "BUTTON_TROPHY");
+         }},
+        {"the trophy room shows it as typed, then back to the menu",
+         [] {
+             if (!IsCurrent(Varnel5::SceneTrophy::SCENE_TROPHY) || !TakesInput(CurrentScene()))
+                 return false;
+             ExpectOneLineAsTyped(
+                 Orv2::CheckCast<Orv2::Label>(CurrentScene()->GetChild(Varnel5::SceneTrophy::LABEL_PLAYER_NAME, true)),
+                 ESCAPED_NAME, "the trophy room");
+             return ClickChild(CurrentScene(), Varnel5::SceneTrophy::BUTTON_MAINMENU);
+         }},
+        {"the menu, then the player list",
+         [] {
+             if (!IsCurrent(Varnel5::SCENE_SELECTION) || !TakesInput(CurrentScene()))
+                 return false;
+             return ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
+         }},
+        {"the list shows it as typed, then add",
+         [] {
+             DialogPlayerSelect* const list = DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+             if (!list)
+                 return false;
+             ExpectOneLineAsTyped(list->GetNameLabel(0), ESCAPED_NAME, "the player list");
+             return ClickChild(list, DialogPlayerSelect::BUTTON_ADD);
+         }},
+        {"the longest name of the character the greeting draws widest",
+         [&] {
+             DialogNameInput* const dialog = DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog)
+                 return false;
+             Orv2::LabelInput const* const field = dialog->GetNameInput();
+             std::string const widest = WidestCharacter(Greeter(), field);
+             for (int i = 0; i < field->GetMaxLength(); ++i)
+                 widestName += widest;
+             Type(widestName);
+             return true;
+         }},
+        {"the field takes it whole, then Return",
+         [&] {
+             auto const* const dialog = OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+             if (!dialog)
+                 return false;
+             EXPECT_EQ(dialog->GetNameInput()->GetText(), widestName);
+             PressReturn();
+             return true;
+         }},
+        {"the greeting shows the widest name whole, clear of the menu beside and below it",
+         [&] {
+             if (OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER) || !TakesInput(CurrentScene()) ||
+                 CurrentPlayerName() != widestName)
+                 return false;
+             Orv2::Label* const greeting = Greeter();
+             greeting->Update();
+             EXPECT_EQ(greeting->GetText(), Welcome(widestName));
+             std::string shown;
+             for (Orv2::FontLine const& line : greeting->GetLines()) {
+                 shown += line.text.GetBytes();
+                 EXPECT_LE(line.width, greeting->GetMaxWidth()) << line.text.GetBytes();
+             }
+             EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(Welcome(widestName)));
+             // A laid-out label is as large as its block of lines.
+             Orv2::Region_t<float> const area = ScreenArea(greeting);
+             EXPECT_TRUE(WithinScreen(area));
+             EXPECT_LE(area.maxX, ScreenArea(FindSprite(CurrentScene(), "PROJECTOR_SCREEN")).minX);
+             EXPECT_LE(area.maxY, ScreenArea(FindSprite(CurrentScene(), "BUTTON_CHANGENAME")).minY);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), naming.begin(), naming.end());
     Play(stages);
     EXPECT_EQ(m_ExitCode, 0);
 }

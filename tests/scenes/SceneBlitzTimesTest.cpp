@@ -487,13 +487,24 @@ TEST(SceneBlitzTimes, RowsShowNamesAsOneLineOfPlainText)
     } cases[] = {
         {"Ann", "Ann"},
         {"[color=ff0000]Eve[/color]", "[color=ff0000]Eve[/color]"},
-        {"Mal\\nWINNER", "Mal/nWINNER"},
+        {"Mal\\nWINNER", "Mal\\nWINNER"},
         {"Two\nlines\r\tand\x7f" "more", "Two lines  and more"},
         {"Zo\xC3\xAB\xE2\x80\xA8!", "Zo\xC3\xAB !"},
         {longName, std::string(32, 'x')},
     };
     for (auto const& c : cases)
         EXPECT_EQ(SceneBlitzTimes::RowName(c.name), c.shown) << c.name;
+}
+
+TEST_F(SceneBlitzTimesTest, ARowShowsABackslashAndNAsTyped)
+{
+    Settings(false);
+    AddPlayer("Ann");
+    SceneBlitzTimes::GetHighScoreTable(1)->AddScore(
+        SmartPtr<Orv2::HighScoreEntry>(new Varnel5ScoreEntry("Mal\\nWINNER", 61000)));
+    SceneBlitzTimes* const scene = Visit();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(Row(scene, 0), (std::vector<std::string>{"1.", "Mal\\nWINNER", "1:01"}));
 }
 
 // A name wider than the column is cut with an ellipsis inside it, whatever the font.
