@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Orv2 {
@@ -239,7 +240,7 @@ bool Lua::Initialize()
 {
     if (m_State)
         return true;
-    m_State = luaL_newstate();
+    m_State = lua_newstate(&Allocate, this);
     if (!m_State)
         return false;
     m_Generation = ++g_LastGeneration;
@@ -293,6 +294,26 @@ void Lua::OnCountHook(lua_State* state, lua_Debug*)
     luaL_error(state, "%s", BUDGET_ERROR);
 }
 
+void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* const lua = static_cast<Lua*>(self);
+    std::size_t const held = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        lua->m_MemoryUsed -= held;
+        return nullptr;
+    }
+    // Only a script's growth is refused: the interpreter raises the refusal inside the
+    // engine's protected call. The engine's own small pushes between calls must never
+    // fail, since outside a protected call the error would end the process.
+    if (newSize > held && lua->m_ProtectedCallDepth > 0 && lua->m_MemoryUsed - held + newSize > MEMORY_LIMIT)
+        return nullptr;
+    void* const moved = std::realloc(block, newSize);
+    if (moved)
+        lua->m_MemoryUsed = lua->m_MemoryUsed - held + newSize;
+    return moved;
+}
+
 int Lua::ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler)
 {
     Lua* const lua = g_Instance && g_Instance->m_State ? g_Instance : nullptr;
@@ -305,6 +326,10 @@ int Lua::ProtectedCall(lua_State* state, int argumentCount, int resultCount, int
     ++lua->m_ProtectedCallDepth;
     int const status = lua_pcall(state, argumentCount, resultCount, handler);
     --lua->m_ProtectedCallDepth;
+    // The interpreter collects only step by step as it allocates: what a script that ran
+    // out of memory left behind could otherwise refuse the next call its first bytes.
+    if (status == LUA_ERRMEM && lua->m_ProtectedCallDepth == 0)
+        lua_gc(state, LUA_GCCOLLECT, 0);
     return status;
 }
 

@@ -25,7 +25,9 @@ class GameNode;
 /// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
 /// compiled from text only, never from precompiled bytes; every call the engine makes into
 /// the state (a call, a file run, a metamethod of a lookup) may run a budget of
-/// instructions and is stopped with a script error past it. The binding keeps its own
+/// instructions and is stopped with a script error past it. While such a call runs, the
+/// state holds at most MEMORY_LIMIT bytes: past it an allocation fails, which the
+/// interpreter raises as a script error. The binding keeps its own
 /// traceback function, out of the scripts' reach. It runs script files, calls script
 /// functions by dotted name and builds the class tables through which engine objects
 /// appear in scripts. A script object is a table whose field "__native" holds the object's
@@ -41,6 +43,9 @@ public:
     static OrvVector<UTF8String> g_ScriptFilesToReload;
     /// Generous: the game's own scripts run a few thousand instructions at a time.
     static constexpr long DEFAULT_INSTRUCTION_BUDGET = 100000000;
+    /// Generous: the game's own scripts hold under half a megabyte through a whole
+    /// playthrough. Far below what would strain the process.
+    static constexpr std::size_t MEMORY_LIMIT = std::size_t(64) << 20;
 
     Lua();
     /// Closes the state: every script object and reference dies with it.
@@ -115,8 +120,9 @@ public:
     static bool IsGameNode(lua_State* state, int index);
     /// The node of IsGameNode, or null.
     static GameNode* ToGameNode(lua_State* state, int index);
-    /// lua_pcall under the instruction budget: a call that is not made from inside another
-    /// one starts with the whole budget.
+    /// lua_pcall under the instruction budget and the memory limit: a call that is not made
+    /// from inside another one starts with the whole budget, and after it ran out of memory
+    /// the garbage it left is collected, so that the next call finds room.
     static int ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler);
     /// Pushes t[key] of the table at index for each key in order, metamethods included, read
     /// in protected mode: 0 with the count values pushed, or the error code with the error
@@ -166,6 +172,9 @@ private:
     /// Pushes the binding's traceback function.
     void PushTraceback() const;
     static void OnCountHook(lua_State* state, lua_Debug* record);
+    /// The state's allocator; self is the Lua. It counts the bytes the state holds and
+    /// refuses growth past MEMORY_LIMIT while a call from the engine runs.
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
 
     lua_State* m_State = nullptr;
     std::string m_ScriptFolder = "script/";
@@ -173,6 +182,7 @@ private:
     long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
     long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
     int m_ProtectedCallDepth = 0;
+    std::size_t m_MemoryUsed = 0;
     unsigned m_Generation = 0;
     static unsigned g_LastGeneration;
 };
