@@ -5,6 +5,7 @@
 #include "engine/io/FileArchive.h"
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaGameNode.h"
+#include "engine/script/LuaStringBounds.h"
 
 #include <lua.hpp>
 
@@ -267,6 +268,7 @@ bool Lua::Initialize()
     }
     lua_pushcfunction(m_State, &BudgetedXpcall);
     lua_setfield(m_State, LUA_GLOBALSINDEX, "xpcall");
+    LuaStringBounds::Install(m_State);
     m_InstructionsLeft = m_InstructionBudget;
     lua_sethook(m_State, &OnCountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
     LuaGameNode::InstallHooks();
@@ -288,10 +290,28 @@ void Lua::OnCountHook(lua_State* state, lua_Debug*)
         lua->m_InstructionsLeft -= HOOK_INTERVAL;
     if (lua->m_InstructionsLeft > 0)
         return;
+    StopOverBudget(state);
+}
+
+void Lua::StopOverBudget(lua_State* state)
+{
     // From now on every instruction of this thread raises the error again: a script that
     // catches it gets no further than its next instruction.
     lua_sethook(state, &OnCountHook, LUA_MASKCOUNT, 1);
     luaL_error(state, "%s", BUDGET_ERROR);
+}
+
+void Lua::ChargeInstructions(lua_State* state, double instructions)
+{
+    Lua* const lua = g_Instance;
+    if (!lua || lua->m_ProtectedCallDepth == 0)
+        return;
+    if (instructions < static_cast<double>(lua->m_InstructionsLeft)) {
+        lua->m_InstructionsLeft -= static_cast<long>(instructions);
+        return;
+    }
+    lua->m_InstructionsLeft = 0;
+    StopOverBudget(state);
 }
 
 void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)

@@ -25,9 +25,10 @@ class GameNode;
 /// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
 /// compiled from text only, never from precompiled bytes; every call the engine makes into
 /// the state (a call, a file run, a metamethod of a lookup) may run a budget of
-/// instructions and is stopped with a script error past it. While such a call runs, the
-/// state holds at most MEMORY_LIMIT bytes: past it an allocation fails, which the
-/// interpreter raises as a script error. The binding keeps its own
+/// instructions and is stopped with a script error past it; the string functions that
+/// work long in C charge their work to the same budget (LuaStringBounds). While such a
+/// call runs, the state holds at most MEMORY_LIMIT bytes: past it an allocation fails,
+/// which the interpreter raises as a script error. The binding keeps its own
 /// traceback function, out of the scripts' reach. It runs script files, calls script
 /// functions by dotted name and builds the class tables through which engine objects
 /// appear in scripts. A script object is a table whose field "__native" holds the object's
@@ -124,6 +125,11 @@ public:
     /// from inside another one starts with the whole budget, and after it ran out of memory
     /// the garbage it left is collected, so that the next call finds room.
     static int ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler);
+    /// Counts work that a C function does where the budget's hook can't see it, in
+    /// instructions' worth, against the budget of the running call; past the budget it
+    /// raises the budget's error (and does not return). Nothing outside a call from the
+    /// engine.
+    static void ChargeInstructions(lua_State* state, double instructions);
     /// Pushes t[key] of the table at index for each key in order, metamethods included, read
     /// in protected mode: 0 with the count values pushed, or the error code with the error
     /// value pushed instead. A value at index that is not a table gives nils. Engine code
@@ -172,6 +178,8 @@ private:
     /// Pushes the binding's traceback function.
     void PushTraceback() const;
     static void OnCountHook(lua_State* state, lua_Debug* record);
+    /// Raises the budget's error, and again on every later instruction of the thread.
+    static void StopOverBudget(lua_State* state);
     /// The state's allocator; self is the Lua. It counts the bytes the state holds and
     /// refuses growth past MEMORY_LIMIT while a call from the engine runs.
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);

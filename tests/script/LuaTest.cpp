@@ -515,6 +515,10 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
         char const* script;
         char const* error;
     } const cases[] = {
+        {"a kilobyte repeated 2^31-1 times", "string.rep(('x'):rep(1024), 2^31 - 1)", "too large"},
+        {"a pattern that backtracks without end", "local s = ('a'):rep(5000) s:find(('a*'):rep(2000) .. 'b')",
+         "instruction budget"},
+        {"searches in a loop", "local s = ('a'):rep(1000) for i = 1, 1e9 do s:find('a*b') end", "instruction budget"},
         {"a string doubled forty times", "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory"},
         {"a table of tables without end", "local t = {} for i = 1, 1e9 do t[i] = {} end", "not enough memory"},
         {"a table of numbers without end", "local t = {} for i = 1, 1e9 do t[i] = i end", "not enough memory"},
