@@ -28,6 +28,13 @@ char const BUDGET_ERROR[] = "script stopped: it ran past its instruction budget"
 
 /// Instructions between two looks at the budget.
 constexpr int HOOK_INTERVAL = 1000;
+/// Filling or copying a new block is work in C that the count hook never sees: each byte a
+/// call makes the state hold is charged to the budget, an instruction's time being about
+/// that of copying this many bytes.
+constexpr std::size_t BYTES_PER_INSTRUCTION = 8;
+/// Past the budget, blocks up to this size are still given until the hook raises its
+/// error: the binding's traceback of that error needs a few.
+constexpr std::size_t SMALL_BLOCK = std::size_t(64) << 10;
 
 /// What a data script must not reach: the base library's loaders run any file or any
 /// bytes, and the debug library reaches the registry and every function's locals. The
@@ -326,8 +333,15 @@ void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t ne
     // Only a script's growth is refused: the interpreter raises the refusal inside the
     // engine's protected call. The engine's own small pushes between calls must never
     // fail, since outside a protected call the error would end the process.
-    if (newSize > held && lua->m_ProtectedCallDepth > 0 && lua->m_MemoryUsed - held + newSize > MEMORY_LIMIT)
-        return nullptr;
+    if (newSize > held && lua->m_ProtectedCallDepth > 0) {
+        std::size_t const growth = newSize - held;
+        if (lua->m_MemoryUsed + growth > MEMORY_LIMIT)
+            return nullptr;
+        // A loop that copies a huge string runs few instructions for a lot of work.
+        lua->m_InstructionsLeft -= static_cast<long>(growth / BYTES_PER_INSTRUCTION);
+        if (lua->m_InstructionsLeft <= 0 && growth > SMALL_BLOCK)
+            return nullptr;
+    }
     void* const moved = std::realloc(block, newSize);
     if (moved)
         lua->m_MemoryUsed = lua->m_MemoryUsed - held + newSize;

@@ -28,7 +28,8 @@ class GameNode;
 /// instructions and is stopped with a script error past it; the string functions that
 /// work long in C charge their work to the same budget (LuaStringBounds). While such a
 /// call runs, the state holds at most MEMORY_LIMIT bytes: past it an allocation fails,
-/// which the interpreter raises as a script error. The binding keeps its own
+/// which the interpreter raises as a script error; the bytes it allocates are charged to
+/// the budget as well. The binding keeps its own
 /// traceback function, out of the scripts' reach. It runs script files, calls script
 /// functions by dotted name and builds the class tables through which engine objects
 /// appear in scripts. A script object is a table whose field "__native" holds the object's
@@ -181,7 +182,8 @@ private:
     /// Raises the budget's error, and again on every later instruction of the thread.
     static void StopOverBudget(lua_State* state);
     /// The state's allocator; self is the Lua. It counts the bytes the state holds and
-    /// refuses growth past MEMORY_LIMIT while a call from the engine runs.
+    /// refuses growth past MEMORY_LIMIT while a call from the engine runs; the growth is
+    /// charged to the call's budget, and past the budget large blocks are refused too.
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
 
     lua_State* m_State = nullptr;

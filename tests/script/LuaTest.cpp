@@ -524,6 +524,8 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
         {"a table of numbers without end", "local t = {} for i = 1, 1e9 do t[i] = i end", "not enough memory"},
         {"3000 copies of a megabyte", "local t, s = {}, ('x'):rep(2^20) for i = 1, 3000 do t[i] = s .. i end",
          "not enough memory"},
+        {"a megabyte copied in a loop", "local s = ('x'):rep(2^20) for i = 1, 1e9 do local t = s .. i end",
+         "not enough memory"},
         {"replacements that grow", "local s = ('x'):rep(1e5) s:gsub('x', ('y'):rep(1000))", "not enough memory"},
         {"formatted copies of a megabyte",
          "local s, t = ('x'):rep(2^20), {} for i = 1, 200 do t[i] = s end string.format(('%s'):rep(200), unpack(t))",
