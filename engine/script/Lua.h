@@ -25,7 +25,11 @@ class GameNode;
 /// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
 /// compiled from text only, never from precompiled bytes; every call the engine makes into
 /// the state (a call, a file run, a metamethod of a lookup) may run a budget of
-/// instructions and is stopped with a script error past it. The binding keeps its own
+/// instructions and is stopped with a script error past it; the string functions that
+/// work long in C charge their work to the same budget (LuaStringBounds). While such a
+/// call runs, the state holds at most MEMORY_LIMIT bytes: past it an allocation fails,
+/// which the interpreter raises as a script error; the bytes it allocates are charged to
+/// the budget as well. The binding keeps its own
 /// traceback function, out of the scripts' reach. It runs script files, calls script
 /// functions by dotted name and builds the class tables through which engine objects
 /// appear in scripts. A script object is a table whose field "__native" holds the object's
@@ -41,6 +45,9 @@ public:
     static OrvVector<UTF8String> g_ScriptFilesToReload;
     /// Generous: the game's own scripts run a few thousand instructions at a time.
     static constexpr long DEFAULT_INSTRUCTION_BUDGET = 100000000;
+    /// Generous: the game's own scripts hold under half a megabyte through a whole
+    /// playthrough. Far below what would strain the process.
+    static constexpr std::size_t MEMORY_LIMIT = std::size_t(64) << 20;
 
     Lua();
     /// Closes the state: every script object and reference dies with it.
@@ -115,9 +122,15 @@ public:
     static bool IsGameNode(lua_State* state, int index);
     /// The node of IsGameNode, or null.
     static GameNode* ToGameNode(lua_State* state, int index);
-    /// lua_pcall under the instruction budget: a call that is not made from inside another
-    /// one starts with the whole budget.
+    /// lua_pcall under the instruction budget and the memory limit: a call that is not made
+    /// from inside another one starts with the whole budget, and after it ran out of memory
+    /// the garbage it left is collected, so that the next call finds room.
     static int ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler);
+    /// Counts work that a C function does where the budget's hook can't see it, in
+    /// instructions' worth, against the budget of the running call; past the budget it
+    /// raises the budget's error (and does not return). Nothing outside a call from the
+    /// engine.
+    static void ChargeInstructions(lua_State* state, double instructions);
     /// Pushes t[key] of the table at index for each key in order, metamethods included, read
     /// in protected mode: 0 with the count values pushed, or the error code with the error
     /// value pushed instead. A value at index that is not a table gives nils. Engine code
@@ -166,6 +179,12 @@ private:
     /// Pushes the binding's traceback function.
     void PushTraceback() const;
     static void OnCountHook(lua_State* state, lua_Debug* record);
+    /// Raises the budget's error, and again on every later instruction of the thread.
+    static void StopOverBudget(lua_State* state);
+    /// The state's allocator; self is the Lua. It counts the bytes the state holds and
+    /// refuses growth past MEMORY_LIMIT while a call from the engine runs; the growth is
+    /// charged to the call's budget, and past the budget large blocks are refused too.
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
 
     lua_State* m_State = nullptr;
     std::string m_ScriptFolder = "script/";
@@ -173,6 +192,7 @@ private:
     long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
     long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
     int m_ProtectedCallDepth = 0;
+    std::size_t m_MemoryUsed = 0;
     unsigned m_Generation = 0;
     static unsigned g_LastGeneration;
 };

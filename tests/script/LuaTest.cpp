@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -85,6 +86,49 @@ char const CALLEES[] = R"(
     end
     function fail() error('boom') end
 )";
+
+/// Watches the bytes a script state holds from outside the binding, by standing between
+/// the state and its allocator: records the most held, and refuses growth past a ceiling,
+/// so that a state without a limit of its own can't take the machine down.
+class MemoryWatch {
+public:
+    MemoryWatch(lua_State* state, std::size_t ceiling) : m_State(state), m_Ceiling(ceiling)
+    {
+        m_Inner = lua_getallocf(state, &m_InnerData);
+        m_Held = static_cast<std::size_t>(lua_gc(state, LUA_GCCOUNT, 0)) * 1024 +
+                 static_cast<std::size_t>(lua_gc(state, LUA_GCCOUNTB, 0));
+        m_Peak = m_Held;
+        lua_setallocf(state, &Allocate, this);
+    }
+    ~MemoryWatch() { lua_setallocf(m_State, m_Inner, m_InnerData); }
+    MemoryWatch(MemoryWatch const&) = delete;
+    MemoryWatch& operator=(MemoryWatch const&) = delete;
+
+    std::size_t Peak() const { return m_Peak; }
+    void Restart() { m_Peak = m_Held; }
+
+private:
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
+    {
+        auto* const watch = static_cast<MemoryWatch*>(self);
+        std::size_t const held = block ? oldSize : 0;
+        if (newSize > held && watch->m_Held - held + newSize > watch->m_Ceiling)
+            return nullptr;
+        void* const moved = watch->m_Inner(watch->m_InnerData, block, oldSize, newSize);
+        if (moved || newSize == 0) {
+            watch->m_Held = watch->m_Held - held + newSize;
+            watch->m_Peak = std::max(watch->m_Peak, watch->m_Held);
+        }
+        return moved;
+    }
+
+    lua_State* m_State;
+    std::size_t m_Ceiling;
+    lua_Alloc m_Inner = nullptr;
+    void* m_InnerData = nullptr;
+    std::size_t m_Held = 0;
+    std::size_t m_Peak = 0;
+};
 
 } // namespace
 
@@ -457,6 +501,53 @@ TEST_F(LuaTest, ARunawayScriptIsStoppedByItsInstructionBudget)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].detail.find("instruction budget"), std::string::npos) << boxes[0].detail;
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCallbackRuns)
+{
+    // Room for what the engine itself pushes between the calls, which is never refused.
+    std::size_t const margin = std::size_t(64) << 10;
+    ASSERT_EQ(Run("function normal() local t = {} for i = 1, 100 do t[i] = i end\n"
+                  "    return select(2, table.concat(t, ','):find('%d+$')) end"),
+              "none");
+    struct {
+        char const* label;
+        char const* script;
+        char const* error;
+    } const cases[] = {
+        {"a kilobyte repeated 2^31-1 times", "string.rep(('x'):rep(1024), 2^31 - 1)", "too large"},
+        {"a pattern that backtracks without end", "local s = ('a'):rep(5000) s:find(('a*'):rep(2000) .. 'b')",
+         "instruction budget"},
+        {"searches in a loop", "local s = ('a'):rep(1000) for i = 1, 1e9 do s:find('a*b') end", "instruction budget"},
+        {"a string doubled forty times", "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory"},
+        {"a table of tables without end", "local t = {} for i = 1, 1e9 do t[i] = {} end", "not enough memory"},
+        {"a table of numbers without end", "local t = {} for i = 1, 1e9 do t[i] = i end", "not enough memory"},
+        {"3000 copies of a megabyte", "local t, s = {}, ('x'):rep(2^20) for i = 1, 3000 do t[i] = s .. i end",
+         "not enough memory"},
+        {"a megabyte copied in a loop", "local s = ('x'):rep(2^20) for i = 1, 1e9 do local t = s .. i end",
+         "not enough memory"},
+        {"replacements that grow", "local s = ('x'):rep(1e5) s:gsub('x', ('y'):rep(1000))", "not enough memory"},
+        {"formatted copies of a megabyte",
+         "local s, t = ('x'):rep(2^20), {} for i = 1, 200 do t[i] = s end string.format(('%s'):rep(200), unpack(t))",
+         "not enough memory"},
+        {"a huge width", "string.format('%1000000d', 1)", "invalid format"},
+    };
+    MemoryWatch watch(L, 4 * Lua::MEMORY_LIMIT);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Lua::LoadText(L, c.script, std::strlen(c.script), "=hostile"), 0);
+        int const hostile = luaL_ref(L, LUA_REGISTRYINDEX);
+        watch.Restart();
+
+        std::string error;
+        EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
+
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_LE(watch.Peak(), Lua::MEMORY_LIMIT + margin);
+        EXPECT_EQ(static_cast<double>(lua->Call("normal")), 291);
+        lua->ReleaseReference(hostile);
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
 }
 
 TEST_F(LuaTest, AnErrorOutsideAProtectedCallIsWrittenBeforeTheProcessEnds)
