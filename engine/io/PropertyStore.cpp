@@ -45,7 +45,6 @@ constexpr std::uint64_t MAX_ATTRIBUTE_WORK = 30000000;
 // level: the tree can be two levels deeper than the document it is written as.
 constexpr int MAX_TREE_DEPTH = PropertyStore::MAX_XML_DEPTH + 2;
 
-constexpr char BAD_SUFFIX[] = ".bad";
 constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr char EMPTY_TEXT[] = "";
 std::string const EMPTY_STRING;
@@ -982,8 +981,8 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     }
     if (readable)
         return true;
-    std::string const aside = target + BAD_SUFFIX;
-    if (rename(target.c_str(), aside.c_str()) != 0) {
+    std::string aside;
+    if (!KeepDamagedFile(target, false, aside)) {
         Platform::OutputDebugStringFormat("The unreadable file '%s' can't be moved aside: %s.\n",
                                           target.c_str(), std::strerror(errno));
         return false;

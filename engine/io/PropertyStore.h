@@ -73,9 +73,10 @@ public:
 
     /// Writes the store to its file name (with ".!" appended and enciphered when the
     /// archive type says so) and replaces the old file only once the new one is
-    /// complete on disk. An old file that can't be read is kept beside it under its
-    /// name + ".bad". False, with a diagnostic, when the file could not be written or
-    /// would not load (nested deeper than MAX_XML_DEPTH); the old file then stays.
+    /// complete on disk. An old file that can't be read is kept beside it as a damaged
+    /// copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
+    /// diagnostic, when the file could not be written or would not load (nested deeper
+    /// than MAX_XML_DEPTH); the old file then stays.
     /// A text of white space alone is written as the "value" attribute, and untyped
     /// values past the load's attribute budget as "String" elements.
     bool Save();

@@ -301,6 +301,22 @@ TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)
     }
 }
 
+// A damaged list and a list of another version, one after the other: both are kept.
+TEST_F(PlayerManagerTest, EveryListThatCouldNotBeTakenIsKept)
+{
+    WriteList("<players><Vector id=\"cut");
+    PlayerManager* manager = Restart(false, "0.9");
+    manager->AddPlayer(Player("Old"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    std::string const old = ReadWholeFile(ListFile());
+
+    manager = Restart(false, "1.0");
+    manager->AddPlayer(Player("New"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(ListFile() + ".bad"), "<players><Vector id=\"cut");
+    EXPECT_EQ(ReadWholeFile(ListFile() + ".1.bad"), old);
+}
+
 TEST_F(PlayerManagerTest, EncipheredFilesBearTheirMark)
 {
     PlayerManager* manager = Restart(true);

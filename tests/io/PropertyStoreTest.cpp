@@ -741,6 +741,12 @@ TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
         loaded.SetArchiveType(Type(type));
         ASSERT_TRUE(loaded.Load(file));
         EXPECT_EQ(loaded.GetValue("n")->ToInt(), 2);
+
+        // A second damaged file is kept too, beside the first.
+        WriteAll(target, "\x01 damaged again");
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
+        EXPECT_EQ(ReadWholeFile(target + ".1.bad"), "\x01 damaged again");
     }
 }
 
