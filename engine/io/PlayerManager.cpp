@@ -84,6 +84,7 @@ void PlayerManager::LoadFromDisk()
     BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetPlayerListFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_PLAYERS);
@@ -103,6 +104,7 @@ PropertyStore* PlayerManager::MakeListStore() const
 {
     auto* const store = new PropertyStore;
     store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     auto* const node = new PropertyNode(NODE_PLAYERS, TYPE_PLAYERS);
     store->InsertProperty(node);
     Save(node);
@@ -241,6 +243,7 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
     BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetPlayerDataFileName(player->GetName());
     if (!store.IsValidXMLFile(file) || !store.Load(file))
         return false;
@@ -258,6 +261,7 @@ PropertyStore* PlayerManager::MakePlayerDataStore(AbstractPlayer* player) const
         return nullptr;
     auto* const store = new PropertyStore;
     store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     store->InsertProperty(new PropertyValue(PROP_VERSION, std::string(XML_STRING), m_Version));
     store->InsertProperty(node);
     store->AddFile(GetPlayerDataFileName(player->GetName()));

@@ -37,8 +37,9 @@ public:
     /// The singleton; an empty version stands for the string-table text "PLAYERS_VERSION".
     static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
 
-    /// Reads the list file; a missing or unreadable file, or one of another version,
-    /// loads no player and is replaced by the next save. A readable file of another version, or
+    /// Reads the list file; a missing or unreadable file (one larger than
+    /// PropertyStore::MAX_SAVED_FILE_SIZE too), or one of another version, loads no
+    /// player and is replaced by the next save. A readable file of another version, or
     /// with players of a type the factory can't build as players, is first copied beside
     /// it as a damaged copy (KeepDamagedFile).
     void LoadFromDisk();
