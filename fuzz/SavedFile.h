@@ -1,7 +1,8 @@
 #pragma once
-// For the targets that start a manager on a file the user owns (players, scores): the
-// per-user data folder lives in the target's scratch folder, and each input becomes that
-// file, plain or enciphered, in a folder cleared of what the last input left.
+// For the targets that start a manager on a file the user owns (players, scores,
+// preferences): the per-user data and settings folders live in the target's scratch
+// folder, and each input becomes that file, plain or enciphered, in a folder cleared of
+// what the last input left.
 
 #include "fuzz/QuietDiagnostics.h"
 #include "fuzz/ScratchFolder.h"
@@ -31,6 +32,16 @@ inline int NoBox(Orv2::Platform::MessageBoxRequest const&)
 inline void StartInScratchDataHome(std::string const& target)
 {
     setenv("XDG_DATA_HOME", MakeScratchFolder(target).c_str(), 1);
+    Orv2::Application::g_GameID = "fuzz";
+    SilenceDiagnostics();
+    Orv2::Platform::SetMessageBoxHandler(&NoBox);
+}
+
+/// $XDG_CONFIG_HOME in the scratch folder named after the target, a game identifier of
+/// the targets' own, no diagnostics, and an abort for any message box.
+inline void StartInScratchConfigHome(std::string const& target)
+{
+    setenv("XDG_CONFIG_HOME", MakeScratchFolder(target).c_str(), 1);
     Orv2::Application::g_GameID = "fuzz";
     SilenceDiagnostics();
     Orv2::Platform::SetMessageBoxHandler(&NoBox);

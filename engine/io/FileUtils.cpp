@@ -22,11 +22,12 @@ namespace {
 constexpr mode_t FOLDER_PERMISSIONS = 0700;
 constexpr mode_t FILE_PERMISSIONS = 0600;
 
-// Room for the engine's suffixes (".plr.!", a temporary or ".bad" ending) on a
+// Room for the engine's suffixes (".plr.!", a temporary or ".4.bad" ending) on a
 // name under the usual 255-byte limit of one file name.
 constexpr std::size_t MAX_VALID_FILE_NAME = 200;
 
 constexpr char ENCRYPTED_SUFFIX[] = ".!";
+constexpr char DAMAGED_SUFFIX[] = ".bad";
 constexpr char COMPANY_FOLDER[] = "/Quillmont";
 constexpr char GENERATED_FOLDER[] = "_temp";
 
@@ -336,6 +337,41 @@ bool CopyFile(std::string const& from, std::string const& to)
     copied = !std::ferror(source) && copied;
     FClose(source);
     return FClose(target) == 0 && copied;
+}
+
+std::string KeptDamagedFileName(std::string const& path, int index)
+{
+    return index == 0 ? path + DAMAGED_SUFFIX : path + "." + std::to_string(index) + DAMAGED_SUFFIX;
+}
+
+bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
+{
+    // lstat: a link takes its name too, and is moved rather than followed.
+    std::vector<std::string> taken;
+    for (int index = 0; index < MAX_KEPT_DAMAGED_FILES; ++index) {
+        std::string const name = KeptDamagedFileName(path, index);
+        struct stat info {};
+        if (lstat(name.c_str(), &info) == 0)
+            taken.push_back(name);
+    }
+    std::size_t first = 0;
+    if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {
+        if (unlink(taken.front().c_str()) != 0)
+            return false;
+        first = 1;
+    }
+    // Closing the gaps keeps the order of the names the order of the copies.
+    int next = 0;
+    for (std::size_t i = first; i < taken.size(); ++i, ++next) {
+        std::string const name = KeptDamagedFileName(path, next);
+        if (taken[i] != name && rename(taken[i].c_str(), name.c_str()) != 0)
+            return false;
+    }
+    kept = KeptDamagedFileName(path, next);
+    if (copy ? !CopyFile(path, kept) : rename(path.c_str(), kept.c_str()) != 0)
+        return false;
+    GrantAllFilePermissions(kept);
+    return true;
 }
 
 bool GrantAllFilePermissions(std::string const& path)

@@ -55,6 +55,17 @@ bool DeleteFile(std::string const& path);
 /// followed. Refuses "." and ".." (also as the last component).
 bool RemoveDir(std::string const& path);
 bool CopyFile(std::string const& from, std::string const& to);
+
+/// How many damaged copies of one file are kept beside it.
+inline constexpr int MAX_KEPT_DAMAGED_FILES = 5;
+/// The name of a damaged copy: path + ".bad" for the first, path + ".<index>.bad" after.
+std::string KeptDamagedFileName(std::string const& path, int index);
+/// Keeps the damaged file at path beside it (moved, or copied with copy set) under the
+/// kept name that follows those already there; kept gets that name. The names run from
+/// the oldest copy to the newest: when MAX_KEPT_DAMAGED_FILES are kept, the oldest goes
+/// and the others move down a name. The copy is made private (0600). False, with errno
+/// set, when it could not be kept.
+bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
 /// Makes the file readable and writable by its owner alone (0600).
 bool GrantAllFilePermissions(std::string const& path);
 /// Creates every missing folder of the path (permissions 0700); true when the

@@ -63,6 +63,7 @@ void HighScoreManager::LoadFromDisk()
 {
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetHighScoreFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_TABLES);
@@ -82,6 +83,7 @@ bool HighScoreManager::SaveToDisk()
         return true;
     PropertyStore store;
     store.SetArchiveType(ArchiveType(self->GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     auto* const node = new PropertyNode(NODE_TABLES, TYPE_TABLES);
     store.InsertProperty(node);
     self->Save(node);

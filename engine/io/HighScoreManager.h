@@ -39,7 +39,8 @@ public:
     static HighScoreManager* CreateInstance(bool encrypt, std::string const& version);
 
     /// Reads the score file when it is valid and of this version, then writes it back at
-    /// once; an unreadable file is kept beside it under its name + ".bad".
+    /// once; an unreadable file, or one larger than PropertyStore::MAX_SAVED_FILE_SIZE,
+    /// is kept beside it as a damaged copy (KeepDamagedFile).
     void LoadFromDisk();
     /// Writes the singleton's score file; nothing without a singleton. False, with a
     /// diagnostic, when it could not be written.

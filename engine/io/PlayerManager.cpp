@@ -11,6 +11,9 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace Orv2 {
@@ -24,7 +27,6 @@ char const NODE_PLAYER[] = "player";
 char const TYPE_PLAYER[] = "Player";
 char const STRING_PLAYERS_VERSION[] = "PLAYERS_VERSION";
 char const ENCIPHERED_SUFFIX[] = ".!";
-char const KEPT_SUFFIX[] = ".bad";
 // MakeValidFileName writes "#" only with two digits after it.
 char const EMPTY_NAME_FILE[] = "#";
 
@@ -82,6 +84,7 @@ void PlayerManager::LoadFromDisk()
     BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetPlayerListFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_PLAYERS);
@@ -101,6 +104,7 @@ PropertyStore* PlayerManager::MakeListStore() const
 {
     auto* const store = new PropertyStore;
     store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     auto* const node = new PropertyNode(NODE_PLAYERS, TYPE_PLAYERS);
     store->InsertProperty(node);
     Save(node);
@@ -239,6 +243,7 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
     BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
+    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetPlayerDataFileName(player->GetName());
     if (!store.IsValidXMLFile(file) || !store.Load(file))
         return false;
@@ -256,6 +261,7 @@ PropertyStore* PlayerManager::MakePlayerDataStore(AbstractPlayer* player) const
         return nullptr;
     auto* const store = new PropertyStore;
     store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     store->InsertProperty(new PropertyValue(PROP_VERSION, std::string(XML_STRING), m_Version));
     store->InsertProperty(node);
     store->AddFile(GetPlayerDataFileName(player->GetName()));
@@ -274,13 +280,13 @@ bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
 void PlayerManager::KeepListCopy(std::string const& file) const
 {
     std::string const stored = m_Encrypt ? file + ENCIPHERED_SUFFIX : file;
-    std::string const copy = stored + KEPT_SUFFIX;
-    if (CopyFile(stored, copy))
+    std::string copy;
+    if (KeepDamagedFile(stored, true, copy))
         Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type; it "
                                           "was kept as '%s'.\n", stored.c_str(), copy.c_str());
     else
         Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type and "
-                                          "could not be kept as '%s'.\n", stored.c_str(), copy.c_str());
+                                          "could not be kept beside it: %s.\n", stored.c_str(), std::strerror(errno));
 }
 
 std::string PlayerManager::UnderSavedData(std::string const& folder)

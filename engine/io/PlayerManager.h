@@ -37,10 +37,11 @@ public:
     /// The singleton; an empty version stands for the string-table text "PLAYERS_VERSION".
     static PlayerManager* CreateInstance(bool encrypt, std::string const& version);
 
-    /// Reads the list file; a missing or unreadable file, or one of another version,
-    /// loads no player and is replaced by the next save. A readable file of another
-    /// version, or with players of a type the factory can't build as players, is first
-    /// copied beside it under its name + ".bad".
+    /// Reads the list file; a missing or unreadable file (one larger than
+    /// PropertyStore::MAX_SAVED_FILE_SIZE too), or one of another version, loads no
+    /// player and is replaced by the next save. A readable file of another version, or
+    /// with players of a type the factory can't build as players, is first copied beside
+    /// it as a damaged copy (KeepDamagedFile).
     void LoadFromDisk();
     /// Writes the singleton's list file, then the current player's data file; nothing
     /// without a singleton. False, with a diagnostic, when a file could not be written.

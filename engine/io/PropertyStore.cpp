@@ -45,7 +45,6 @@ constexpr std::uint64_t MAX_ATTRIBUTE_WORK = 30000000;
 // level: the tree can be two levels deeper than the document it is written as.
 constexpr int MAX_TREE_DEPTH = PropertyStore::MAX_XML_DEPTH + 2;
 
-constexpr char BAD_SUFFIX[] = ".bad";
 constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr char EMPTY_TEXT[] = "";
 std::string const EMPTY_STRING;
@@ -841,6 +840,11 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
         Platform::OutputDebugString("\n", std::string());
         return true;
     }
+    if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP) && IsTooLarge(GetEncryptFileName(path, resolved))) {
+        Platform::OutputDebugStringFormat("The file '%s' is larger than %llu bytes; it is not read.\n",
+                                          path.c_str(), static_cast<unsigned long long>(m_MaxFileSize));
+        return false;
+    }
     std::string bytes;
     if (!FileArchive::LoadFile(path, bytes, resolved, PARSE_PADDING)) {
         if (loose || FileArchive::DataFileExists(path, resolved))
@@ -907,6 +911,8 @@ bool PropertyStore::IsValidXMLFile(std::string const& file) const
     BitFlags_t<eArchiveType> const type = GetArchiveType();
     if (!FileArchive::DataFileExists(file, type))
         return false;
+    if (!type.IsFlagSet(ARCHIVETYPE_ZIP) && IsTooLarge(GetEncryptFileName(MakeValidPath(file), type)))
+        return false;
     MemoryBuffer_t<unsigned char> buffer;
     if (!FileArchive::LoadFile(file, buffer, type))
         return false;
@@ -970,7 +976,7 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     if (!m_ReadableFile.empty() && FileIdentity(target) == m_ReadableFile)
         return true;
     MemoryBuffer_t<unsigned char> buffer;
-    bool readable = FileArchive::LoadFile(target, buffer, BitFlags_t<eArchiveType>(0));
+    bool readable = !IsTooLarge(target) && FileArchive::LoadFile(target, buffer, BitFlags_t<eArchiveType>(0));
     if (readable) {
         if (enciphered)
             cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
@@ -982,8 +988,8 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     }
     if (readable)
         return true;
-    std::string const aside = target + BAD_SUFFIX;
-    if (rename(target.c_str(), aside.c_str()) != 0) {
+    std::string aside;
+    if (!KeepDamagedFile(target, false, aside)) {
         Platform::OutputDebugStringFormat("The unreadable file '%s' can't be moved aside: %s.\n",
                                           target.c_str(), std::strerror(errno));
         return false;
@@ -991,6 +997,13 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     Platform::OutputDebugStringFormat("The unreadable file '%s' was kept as '%s'.\n", target.c_str(),
                                       aside.c_str());
     return true;
+}
+
+bool PropertyStore::IsTooLarge(std::string const& path) const
+{
+    struct stat info {};
+    return m_MaxFileSize > 0 && stat(path.c_str(), &info) == 0 &&
+           static_cast<std::uint64_t>(info.st_size) > m_MaxFileSize;
 }
 
 void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const
@@ -1263,6 +1276,7 @@ void PropertyStore::CopySettings(PropertyStore const& source)
     m_UseAttributes = source.m_UseAttributes;
     m_CondenseWhiteSpace = source.m_CondenseWhiteSpace;
     m_KeepComments = source.m_KeepComments;
+    m_MaxFileSize = source.m_MaxFileSize;
 }
 
 } // namespace Orv2

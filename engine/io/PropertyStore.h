@@ -24,6 +24,13 @@ public:
     /// Deeper XML is refused before it is parsed: the parser and every walk of the tree
     /// recurse once per level.
     static constexpr int MAX_XML_DEPTH = 1000;
+    /// The size limit of the files the game saves for the user (players, scores,
+    /// preferences). The largest of them, the players file of five players through the
+    /// whole game with every number at its widest, is about 230 KB (340 KB should every
+    /// location hold a hundred unique items); the scores file with every table full is
+    /// about 27 KB. More than ten times that room still reads at once; a larger file is
+    /// no file the game wrote, and reading it whole at every start held the splash.
+    static constexpr std::uint64_t MAX_SAVED_FILE_SIZE = 4 * 1024 * 1024;
 
     /// An empty store; a file that is not empty is added with AddFile.
     explicit PropertyStore(std::string const& file = std::string());
@@ -50,6 +57,9 @@ public:
     /// Reads XML comments into comment properties and writes them back. Off by default.
     void SetKeepComments(bool keep) { m_KeepComments = keep; }
     bool GetKeepComments() const { return m_KeepComments; }
+    /// Loose files larger than this many bytes are not read: Load and IsValidXMLFile
+    /// refuse them and Save moves one aside as unreadable. 0, the default, sets no limit.
+    void SetMaxFileSize(std::uint64_t bytes) { m_MaxFileSize = bytes; }
 
     /// AddFile(file), then LoadStore(file).
     bool Load(std::string const& file);
@@ -73,9 +83,10 @@ public:
 
     /// Writes the store to its file name (with ".!" appended and enciphered when the
     /// archive type says so) and replaces the old file only once the new one is
-    /// complete on disk. An old file that can't be read is kept beside it under its
-    /// name + ".bad". False, with a diagnostic, when the file could not be written or
-    /// would not load (nested deeper than MAX_XML_DEPTH); the old file then stays.
+    /// complete on disk. An old file that can't be read is kept beside it as a damaged
+    /// copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
+    /// diagnostic, when the file could not be written or would not load (nested deeper
+    /// than MAX_XML_DEPTH); the old file then stays.
     /// A text of white space alone is written as the "value" attribute, and untyped
     /// values past the load's attribute budget as "String" elements.
     bool Save();
@@ -113,6 +124,8 @@ private:
     bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;
     /// Moves an existing target that does not read back aside; false when it can't be.
     bool KeepUnreadableFile(std::string const& target, bool enciphered);
+    /// Whether the loose file at path is larger than the store's limit.
+    bool IsTooLarge(std::string const& path) const;
     void CopySettings(PropertyStore const& source);
 
     OrvVector<std::string> m_Files;
@@ -121,6 +134,7 @@ private:
     bool m_UseAttributes = true;
     bool m_CondenseWhiteSpace = true;
     bool m_KeepComments = false;
+    std::uint64_t m_MaxFileSize = 0;
     /// The identity of the file this store last read or wrote whole, which needs no
     /// second reading before it is replaced.
     std::string m_ReadableFile;

@@ -41,6 +41,7 @@ SettingsStore::SettingsStore() : m_Store(new PropertyStore())
     m_Store->SetCondenseWhiteSpace(false);
     // Always a plain loose file, whatever the data archive's current type is.
     m_Store->SetArchiveType(BitFlags_t<eArchiveType>(0));
+    m_Store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const path = GetFilePath();
     if (path.empty())
         return;

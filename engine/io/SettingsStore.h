@@ -28,8 +28,9 @@ public:
         long number = 0;
     };
 
-    /// Reads the file; a missing one is empty, an unreadable one is empty after a
-    /// diagnostic and is moved aside by the next Synchronize.
+    /// Reads the file; a missing one is empty, an unreadable one (or one larger than
+    /// PropertyStore::MAX_SAVED_FILE_SIZE) is empty after a diagnostic and is moved
+    /// aside by the next Synchronize.
     SettingsStore();
     SettingsStore(SettingsStore const&) = delete;
     SettingsStore& operator=(SettingsStore const&) = delete;

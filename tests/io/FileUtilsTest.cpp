@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -290,6 +291,69 @@ TEST(FileUtils, WrittenFilesAreOwnerOnly)
     EXPECT_TRUE(Orv2::DeleteFile(path));
     EXPECT_FALSE(Orv2::DeleteFile(path));
     EXPECT_EQ(Orv2::FOpen(folder / "missing", "rb"), nullptr);
+}
+
+std::string ReadFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The kept copies of "scores.xml" from the oldest to the newest, by their names.
+std::vector<std::string> KeptCopies(TempFolder const& folder)
+{
+    std::vector<std::string> copies;
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index) {
+        std::string const name = Orv2::KeptDamagedFileName(folder / "scores.xml", index);
+        if (std::filesystem::exists(name))
+            copies.push_back(ReadFile(name));
+    }
+    return copies;
+}
+
+TEST(FileUtils, EveryDamagedCopyIsKeptUpToTheLimitWithoutTheOldest)
+{
+    TempFolder folder;
+    std::string const path = folder / "scores.xml";
+    EXPECT_EQ(Orv2::KeptDamagedFileName(path, 0), path + ".bad");
+    EXPECT_EQ(Orv2::KeptDamagedFileName(path, 4), path + ".4.bad");
+    std::vector<std::string> expected;
+    for (int damaged = 1; damaged <= Orv2::MAX_KEPT_DAMAGED_FILES + 2; ++damaged) {
+        WriteFile(path, std::to_string(damaged));
+        chmod(path.c_str(), 0644);
+        std::string kept;
+        ASSERT_TRUE(Orv2::KeepDamagedFile(path, false, kept)) << damaged;
+        EXPECT_FALSE(std::filesystem::exists(path)) << damaged;
+        EXPECT_EQ(ReadFile(kept), std::to_string(damaged));
+        EXPECT_EQ(Permissions(kept), 0600u) << damaged;
+        expected.push_back(std::to_string(damaged));
+        if (expected.size() > static_cast<std::size_t>(Orv2::MAX_KEPT_DAMAGED_FILES))
+            expected.erase(expected.begin());
+        EXPECT_EQ(KeptCopies(folder), expected) << damaged;
+    }
+}
+
+TEST(FileUtils, AKeptCopyFollowsTheNewestWhateverTheGaps)
+{
+    TempFolder folder;
+    std::string const path = folder / "scores.xml";
+    WriteFile(Orv2::KeptDamagedFileName(path, 1), "first");
+    WriteFile(Orv2::KeptDamagedFileName(path, 3), "second");
+    WriteFile(path, "new");
+    std::string kept;
+    ASSERT_TRUE(Orv2::KeepDamagedFile(path, true, kept));
+    EXPECT_EQ(kept, Orv2::KeptDamagedFileName(path, 2));
+    EXPECT_EQ(ReadFile(path), "new") << "a copy leaves the file";
+    EXPECT_EQ(KeptCopies(folder), (std::vector<std::string>{"first", "second", "new"}));
+
+    // A name that can't be freed leaves the file where it is.
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+        std::filesystem::create_directories(Orv2::KeptDamagedFileName(path, index) + "/inside");
+    WriteFile(path, "damaged");
+    EXPECT_FALSE(Orv2::KeepDamagedFile(path, false, kept));
+    EXPECT_EQ(ReadFile(path), "damaged");
 }
 
 // Each open runs on another thread. One that still waits after a long grace period is

@@ -133,6 +133,19 @@ TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
     EXPECT_TRUE(file.Load(ScoreFile()));
 }
 
+// Zeros end the text of a loose file: past the limit, the file still holds a table
+// that would load.
+TEST_F(HighScoreManagerTest, AFileFarLargerThanAnyScoreFileIsKeptAsideUnread)
+{
+    Restart()->AddHighScoreTable("BIK", new HighScoreTable(10));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    fs::resize_file(ScoreFile(), PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+    HighScoreManager* const manager = Restart();
+    EXPECT_TRUE(manager->GetTables().empty());
+    EXPECT_EQ(fs::file_size(ScoreFile() + ".bad"), PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+    EXPECT_LT(fs::file_size(ScoreFile()), PropertyStore::MAX_SAVED_FILE_SIZE);
+}
+
 TEST_F(HighScoreManagerTest, AKilledSaveLeavesTheOldOrTheNewFile)
 {
     HighScoreManager* const manager = Restart(true);

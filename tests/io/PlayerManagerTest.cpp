@@ -301,6 +301,38 @@ TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)
     }
 }
 
+// A damaged list and a list of another version, one after the other: both are kept.
+TEST_F(PlayerManagerTest, EveryListThatCouldNotBeTakenIsKept)
+{
+    WriteList("<players><Vector id=\"cut");
+    PlayerManager* manager = Restart(false, "0.9");
+    manager->AddPlayer(Player("Old"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    std::string const old = ReadWholeFile(ListFile());
+
+    manager = Restart(false, "1.0");
+    manager->AddPlayer(Player("New"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(ListFile() + ".bad"), "<players><Vector id=\"cut");
+    EXPECT_EQ(ReadWholeFile(ListFile() + ".1.bad"), old);
+}
+
+// Zeros end the text of a loose file: past the limit, the list still holds a player
+// that would load.
+TEST_F(PlayerManagerTest, AListFarLargerThanAnyTheGameWritesIsKeptAsideUnread)
+{
+    Restart()->AddPlayer(Player("Ann"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    fs::resize_file(ListFile(), PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+    PlayerManager* const manager = Restart();
+    EXPECT_TRUE(Names().empty());
+    manager->AddPlayer(Player("Bob"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_EQ(fs::file_size(ListFile() + ".bad"), PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+    Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bob"}));
+}
+
 TEST_F(PlayerManagerTest, EncipheredFilesBearTheirMark)
 {
     PlayerManager* manager = Restart(true);

@@ -741,6 +741,45 @@ TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
         loaded.SetArchiveType(Type(type));
         ASSERT_TRUE(loaded.Load(file));
         EXPECT_EQ(loaded.GetValue("n")->ToInt(), 2);
+
+        // A second damaged file is kept too, beside the first.
+        WriteAll(target, "\x01 damaged again");
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
+        EXPECT_EQ(ReadWholeFile(target + ".1.bad"), "\x01 damaged again");
+    }
+}
+
+// A file far larger than the store's limit is no file the store wrote: it is refused
+// unread, and Save moves it aside even when it would parse.
+TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
+{
+    std::string const text = "<root><String id=\"s\">x</String></root>";
+    std::uint64_t const limit = 4096;
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const target = type ? "big.xml.!" : "big.xml";
+        // Blanks after the root element leave the text valid XML.
+        for (std::uint64_t const size : {limit, limit + 1}) {
+            std::string const padded = text + std::string(size - text.size(), ' ');
+            WriteAll(target, type ? Enciphered(padded) : padded);
+            PropertyStore store;
+            store.SetArchiveType(Type(type));
+            store.SetMaxFileSize(limit);
+            bool const fits = size <= limit;
+            EXPECT_EQ(store.IsValidXMLFile("big.xml"), fits) << size << " " << type;
+            g_Diagnostics.clear();
+            EXPECT_EQ(store.Load("big.xml"), fits) << size << " " << type;
+            EXPECT_EQ(store.HasProperty("s"), fits) << size << " " << type;
+            EXPECT_EQ(g_Diagnostics.empty(), fits) << size << " " << type;
+
+            PropertyStore writer("big.xml");
+            writer.SetArchiveType(Type(type));
+            writer.SetMaxFileSize(limit);
+            writer.InsertProperty(new PropertyValue("n", 1, false));
+            ASSERT_TRUE(writer.Save()) << type;
+            EXPECT_EQ(Orv2::PathExists(target + ".bad"), !fits) << size << " " << type;
+            std::filesystem::remove(target + ".bad");
+        }
     }
 }
 

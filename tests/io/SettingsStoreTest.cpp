@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -149,4 +150,27 @@ TEST(SettingsStore, UnreadableFileGivesDefaultsAndIsMovedAsideOnSave)
     SettingsStore const again;
     ASSERT_TRUE(again.ReadText("", "a", text));
     EXPECT_EQ(text, "fresh");
+}
+
+// Zeros end the text of a loose file: past the limit, the file still holds a setting
+// that would load.
+TEST(SettingsStore, AFileFarLargerThanAnySettingsFileIsKeptAsideUnread)
+{
+    TempConfigHome home;
+    std::string const file = SettingsStore::GetFilePath();
+    {
+        SettingsStore store;
+        store.WriteText("", "a", "stored");
+        ASSERT_TRUE(store.Synchronize());
+    }
+    std::filesystem::resize_file(file, Orv2::PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+
+    SettingsStore store;
+    std::string text;
+    EXPECT_FALSE(store.ReadText("", "a", text));
+    store.WriteText("", "b", "fresh");
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(std::filesystem::file_size(file + ".bad"), Orv2::PropertyStore::MAX_SAVED_FILE_SIZE + 1);
+    SettingsStore const again;
+    EXPECT_TRUE(again.ReadText("", "b", text));
 }
