@@ -139,6 +139,32 @@ FILE* OpenForReading(char const* path, char const* mode)
     return file;
 }
 
+/// Whether two regular files hold the same bytes; false when either can't be read.
+bool SameBytes(std::string const& a, std::string const& b)
+{
+    struct stat infoA {};
+    struct stat infoB {};
+    if (stat(a.c_str(), &infoA) != 0 || stat(b.c_str(), &infoB) != 0 || infoA.st_size != infoB.st_size)
+        return false;
+    FILE* const fileA = FOpen(a, "rb");
+    FILE* const fileB = fileA ? FOpen(b, "rb") : nullptr;
+    bool same = fileA && fileB;
+    char chunkA[16384];
+    char chunkB[sizeof chunkA];
+    while (same) {
+        std::size_t const count = std::fread(chunkA, 1, sizeof chunkA, fileA);
+        same = std::fread(chunkB, 1, sizeof chunkB, fileB) == count && std::memcmp(chunkA, chunkB, count) == 0 &&
+               !std::ferror(fileA) && !std::ferror(fileB);
+        if (count == 0)
+            break;
+    }
+    if (fileA)
+        FClose(fileA);
+    if (fileB)
+        FClose(fileB);
+    return same;
+}
+
 } // namespace
 
 std::string MakeValidPath(std::string const& path)
@@ -353,6 +379,12 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
         struct stat info {};
         if (lstat(name.c_str(), &info) == 0)
             taken.push_back(name);
+    }
+    // The same bytes kept again (a file copied aside at every start until a save replaces
+    // it) would only push the oldest copy out.
+    if (!taken.empty() && SameBytes(path, taken.back())) {
+        kept = taken.back();
+        return copy || rename(path.c_str(), kept.c_str()) == 0;
     }
     std::size_t first = 0;
     if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {

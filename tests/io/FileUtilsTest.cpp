@@ -356,6 +356,27 @@ TEST(FileUtils, AKeptCopyFollowsTheNewestWhateverTheGaps)
     EXPECT_EQ(ReadFile(path), "damaged");
 }
 
+TEST(FileUtils, AFileKeptAgainAsItWasTakesNoNameOfItsOwn)
+{
+    // A players list of another version is copied aside at every start until a save
+    // replaces it: the same bytes again must not push out the oldest copy.
+    for (bool const copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        TempFolder folder;
+        std::string const path = folder / "scores.xml";
+        WriteFile(Orv2::KeptDamagedFileName(path, 0), "oldest");
+        WriteFile(Orv2::KeptDamagedFileName(path, 1), "again");
+        for (int start = 0; start < Orv2::MAX_KEPT_DAMAGED_FILES + 1; ++start) {
+            WriteFile(path, "again");
+            std::string kept;
+            ASSERT_TRUE(Orv2::KeepDamagedFile(path, copy, kept));
+            EXPECT_EQ(kept, Orv2::KeptDamagedFileName(path, 1));
+            EXPECT_EQ(std::filesystem::exists(path), copy);
+        }
+        EXPECT_EQ(KeptCopies(folder), (std::vector<std::string>{"oldest", "again"}));
+    }
+}
+
 // Each open runs on another thread. One that still waits after a long grace period is
 // released by opening the pipe's writing end, and reported.
 TEST(FileUtils, ReadingOpensRegularFilesOnlyAndNeverWaits)
