@@ -418,8 +418,8 @@ bool Lua::LoadFromArchive(std::string const& path)
         ShowError(SCRIPT_ERROR, "cannot read " + path);
         return false;
     }
-    int status = LoadText(m_State, reinterpret_cast<char const*>(buffer.GetBuffer()),
-                          static_cast<std::size_t>(buffer.GetSize()), path.c_str());
+    int status = LoadScriptText(m_State, reinterpret_cast<char const*>(buffer.GetBuffer()),
+                                static_cast<std::size_t>(buffer.GetSize()), path.c_str());
     if (status == 0)
         status = ProtectedCall(m_State, 0, 0, 0);
     if (status == 0)
@@ -772,12 +772,19 @@ int Lua::LoadFileFromDisk(lua_State* state, std::string const& path)
         lua_pushfstring(state, "cannot read %s", path.c_str());
         return LUA_ERRFILE;
     }
+    return LoadScriptText(state, bytes.data(), bytes.size(), ("@" + path).c_str());
+}
+
+int Lua::LoadScriptText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName)
+{
     // As the stand-alone interpreter does: a first line "#..." is skipped, its line end
     // kept so that line numbers stay right.
     std::size_t start = 0;
-    if (!bytes.empty() && bytes[0] == '#')
-        start = std::min(bytes.find('\n'), bytes.size());
-    return LoadText(state, bytes.data() + start, bytes.size() - start, ("@" + path).c_str());
+    if (size > 0 && bytes[0] == '#') {
+        char const* const end = static_cast<char const*>(std::memchr(bytes, '\n', size));
+        start = end ? static_cast<std::size_t>(end - bytes) : size;
+    }
+    return LoadText(state, bytes + start, size - start, chunkName);
 }
 
 int Lua::LoadText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName)

@@ -170,6 +170,9 @@ public:
     /// or the error text; answers the loader's code. Reads through the engine's file
     /// opening, so a pipe or a folder never blocks it.
     static int LoadFileFromDisk(lua_State* state, std::string const& path);
+    /// LoadText of a script file's bytes, wherever they were read: a first line that starts
+    /// with "#" is skipped.
+    static int LoadScriptText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName);
     /// Compiles script text and pushes the chunk or the error text; answers the loader's
     /// code. Precompiled bytes are refused with a syntax error.
     static int LoadText(lua_State* state, char const* bytes, std::size_t size, char const* chunkName);

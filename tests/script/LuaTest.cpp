@@ -255,6 +255,7 @@ TEST_F(LuaTest, RunsScriptsLooseFromTheArchiveAndEnciphered)
         {"loose enciphered", 4, "script/start.lua.!", Enciphered(good), nullptr, "", true, ""},
         {"zip", 2, nullptr, "", "script/start.lua", good, true, ""},
         {"zip enciphered", 6, nullptr, "", "script/start.lua.!", Enciphered(good), true, ""},
+        {"zip, first line skipped", 2, nullptr, "", "script/start.lua", "#!/usr/bin/lua\n" + good, true, ""},
         {"missing loose", 0, nullptr, "", nullptr, "", false, "Script Error in script/start.lua"},
         {"missing from the zip", 2, "script/start.lua", good, "script/other.lua", good, false, "Script Error"},
         {"syntax error", 0, "script/start.lua", "loaded = = 1", nullptr, "", false,
