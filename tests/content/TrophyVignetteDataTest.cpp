@@ -1,6 +1,7 @@
 #include "tests/content/ManifestData.h"
 
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
@@ -12,6 +13,8 @@
 #include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,33 @@ struct Box {
     bool OnScreen() const { return left >= 0 && top >= 0 && right <= SCREEN_W && bottom <= SCREEN_H; }
     bool Overlaps(Box const& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
+
+/// The story pages' captions lie below this line; the picture above it is the scene.
+int const CAPTION_TOP = 480;
+/// A step between neighbouring pixels that the eye sees as an edge or a grain, not a gradient.
+int const VISIBLE_STEP = 12;
+/// Flat rectangles on plain colour step at 1 to 2.5 % of their pixels; the painted rooms at
+/// 4 % and more.
+double const LEAST_DETAIL = 0.035;
+
+/// The share of the picture's pixels above `bottom` that step visibly from their left
+/// neighbour: flat shapes on plain colour step only along their outlines, a painted room
+/// all over its grain, seams, clutter and light.
+double Detail(Orv2::ImageData const* data, int bottom)
+{
+    int steps = 0, pixels = 0;
+    for (int y = 0; y < std::min(bottom, data->GetHeight()); ++y) {
+        for (int x = 1; x < data->GetWidth(); ++x, ++pixels) {
+            unsigned char const* const a = data->GetPixelData<unsigned char>(x - 1, y);
+            unsigned char const* const b = data->GetPixelData<unsigned char>(x, y);
+            int step = 0;
+            for (int c = 0; c < 3; ++c)
+                step = std::max(step, std::abs(a[c] - b[c]));
+            steps += step >= VISIBLE_STEP;
+        }
+    }
+    return pixels ? static_cast<double>(steps) / pixels : 0.0;
+}
 
 class TrophyVignetteData : public ContentTest::ManifestData {
 protected:
@@ -148,4 +178,22 @@ TEST_F(TrophyVignetteData, TheStoryHasItsPagesButtonAndReplayQuestion)
     Orv2::PropertyNode* const dialogs = Orv2::DataManager::g_Instance->GetDialogs();
     ASSERT_TRUE(dialogs->HasProperty(SceneVignette::DIALOG_MEDIUM));
     EXPECT_NE(manager->GetResource(SceneVignette::SOUND_BUTTON, Orv2::SECTION_DEFAULT), nullptr);
+}
+
+TEST_F(TrophyVignetteData, TheStoryPagesAndTheTrophyRoomArePaintedRoomsNotFlatShapes)
+{
+    struct Picture {
+        char const* id;
+        char const* section;
+        int bottom;
+    };
+    std::vector<Picture> pictures{{"TROPHY_ROOM_BACKGROUND", SceneTrophy::SECTION_SCENE_TROPHY, 600}};
+    for (int type = SceneVignette::END_GAME_OPENING_1; type <= SceneVignette::END_GAME_CLOSING_4; ++type)
+        pictures.push_back({SceneVignette::PageOf(type)->image, Varnel5::SECTION_SCENE_VIGNETTE, CAPTION_TOP});
+    for (Picture const& picture : pictures) {
+        Orv2::Image* const image = Image(picture.id, picture.section);
+        ASSERT_NE(image, nullptr) << picture.id << Diagnostics();
+        double const detail = Detail(image->GetFrame(0)->GetImageData(), picture.bottom);
+        EXPECT_GT(detail, LEAST_DETAIL) << picture.id;
+    }
 }
