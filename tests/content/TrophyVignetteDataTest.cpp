@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Orv2::SmartPtr;
@@ -26,6 +27,8 @@ using Varnel5::SpriteTrophy;
 namespace {
 
 float const SCREEN_W = 800.0f, SCREEN_H = 600.0f;
+/// The room's sign, a picture of its own that an enlarged trophy's texts keep clear of.
+char const SIGN[] = "TROPHY_ROOM_SIGN";
 
 struct Box {
     float left, top, right, bottom;
@@ -71,6 +74,12 @@ protected:
         float const ax = sprite->GetAnchorPointX() / (w > 0 ? w : 1.0f);
         float const ay = sprite->GetAnchorPointY() / (h > 0 ? h : 1.0f);
         return {x - ax * w * scaleX, y - ay * h * scaleY, x + (1 - ax) * w * scaleX, y + (1 - ay) * h * scaleY};
+    }
+    /// The box the data gives a label or a sprite, as it stands before any text is laid out.
+    static Box Area(Orv2::Sprite const* sprite)
+    {
+        return {sprite->GetLeft(), sprite->GetTop(), sprite->GetLeft() + sprite->GetWidth(),
+                sprite->GetTop() + sprite->GetHeight()};
     }
     Orv2::Image* Image(char const* id, char const* section) const { return manager->GetImage(id, section); }
 };
@@ -135,12 +144,25 @@ TEST_F(TrophyVignetteData, TheTextsOfTheEnlargedTrophyLieClearOfIt)
 {
     SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
     ASSERT_NE(room, nullptr);
+    // What the backdrop dims but still shows: text over it would read as two texts at once.
+    std::vector<std::pair<std::string, Box>> dimmed;
+    for (char const* name : {SIGN, SceneTrophy::LABEL_PLAYER_NAME, SceneTrophy::BUTTON_MAINMENU,
+                             SceneTrophy::BUTTON_ATTIC}) {
+        auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(room->GetChild(name, true));
+        ASSERT_NE(sprite, nullptr) << name;
+        dimmed.emplace_back(name, Area(sprite));
+    }
+    std::vector<Box> texts;
     for (char const* name : {SceneTrophy::LABEL_TITLE, SceneTrophy::LABEL_DESCRIPTION, SceneTrophy::LABEL_DISMISS}) {
         auto* const label = Orv2::CheckCast<Orv2::Label>(room->GetChild(name, true));
         ASSERT_NE(label, nullptr) << name;
-        Box const text{label->GetLeft(), label->GetTop(), label->GetLeft() + label->GetWidth(),
-                       label->GetTop() + label->GetHeight()};
+        Box const text = Area(label);
         EXPECT_TRUE(text.OnScreen()) << name;
+        for (auto const& [other, area] : dimmed)
+            EXPECT_FALSE(text.Overlaps(area)) << name << " lies over " << other;
+        for (Box const& earlier : texts)
+            EXPECT_FALSE(text.Overlaps(earlier)) << name;
+        texts.push_back(text);
         for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
             auto* const trophy =
                 Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + std::to_string(i), true));
