@@ -1,5 +1,6 @@
 #include "tests/content/ManifestData.h"
 
+#include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
@@ -27,6 +28,8 @@ using Varnel5::SpriteTrophy;
 namespace {
 
 float const SCREEN_W = 800.0f, SCREEN_H = 600.0f;
+/// The game's body text; the trophy room's hints are at least its size.
+char const FONT_BODY[] = "FontBody";
 /// The room's sign, a picture of its own that an enlarged trophy's texts keep clear of.
 char const SIGN[] = "TROPHY_ROOM_SIGN";
 
@@ -138,6 +141,37 @@ TEST_F(TrophyVignetteData, TheTrophyRoomHoldsEveryChildItFinds)
     }
     EXPECT_NE(manager->GetResource(SceneTrophy::SOUND_GET_TROPHY, SceneTrophy::SECTION_SOUND_GET_TROPHY), nullptr);
     EXPECT_NE(manager->GetResource(SceneTrophy::STREAM_MENU, Varnel5::SECTION_MUSIC), nullptr);
+}
+
+TEST_F(TrophyVignetteData, EveryUnearnedHintIsAtLeastTheBodysSizeAndShowsWholeOverItsPlace)
+{
+    auto* const body = Orv2::CheckCast<Orv2::Font>(manager->GetResource(FONT_BODY, Orv2::SECTION_DEFAULT));
+    ASSERT_NE(body, nullptr) << Diagnostics();
+    SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
+    ASSERT_NE(room, nullptr);
+    for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
+        std::string const n = std::to_string(i);
+        auto* const trophy = Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + n, true));
+        auto* const hint = Orv2::CheckCast<Orv2::Label>(room->GetChild(SceneTrophy::LABEL_UNEARNED_ROLLOVER + n, true));
+        ASSERT_NE(trophy, nullptr) << n;
+        ASSERT_NE(hint, nullptr) << n;
+        ASSERT_NE(hint->GetFont(), nullptr) << n;
+        EXPECT_GE(hint->GetFont()->GetCharHeight(), body->GetCharHeight()) << n;
+        Box const place =
+            Placed(trophy, SpriteTrophy::SHELF_SCALE, SpriteTrophy::SHELF_SCALE, trophy->GetX(), trophy->GetY());
+        Box const area = Area(hint);
+        EXPECT_TRUE(area.left <= place.left && area.top <= place.top && area.right >= place.right &&
+                    area.bottom >= place.bottom)
+            << n << ": the hint's box does not cover the trophy's place";
+        // Laid out, the whole text shows, across the place and centred on it.
+        hint->Update();
+        Orv2::Rectangle_t<float> const& text = hint->GetTextBounds();
+        EXPECT_LE(text.width, hint->GetMaxWidth()) << n;
+        EXPECT_LE(text.height, hint->GetMaxHeight()) << n;
+        EXPECT_GE(text.width, place.right - place.left) << n << " \"" << hint->GetText() << "\"";
+        float const cx = hint->GetLeft() + hint->GetWidth() / 2, cy = hint->GetTop() + hint->GetHeight() / 2;
+        EXPECT_TRUE(cx > place.left && cx < place.right && cy > place.top && cy < place.bottom) << n;
+    }
 }
 
 TEST_F(TrophyVignetteData, TheTextsOfTheEnlargedTrophyLieClearOfIt)
