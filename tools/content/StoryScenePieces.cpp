@@ -444,9 +444,9 @@ bool Scrapbook(RoomCanvas const& canvas, StoryScene::Tools const& tools, Fields 
         double x, y, size, tilt;
         bool photo;
     };
-    Spot const spots[] = {{-0.36, -0.2, 0.34, -0.07, true}, {-0.14, -0.24, 0.2, 0.05, false},
-                          {-0.33, 0.22, 0.2, 0.08, false},  {-0.14, 0.16, 0.3, 0.06, true},
-                          {0.16, -0.2, 0.32, 0.05, true},   {0.37, -0.24, 0.2, -0.06, false}};
+    Spot const spots[] = {{-0.36, -0.2, 0.34, -0.07, true}, {-0.14, -0.26, 0.26, 0.05, false},
+                          {-0.34, 0.2, 0.26, 0.08, false},  {-0.14, 0.16, 0.3, 0.06, true},
+                          {0.16, -0.2, 0.32, 0.05, true},   {0.37, -0.26, 0.26, -0.06, false}};
     std::size_t keepsake = 7;
     for (Spot const& spot : spots) {
         double const sx = spot.x * w, sy = spot.y * h, side = spot.size * h;
