@@ -56,6 +56,8 @@ inline constexpr auto& IMAGE_TITLE_SEPARATOR = Attic::IMAGE_TITLE_SEPARATOR;
 inline constexpr auto& IMAGE_COMPLETED_STAR_OVERLAY = Attic::IMAGE_COMPLETED_STAR;
 /// The picture the game's scripts raise in the dust clouds of an opening container.
 inline constexpr char IMAGE_DUST_CLOUD[] = "DUST_CLOUD";
+/// The room the scene's data lays under everything the attic shows, 800 by 600.
+inline constexpr char IMAGE_ATTIC_ROOM[] = "ATTIC_ROOM";
 /// Slot s's centre: this + s + CONST_X_SUFFIX or CONST_Y_SUFFIX.
 inline constexpr auto& CONST_SLOT_PREFIX = Attic::POSITION_SLOT_PREFIX;
 inline constexpr auto& FONT_ATTIC_TITLE = Attic::FONT_TITLE;
