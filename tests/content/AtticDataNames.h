@@ -141,6 +141,8 @@ inline constexpr Heading APPENDIX_HEADINGS[] = {
     {Book::APPENDIX_TITLE_TEXTS[3], Book::APPENDIX_TITLE_X_KEYS[3], Book::APPENDIX_TITLE_Y_KEYS[3]},
 };
 inline constexpr float HEADING_W = 300, HEADING_H = 30;
+/// A heading's label takes the width of its text, its characters this much further apart.
+inline constexpr float HEADING_CHAR_SPACING = 1;
 /// The places the dialog fixes itself: the keepsakes' and stars' offsets from their constants,
 /// the photos, the enlarged photo and the trophy button.
 inline constexpr float KEEPSAKE_OFFSET_X = 68, KEEPSAKE_OFFSET_Y = 2;
