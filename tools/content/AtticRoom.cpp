@@ -336,6 +336,32 @@ void DressForm(cairo_t* cr, double cx, double top)
     cairo_stroke(cr);
 }
 
+/// An old spindle-backed chair against the wall, its back rising over what stands before it.
+void Chair(cairo_t* cr, double cx, double top)
+{
+    Rgba const wood{0.45, 0.29, 0.16, 1};
+    for (double x : {cx - 26, cx + 26}) {
+        cairo_rectangle(cr, x - 3.5, top + 2, 7, FLOOR_Y + 6 - top);
+        Lit(cr, top, FLOOR_Y, wood, 1.2);
+        EllipsePath(cr, x, top + 2, 4.5, 3.5);
+        Fill(cr, Lighter(wood, 0.1), Darker(wood, 0.6), 1.2);
+    }
+    for (double x = cx - 16; x <= cx + 16.5; x += 8) {
+        cairo_rectangle(cr, x - 1.5, top + 10, 3, 42);
+        Fill(cr, wood, Darker(wood, 0.6), 0.8);
+    }
+    cairo_move_to(cr, cx - 28, top + 14);
+    cairo_curve_to(cr, cx - 12, top + 2, cx + 12, top + 2, cx + 28, top + 14);
+    cairo_line_to(cr, cx + 28, top + 6);
+    cairo_curve_to(cr, cx + 12, top - 6, cx - 12, top - 6, cx - 28, top + 6);
+    cairo_close_path(cr);
+    Lit(cr, top - 6, top + 14, Lighter(wood, 0.08), 1.2);
+    cairo_rectangle(cr, cx - 26, top + 50, 52, 6);
+    Lit(cr, top + 50, top + 56, wood, 1);
+    cairo_rectangle(cr, cx - 32, top + 62, 64, 8);
+    Lit(cr, top + 62, top + 70, Darker(wood, 0.1), 1.2);
+}
+
 /// Cardboard boxes stacked against the wall, the top one's flaps open.
 void CardboardBoxes(cairo_t* cr, double x, double base)
 {
@@ -625,6 +651,7 @@ void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer>
     Racket(cr, 600, 132);
     PaintFloor(cr, w);
     CardboardBoxes(cr, 640, FLOOR_Y + 8);
+    Chair(cr, 238, 140);
     DressForm(cr, 378, 150);
     Umbrella(cr, 108, FLOOR_Y + 8);
     PaintShelf(cr);
