@@ -1,5 +1,6 @@
 #include "tools/content/AtticRoom.h"
 
+#include "tools/content/AtticContainerKit.h"
 #include "tools/content/CairoShapes.h"
 #include "tools/content/ContentContext.h"
 #include "tools/content/Picture.h"
@@ -13,8 +14,7 @@ namespace Varnel5Content {
 namespace {
 
 using namespace Kit;
-
-double const PI = 3.14159265358979323846;
+using namespace AtticKit;
 
 /// The room's lines: the console's top, the foot of the back wall, the shelf's top and the
 /// tie beam's underside; the roof's slopes come down to the wall at the sides.
@@ -26,39 +26,10 @@ double const LAMP_X = 445, LAMP_Y = 70;
 int const DUST_FREE_EDGE = 3;
 
 Rgba const WALNUT{0.30, 0.18, 0.10, 1};
-Rgba const BRASS{0.82, 0.64, 0.28, 1};
 Rgba const PLANK{0.45, 0.32, 0.21, 1};
 Rgba const BEAM{0.36, 0.23, 0.13, 1};
 Rgba const SHEET{0.86, 0.84, 0.78, 1};
 Rgba const WEB{0.92, 0.92, 0.9, 0.45};
-
-void Fill(cairo_t* cr, Rgba const& fill, Rgba const& line, double width)
-{
-    Source(cr, fill);
-    cairo_fill_preserve(cr);
-    Source(cr, line);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
-void Lit(cairo_t* cr, double top, double bottom, Rgba const& colour, double line = 1.5)
-{
-    LinearSource(cr, 0, top, 0, bottom, Lighter(colour, 0.25), Darker(colour, 0.15));
-    cairo_fill_preserve(cr);
-    Source(cr, Darker(colour, 0.6));
-    cairo_set_line_width(cr, line);
-    cairo_stroke(cr);
-}
-
-void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
-    cairo_restore(cr);
-}
 
 /// A cobweb spun in a corner at (x, y), opening between the angles from and to.
 void Cobweb(cairo_t* cr, double x, double y, double reach, double from, double to)
@@ -136,7 +107,7 @@ void PaintShell(cairo_t* cr, double w, Rng& rng)
         cairo_line_to(cr, edge, SLOPE_DROP - 4);
         cairo_line_to(cr, edge - side * (SLOPE_RUN - 6), 0);
         cairo_close_path(cr);
-        Lit(cr, 0, SLOPE_DROP, BEAM);
+        Lit(cr, 0, SLOPE_DROP, BEAM, 1.5);
     }
     cairo_rectangle(cr, 0, BEAM_Y - 15, w, 15);
     Lit(cr, BEAM_Y - 15, BEAM_Y, BEAM, 2);
@@ -196,7 +167,7 @@ void PaintShelf(cairo_t* cr)
         cairo_fill(cr);
     }
     cairo_rectangle(cr, SHELF_LEFT, SHELF_Y - 2, SHELF_RIGHT - SHELF_LEFT, 11);
-    Lit(cr, SHELF_Y - 2, SHELF_Y + 9, {0.5, 0.34, 0.2, 1});
+    Lit(cr, SHELF_Y - 2, SHELF_Y + 9, {0.5, 0.34, 0.2, 1}, 1.5);
     cairo_rectangle(cr, SHELF_LEFT, SHELF_Y + 9, SHELF_RIGHT - SHELF_LEFT, 5);
     Source(cr, {0, 0, 0, 0.3});
     cairo_fill(cr);
@@ -207,7 +178,7 @@ void PaintShelf(cairo_t* cr)
     cairo_curve_to(cr, cx - 24, base - 34, cx + 24, base - 34, cx + 24, base - 18);
     cairo_line_to(cr, cx + 24, base);
     cairo_close_path(cr);
-    Lit(cr, base - 30, base, {0.42, 0.22, 0.12, 1});
+    Lit(cr, base - 30, base, {0.42, 0.22, 0.12, 1}, 1.5);
     cairo_arc(cr, cx, base - 17, 10, 0, 2 * PI);
     Fill(cr, {0.97, 0.94, 0.85, 1}, BRASS, 2);
     for (int i = 0; i < 12; ++i) {
@@ -248,7 +219,7 @@ void HungPicture(cairo_t* cr, double cx, double cy, double w, double h, bool ova
         EllipsePath(cr, cx, cy, w / 2, h / 2);
     else
         cairo_rectangle(cr, cx - w / 2, cy - h / 2, w, h);
-    Lit(cr, cy - h / 2, cy + h / 2, {0.62, 0.45, 0.2, 1});
+    Lit(cr, cy - h / 2, cy + h / 2, {0.62, 0.45, 0.2, 1}, 1.5);
     if (oval) {
         EllipsePath(cr, cx, cy, w / 2 - 5, h / 2 - 5);
         Source(cr, {0.35, 0.3, 0.25, 1});
@@ -368,12 +339,12 @@ void CardboardBoxes(cairo_t* cr, double x, double base)
     Rgba const card{0.72, 0.56, 0.36, 1};
     Rgba const tape{0.82, 0.72, 0.5, 1};
     cairo_rectangle(cr, x, base - 44, 62, 44);
-    Lit(cr, base - 44, base, card);
+    Lit(cr, base - 44, base, card, 1.5);
     cairo_rectangle(cr, x + 26, base - 44, 10, 44);
     Source(cr, tape);
     cairo_fill(cr);
     cairo_rectangle(cr, x + 8, base - 74, 46, 30);
-    Lit(cr, base - 74, base - 44, Darker(card, 0.08));
+    Lit(cr, base - 74, base - 44, Darker(card, 0.08), 1.5);
     for (int side : {-1, 1}) {
         double const edge = side < 0 ? x + 8 : x + 54;
         cairo_move_to(cr, edge, base - 74);
