@@ -69,6 +69,39 @@ void Rounding(cairo_t* cr, double left, double right)
     cairo_pattern_destroy(p);
 }
 
+void CylinderPath(cairo_t* cr, double cx, double rx, double ry, double top, double foot)
+{
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - rx, top);
+    cairo_line_to(cr, cx - rx, foot);
+    cairo_save(cr);
+    cairo_translate(cr, cx, foot);
+    cairo_scale(cr, rx, ry);
+    cairo_arc_negative(cr, 0, 0, 1, PI, 0);
+    cairo_restore(cr);
+    cairo_line_to(cr, cx + rx, top);
+    cairo_close_path(cr);
+}
+
+void RoundBody(cairo_t* cr, double cx, double rx, double ry, double top, double foot, Rgba const& colour,
+               std::function<void()> const& pattern)
+{
+    CylinderPath(cr, cx, rx, ry, top, foot);
+    Source(cr, colour);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    pattern();
+    cairo_rectangle(cr, cx - rx, top - ry, 2 * rx, foot - top + 2 * ry);
+    Rounding(cr, cx - rx, cx + rx);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    CylinderPath(cr, cx, rx, ry, top, foot);
+    Source(cr, Darker(colour, 0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 void CornerCap(cairo_t* cr, double x, double y, double sx, double sy, double size, Rgba const& metal)
 {
     cairo_move_to(cr, x, y);

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -50,6 +51,13 @@ void Line(cairo_t* cr, double x0, double y0, double x1, double y1, Rgba const& c
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 /// The light and shade of a round body over its current path, which it keeps.
 void Rounding(cairo_t* cr, double left, double right);
+/// The front of an upright cylinder as the current path: its sides from top down to its
+/// foot, an ellipse of radii rx and ry.
+void CylinderPath(cairo_t* cr, double cx, double rx, double ry, double top, double foot);
+/// That front filled with its colour, the pattern drawn over it (clipped to it), lit as a
+/// round body and outlined.
+void RoundBody(cairo_t* cr, double cx, double rx, double ry, double top, double foot, Rgba const& colour,
+               std::function<void()> const& pattern);
 /// A brass cap over a corner at (x, y), reaching inwards along sx and sy.
 void CornerCap(cairo_t* cr, double x, double y, double sx, double sy, double size, Rgba const& metal = BRASS);
 /// A leather strap down a body, with its stitching.

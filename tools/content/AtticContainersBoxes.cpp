@@ -241,34 +241,17 @@ void CakeTin(cairo_t* cr, Frame const& f, bool open)
             double const x = cx - rx * 0.55 + i * rx * 0.36, y = lidTop - 4 + (i % 2) * 3;
             EllipsePath(cr, x, y, 9, 7);
             Lit(cr, y - 7, y + 7, {0.86, 0.64, 0.32, 1}, 1);
-            for (double d : {-3.0, 0.0, 3.0}) {
-                cairo_arc(cr, x + d, y - 1 + (d == 0 ? 2 : 0), 0.9, 0, 2 * PI);
+            // Chips scattered unevenly, so that no biscuit looks back like a face.
+            double const chips[][2] = {{-5, 0}, {-1, -3.5}, {3, -1}, {0, 3}, {5, 3}};
+            for (auto const& chip : chips) {
+                cairo_arc(cr, x + chip[0], y + chip[1], 0.9, 0, 2 * PI);
                 Source(cr, {0.35, 0.2, 0.1, 1});
                 cairo_fill(cr);
             }
         }
     }
-    double const top = open ? bodyTop : lidTop;
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, top);
-    cairo_line_to(cr, cx - rx, bottom);
-    cairo_save(cr);
-    cairo_translate(cr, cx, bottom);
-    cairo_scale(cr, rx, ry);
-    cairo_arc_negative(cr, 0, 0, 1, PI, 0);
-    cairo_restore(cr);
-    cairo_line_to(cr, cx + rx, top);
-    cairo_close_path(cr);
-    Source(cr, c);
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    Posies(cr, cx, rx, open ? bodyTop + ry : lidTop + band + ry, bottom, f.seed);
-    Rounding(cr, cx - rx, cx + rx);
-    cairo_restore(cr);
-    Source(cr, Darker(c, 0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    RoundBody(cr, cx, rx, ry, open ? bodyTop : lidTop, bottom, c,
+              [&] { Posies(cr, cx, rx, open ? bodyTop + ry : lidTop + band + ry, bottom, f.seed); });
     if (open) {
         cairo_save(cr);
         cairo_translate(cr, cx, bodyTop);
@@ -280,22 +263,7 @@ void CakeTin(cairo_t* cr, Frame const& f, bool open)
         cairo_stroke(cr);
         return;
     }
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, lidTop);
-    cairo_line_to(cr, cx - rx, lidTop + band);
-    cairo_save(cr);
-    cairo_translate(cr, cx, lidTop + band);
-    cairo_scale(cr, rx, ry);
-    cairo_arc_negative(cr, 0, 0, 1, PI, 0);
-    cairo_restore(cr);
-    cairo_line_to(cr, cx + rx, lidTop);
-    cairo_close_path(cr);
-    Source(cr, Darker(c, 0.12));
-    cairo_fill_preserve(cr);
-    Rounding(cr, cx - rx, cx + rx);
-    Source(cr, Darker(c, 0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    RoundBody(cr, cx, rx, ry, lidTop, lidTop + band, Darker(c, 0.12), [] {});
     for (double y : {lidTop + 4, lidTop + band - 3}) {
         cairo_save(cr);
         cairo_translate(cr, cx, y);

@@ -250,6 +250,7 @@ void Weave(cairo_t* cr, Box const& b, Rgba const& c)
             Source(cr, row % 2 ? c : Lighter(c, 0.12));
             cairo_fill(cr);
         }
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     Rounding(cr, b.x, b.Right());
     cairo_new_path(cr);
     cairo_restore(cr);
@@ -263,14 +264,14 @@ void Basket(cairo_t* cr, Frame const& f, bool open)
         for (int side : {-1, 1}) {
             double const x0 = side < 0 ? 2 : cx + 1, x1 = side < 0 ? cx - 1 : w - 2;
             cairo_move_to(cr, x0, top + 2);
-            cairo_line_to(cr, x0 + (side < 0 ? -0 : 6), top - 40);
+            cairo_line_to(cr, x0 + (side < 0 ? 0 : 6), top - 40);
             cairo_line_to(cr, x1 - (side < 0 ? 6 : 0), top - 40);
             cairo_line_to(cr, x1, top + 2);
             cairo_close_path(cr);
             Box const lid{x0, top - 40, x1 - x0, 42};
             Weave(cr, lid, Darker(c, 0.05));
             cairo_move_to(cr, x0, top + 2);
-            cairo_line_to(cr, x0 + (side < 0 ? -0 : 6), top - 40);
+            cairo_line_to(cr, x0 + (side < 0 ? 0 : 6), top - 40);
             cairo_line_to(cr, x1 - (side < 0 ? 6 : 0), top - 40);
             cairo_line_to(cr, x1, top + 2);
             cairo_close_path(cr);

@@ -212,32 +212,15 @@ void Hatbox(cairo_t* cr, Frame const& f, bool open)
         cairo_rectangle(cr, cx - 4 - rx * 0.32, lidTop - 5, rx * 0.64, 5);
         Fill(cr, {0.7, 0.15, 0.2, 1}, {0.4, 0.08, 0.1, 1}, 1);
     }
-    double const top = open ? bodyTop : lidTop;
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, top);
-    cairo_line_to(cr, cx - rx, bottom);
-    cairo_save(cr);
-    cairo_translate(cr, cx, bottom);
-    cairo_scale(cr, rx, ry);
-    cairo_arc_negative(cr, 0, 0, 1, PI, 0);
-    cairo_restore(cr);
-    cairo_line_to(cr, cx + rx, top);
-    cairo_close_path(cr);
-    Source(cr, c);
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    for (int i = -5; i <= 5; i += 2) {
-        double const a0 = i * PI / 12, a1 = (i + 1) * PI / 12;
-        cairo_rectangle(cr, cx + rx * std::sin(a0), 0, rx * (std::sin(a1) - std::sin(a0)), f.h);
-    }
-    Source(cr, WithAlpha(CREAM, 0.9));
-    cairo_fill(cr);
-    Rounding(cr, cx - rx, cx + rx);
-    cairo_restore(cr);
-    Source(cr, Darker(c, 0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    // The stripes narrow towards the sides as they go round.
+    RoundBody(cr, cx, rx, ry, open ? bodyTop : lidTop, bottom, c, [&] {
+        for (int i = -5; i <= 5; i += 2) {
+            double const a0 = i * PI / 12, a1 = (i + 1) * PI / 12;
+            cairo_rectangle(cr, cx + rx * std::sin(a0), 0, rx * (std::sin(a1) - std::sin(a0)), f.h);
+        }
+        Source(cr, WithAlpha(CREAM, 0.9));
+        cairo_fill(cr);
+    });
     if (open) {
         cairo_save(cr);
         cairo_translate(cr, cx, bodyTop);
@@ -249,22 +232,7 @@ void Hatbox(cairo_t* cr, Frame const& f, bool open)
         cairo_stroke(cr);
         return;
     }
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - rx, lidTop);
-    cairo_line_to(cr, cx - rx, lidTop + band);
-    cairo_save(cr);
-    cairo_translate(cr, cx, lidTop + band);
-    cairo_scale(cr, rx, ry);
-    cairo_arc_negative(cr, 0, 0, 1, PI, 0);
-    cairo_restore(cr);
-    cairo_line_to(cr, cx + rx, lidTop);
-    cairo_close_path(cr);
-    Source(cr, Lighter(c, 0.1));
-    cairo_fill_preserve(cr);
-    Rounding(cr, cx - rx, cx + rx);
-    Source(cr, Darker(c, 0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    RoundBody(cr, cx, rx, ry, lidTop, lidTop + band, Lighter(c, 0.1), [] {});
     EllipsePath(cr, cx, lidTop, rx, ry);
     Lit(cr, lidTop - ry, lidTop + ry, Lighter(c, 0.3), 2);
     // The ribbon down the front and its bow on the lid's band.
