@@ -82,10 +82,11 @@ BENCHMARK(BareLuaCall);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Lua::Call / bare Lua API (goal <= 1.5)", "BindingCall", "BareLuaCall");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("Lua::Call / bare Lua API", "BindingCall", "BareLuaCall", 1.5,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     benchmark::Shutdown();
     return 0;
 }
