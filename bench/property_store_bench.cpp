@@ -19,8 +19,10 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +81,16 @@ long PageFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt + usage.ru_majflt;
+}
+
+bool SyncFolder(std::string const& folder)
+{
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool const synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 // Bytes per second, and the page faults of an iteration: the time a load takes depends
@@ -168,14 +180,22 @@ void TinyXmlPrint(benchmark::State& state)
 }
 BENCHMARK(TinyXmlPrint)->Unit(benchmark::kMillisecond);
 
+// What the store's save does with its text, TinyXML writing the document: into a new file
+// beside the target, synchronised, renamed over the target, and the folder synchronised.
+// Without those steps the ratio would measure the disk, not the store.
 void TinyXmlSaveFile(benchmark::State& state)
 {
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
     std::string const target = Data().folder + "/tinyxml.xml";
+    std::string const temporary = target + ".new";
     long const faults = PageFaults();
     for (auto _ : state) {
-        if (!document.SaveFile(target.c_str()))
+        FILE* const file = std::fopen(temporary.c_str(), "wb");
+        bool saved = file && document.SaveFile(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+        saved = file && std::fclose(file) == 0 && saved;
+        saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0 && SyncFolder(Data().folder);
+        if (!saved)
             state.SkipWithError("save failed");
     }
     SetBytes(state, faults);
@@ -249,7 +269,8 @@ int main(int argc, char** argv)
                        "TinyXmlLoadFile/Untracked", 1.5, processor);
     reporter.PrintRatio("store parse / TinyXML parse with its defaults", "StoreParse", "TinyXmlParse/Tracked");
     reporter.PrintRatio("store load / TinyXML load with its defaults", "StoreLoad", "TinyXmlLoadFile/Tracked");
-    reporter.PrintGoal("store save / TinyXML save", "StoreSave/Plain", "TinyXmlSaveFile", 1.5, processor);
+    reporter.PrintGoal("store save / TinyXML save, both written, synchronised and renamed", "StoreSave/Plain",
+                       "TinyXmlSaveFile", 1.5, processor);
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");
     reporter.PrintRatio("enciphered save / plain save", "StoreSave/Enciphered", "StoreSave/Plain");
     reporter.PrintRatio("save of 100,000 / of 10,000 children (linear: about 10, quadratic: 100)",
