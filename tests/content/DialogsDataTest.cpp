@@ -8,6 +8,7 @@
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/PanelPainter.h"
 
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,17 @@ protected:
     {
         return SmartPtr<Orv2::Dialog>(
             Orv2::CheckCast<Orv2::Dialog>(Orv2::DataManager::g_Instance->ConstructDialog(name)));
+    }
+
+    /// A box as tall as its content: its panel is painted from a picture in slices.
+    static void ExpectFittedPanel(Orv2::Dialog* box)
+    {
+        auto const* const fitted = Orv2::CheckCast<Varnel5::DialogVarnel5>(box);
+        ASSERT_NE(fitted, nullptr) << box->GetName();
+        EXPECT_TRUE(fitted->GetFitToContent()) << box->GetName();
+        auto const* const panel = Orv2::CheckCast<Varnel5::PanelPainter>(box->GetPainter());
+        ASSERT_NE(panel, nullptr) << box->GetName();
+        EXPECT_TRUE(panel->IsUsable()) << box->GetName() << Diagnostics();
     }
 
     /// A label the dialog names, with its font loaded.
@@ -65,7 +77,7 @@ TEST_F(DialogsData, EveryMessageBoxTemplateHoldsWhatTheBoxUses)
     for (char const* name : templates) {
         SmartPtr<Orv2::Dialog> const box = Build(name);
         ASSERT_NE(Orv2::CheckCast<Varnel5::DialogMedium>(box.Get()), nullptr) << name << Diagnostics();
-        EXPECT_NE(box->GetImage(), nullptr) << name;
+        ExpectFittedPanel(box);
         ExpectLabel(box, "HEADER");
         ExpectLabel(box, "MESSAGE");
         for (char const* button : {"BUTTON_CENTER", "BUTTON_LEFT", "BUTTON_RIGHT"}) {
@@ -104,7 +116,7 @@ TEST_F(DialogsData, TheYesNoQuestionHoldsWhatItUsesAndDarkensTheScreen)
     auto* const yesNo = Orv2::CheckCast<Varnel5::DialogYesNo>(question.Get());
     ASSERT_NE(yesNo, nullptr) << Diagnostics();
     EXPECT_TRUE(yesNo->GetDarkenBackground());
-    EXPECT_NE(question->GetImage(), nullptr);
+    ExpectFittedPanel(question);
     ExpectLabel(question, "HEADER");
     ExpectLabel(question, "MESSAGE");
     ExpectButton(question, "BUTTON_YES");

@@ -349,6 +349,18 @@ bool DrawPanel(Painter const& painter, Item const& item, ResourceIndex& resource
     }, resources);
 }
 
+/// A panel cut into three slices of item.height each, for a box that is as tall as its
+/// content: the top edge, a band of the middle that the game repeats, and the bottom edge.
+bool DrawSlicedPanel(Painter const& painter, Item const& item, ResourceIndex& resources)
+{
+    int const slices = 3;
+    return painter.Picture(item, slices, [&](cairo_t* cr, int slice) {
+        Rng rng = painter.Context().RngFor(item.name);
+        cairo_translate(cr, 0, -slice * item.height);
+        WoodPanel(cr, painter, rng, item.width, slices * item.height);
+    }, resources);
+}
+
 /// A customer's speech bubble, its tail pointing down to the customer at the counter.
 /// Frames 0 to 8 are the thermometer's stages from cold to hot: the border and paper cool
 /// to ice blue below 4 and warm to red above it, with up to three snowflakes or flames
@@ -544,6 +556,7 @@ bool DrawItem(Painter const& painter, Item const& item, ResourceIndex& resources
         {"decrease", [](Painter const& p, Item const& i, ResourceIndex& r) { return DrawRoundButton(p, i, -1, r); }},
         {"increase", [](Painter const& p, Item const& i, ResourceIndex& r) { return DrawRoundButton(p, i, 1, r); }},
         {"panel", DrawPanel},
+        {"slicedpanel", DrawSlicedPanel},
         {"bubble", DrawBubble},
         {"stars", DrawStars},
         {"barstars", DrawBarStars},
