@@ -9,9 +9,11 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/PanelPainter.h"
+#include "tests/content/RoundDataNames.h"
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,22 @@ TEST_F(DialogsData, TheMediumBoxLeavesRoomForAPicture)
         auto* const button = Orv2::CheckCast<Orv2::Button>(box->GetChild(name, true));
         EXPECT_GE(holder->GetY() + button->GetY(), 355.0f) << name;
         EXPECT_LE(holder->GetY() + button->GetY() + button->GetHeight(), box->GetHeight()) << name;
+    }
+}
+
+TEST_F(DialogsData, TheSpecialItemsTutorialsHoldBeforeAnythingIsFound)
+{
+    // A location's first round opens them before its first click, as the first click on
+    // their item does: they tell of nothing found or clicked yet.
+    std::regex const toldOfAFind("\\byou('ve| have)? (just )?(found|clicked|opened|picked up)\\b",
+                                 std::regex::icase);
+    for (char const* name : RoundData::TUTORIAL_TEMPLATES) {
+        SmartPtr<Orv2::Dialog> const box = Build(name);
+        ASSERT_NE(box, nullptr) << name << Diagnostics();
+        auto const* const message = Orv2::CheckCast<Orv2::Label>(box->GetChild("MESSAGE", true));
+        ASSERT_NE(message, nullptr) << name;
+        EXPECT_FALSE(message->GetText().empty()) << name;
+        EXPECT_FALSE(std::regex_search(message->GetText(), toldOfAFind)) << name << ": " << message->GetText();
     }
 }
 
