@@ -62,8 +62,9 @@ constexpr int PHOTO_INDEX = 1;
 constexpr unsigned int QUICK_RETURN_MS = 500;
 /// Longer than a page object's fade delay and fade together.
 constexpr unsigned int FADES_OVER_MS = 1000;
-/// The round's requests and their order are drawn at random: a fixed draw shows the same
-/// customers in the picture of the round on every run.
+/// The round's requests are drawn at random (their order by the C library's generator, how
+/// many items each asks for by the game's): a fixed draw shows the same customers in the
+/// picture of the round on every run.
 constexpr unsigned int ROUND_SEED = 1;
 /// The README's picture of a story round, kept in docs/.
 constexpr char ROUND_PICTURE[] = "game-round.png";
@@ -242,6 +243,8 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              SceneGame const* const round = CurrentRound();
              if (!round || !RoundRuns())
                  return false;
+             // The customers rise into their places as the round starts: the picture waits
+             // until none has moved since the last frame.
              bool arrived = true;
              for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
                  Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);

@@ -19,7 +19,9 @@ inline std::string DocsPicture(char const* name)
 
 /// Keeps the screen's pixels (as ReadScreen reads them) as a PNG at the path, rewritten only
 /// when the screen looks different, so that a run that sees the same game leaves the checkout
-/// untouched.
+/// untouched. The game's clock runs a whole frame per frame and the runs read settled screens
+/// back, so the same game draws the same bytes however loaded the machine: the files are
+/// compared whole, without a tolerance that would let a small real change go unkept.
 inline void KeepPicture(std::string const& path, PictureFiles::Bytes const& pixels)
 {
     PictureFiles::Bytes const file = PictureFiles::EncodePng(

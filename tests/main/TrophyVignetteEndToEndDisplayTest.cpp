@@ -169,7 +169,8 @@ TEST_F(TrophyVignetteEndToEndDisplay, ANewPlayersAtticButtonShowsTheThreeOpening
         {"continue to the attic", [] { return PressContinue(); }},
         {"the attic",
          [] {
-             // A new player is welcomed by the first tutorial: the attic is settled once it takes input.
+             // A new player's attic opens with its first tutorial: the picture waits until the
+             // box has faded in and takes input.
              if (!IsCurrent(Varnel5::SCENE_ATTIC) || !TakesInput(CurrentScene()) || TopBoxHeader().empty())
                  return false;
              KeepPicture(DocsPicture(ATTIC_PICTURE), ReadScreen());
