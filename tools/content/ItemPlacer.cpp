@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <map>
 
 namespace Varnel5Content {
@@ -20,8 +23,8 @@ constexpr double PI = 3.14159265358979323846;
 constexpr int SPOT_TRIES = 120;
 constexpr int FINDABLE_SPOT_TRIES = 2000;
 constexpr int SUPPORT_SPOT_TRIES = 40;
-constexpr int FITTING_SPOTS = 6;
-constexpr int FITTING_CLUTTER_SPOTS = 4;
+constexpr int FITTING_SPOTS = 4;
+constexpr int FITTING_CLUTTER_SPOTS = 3;
 constexpr int SOLID_ALPHA = HidingMeasure::SOLID_ALPHA;
 constexpr int FINDABLE_CLICK_ALPHA = HidingMeasure::FINDABLE_CLICK_ALPHA;
 /// The share of spots tried beside a picture already placed rather than anywhere; and how
@@ -61,6 +64,8 @@ constexpr double ANGLE_STEP = 2 * PI / 180;
 /// A thing's tilt, as a share of the most its support allows: straight, askew, at an angle.
 constexpr double TILTS[] = {0.0, 0.35, 1.0};
 constexpr double DEPTH_STEP = 0.05;
+/// How often a picture takes a tilt it has already been tried at, at the same size.
+constexpr double TILT_REUSE = 0.7;
 
 int Block(ItemPlacer::Item const& node) { return node.IsFindable() ? FINDABLE_CLICK_ALPHA : SOLID_ALPHA; }
 
@@ -155,14 +160,52 @@ void Bounds(ItemPlacer::Item const& node, double& left, double& top, double& rig
     }
 }
 
-} // namespace
+/// The mask of the alpha over a box, cropped to the pixels that show anything: those
+/// between (minX, minY) and (maxX, maxY) of the box at (left, top).
+ItemPlacer::Mask Cropped(std::vector<unsigned char> const& alpha, int left, int top, int width, int minX, int minY,
+                         int maxX, int maxY)
+{
+    ItemPlacer::Mask mask;
+    if (maxX < 0)
+        return mask;
+    mask.left = left + minX;
+    mask.top = top + minY;
+    mask.width = maxX - minX + 1;
+    mask.height = maxY - minY + 1;
+    mask.alpha.resize(static_cast<std::size_t>(mask.width) * mask.height);
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            unsigned char const a = alpha[static_cast<std::size_t>(y + minY) * width + x + minX];
+            mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = a;
+            if (a < SOLID_ALPHA)
+                continue;
+            ++mask.solid;
+            mask.solidLeft = mask.solid == 1 ? mask.left + x : std::min(mask.solidLeft, mask.left + x);
+            mask.solidRight = std::max(mask.solidRight, mask.left + x);
+            mask.solidTop = mask.solid == 1 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
+            mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
+        }
+    }
+    return mask;
+}
 
-ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node, bool filtered)
+/// The box, with a border of one, that the node's picture lands in.
+void PictureBox(ItemPlacer::Item const& node, int& left, int& top, int& width, int& height)
 {
     double l, t, r, b;
     Bounds(node, l, t, r, b);
-    int const left = static_cast<int>(std::floor(l)) - 1, top = static_cast<int>(std::floor(t)) - 1;
-    int const width = static_cast<int>(std::ceil(r)) + 1 - left, height = static_cast<int>(std::ceil(b)) + 1 - top;
+    left = static_cast<int>(std::floor(l)) - 1;
+    top = static_cast<int>(std::floor(t)) - 1;
+    width = static_cast<int>(std::ceil(r)) + 1 - left;
+    height = static_cast<int>(std::ceil(b)) + 1 - top;
+}
+
+} // namespace
+
+ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
+{
+    int left, top, width, height;
+    PictureBox(node, left, top, width, height);
     std::vector<unsigned char> alpha(static_cast<std::size_t>(width) * height, 0);
     int minX = width, minY = height, maxX = -1, maxY = -1;
     ToPicture const toPicture(node);
@@ -177,16 +220,9 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node, bool filtered)
         double const du = u1 - u0, dv = v1 - v0;
         for (int x = 0; x < width; ++x) {
             double const u = u0 + x * du, v = v0 + x * dv;
-            if (u < -1 || v < -1 || u > w + 1 || v > h + 1)
+            if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
-            unsigned char a = 0;
-            if (filtered) {
-                double px[4];
-                pixels.Sample(u, v, px);
-                a = static_cast<unsigned char>(std::lround(std::min(255.0, px[0])));
-            } else if (u >= 0 && v >= 0 && u < w && v < h) {
-                a = static_cast<unsigned char>(pixels.At(static_cast<int>(u), static_cast<int>(v)) >> 24);
-            }
+            auto const a = static_cast<unsigned char>(pixels.At(static_cast<int>(u), static_cast<int>(v)) >> 24);
             if (a == 0)
                 continue;
             alpha[static_cast<std::size_t>(y) * width + x] = a;
@@ -196,7 +232,7 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node, bool filtered)
             maxY = std::max(maxY, y);
         }
     }
-    if (!filtered && maxX >= 0) {
+    if (maxX >= 0) {
         // Filtered as the engine draws it, a picture's faint edge reaches about a pixel past
         // its nearest pixels, and so does what it takes from the clicks of what lies below.
         std::vector<unsigned char> grown = alpha;
@@ -217,29 +253,56 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node, bool filtered)
         }
         alpha.swap(grown);
     }
-    Mask mask;
-    if (maxX < 0)
-        return mask;
-    // Cropped to the pixels that show anything.
-    mask.left = left + minX;
-    mask.top = top + minY;
-    mask.width = maxX - minX + 1;
-    mask.height = maxY - minY + 1;
-    mask.alpha.resize(static_cast<std::size_t>(mask.width) * mask.height);
-    for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < mask.width; ++x) {
-            unsigned char const a = alpha[static_cast<std::size_t>(y + minY) * width + x + minX];
-            mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = a;
-            if (a < SOLID_ALPHA)
+    return Cropped(alpha, left, top, width, minX, minY, maxX, maxY);
+}
+
+ItemPlacer::Mask ItemPlacer::Draw(Item const& node, Picture& scene)
+{
+    int left, top, width, height;
+    PictureBox(node, left, top, width, height);
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(width) * height, 0);
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    ToPicture const toPicture(node);
+    cairo_surface_flush(node.picture->Surface());
+    Pixels const pixels(*node.picture);
+    double const w = node.Width(), h = node.Height();
+    double const tint[3] = {((node.colour >> 16) & 0xFF) / 255.0, ((node.colour >> 8) & 0xFF) / 255.0,
+                            (node.colour & 0xFF) / 255.0};
+    unsigned char* const data = cairo_image_surface_get_data(scene.Surface());
+    int const stride = cairo_image_surface_get_stride(scene.Surface());
+    for (int y = 0; y < height; ++y) {
+        int const sy = top + y;
+        auto* const row = sy >= 0 && sy < scene.Height()
+                              ? reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(sy) * stride)
+                              : nullptr;
+        for (int x = 0; x < width; ++x) {
+            double u, v, px[4];
+            toPicture(left + x + 0.5, sy + 0.5, u, v);
+            if (u < -1 || v < -1 || u > w + 1 || v > h + 1)
                 continue;
-            ++mask.solid;
-            mask.solidLeft = mask.solid == 1 ? mask.left + x : std::min(mask.solidLeft, mask.left + x);
-            mask.solidRight = std::max(mask.solidRight, mask.left + x);
-            mask.solidTop = mask.solid == 1 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
-            mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
+            pixels.Sample(u, v, px);
+            auto const a = static_cast<unsigned char>(std::lround(std::min(255.0, px[0])));
+            if (a == 0)
+                continue;
+            alpha[static_cast<std::size_t>(y) * width + x] = a;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            int const sx = left + x;
+            if (!row || sx < 0 || sx >= scene.Width())
+                continue;
+            // Tinted and blended over what lies below, as the engine draws it.
+            double const share = px[0] / 255.0;
+            std::uint32_t const under = row[sx];
+            auto const over = [&](int shift, double value) {
+                double const below = (under >> shift) & 0xFF;
+                return static_cast<std::uint32_t>(std::clamp(value + below * (1 - share), 0.0, 255.0) + 0.5) << shift;
+            };
+            row[sx] = 0xFF000000u | over(16, px[1] * tint[0]) | over(8, px[2] * tint[1]) | over(0, px[3] * tint[2]);
         }
     }
-    return mask;
+    return Cropped(alpha, left, top, width, minX, minY, maxX, maxY);
 }
 
 namespace {
@@ -541,8 +604,17 @@ bool ItemPlacer::OnSupport(Item& item, int supportIndex, int line, MaskCache& ma
     item.depth = depth;
     item.x = item.y = 0;
     auto found = masks.find(key);
-    if (found == masks.end())
-        found = masks.emplace(key, MakeMask(item)).first;
+    if (found == masks.end()) {
+        // Mostly at a tilt it has already been tried at, at this size.
+        auto const first = masks.lower_bound({key.first, std::numeric_limits<int>::min()});
+        auto const last = masks.lower_bound({key.first + 1, std::numeric_limits<int>::min()});
+        int const tried = static_cast<int>(std::distance(first, last));
+        if (tried > 0 && m_Rng.Unit() < TILT_REUSE)
+            found = std::next(first, m_Rng.Int(0, tried - 1));
+        else
+            found = masks.emplace(key, MakeMask(item)).first;
+        item.rotation = found->first.second * ANGLE_STEP;
+    }
     item.mask = found->second;
     if (item.mask.solid == 0)
         return false;
@@ -726,48 +798,6 @@ void ItemPlacer::AddPieces(std::vector<std::string> const& names, std::vector<Pi
         node.mask = MakeMask(node);
         Accept(std::move(node));
     }
-}
-
-Picture ItemPlacer::Compose(Picture const& room) const
-{
-    Picture scene(room.Width(), room.Height());
-    cairo_t* const cr = cairo_create(scene.Surface());
-    cairo_set_source_surface(cr, room.Surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(scene.Surface());
-    unsigned char* const data = cairo_image_surface_get_data(scene.Surface());
-    int const stride = cairo_image_surface_get_stride(scene.Surface());
-    std::vector<Item const*> order;
-    for (auto const& item : m_Items)
-        order.push_back(&item);
-    std::stable_sort(order.begin(), order.end(), [](Item const* a, Item const* b) { return Before(*a, *b); });
-    for (Item const* node : order) {
-        ToPicture const toPicture(*node);
-        Pixels const pixels(*node->picture);
-        double const tint[3] = {((node->colour >> 16) & 0xFF) / 255.0, ((node->colour >> 8) & 0xFF) / 255.0,
-                                (node->colour & 0xFF) / 255.0};
-        Mask const& m = node->mask;
-        for (int y = std::max(0, m.top); y < std::min(scene.Height(), m.top + m.height); ++y) {
-            auto* const row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-            for (int x = std::max(0, m.left); x < std::min(scene.Width(), m.left + m.width); ++x) {
-                if (m.At(x, y) == 0)
-                    continue;
-                double u, v, px[4];
-                toPicture(x + 0.5, y + 0.5, u, v);
-                pixels.Sample(u, v, px);
-                double const a = px[0] / 255.0;
-                std::uint32_t const under = row[x];
-                auto const over = [&](int shift, double value) {
-                    double const below = (under >> shift) & 0xFF;
-                    return static_cast<std::uint32_t>(std::clamp(value + below * (1 - a), 0.0, 255.0) + 0.5) << shift;
-                };
-                row[x] = 0xFF000000u | over(16, px[1] * tint[0]) | over(8, px[2] * tint[1]) | over(0, px[3] * tint[2]);
-            }
-        }
-    }
-    cairo_surface_mark_dirty(scene.Surface());
-    return scene;
 }
 
 } // namespace Varnel5Content

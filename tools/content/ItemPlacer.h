@@ -145,10 +145,12 @@ private:
     /// Drawing order: by base, clutter and foreground after findable items on the same base,
     /// then by name.
     static bool Before(Item const& a, Item const& b);
-    /// Where the node's picture lands on the screen. Placing tries many spots and reads each
-    /// picture once per spot: the nearest pixel is enough there; the measures read it
-    /// filtered, as the engine draws it.
-    static Mask MakeMask(Item const& node, bool filtered = false);
+    /// Where the node's picture lands on the screen, read quickly for placing, which tries
+    /// many spots: the nearest pixel of the picture, and its faint edge grown by one.
+    static Mask MakeMask(Item const& node);
+    /// Draws the node onto the scene as the engine draws it, filtered, tinted and blended;
+    /// where its picture landed, as the measures read it.
+    static Mask Draw(Item const& node, Picture& scene);
 
     /// How a picture placed at a spot would do: whether it fits, and how well.
     struct Spot {
@@ -175,7 +177,6 @@ private:
     bool Fits(Item const& item) const;
     /// How many of its own pixels the picture keeps in view at the least.
     int Keep(Item const& item) const;
-    Picture Compose(Picture const& room) const;
     void Accept(Item item);
 
     RoomLayout const& m_Layout;

@@ -86,15 +86,21 @@ Picture ItemPlacer::Measure(Picture const& room)
 {
     std::stable_sort(m_Items.begin(), m_Items.end(), Before);
     int const width = room.Width(), height = room.Height();
+    Picture scene(width, height);
+    cairo_t* const cr = cairo_create(scene.Surface());
+    cairo_set_source_surface(cr, room.Surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(scene.Surface());
     HidingMeasure hiding(width, height);
     for (auto& item : m_Items) {
-        item.mask = MakeMask(item, true);
+        item.mask = Draw(item, scene);
         Mask const& m = item.mask;
         hiding.Add(HidingMeasure::RoleOf(item.type), m.left, m.top, m.width, m.height, m.alpha);
     }
+    cairo_surface_mark_dirty(scene.Surface());
     hiding.Measure();
     m_Hiding = hiding.Summarise();
-    Picture scene = Compose(room);
     for (std::size_t i = 0; i < m_Items.size(); ++i) {
         Item& item = m_Items[i];
         Mask const& m = item.mask;

@@ -325,16 +325,18 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
         made += failures == 0;
     }
     // Every findable item lies against other things: more clutter beside those that don't,
-    // the smallest things first, which fit best; or else the item moves to where it does.
-    for (int round = 0; round < LONELY_ROUNDS; ++round) {
+    // the smallest things first, which fit best; or else the item moves to where it does;
+    // at the last, any thing of the clutter that fits beside it.
+    for (int round = 0; round <= LONELY_ROUNDS; ++round) {
+        std::size_t const tried = round < LONELY_ROUNDS ? std::min(fillers.size(), FILLERS_TRIED) : fillers.size();
         for (std::string const& lonely : placer.Lonely()) {
             bool helped = false;
-            for (std::size_t i = 0; !helped && i < std::min(fillers.size(), FILLERS_TRIED); ++i) {
+            for (std::size_t i = 0; !helped && i < tried; ++i) {
                 helped = placer.Place(Thing(*fillers[i], "clutter_" + std::to_string(made + 1), ItemPlacer::TYPE_CLUTTER),
                                       lonely);
                 made += helped;
             }
-            if (!helped)
+            if (!helped && round < LONELY_ROUNDS)
                 placer.Replace(lonely);
         }
     }
