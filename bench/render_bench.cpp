@@ -169,7 +169,7 @@ void PumpEvents()
     }
 }
 
-/// What the current context's frame buffer holds, as "RGBA8888 D16 S8".
+/// What the current context's frame buffer holds, as "RGBA8888 D0 S0".
 void DescribeFramebuffer(char (&text)[64])
 {
     int r = 0, g = 0, b = 0, a = 0, depth = 0, stencil = 0;
@@ -297,8 +297,8 @@ void AskForTheEnginesFramebuffer()
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 /// SDL's 2D renderer on its OpenGL driver, with the sprite as a linearly and
