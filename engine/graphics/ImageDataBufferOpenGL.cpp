@@ -65,7 +65,10 @@ bool ImageDataBufferOpenGL::DoLock(bool readOnly)
 
 bool ImageDataBufferOpenGL::DoUnlock()
 {
-    m_PixelsChanged = true;
+    // The counted lock keeps the mode of the lock that ends here: pixels only
+    // read must not become the background of the next render.
+    if (!IsLockedReadOnly())
+        m_PixelsChanged = true;
     return ImageDataOpenGL::DoUnlock();
 }
 

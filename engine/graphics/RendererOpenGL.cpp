@@ -257,6 +257,22 @@ bool IsOnWholeTexels(RendererOpenGL::CacheVertex const* cache, int count)
     return down || up;
 }
 
+/// Whether the indices fan every four vertices from first on, as a quad
+/// (0, 1, 2) (0, 2, 3) each, and nothing else.
+bool IsFannedQuads(std::uint16_t const* indices, int first, int vertexCount, int indexCount)
+{
+    constexpr int QUAD_INDICES = 6;
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * QUAD_INDICES)
+        return false;
+    for (int v = first; v < first + vertexCount; v += 4, indices += QUAD_INDICES) {
+        auto const a = static_cast<std::uint16_t>(v);
+        if (indices[0] != a || indices[1] != a + 1 || indices[2] != a + 2 || indices[3] != a ||
+            indices[4] != a + 2 || indices[5] != a + 3)
+            return false;
+    }
+    return true;
+}
+
 /// The cache entries of count vertices (Count of them when Count is not 0).
 template <int Count>
 void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
@@ -656,10 +672,16 @@ void RendererOpenGL::DrawTriangles(VertexBufferSlice const& slice)
                 indexBuffer->GetIndexCount())
             return;
         ++m_DrawCalls;
+        std::uint16_t const* const indices = indexBuffer->GetIndices() + slice.firstIndex;
+        if (m_QuadDrawing && IsFannedQuads(indices, slice.firstVertex, slice.vertexCount, slice.indexCount)) {
+            // The same two triangles a quad, in the same order; the software
+            // rasteriser fills a quad that is a rectangle as one, without edge tests.
+            glDrawArrays(GL_QUADS, slice.firstVertex, slice.vertexCount);
+            return;
+        }
         glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(slice.firstVertex),
                             static_cast<GLuint>(slice.firstVertex + slice.vertexCount - 1),
-                            slice.indexCount, GL_UNSIGNED_SHORT,
-                            indexBuffer->GetIndices() + slice.firstIndex);
+                            slice.indexCount, GL_UNSIGNED_SHORT, indices);
     } else if (slice.primitive == VertexBufferSlice::PRIMITIVE_STRIP ||
                slice.primitive == VertexBufferSlice::PRIMITIVE_FAN) {
         ++m_DrawCalls;

@@ -22,6 +22,8 @@ class GameWindowMac;
 /// everything on a context without GLSL, by the fixed-function pipeline.
 /// Textured slices whose pixel centres all fall on texel centres sample the
 /// nearest texel, which gives what linear filtering gives there for less work.
+/// Runs of four-cornered draws go to the device as quads, which Mesa's
+/// software rasteriser fills as rectangles where they are ones.
 /// Images are drawn into through an off-screen frame buffer. The renderer
 /// keeps the game window, and with it the OpenGL context, alive until it is
 /// destroyed. Every OpenGL call runs on the main thread; image data may be
@@ -99,6 +101,9 @@ public:
     /// Sample slices whose pixels fall on whole texels at the nearest texel
     /// (the default) or always filter linearly; the two must give the same pixels.
     void SetWholeTexelSamplingEnabled(bool enabled) { m_WholeTexelSampling = enabled; }
+    /// Draw runs of fanned four-cornered draws as quads (the default) or as
+    /// indexed triangles; the two must give the same pixels.
+    void SetQuadDrawingEnabled(bool enabled) { m_QuadDrawing = enabled; }
 
 private:
     void DecideCapabilities();
@@ -135,6 +140,7 @@ private:
     /// Per cache entry: the draw it belongs to puts every pixel centre on a texel centre.
     std::vector<std::uint8_t> m_WholeTexelVertices;
     bool m_WholeTexelSampling = true;
+    bool m_QuadDrawing = true;
 
     SmartPtr<GameWindowMac> m_Window;
     unsigned int m_ContextGeneration = 0;

@@ -32,8 +32,10 @@ void SetContextAttributes(int alphaBits)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Nothing is drawn with a depth or stencil test, and Mesa's software
+    // rasteriser only fills sprites as plain rectangles in a frame buffer without them.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // SDL_GL_ACCELERATED_VISUAL stays "don't care": software rendering is fine.
 }
 

@@ -156,6 +156,13 @@ TEST_F(GameWindowDisplay, OpensWindowedWithACurrentOpenGLContext)
     int doubleBuffered = 0;
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered);
     EXPECT_EQ(doubleBuffered, 1);
+    // Either would keep Mesa's software rasteriser from filling sprites as plain rectangles.
+    int depthBits = -1;
+    int stencilBits = -1;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits);
+    EXPECT_EQ(depthBits, 0);
+    EXPECT_EQ(stencilBits, 0);
     const std::string version = GLVersion();
     EXPECT_GE(version, "2.1") << "OpenGL " << version;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -110,6 +111,34 @@ TEST_F(ImageDataBufferOpenGLDisplay, PixelsWrittenAfterTheClearingAreTheBackgrou
     Paint(*image, OPAQUE_BLUE);
     DrawCells(*image);
     EXPECT_EQ(*data->GetPixelData<unsigned int>(1, 1), OPAQUE_BLUE);
+}
+
+TEST_F(ImageDataBufferOpenGLDisplay, PixelsReadUnderAReadOnlyLockAreNotTheNextBackground)
+{
+    SmartPtr<Image> const untouched(renderer->CreateImageUnmanaged(IMAGE_WIDTH, IMAGE_HEIGHT, true, 1, 1));
+    SmartPtr<Image> const read(renderer->CreateImageUnmanaged(IMAGE_WIDTH, IMAGE_HEIGHT, true, 1, 1));
+    DrawCells(*untouched);
+    DrawCells(*read);
+    ImageData* const data = read->GetFrame()->GetImageData();
+    ASSERT_TRUE(data->Lock(true));
+    EXPECT_NE(*data->GetPixelData<unsigned int>(2, 5), TRANSPARENT_WHITE) << "the cells were read back";
+    data->Unlock();
+
+    // The next render draws something else: the cells must be gone from both.
+    for (Image* const image : {untouched.Get(), read.Get()}) {
+        SmartPtr<Graphics> const g(image->CreateGraphics());
+        ASSERT_TRUE(g->BeginBatch());
+        g->ResetSettings();
+        g->SetColor32(OPAQUE_BLUE);
+        g->FillRect(Rectangle_t<float>(1.0f, 1.0f, 3.0f, 3.0f));
+        EXPECT_TRUE(g->EndBatch());
+    }
+    std::vector<unsigned int> const expected = Show(*untouched);
+    std::vector<unsigned int> const shown = Show(*read);
+    int stale = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        stale += shown[i] != expected[i];
+    EXPECT_EQ(stale, 0);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST(ImageDataBufferOpenGL, IsARenderTargetOfItsTextureSize)
     EXPECT_EQ(graphics->GetTarget(), target);
 }
 
-TEST(ImageDataBufferOpenGL, AnyLockMarksThePixelsAsTheNextBackground)
+TEST(ImageDataBufferOpenGL, OnlyAWriteLockMarksThePixelsAsTheNextBackground)
 {
     for (bool const readOnly : {true, false}) {
         SmartPtr<ImageDataBufferOpenGL> const data(new ImageDataBufferOpenGL(8, 8, 8, 8));
@@ -35,7 +35,7 @@ TEST(ImageDataBufferOpenGL, AnyLockMarksThePixelsAsTheNextBackground)
         data->Unlock();
         EXPECT_FALSE(data->ArePixelsChanged()) << "only the last unlock counts";
         data->Unlock();
-        EXPECT_TRUE(data->ArePixelsChanged()) << "read-only " << readOnly;
+        EXPECT_EQ(data->ArePixelsChanged(), !readOnly) << "read-only " << readOnly;
     }
 }
 

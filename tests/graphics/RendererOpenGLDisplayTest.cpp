@@ -448,3 +448,59 @@ TEST_F(RendererOpenGLDisplay, SpritesOnWholeTexelsAreSampledNearestWithTheSamePi
     }
     renderer->SetSpriteProgramEnabled(true);
 }
+
+TEST_F(RendererOpenGLDisplay, FourCorneredDrawsGiveTheSamePixelsAsQuadsAndAsIndexedTriangles)
+{
+    SmartPtr<Image> const image(renderer->CreateImageManaged(8, 8, 1, 1));
+    // Every texel differs and alpha varies, so that filtering and blending show.
+    Paint(*image, [](int x, int y) {
+        return static_cast<unsigned int>(0x28 + 0x0C * (x + 2 * y)) << 24 |
+               static_cast<unsigned int>(x * 31) << 16 | static_cast<unsigned int>(y * 29 + x) << 8 | 0x5Au;
+    });
+    struct Sprite {
+        float x, y, scale, rotation;
+        unsigned int color;
+        eBlendMode blend;
+        bool flipV;
+    };
+    Sprite const sprites[] = {
+        {3.0f, 4.0f, 1.0f, 0.0f, 0xFFFFFFFFu, BLENDMODE_ALPHA, false},
+        {10.25f, 3.625f, 1.0f, 0.0f, 0xFFFFFFFFu, BLENDMODE_ALPHA, false},
+        {20.0f, 2.0f, 2.5f, 0.0f, 0xFFFFFFFFu, BLENDMODE_ALPHA, true},
+        {44.0f, 9.0f, 0.5f, 0.0f, 0x80FF8040u, BLENDMODE_ALPHA, false},
+        {30.6f, 22.3f, 1.5f, 0.4f, 0xFFFFFFFFu, BLENDMODE_ALPHA, false},
+        {-3.0f, 40.0f, 1.0f, 0.0f, 0xFFFFFFFFu, BLENDMODE_ALPHA, false},  // half outside
+        {12.0f, 20.0f, 1.0f, 0.0f, 0xC0FFFFFFu, BLENDMODE_ADDITIVE, false},
+        {4.0f, 30.0f, 1.0f, 0.0f, 0xFFFFFFFFu, BLENDMODE_MULTIPLY, false},
+        {50.0f, 30.0f, 1.0f, 0.0f, 0xFFFFFFFFu, BLENDMODE_REPLACE, false},
+    };
+    auto scene = [&](Graphics& g) {
+        for (Sprite const& s : sprites) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.SetScale(s.scale);
+            g.SetRotation(s.rotation);
+            g.SetColor32(s.color);
+            g.SetBlendMode(s.blend);
+            g.SetFlipImageVertical(s.flipV);
+            g.Draw(s.x, s.y);
+        }
+        // A clip that cuts a sprite to four other corners.
+        g.PushClipPolygon(PolygonF(Rectangle_t<float>(36.0f, 36.0f, 5.0f, 9.0f)));
+        SetSprite(g, *image, 0.0f, 0.0f);
+        g.Draw(34.5f, 38.0f);
+        g.GetClipStack().pop_back();
+    };
+    for (bool const program : {true, false}) {
+        renderer->SetSpriteProgramEnabled(program);
+        std::vector<unsigned int> const quads = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetQuadDrawingEnabled(false);
+        std::vector<unsigned int> const triangles = DrawFrame(scene, OPAQUE_BLUE);
+        renderer->SetQuadDrawingEnabled(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < quads.size(); ++i)
+            differing += quads[i] != triangles[i];
+        EXPECT_EQ(differing, 0) << (program ? "sprite program" : "fixed function");
+        EXPECT_NE(At(quads, 5, 6), OPAQUE_BLUE) << "the scene was drawn";
+    }
+    renderer->SetSpriteProgramEnabled(true);
+}
