@@ -97,11 +97,23 @@ using BenchRatio::Median;
 
 /// The processor time of every thread of the process so far: the start's work runs on the
 /// loader's, the sound kit's and the GL driver's threads as well as on the frame's.
-double ProcessorMs()
+double ProcessorMsOn(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ProcessorMs()
+{
+    return ProcessorMsOn(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+/// The calling thread's alone: the rest of the process's is the loader's, the sound kit's
+/// and the software rasteriser's.
+double ThreadProcessorMs()
+{
+    return ProcessorMsOn(CLOCK_THREAD_CPUTIME_ID);
 }
 
 /// A folder of its own for the players and settings the runs write.
@@ -187,6 +199,8 @@ struct Phases {
     std::vector<std::pair<std::string, int>> frames;
     /// Draw calls by the time the menu took input, as the renderer counts them.
     std::uint64_t drawCalls = 0;
+    /// The processor time of the thread that ran the start, by the time the menu took input.
+    double mainThreadMs = 0.0;
 
     void Add(std::string const& phase, double spent)
     {
@@ -403,6 +417,7 @@ public:
             return;
         m_Reached = Clock::now();
         m_ReachedProcessorMs = ProcessorMs();
+        m_ReachedThreadMs = ThreadProcessorMs();
         m_FullScreen = Orv2::GameWindow::g_Instance && Orv2::GameWindow::g_Instance->IsFullscreen();
         Orv2::RendererOpenGL const* const renderer = Orv2::RendererOpenGL::Instance();
         m_DrawCalls = renderer ? renderer->GetDrawCallCount() : 0;
@@ -410,12 +425,14 @@ public:
     }
     Clock::time_point Reached() const { return m_Reached; }
     double ReachedProcessorMs() const { return m_ReachedProcessorMs; }
+    double ReachedThreadMs() const { return m_ReachedThreadMs; }
     bool FullScreen() const { return m_FullScreen; }
     std::uint64_t DrawCalls() const { return m_DrawCalls; }
 
 private:
     Clock::time_point m_Reached{};
     double m_ReachedProcessorMs = 0.0;
+    double m_ReachedThreadMs = 0.0;
     bool m_FullScreen = false;
     std::uint64_t m_DrawCalls = 0;
 };
@@ -501,6 +518,7 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     Orv2::Application::g_ApplicationRunning = true;
     Orv2::SmartPtr<MenuWatch> const watch(new MenuWatch);
     double const startProcessorMs = ProcessorMs();
+    double const startThreadMs = ThreadProcessorMs();
     Clock::time_point const start = Clock::now();
     auto* const game = new TimedGame(watch, run == RUN_NO_WAITS, &phases, &sections, recording);
     Orv2::Application::g_Instance = game;
@@ -534,6 +552,7 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     }
     double const total = MsBetween(start, watch->Reached());
     processorMs = watch->ReachedProcessorMs() - startProcessorMs;
+    phases.mainThreadMs = watch->ReachedThreadMs() - startThreadMs;
     phases.Add(PHASE_OTHER, total - phases.Sum());
     return total;
 }
@@ -680,13 +699,14 @@ struct MemoryRenderer {
 
 /// The reference once: window and context, every decode, then the start's frames drawn
 /// bare; its time in ms, or below 0 when something did not open or decode. The processor
-/// time it took goes to processorMs.
+/// time it took goes to processorMs, that of the calling thread to mainThreadMs.
 double ReferenceOnce(ResourceList const& list, StartFrames::Recording const& frames, double& windowMs,
-                     double& processorMs, std::string& error)
+                     double& processorMs, double& mainThreadMs, std::string& error)
 {
     std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> const objects = ObjectsByMenu(list);
     MemoryRenderer const renderer;
     double const startProcessorMs = ProcessorMs();
+    double const startThreadMs = ThreadProcessorMs();
     Clock::time_point const start = Clock::now();
     BareWindow const window(g_GameFullScreen);
     windowMs = MsBetween(start, Clock::now());
@@ -700,6 +720,7 @@ double ReferenceOnce(ResourceList const& list, StartFrames::Recording const& fra
     if (!bare.Run(window.Window(), error))
         return -1.0;
     processorMs = ProcessorMs() - startProcessorMs;
+    mainThreadMs = ThreadProcessorMs() - startThreadMs;
     return MsBetween(start, Clock::now());
 }
 
@@ -762,6 +783,7 @@ int CompareWithReference()
     std::vector<BenchRatio::Times> startTimes;
     std::vector<BenchRatio::Times> referenceTimes;
     std::vector<Phases> phases;
+    std::vector<double> referenceMainThread;
     StartFrames::Recording frames;
     {
         Phases recorded;
@@ -785,13 +807,14 @@ int CompareWithReference()
         double window = 0.0;
         double startProcessor = 0.0;
         double referenceProcessor = 0.0;
+        double referenceThread = 0.0;
         Phases found;
         std::string error;
         for (int step = 0; step < 2; ++step) {
             if ((step == 0) == (round % 2 == 0))
                 start = StartOnce(RUN_NO_WAITS, DATA, sections, found, startProcessor, error);
             else
-                reference = ReferenceOnce(list, frames, window, referenceProcessor, error);
+                reference = ReferenceOnce(list, frames, window, referenceProcessor, referenceThread, error);
             if (start < 0.0 || reference < 0.0) {
                 std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
                 return 1;
@@ -808,6 +831,7 @@ int CompareWithReference()
         windows.push_back(window);
         startTimes.push_back({start, startProcessor});
         referenceTimes.push_back({reference, referenceProcessor});
+        referenceMainThread.push_back(referenceThread);
         phases.push_back(found);
     }
     std::printf("rounds (start / reference, ms; wall, then processor time):");
@@ -822,6 +846,17 @@ int CompareWithReference()
                 "drawn bare: %.1f ms, of which window and context %.1f ms (medians of %d alternating rounds)\n",
                 medianStart, Median(references), Median(windows), ROUNDS);
     std::printf("both windows %s\n", g_GameFullScreen ? "in full screen" : "windowed");
+    std::vector<double> startMainThread;
+    std::vector<double> startOthers;
+    std::vector<double> referenceOthers;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        startMainThread.push_back(phases[i].mainThreadMs);
+        startOthers.push_back(startTimes[i].processor - phases[i].mainThreadMs);
+        referenceOthers.push_back(referenceTimes[i].processor - referenceMainThread[i]);
+    }
+    std::printf("processor time, start / reference: on the main thread %.0f / %.0f ms, on the other threads "
+                "(loader, sound kit, rasteriser) %.0f / %.0f ms (medians)\n",
+                Median(startMainThread), Median(referenceMainThread), Median(startOthers), Median(referenceOthers));
     PrintShares(phases, medianStart);
     BenchRatio::Print("start to menu, no game-time waits / window, context, decoding and its frames bare",
                       BenchRatio::OfRounds(startTimes, referenceTimes), 2, BenchRatio::JUDGED_IN_BOTH);
