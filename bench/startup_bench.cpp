@@ -1,10 +1,12 @@
 // Start-up: the real game from its generated data, from the application's construction
-// to the first frame in which the main menu takes input, against a bare SDL window with its
-// OpenGL context, made as the engine asks for it, plus decoding every picture, font and
-// sound that the start has decoded by then, through the engine's own loaders. One process
-// runs both; the ratios are printed at the end, in wall time and in the processor time of
-// the whole process, since the start's work runs on threads of its own as well. Needs a
-// display (tools/with-xvfb).
+// to the first frame in which the main menu takes input, against the same work done bare:
+// an SDL window with its OpenGL context, made as the engine asks for it; decoding every
+// picture, font and sound that the start has decoded by then, through the engine's own
+// loaders; and the frames the start drew, as many and as large, drawn again the bare way
+// (bench/StartFrames.h) from a recording of what the start's frames drew. One process runs
+// both; the ratios are printed at the end, in wall time and in the processor time of the
+// whole process, since the start's work runs on threads of its own as well (the loader's,
+// the sound kit's and the software rasteriser's). Needs a display (tools/with-xvfb).
 //
 // The game runs three ways: with its data as shipped (the splash's display times, the
 // loading scene's minimum time and the transitions are fixed waits); with the splash's
@@ -27,6 +29,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceImage.h"
@@ -42,6 +45,7 @@
 #include "tests/graphics/GraphicsTestDoubles.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/StartFrames.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -93,11 +97,23 @@ using BenchRatio::Median;
 
 /// The processor time of every thread of the process so far: the start's work runs on the
 /// loader's, the sound kit's and the GL driver's threads as well as on the frame's.
-double ProcessorMs()
+double ProcessorMsOn(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ProcessorMs()
+{
+    return ProcessorMsOn(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+/// The calling thread's alone: the rest of the process's is the loader's, the sound kit's
+/// and the software rasteriser's.
+double ThreadProcessorMs()
+{
+    return ProcessorMsOn(CLOCK_THREAD_CPUTIME_ID);
 }
 
 /// A folder of its own for the players and settings the runs write.
@@ -181,6 +197,10 @@ struct Waits {
 struct Phases {
     std::vector<std::pair<std::string, double>> ms;
     std::vector<std::pair<std::string, int>> frames;
+    /// Draw calls by the time the menu took input, as the renderer counts them.
+    std::uint64_t drawCalls = 0;
+    /// The processor time of the thread that ran the start, by the time the menu took input.
+    double mainThreadMs = 0.0;
 
     void Add(std::string const& phase, double spent)
     {
@@ -203,6 +223,13 @@ struct Phases {
     {
         double sum = 0.0;
         for (auto const& phase : ms)
+            sum += phase.second;
+        return sum;
+    }
+    int Frames() const
+    {
+        int sum = 0;
+        for (auto const& phase : frames)
             sum += phase.second;
         return sum;
     }
@@ -390,17 +417,24 @@ public:
             return;
         m_Reached = Clock::now();
         m_ReachedProcessorMs = ProcessorMs();
+        m_ReachedThreadMs = ThreadProcessorMs();
         m_FullScreen = Orv2::GameWindow::g_Instance && Orv2::GameWindow::g_Instance->IsFullscreen();
+        Orv2::RendererOpenGL const* const renderer = Orv2::RendererOpenGL::Instance();
+        m_DrawCalls = renderer ? renderer->GetDrawCallCount() : 0;
         Orv2::Application::g_ApplicationRunning = false;
     }
     Clock::time_point Reached() const { return m_Reached; }
     double ReachedProcessorMs() const { return m_ReachedProcessorMs; }
+    double ReachedThreadMs() const { return m_ReachedThreadMs; }
     bool FullScreen() const { return m_FullScreen; }
+    std::uint64_t DrawCalls() const { return m_DrawCalls; }
 
 private:
     Clock::time_point m_Reached{};
     double m_ReachedProcessorMs = 0.0;
+    double m_ReachedThreadMs = 0.0;
     bool m_FullScreen = false;
+    std::uint64_t m_DrawCalls = 0;
 };
 
 /// Whether the game's window was in full screen when its menu took input, as the
@@ -410,15 +444,20 @@ bool g_GameFullScreen = true;
 
 class TimedGame : public Varnel5::Varnel5Main {
 public:
-    TimedGame(MenuWatch* watch, bool frameClock, Phases* phases, std::vector<std::string> const* sections)
-        : m_Watch(watch), m_FrameClock(frameClock), m_Phases(phases), m_Frames(new FrameWatch(phases, sections))
+    TimedGame(MenuWatch* watch, bool frameClock, Phases* phases, std::vector<std::string> const* sections,
+              StartFrames::Recording* recording)
+        : m_Watch(watch), m_FrameClock(frameClock), m_Phases(phases), m_Frames(new FrameWatch(phases, sections)),
+          m_Recording(recording)
     {
     }
     void ParseCommand(Orv2::PropertyNode* entry) override
     {
         std::string const command = entry->GetPropString(Orv2::PROP_NAME);
         Clock::time_point const start = Clock::now();
-        Varnel5Main::ParseCommand(entry);
+        if (m_Recording && command == "renderer")
+            CreateRecordingRenderer(entry);
+        else
+            Varnel5Main::ParseCommand(entry);
         m_Phases->Add(PhaseOfCommand(command), MsBetween(start, Clock::now()));
     }
     void InitializeBeforeMainLoop() override
@@ -443,17 +482,35 @@ public:
     FrameWatch* Frames() const { return m_Frames; }
 
 private:
+    /// As the "renderer" command makes the game's renderer, with one that records its frames.
+    void CreateRecordingRenderer(Orv2::PropertyNode* entry)
+    {
+        if (Orv2::Renderer::g_Instance || !Orv2::GameWindow::g_Instance) {
+            Varnel5Main::ParseCommand(entry);
+            return;
+        }
+        auto* const renderer = new StartFrames::RecordingRenderer(m_Recording);
+        Orv2::Renderer::g_Instance = renderer;
+        renderer->AddRef();
+        if (entry->HasProperty(Orv2::PROP_VERTICES))
+            renderer->SetVertexCount(entry->GetValue(Orv2::PROP_VERTICES)->ToInt());
+        if (renderer->Initialize() != Orv2::RENDERERROR_NONE)
+            Orv2::Application::g_ApplicationRunning = false;
+    }
+
     MenuWatch* m_Watch;
     bool m_FrameClock;
     Phases* m_Phases;
     Orv2::SmartPtr<FrameWatch> m_Frames;
+    StartFrames::Recording* m_Recording;
 };
 
 /// One start to the menu; its time in ms, or below 0 when the menu never took input or
 /// loaded other sections than the reference decodes. The processor time it took goes to
-/// processorMs.
+/// processorMs. With a recording, its frames are recorded as they are drawn.
 double StartOnce(eRun run, std::string const& data, std::vector<std::string> const& sections, Phases& phases,
-                 double& processorMs, std::string& error, Waits* waits = nullptr)
+                 double& processorMs, std::string& error, Waits* waits = nullptr,
+                 StartFrames::Recording* recording = nullptr)
 {
     g_SleptMs = 0.0;
     // The game finds its data in the working folder when none lies beside the program.
@@ -461,14 +518,16 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     Orv2::Application::g_ApplicationRunning = true;
     Orv2::SmartPtr<MenuWatch> const watch(new MenuWatch);
     double const startProcessorMs = ProcessorMs();
+    double const startThreadMs = ThreadProcessorMs();
     Clock::time_point const start = Clock::now();
-    auto* const game = new TimedGame(watch, run == RUN_NO_WAITS, &phases, &sections);
+    auto* const game = new TimedGame(watch, run == RUN_NO_WAITS, &phases, &sections, recording);
     Orv2::Application::g_Instance = game;
     game->AddRef();
     game->Run();
     game->Frames()->Close(watch->Reached());
     if (watch->Reached() != Clock::time_point{})
         g_GameFullScreen = watch->FullScreen();
+    phases.drawCalls = watch->DrawCalls();
     std::set<std::string> const loaded = game->Frames()->Loaded();
     if (waits) {
         *waits = game->Frames()->Met();
@@ -493,6 +552,7 @@ double StartOnce(eRun run, std::string const& data, std::vector<std::string> con
     }
     double const total = MsBetween(start, watch->Reached());
     processorMs = watch->ReachedProcessorMs() - startProcessorMs;
+    phases.mainThreadMs = watch->ReachedThreadMs() - startThreadMs;
     phases.Add(PHASE_OTHER, total - phases.Sum());
     return total;
 }
@@ -540,8 +600,8 @@ void SetContextAttributes(int alphaBits)
 }
 
 /// A window with its context, made and shown as the engine makes and shows the game's:
-/// in full screen when the game's is. Without a window manager SDL waits for one to carry
-/// the switch out, when the window is shown, as it does for the game's window.
+/// in full screen when the game's is, filling the display as the game's does where no
+/// window manager carries the switch out.
 class BareWindow {
 public:
     explicit BareWindow(bool fullScreen)
@@ -555,8 +615,10 @@ public:
         m_Context = m_Window ? SDL_GL_CreateContext(m_Window) : nullptr;
         if (!m_Context)
             return;
-        if (fullScreen)
+        if (fullScreen) {
             SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            StartFrames::FillDisplay(m_Window);
+        }
         SDL_ShowWindow(m_Window);
         SDL_RaiseWindow(m_Window);
     }
@@ -572,6 +634,7 @@ public:
     BareWindow(BareWindow const&) = delete;
     BareWindow& operator=(BareWindow const&) = delete;
     bool IsOpen() const { return m_Context != nullptr; }
+    SDL_Window* Window() const { return m_Window; }
 
 private:
     bool m_Video = false;
@@ -634,13 +697,16 @@ struct MemoryRenderer {
     MemoryRenderer& operator=(MemoryRenderer const&) = delete;
 };
 
-/// The reference once: window and context, then every decode; its time in ms, or below 0
-/// when something did not open or decode. The processor time it took goes to processorMs.
-double ReferenceOnce(ResourceList const& list, double& windowMs, double& processorMs, std::string& error)
+/// The reference once: window and context, every decode, then the start's frames drawn
+/// bare; its time in ms, or below 0 when something did not open or decode. The processor
+/// time it took goes to processorMs, that of the calling thread to mainThreadMs.
+double ReferenceOnce(ResourceList const& list, StartFrames::Recording const& frames, double& windowMs,
+                     double& processorMs, double& mainThreadMs, std::string& error)
 {
     std::vector<Orv2::SmartPtr<Orv2::ResourceObject>> const objects = ObjectsByMenu(list);
     MemoryRenderer const renderer;
     double const startProcessorMs = ProcessorMs();
+    double const startThreadMs = ThreadProcessorMs();
     Clock::time_point const start = Clock::now();
     BareWindow const window(g_GameFullScreen);
     windowMs = MsBetween(start, Clock::now());
@@ -650,7 +716,11 @@ double ReferenceOnce(ResourceList const& list, double& windowMs, double& process
     }
     if (!DecodeAll(objects, error))
         return -1.0;
+    StartFrames::BareFrames bare(frames);
+    if (!bare.Run(window.Window(), error))
+        return -1.0;
     processorMs = ProcessorMs() - startProcessorMs;
+    mainThreadMs = ThreadProcessorMs() - startThreadMs;
     return MsBetween(start, Clock::now());
 }
 
@@ -690,6 +760,17 @@ void PrintShares(std::vector<Phases> const& rounds, double medianTotal)
     }
 }
 
+/// Whether a start drew what the reference draws: as many frames and draw calls.
+bool SameFrames(Phases const& start, StartFrames::Recording const& frames, std::string& error)
+{
+    if (start.Frames() == static_cast<int>(frames.frames.size()) && start.drawCalls == frames.drawCalls)
+        return true;
+    error = "a start drew " + std::to_string(start.Frames()) + " frames with " + std::to_string(start.drawCalls) +
+            " draw calls, the recorded one " + std::to_string(frames.frames.size()) + " with " +
+            std::to_string(frames.drawCalls);
+    return false;
+}
+
 /// The start with no game-time waits against the reference, in alternating rounds.
 int CompareWithReference()
 {
@@ -702,6 +783,22 @@ int CompareWithReference()
     std::vector<BenchRatio::Times> startTimes;
     std::vector<BenchRatio::Times> referenceTimes;
     std::vector<Phases> phases;
+    std::vector<double> referenceMainThread;
+    StartFrames::Recording frames;
+    {
+        Phases recorded;
+        double processor = 0.0;
+        std::string error;
+        if (StartOnce(RUN_NO_WAITS, DATA, sections, recorded, processor, error, nullptr, &frames) < 0.0) {
+            std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::printf("the start draws %zu frames of %d x %d: %llu draw calls of %zu triangles, %zu texture uploads of "
+                "%zu pictures; the reference draws the same\n",
+                frames.frames.size(), frames.windowWidth, frames.windowHeight,
+                static_cast<unsigned long long>(frames.drawCalls), frames.Triangles(), frames.Uploads(),
+                frames.pictures.size());
     // The first start in a process also compiles the software rasteriser's shaders and
     // reads the data from disk: a warm-up pair goes unmeasured.
     for (int round = -1; round < ROUNDS; ++round) {
@@ -710,17 +807,22 @@ int CompareWithReference()
         double window = 0.0;
         double startProcessor = 0.0;
         double referenceProcessor = 0.0;
+        double referenceThread = 0.0;
         Phases found;
         std::string error;
         for (int step = 0; step < 2; ++step) {
             if ((step == 0) == (round % 2 == 0))
                 start = StartOnce(RUN_NO_WAITS, DATA, sections, found, startProcessor, error);
             else
-                reference = ReferenceOnce(list, window, referenceProcessor, error);
+                reference = ReferenceOnce(list, frames, window, referenceProcessor, referenceThread, error);
             if (start < 0.0 || reference < 0.0) {
                 std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
                 return 1;
             }
+        }
+        if (!SameFrames(found, frames, error)) {
+            std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+            return 1;
         }
         if (round < 0)
             continue;
@@ -729,6 +831,7 @@ int CompareWithReference()
         windows.push_back(window);
         startTimes.push_back({start, startProcessor});
         referenceTimes.push_back({reference, referenceProcessor});
+        referenceMainThread.push_back(referenceThread);
         phases.push_back(found);
     }
     std::printf("rounds (start / reference, ms; wall, then processor time):");
@@ -739,12 +842,23 @@ int CompareWithReference()
         std::printf(" %.0f/%.0f", startTimes[i].processor, referenceTimes[i].processor);
     std::printf("\n");
     double const medianStart = Median(starts);
-    std::printf("start to menu, no game-time waits: %.1f ms; window, context and decoding alone: %.1f ms, "
-                "of which window and context %.1f ms (medians of %d alternating rounds)\n",
+    std::printf("start to menu, no game-time waits: %.1f ms; window, context, decoding and the same frames "
+                "drawn bare: %.1f ms, of which window and context %.1f ms (medians of %d alternating rounds)\n",
                 medianStart, Median(references), Median(windows), ROUNDS);
     std::printf("both windows %s\n", g_GameFullScreen ? "in full screen" : "windowed");
+    std::vector<double> startMainThread;
+    std::vector<double> startOthers;
+    std::vector<double> referenceOthers;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        startMainThread.push_back(phases[i].mainThreadMs);
+        startOthers.push_back(startTimes[i].processor - phases[i].mainThreadMs);
+        referenceOthers.push_back(referenceTimes[i].processor - referenceMainThread[i]);
+    }
+    std::printf("processor time, start / reference: on the main thread %.0f / %.0f ms, on the other threads "
+                "(loader, sound kit, rasteriser) %.0f / %.0f ms (medians)\n",
+                Median(startMainThread), Median(referenceMainThread), Median(startOthers), Median(referenceOthers));
     PrintShares(phases, medianStart);
-    BenchRatio::Print("start to menu, no game-time waits / window, context and decoding alone",
+    BenchRatio::Print("start to menu, no game-time waits / window, context, decoding and its frames bare",
                       BenchRatio::OfRounds(startTimes, referenceTimes), 2, BenchRatio::JUDGED_IN_BOTH);
     return 0;
 }

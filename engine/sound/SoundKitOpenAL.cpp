@@ -436,6 +436,7 @@ bool SoundKitOpenAL::Impl::OpenDevice(unsigned int rate, unsigned int count)
     }
     alDistanceModel(AL_NONE);
     floatStreams = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    bool const directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     alGetError();
     for (unsigned int i = 0; i < count; ++i) {
         Channel channel;
@@ -446,6 +447,11 @@ bool SoundKitOpenAL::Impl::OpenDevice(unsigned int rate, unsigned int count)
             return false;
         }
         alSourcei(channel.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        // Stereo music and samples go to the output's left and right as they are: placed as
+        // two virtual speakers they sound the same on a stereo output, but the mixer pans
+        // every frame of them. Mono samples are still placed by their pan.
+        if (directChannels)
+            alSourcei(channel.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         channels.push_back(channel);
     }
     return true;

@@ -323,7 +323,18 @@ long VorbisDecoder::ReadFloat(float* pcm, long frames)
         if (!Take(got, link))
             break;
         float* const target = pcm + done * m_OutputChannels;
-        if (m_OutputChannels == m_FileChannels) {
+        if (m_OutputChannels == 2 && m_FileChannels == 2) {
+            // Music is stereo, and the general loop reloads each plane for every sample and
+            // copies one float at a time: this one interleaves a vector at a time, which
+            // needs the planes known apart from the output.
+            float const* __restrict const left = planes[0];
+            float const* __restrict const right = planes[1];
+            float* __restrict const out = target;
+            for (long i = 0; i < got; ++i) {
+                out[2 * i] = left[i];
+                out[2 * i + 1] = right[i];
+            }
+        } else if (m_OutputChannels == m_FileChannels) {
             for (long i = 0; i < got; ++i) {
                 for (int c = 0; c < m_FileChannels; ++c)
                     target[i * m_FileChannels + c] = planes[c][i];

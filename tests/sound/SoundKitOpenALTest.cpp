@@ -126,6 +126,30 @@ TEST_F(SoundKitOpenALTest, PanPutsAMonoSampleOnOneSideOrBoth)
     }
 }
 
+TEST_F(SoundKitOpenALTest, StereoMusicPlaysEachChannelOnItsOwnSideOnly)
+{
+    struct {
+        double left, right;
+    } const cases[] = {{440.0, 0.0}, {0.0, 440.0}};
+    for (auto const& c : cases) {
+        if (!Start())
+            return;
+        std::string const music = Write("stereo.ogg", OggFiles::Tone{{c.left, c.right}});
+        iSoundKit::Stream const stream = m_Kit.StreamOpen(music.c_str(), iSoundKit::MODE_PLAIN);
+        ASSERT_GE(m_Kit.StreamPlay(iSoundKit::CHANNEL_FREE, stream), 0) << m_Diagnostics.Text();
+        Wait(200);
+        Recording const heard = Heard();
+        double const played[] = {c.left, c.right};
+        for (int side = 0; side < 2; ++side) {
+            double const rms = heard.Rms(side, 0, heard.Frames());
+            if (played[side] > 0.0)
+                EXPECT_GT(rms, 1000.0) << "side " << side;
+            else
+                EXPECT_LT(rms, 1.0) << "side " << side;
+        }
+    }
+}
+
 TEST_F(SoundKitOpenALTest, FrequencyIsThePitchOverTheSamplesOwnRate)
 {
     struct {
