@@ -2,40 +2,173 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-/// A console reporter that keeps each benchmark's time per iteration, so a
-/// program can print how its measurements compare with a reference run.
+namespace BenchRatio {
+
+/// Which times a goal is judged in. Processor time where all the work runs on the measured
+/// thread: it leaves out the time that other processes of a loaded machine hold the
+/// processor. Wall and processor time both where threads of the work's own take part (a
+/// renderer's rasteriser threads, the sound kit's threads): their work is counted only in
+/// the process's processor time, and what they make the measured thread wait for only in
+/// wall time.
+enum eJudged { JUDGED_IN_PROCESSOR_TIME, JUDGED_IN_BOTH };
+
+/// A ratio of two measurements in wall and in processor time, each the median of the
+/// ratios taken round by round.
+struct Ratio {
+    double wall = 0.0;
+    double processor = 0.0;
+    std::size_t rounds = 0;
+};
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    std::size_t const half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
+/// One measurement of a round: the time per iteration in seconds.
+struct Times {
+    double wall = 0.0;
+    double processor = 0.0;
+};
+
+/// The medians of top / bottom, round by round; rounds where either side measured nothing
+/// are left out.
+inline Ratio OfRounds(std::vector<Times> const& top, std::vector<Times> const& bottom)
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
+    for (std::size_t i = 0; i < top.size() && i < bottom.size(); ++i) {
+        if (top[i].wall > 0 && top[i].processor > 0 && bottom[i].wall > 0 && bottom[i].processor > 0) {
+            wall.push_back(top[i].wall / bottom[i].wall);
+            processor.push_back(top[i].processor / bottom[i].processor);
+        }
+    }
+    return {Median(wall), Median(processor), wall.size()};
+}
+
+/// "label: wall W, processor P (medians of N rounds)", as information.
+inline void Print(char const* label, Ratio const& ratio)
+{
+    std::printf("%s: wall %.4g, processor %.4g (medians of %zu rounds)\n", label, ratio.wall, ratio.processor,
+                ratio.rounds);
+}
+
+/// The same, judged against its goal in the times the goal is judged in.
+inline void Print(char const* label, Ratio const& ratio, double goal, eJudged judged)
+{
+    bool const both = judged == JUDGED_IN_BOTH;
+    bool const met = ratio.rounds > 0 && ratio.processor <= goal && (!both || ratio.wall <= goal);
+    std::printf("%s: wall %.4g, processor %.4g (medians of %zu rounds); goal <= %g in %s: %s\n", label,
+                ratio.wall, ratio.processor, ratio.rounds, goal,
+                both ? "wall and processor time" : "processor time", met ? "met" : "NOT MET");
+}
+
+} // namespace BenchRatio
+
+/// A console reporter that keeps every run's wall and processor time per iteration, so that
+/// a program can print how its measurements compare with a reference. RunRounds runs the
+/// benchmarks in rounds, each in a new random order, so that the two sides of a ratio run
+/// close together and meet the same load; each ratio is taken within a round and the median
+/// over the rounds is printed, in wall and in processor time. Processor time is the
+/// measured thread's, or the whole process's for a benchmark that asks for
+/// MeasureProcessCPUTime.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    /// Odd, so that a median is one round's ratio.
+    static constexpr int DEFAULT_ROUNDS = 5;
+
+    /// benchmark::Initialize, with each round's order random unless the command line says
+    /// otherwise.
+    void Initialize(int* argc, char** argv)
+    {
+        m_Arguments.assign(argv, argv + *argc);
+        bool const chosen = std::any_of(m_Arguments.begin(), m_Arguments.end(), [](char const* argument) {
+            return std::strncmp(argument, INTERLEAVING, std::strlen(INTERLEAVING)) == 0;
+        });
+        if (!chosen)
+            m_Arguments.push_back(m_Interleaving.data());
+        int count = static_cast<int>(m_Arguments.size());
+        m_Arguments.push_back(nullptr);
+        benchmark::Initialize(&count, m_Arguments.data());
+    }
+
+    /// Runs the benchmarks that spec selects (empty: the command line's filter) once per
+    /// round.
+    void RunRounds(int rounds = DEFAULT_ROUNDS, std::string const& spec = std::string())
+    {
+        for (int round = 0; round < rounds; ++round)
+            benchmark::RunSpecifiedBenchmarks(this, spec);
+    }
+
+    bool ReportContext(Context const& context) override
+    {
+        if (m_ContextShown)
+            return true;
+        m_ContextShown = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+
     void ReportRuns(std::vector<Run> const& runs) override
     {
         for (Run const& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            BenchRatio::Times times;
+            if (!run.error_occurred && run.iterations > 0) {
+                double const iterations = static_cast<double>(run.iterations);
+                times = {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations};
+            }
+            m_Rounds[run.benchmark_name()].push_back(times);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    /// Numerator over denominator, as information.
     void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
     {
-        auto const top = m_Times.find(numerator);
-        auto const bottom = m_Times.find(denominator);
-        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0)
-            std::printf("%s: %.3f\n", label, top->second / bottom->second);
+        if (Has(numerator) && Has(denominator))
+            BenchRatio::Print(label, BenchRatio::OfRounds(m_Rounds.at(numerator), m_Rounds.at(denominator)));
     }
 
-    /// The benchmark's time per iteration over a reference time in seconds.
-    void PrintAgainst(char const* label, std::string const& name, double referenceSeconds) const
+    /// Numerator over denominator, judged against the goal.
+    void PrintGoal(char const* label, std::string const& numerator, std::string const& denominator, double goal,
+                   BenchRatio::eJudged judged) const
     {
-        auto const time = m_Times.find(name);
-        if (time != m_Times.end() && referenceSeconds > 0)
-            std::printf("%s: %.3f\n", label, time->second / referenceSeconds);
+        if (Has(numerator) && Has(denominator))
+            BenchRatio::Print(label, BenchRatio::OfRounds(m_Rounds.at(numerator), m_Rounds.at(denominator)), goal,
+                              judged);
+    }
+
+    /// The benchmark's time per iteration over a reference time in seconds, judged against
+    /// the goal.
+    void PrintAgainst(char const* label, std::string const& name, double referenceSeconds, double goal,
+                      BenchRatio::eJudged judged) const
+    {
+        if (!Has(name) || !(referenceSeconds > 0))
+            return;
+        std::vector<BenchRatio::Times> const reference(m_Rounds.at(name).size(),
+                                                       BenchRatio::Times{referenceSeconds, referenceSeconds});
+        BenchRatio::Print(label, BenchRatio::OfRounds(m_Rounds.at(name), reference), goal, judged);
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    static constexpr char INTERLEAVING[] = "--benchmark_enable_random_interleaving";
+
+    bool Has(std::string const& name) const { return m_Rounds.count(name) != 0; }
+
+    std::map<std::string, std::vector<BenchRatio::Times>> m_Rounds;
+    std::vector<char*> m_Arguments;
+    std::string m_Interleaving = std::string(INTERLEAVING) + "=true";
+    bool m_ContextShown = false;
 };

@@ -10,8 +10,10 @@
 // its four keepsakes pop out to their slots over the fourteen open containers, the
 // console's buttons and titles, and the pointer keeps moving over the containers. The
 // scene manager, the nodes' and modifiers' ticks, the scripts' animations, the purge and
-// the drawing through the OpenGL renderer, with the swap, against the frame budget. Needs
-// a display (run it under tools/with-xvfb); without one it says so and measures nothing.
+// the drawing through the OpenGL renderer, with the swap, against the frame budget, in wall
+// time and in the processor time of the whole process (the driver rasterises on threads of
+// its own). Needs a display (run it under tools/with-xvfb); without one it says so and
+// measures nothing.
 #include "engine/framework/GameNode.h"
 #include "engine/framework/MessageData.h"
 #include "engine/io/BasicProperties.h"
@@ -333,19 +335,19 @@ void BusiestAtticFrame(benchmark::State& state)
     if (BenchGame::TimeBusyFrames(state, attic, [&] { attic.StartOpening(); }))
         state.counters["nodes"] = attic.Nodes();
 }
-BENCHMARK(BusiestAtticFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BusiestAtticFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Masked outlines / rectangle walk per mouse message (goal <= 2)", "MaskedOutlines",
-                        "RectangleOutlines");
-    reporter.PrintAgainst("Busiest attic frame / frame budget of 16 ms (goal <= 1)", "BusiestAtticFrame/real_time",
-                          FRAME_MS / 1000.0);
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("Masked outlines / rectangle walk per mouse message", "MaskedOutlines", "RectangleOutlines", 2,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
+    reporter.PrintAgainst("Busiest attic frame / frame budget of 16 ms", "BusiestAtticFrame/process_time/real_time",
+                          FRAME_MS / 1000.0, 1, BenchRatio::JUDGED_IN_BOTH);
     benchmark::Shutdown();
     return 0;
 }

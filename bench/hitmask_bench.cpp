@@ -114,11 +114,11 @@ BENCHMARK(RectangleButtons)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Masked buttons / rectangle buttons per mouse message (goal <= 2)", "MaskedButtons",
-                        "RectangleButtons");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("Masked buttons / rectangle buttons per mouse message", "MaskedButtons", "RectangleButtons", 2,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     benchmark::Shutdown();
     return 0;
 }

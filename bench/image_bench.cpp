@@ -99,10 +99,11 @@ int main(int argc, char** argv)
 {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("PNG loader / bare libpng (goal <= 1.15)", "LoaderLoadPng", "BareLibpngDecode");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("PNG loader / bare libpng", "LoaderLoadPng", "BareLibpngDecode", 1.15,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     benchmark::Shutdown();
     return 0;
 }

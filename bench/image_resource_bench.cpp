@@ -4,9 +4,12 @@
 // file. Both run in the same process; the ratios are printed at the end.
 //
 // Each pair runs twice: first with the allocator as it starts, then with it
-// told to keep freed memory, as the heap of a game that has been loading for a
-// while does. With the first, every load may get its fresh 4 MB image data
-// from the system and pay for its page faults, while bare libpng reuses its rows.
+// told to keep freed memory, as the game's own main tells it. With the first,
+// every load may get its fresh 4 MB image data from the system and pay for its
+// page faults, while bare libpng reuses its rows: that pair measures the C
+// library's threshold for mapping a block, not the engine, and is printed
+// without a goal. The allocator can't be told to start over, so the first pair's
+// rounds all run before the second pair's.
 #include "engine/graphics/Image.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceImage.h"
@@ -107,13 +110,14 @@ BENCHMARK(BareLibpngDecode)->Name("BareLibpngDecode/kept")->Setup(KeepFreedMemor
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Image resource / bare libpng, default allocator (goal <= 1.15)",
-                        "ResourceImageLoad/default", "BareLibpngDecode/default");
-    reporter.PrintRatio("Image resource / bare libpng, freed memory kept (goal <= 1.15)", "ResourceImageLoad/kept",
-                        "BareLibpngDecode/kept");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds(RatioReporter::DEFAULT_ROUNDS, "/default$");
+    reporter.RunRounds(RatioReporter::DEFAULT_ROUNDS, "/kept$");
+    reporter.PrintRatio("Image resource / bare libpng, default allocator", "ResourceImageLoad/default",
+                        "BareLibpngDecode/default");
+    reporter.PrintGoal("Image resource / bare libpng, freed memory kept as the game keeps it", "ResourceImageLoad/kept",
+                       "BareLibpngDecode/kept", 1.15, BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     benchmark::Shutdown();
     return 0;
 }

@@ -142,10 +142,11 @@ BENCHMARK(MemcpyBuffer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("LoadFile / bare minizip (goal <= 1.1)", "ArchiveLoadFile", "BareMinizipRead");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("LoadFile / bare minizip", "ArchiveLoadFile", "BareMinizipRead", 1.1,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     reporter.PrintRatio("cipher / memcpy", "CipherBuffer", "MemcpyBuffer");
     benchmark::Shutdown();
     return 0;

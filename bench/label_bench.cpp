@@ -81,11 +81,11 @@ BENCHMARK(FontMeasure);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("wordwrap layout of 2000 characters / font measure (goal <= 1.5)", "LabelLayout/1",
-                        "FontMeasure");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("wordwrap layout of 2000 characters / font measure", "LabelLayout/1", "FontMeasure", 1.5,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     reporter.PrintRatio("autowidth layout of 2000 characters / font measure", "LabelLayout/0", "FontMeasure");
     benchmark::Shutdown();
     return 0;

@@ -8,20 +8,21 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +81,16 @@ long PageFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt + usage.ru_majflt;
+}
+
+bool SyncFolder(std::string const& folder)
+{
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool const synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 // Bytes per second, and the page faults of an iteration: the time a load takes depends
@@ -169,14 +180,22 @@ void TinyXmlPrint(benchmark::State& state)
 }
 BENCHMARK(TinyXmlPrint)->Unit(benchmark::kMillisecond);
 
+// What the store's save does with its text, TinyXML writing the document: into a new file
+// beside the target, synchronised, renamed over the target, and the folder synchronised.
+// Without those steps the ratio would measure the disk, not the store.
 void TinyXmlSaveFile(benchmark::State& state)
 {
     TiXmlDocument document;
     document.Parse(Data().text.c_str());
     std::string const target = Data().folder + "/tinyxml.xml";
+    std::string const temporary = target + ".new";
     long const faults = PageFaults();
     for (auto _ : state) {
-        if (!document.SaveFile(target.c_str()))
+        FILE* const file = std::fopen(temporary.c_str(), "wb");
+        bool saved = file && document.SaveFile(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+        saved = file && std::fclose(file) == 0 && saved;
+        saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0 && SyncFolder(Data().folder);
+        if (!saved)
             state.SkipWithError("save failed");
     }
     SetBytes(state, faults);
@@ -234,88 +253,24 @@ void StoreSaveWideNode(benchmark::State& state)
 }
 BENCHMARK(StoreSaveWideNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Keeps every round's time per iteration, so that a ratio is taken within each round,
-// where both sides met the same load, and the median of those is printed: wall time,
-// and processor time beside it.
-class RoundRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                double const iterations = static_cast<double>(run.iterations);
-                m_Rounds[run.benchmark_name()].push_back(
-                    {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations});
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(char const* label, std::string const& numerator, std::string const& denominator) const
-    {
-        auto const top = m_Rounds.find(numerator);
-        auto const bottom = m_Rounds.find(denominator);
-        if (top == m_Rounds.end() || bottom == m_Rounds.end())
-            return;
-        std::vector<double> wall;
-        std::vector<double> processor;
-        for (std::size_t i = 0; i < top->second.size() && i < bottom->second.size(); ++i) {
-            if (bottom->second[i].wall > 0 && bottom->second[i].processor > 0) {
-                wall.push_back(top->second[i].wall / bottom->second[i].wall);
-                processor.push_back(top->second[i].processor / bottom->second[i].processor);
-            }
-        }
-        if (wall.empty())
-            return;
-        std::printf("%s: %.3f (processor time %.3f; medians of %zu rounds)\n", label, Median(wall),
-                    Median(processor), wall.size());
-    }
-
-private:
-    struct Times {
-        double wall;
-        double processor;
-    };
-
-    static double Median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        std::size_t const half = values.size() / 2;
-        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-    }
-
-    std::map<std::string, std::vector<Times>> m_Rounds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    // Five rounds in random order unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    bool const chosen = std::any_of(arguments.begin() + 1, arguments.end(), [](char const* argument) {
-        return std::string(argument).rfind("--benchmark_repetitions", 0) == 0;
-    });
-    if (!chosen) {
-        arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    RoundRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("store parse / TinyXML parse, line tracking off in both (goal <= 1.5)", "StoreParse",
-                        "TinyXmlParse/Untracked");
-    reporter.PrintRatio("store load / TinyXML load, line tracking off in both (goal <= 1.5)", "StoreLoad",
-                        "TinyXmlLoadFile/Untracked");
+    RatioReporter reporter;
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    auto const processor = BenchRatio::JUDGED_IN_PROCESSOR_TIME;
+    reporter.PrintGoal("store parse / TinyXML parse, line tracking off in both", "StoreParse", "TinyXmlParse/Untracked",
+                       1.5, processor);
+    reporter.PrintGoal("store load / TinyXML load, line tracking off in both", "StoreLoad",
+                       "TinyXmlLoadFile/Untracked", 1.5, processor);
     reporter.PrintRatio("store parse / TinyXML parse with its defaults", "StoreParse", "TinyXmlParse/Tracked");
     reporter.PrintRatio("store load / TinyXML load with its defaults", "StoreLoad", "TinyXmlLoadFile/Tracked");
-    reporter.PrintRatio("store save / TinyXML save (goal <= 1.5)", "StoreSave/Plain", "TinyXmlSaveFile");
+    reporter.PrintGoal("store save / TinyXML save, both written, synchronised and renamed", "StoreSave/Plain",
+                       "TinyXmlSaveFile", 1.5, processor);
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");
     reporter.PrintRatio("enciphered save / plain save", "StoreSave/Enciphered", "StoreSave/Plain");
     reporter.PrintRatio("save of 100,000 / of 10,000 children (linear: about 10, quadratic: 100)",

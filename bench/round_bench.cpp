@@ -8,8 +8,9 @@
 // The round's busiest frame: the first location's story round just started, its five
 // customers sliding up while a camera's flash whitens the room and the requested items'
 // copies stand out above it; the scene manager, the nodes' and modifiers' ticks, the purge
-// and the drawing through the OpenGL renderer, with the swap, against the frame budget.
-// Needs a display (run it under tools/with-xvfb); without one it says so and measures
+// and the drawing through the OpenGL renderer, with the swap, against the frame budget, in
+// wall time and in the processor time of the whole process (the driver rasterises on
+// threads of its own). Needs a display (run it under tools/with-xvfb); without one it says so and measures
 // nothing.
 #include "engine/framework/GameNode.h"
 #include "engine/io/PlayerManager.h"
@@ -245,19 +246,19 @@ void BusiestRoundFrame(benchmark::State& state)
     if (BenchGame::TimeBusyFrames(state, game, [&] { game.StartBusyRound(); }))
         state.counters["copies"] = game.Copies();
 }
-BENCHMARK(BusiestRoundFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BusiestRoundFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Masked items / rectangle walk per mouse message (goal <= 2)", "MaskedItems",
-                        "RectangleItems");
-    reporter.PrintAgainst("Busiest round frame / frame budget of 16 ms (goal <= 1)", "BusiestRoundFrame/real_time",
-                          FRAME_MS / 1000.0);
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("Masked items / rectangle walk per mouse message", "MaskedItems", "RectangleItems", 2,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
+    reporter.PrintAgainst("Busiest round frame / frame budget of 16 ms", "BusiestRoundFrame/process_time/real_time",
+                          FRAME_MS / 1000.0, 1, BenchRatio::JUDGED_IN_BOTH);
     benchmark::Shutdown();
     return 0;
 }

@@ -49,10 +49,11 @@ BENCHMARK(ReadTable)->Arg(MAXIMUM)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("100,000 entries / the maximum (goal <= 1.2)", "ReadTable/100000", "ReadTable/10");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintGoal("100,000 entries / the maximum", "ReadTable/100000", "ReadTable/10", 1.2,
+                       BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     benchmark::Shutdown();
     return 0;
 }

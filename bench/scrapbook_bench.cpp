@@ -3,7 +3,8 @@
 // tabs and title) and one frame that draws the book, against a frame that draws the same
 // ten pictures alone. Drawn through the OpenGL renderer on a window: needs a display (run
 // it under tools/with-xvfb); without one it says so and measures nothing. The fade scripts
-// show or hide their node at once.
+// show or hide their node at once. Processor time is the whole process's: the driver
+// rasterises on threads of its own.
 #include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/GameWindow.h"
@@ -171,7 +172,7 @@ void OpenOnAPage(benchmark::State& state)
         book.Frame();
     }
 }
-BENCHMARK(OpenOnAPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(OpenOnAPage)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void DrawThePicturesAlone(benchmark::State& state)
 {
@@ -184,17 +185,17 @@ void DrawThePicturesAlone(benchmark::State& state)
     for (auto _ : state)
         book.Frame();
 }
-BENCHMARK(DrawThePicturesAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DrawThePicturesAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Opening the book on a page / a frame of its ten pictures alone", "OpenOnAPage/real_time",
-                        "DrawThePicturesAlone/real_time");
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    reporter.PrintRatio("Opening the book on a page / a frame of its ten pictures alone",
+                        "OpenOnAPage/process_time/real_time", "DrawThePicturesAlone/process_time/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,7 @@
 // time to open it; and the main-thread time of the sound manager's frame
 // update while 32 samples play and two streams cross-fade, on OpenAL's silent
 // device. All run in the same process; the ratios and the share of a 16 ms
-// frame are printed at the end.
+// frame are printed at the end, in wall and in processor time.
 #include "engine/sound/SoundKitOpenAL.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundStream.h"
@@ -19,7 +19,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -130,12 +129,6 @@ double Seconds(clockid_t clock)
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The music decoded bare and played through the kit in alternating rounds,
 // each path leading as often as it trails, so that load from elsewhere on the
 // machine falls on both alike. Per path: wall time, the processor time of the
@@ -201,10 +194,12 @@ struct Paths {
         std::printf("%-32s %10s %10s %12s\n", "", "wall ms", "work cpu", "process cpu");
         char const* const names[PATHS] = {"bare ov_read", "kit stream decode and play"};
         for (int which = 0; which < PATHS; ++which)
-            std::printf("%-32s %10.1f %10.1f %12.1f\n", names[which], Median(wallMs[which]),
-                        Median(workCpuMs[which]), Median(processCpuMs[which]));
-        std::printf("kit stream decode and play / bare ov_read (goal <= 1.1): %.3f\n", Median(wallRatio));
-        std::printf("kit threads cpu / bare ov_read cpu: %.3f\n", Median(workCpuRatio));
+            std::printf("%-32s %10.1f %10.1f %12.1f\n", names[which], BenchRatio::Median(wallMs[which]),
+                        BenchRatio::Median(workCpuMs[which]), BenchRatio::Median(processCpuMs[which]));
+        // Processor time: the kit's threads against the thread that decodes bare.
+        BenchRatio::Print("kit stream decode and play / bare ov_read",
+                          {BenchRatio::Median(wallRatio), BenchRatio::Median(workCpuRatio), wallRatio.size()}, 1.1,
+                          BenchRatio::JUDGED_IN_BOTH);
     }
 };
 
@@ -266,39 +261,17 @@ void ManagerFrameUpdate(benchmark::State& state)
 }
 BENCHMARK(ManagerFrameUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Also keeps the frame update's time, to print it as a share of a frame.
-class SoundReporter : public RatioReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-                run.benchmark_name() == "ManagerFrameUpdate/real_time")
-                m_FrameUpdateSeconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        RatioReporter::ReportRuns(runs);
-    }
-
-    void PrintFrameShare() const
-    {
-        if (m_FrameUpdateSeconds > 0)
-            std::printf("sound manager frame update / 16 ms frame (goal < 1%%): %.4f%%\n",
-                        m_FrameUpdateSeconds * 1000.0 / FRAME_MS * 100.0);
-    }
-
-private:
-    double m_FrameUpdateSeconds = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Files();
-    benchmark::Initialize(&argc, argv);
-    SoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintFrameShare();
+    RatioReporter reporter;
+    reporter.Initialize(&argc, argv);
+    reporter.RunRounds();
+    // The update runs on the frame's thread; the kit's threads mix meanwhile.
+    reporter.PrintAgainst("sound manager frame update / 16 ms frame", "ManagerFrameUpdate/real_time",
+                          FRAME_MS / 1000.0, 0.01, BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     Paths music;
     if (music.Run())
         music.Print();

@@ -3,9 +3,9 @@
 // one image, against a plain label laying out the same words and drawing them into its
 // buffered image. Each iteration changes the text, as a styled label lays out and composes
 // only then. Draws through OpenGL when a display is there (tools/with-xvfb), else into
-// images in memory, which leaves out the drawing itself. Unless told otherwise, both run in
-// five randomly interleaved repetitions, and the ratios are of the medians; processor time
-// counts every thread of the process, as the OpenGL driver rasterises on threads of its own.
+// images in memory, which leaves out the drawing itself. Both run in rounds of random order,
+// and the ratio is the median of the rounds' ratios; processor time counts every thread of
+// the process, as the OpenGL driver rasterises on threads of its own.
 #include "RatioReporter.h"
 
 #include "engine/core/SmartPtr.h"
@@ -24,10 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -158,73 +155,22 @@ void PlainLabelLayOutAndDraw(benchmark::State& state)
 }
 BENCHMARK(PlainLabelLayOutAndDraw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-/// Keeps the median wall and processor time per iteration of each benchmark.
-class MedianReporter : public RatioReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override
-    {
-        for (Run const& run : runs) {
-            bool const single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            bool const median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((single || median) && run.iterations > 0)
-                m_Medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        }
-        RatioReporter::ReportRuns(runs);
-    }
-
-    void PrintGoal(char const* label, std::string const& numerator, std::string const& denominator, double goal) const
-    {
-        auto const top = m_Medians.find(numerator);
-        auto const bottom = m_Medians.find(denominator);
-        if (top == m_Medians.end() || bottom == m_Medians.end() || !(bottom->second.wall > 0) ||
-            !(bottom->second.cpu > 0))
-            return;
-        std::printf("%s, wall: %.2f (goal <= %g)\n", label, top->second.wall / bottom->second.wall, goal);
-        std::printf("%s, processor: %.2f (goal <= %g)\n", label, top->second.cpu / bottom->second.cpu, goal);
-    }
-
-private:
-    struct Times {
-        double wall, cpu;
-    };
-    std::map<std::string, Times> m_Medians;
-};
-
-bool HasOption(int argc, char** argv, char const* name)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], name, std::strlen(name)) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!HasOption(argc, argv, "--benchmark_repetitions")) {
-        args.push_back(repetitions);
-        args.push_back(interleaving);
-        args.push_back(aggregates);
-    }
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
+    RatioReporter reporter;
+    reporter.Initialize(&argc, argv);
     {
         Drawing drawing;
         std::printf("drawing %s\n", drawing.onScreen ? "through OpenGL" : "into memory (no display)");
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.RunRounds();
     }
     // The table's last colour code is still to come on the line.
     std::printf("\n");
     reporter.PrintGoal("styled label of 2000 characters with markup / plain label of the same words",
-                       "StyledLabelLayOutAndCompose", "PlainLabelLayOutAndDraw", 3.0);
+                       "StyledLabelLayOutAndCompose/process_time", "PlainLabelLayOutAndDraw/process_time", 3,
+                       BenchRatio::JUDGED_IN_BOTH);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -89,22 +88,66 @@ int PushField(lua_State* state, int table, char const* key)
     return PushField(state, table, key, std::strlen(key));
 }
 
-/// PushPath without the stack check.
-int PushParts(lua_State* state, std::string_view name)
+/// Names shorter than this count as having this many parts: the stack slots that a short
+/// name reserves too many cost less than counting its dots on every call, and they fit in
+/// the stack that a state starts with.
+constexpr std::size_t SHORT_NAME = 24;
+
+std::size_t CountDots(std::string_view name)
 {
+    std::size_t dots = 0;
+    char const* const end = name.data() + name.size();
+    for (char const* at = name.data(); at != end; ++at) {
+        at = static_cast<char const*>(std::memchr(at, '.', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        ++dots;
+    }
+    return dots;
+}
+
+/// At least as many as the parts of the dotted name.
+std::size_t MostParts(std::string_view name)
+{
+    return name.size() < SHORT_NAME ? SHORT_NAME : CountDots(name) + 1;
+}
+
+/// PushPath without the stack check; top is the stack's height.
+int PushParts(lua_State* state, int top, std::string_view name)
+{
+    int table = top + 1;
     int type = PushField(state, LUA_GLOBALSINDEX, "_G", 2);
     int count = 1;
-    std::size_t start = 0;
-    while (start <= name.size() && type == LUA_TTABLE) {
-        std::size_t end = name.find('.', start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        type = PushField(state, lua_gettop(state), name.data() + start, end - start);
+    char const* part = name.data();
+    char const* const end = part + name.size();
+    while (type == LUA_TTABLE) {
+        auto const* const dot = static_cast<char const*>(
+            part == end ? nullptr : std::memchr(part, '.', static_cast<std::size_t>(end - part)));
+        char const* const stop = dot ? dot : end;
+        type = PushField(state, table++, part, static_cast<std::size_t>(stop - part));
         ++count;
-        start = end + 1;
+        if (!dot)
+            break;
+        part = dot + 1;
     }
     return count;
 }
+
+/// Sets the stack back to the height it had when made once the scope ends, after a result
+/// read from the stack has been built.
+class StackRestore {
+public:
+    explicit StackRestore(lua_State* state) : m_State(state), m_Top(lua_gettop(state)) {}
+    ~StackRestore() { lua_settop(m_State, m_Top); }
+    StackRestore(StackRestore const&) = delete;
+    StackRestore& operator=(StackRestore const&) = delete;
+
+    int Top() const { return m_Top; }
+
+private:
+    lua_State* m_State;
+    int m_Top;
+};
 
 void ShowError(std::string const& headline, std::string const& detail)
 {
@@ -469,18 +512,20 @@ LuaReturn Lua::CallWith(std::string_view name, LuaParameter const* const* parame
 {
     if (!m_State)
         return LuaReturn(false);
-    // "_G", the parts, the arguments, the traceback function, and room for a lookup in
+    // The traceback function, "_G", the parts, the arguments, and room for a lookup in
     // protected mode.
-    std::size_t const slots = static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) + 7 + count;
+    std::size_t const slots = MostParts(name) + 6 + count;
     if (slots >= INT_MAX / 2 || !lua_checkstack(m_State, static_cast<int>(slots)))
         return LuaReturn(false);
-    int const top = lua_gettop(m_State);
-    PushParts(m_State, name);
+    StackRestore const restore(m_State);
+    int const handler = restore.Top() + 1;
+    // The handler may lie anywhere below the function: pushed first, it needs no moving
+    // before the call nor removing after it.
+    PushTraceback();
+    PushParts(m_State, handler, name);
     for (int i = 0; i < count; ++i)
         parameters[i]->Push(m_State);
-    LuaReturn result = CallTop(name, count, 1);
-    lua_settop(m_State, top);
-    return result;
+    return ProtectedCall(m_State, count, 1, handler) == 0 ? ToReturn(m_State, -1) : LuaReturn(false);
 }
 
 OrvVector<std::string> Lua::Split(std::string_view name)
@@ -502,10 +547,10 @@ int Lua::GetFunction(std::string_view name)
 
 int Lua::PushPath(lua_State* state, std::string_view name)
 {
-    std::size_t const parts = static_cast<std::size_t>(std::count(name.begin(), name.end(), '.')) + 1;
+    std::size_t const parts = MostParts(name);
     if (parts >= INT_MAX / 2 || !lua_checkstack(state, static_cast<int>(parts) + 4))
         return 0;
-    return PushParts(state, name);
+    return PushParts(state, lua_gettop(state), name);
 }
 
 LuaReturn Lua::CallTop(std::string_view, int argumentCount, int resultCount)

@@ -11,14 +11,6 @@ static_assert(LuaParameter::KIND_BOOLEAN == LUA_TBOOLEAN && LuaParameter::KIND_N
                   LuaParameter::KIND_STRING == LUA_TSTRING,
               "the kinds are the interpreter's type codes");
 
-LuaParameter::LuaParameter(bool value) : m_Boolean(value), m_Kind(KIND_BOOLEAN) {}
-
-LuaParameter::LuaParameter(int value) : m_Number(value), m_Kind(KIND_NUMBER) {}
-
-LuaParameter::LuaParameter(float value) : m_Number(value), m_Kind(KIND_NUMBER) {}
-
-LuaParameter::LuaParameter(double value) : m_Number(value), m_Kind(KIND_NUMBER) {}
-
 LuaParameter::LuaParameter(char const* text) : m_Text(text ? text : ""), m_Kind(KIND_STRING) {}
 
 LuaParameter::LuaParameter(std::string const& text) : m_Text(text), m_Kind(KIND_STRING) {}

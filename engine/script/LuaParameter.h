@@ -19,10 +19,11 @@ public:
     static constexpr int KIND_STRING = 4;
     static constexpr int KIND_OBJECT = 5;
 
-    LuaParameter(bool value);
-    LuaParameter(int value);
-    LuaParameter(float value);
-    LuaParameter(double value);
+    // Defined here: made for every argument of every script call.
+    LuaParameter(bool value) : m_Boolean(value), m_Kind(KIND_BOOLEAN) {}
+    LuaParameter(int value) : m_Number(value), m_Kind(KIND_NUMBER) {}
+    LuaParameter(float value) : m_Number(value), m_Kind(KIND_NUMBER) {}
+    LuaParameter(double value) : m_Number(value), m_Kind(KIND_NUMBER) {}
     /// A null text is the empty text.
     LuaParameter(char const* text);
     LuaParameter(std::string const& text);

@@ -4,10 +4,6 @@
 
 namespace Orv2 {
 
-LuaReturn::LuaReturn(bool value) : m_Boolean(value) {}
-
-LuaReturn::LuaReturn(double value) : m_Number(value) {}
-
 LuaReturn::LuaReturn(char const* text) : m_Text(text ? text : "") {}
 
 LuaReturn::LuaReturn(GameNode* node) : m_Node(node) {}

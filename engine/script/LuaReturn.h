@@ -13,8 +13,9 @@ class LuaReturn {
 public:
     /// No result: 0, false, empty text, no node.
     LuaReturn() = default;
-    explicit LuaReturn(bool value);
-    explicit LuaReturn(double value);
+    // Defined here: made for every script call.
+    explicit LuaReturn(bool value) : m_Boolean(value) {}
+    explicit LuaReturn(double value) : m_Number(value) {}
     /// A null text is the empty text.
     explicit LuaReturn(char const* text);
     /// Not counted: valid only while something else keeps the node alive.

@@ -6,12 +6,13 @@
 namespace Varnel5 {
 
 /// The base of the game's dialogs: the standard fade-in and fade-out, during which the
-/// dialog takes no input, an optional darkened backdrop ("dodarkenbackground"), and a
-/// completion callback (the callback slot) that runs once the faded-out dialog is closed.
+/// dialog takes no input, an optional darkened backdrop ("dodarkenbackground"), a height
+/// that follows what the dialog shows ("fittocontent"), and a completion callback (the
+/// callback slot) that runs once the faded-out dialog is closed.
 class DialogVarnel5 : public Orv2::Dialog, public Orv2::iGuiMethod {
     ORV_RTTI("DialogVarnel5", &Orv2::Dialog::rtti, &Orv2::iGuiMethod::rtti)
 public:
-    /// The dialog part, then "dodarkenbackground" (false when absent).
+    /// The dialog part, then "dodarkenbackground" and "fittocontent" (false when absent).
     explicit DialogVarnel5(Orv2::AbstractProperty* description);
     ~DialogVarnel5() override;
 
@@ -21,7 +22,8 @@ public:
     Orv2::Interface* QueryInterface(Orv2::RTTI const& record) override;
     Orv2::BaseObject* QueryBaseObject() override { return this; }
 
-    /// The dialog's activation, then the backdrop when the data asks for one.
+    /// Fits the dialog to its content when the data asks for it, then the dialog's activation
+    /// (which centres it at its fitted size) and the backdrop when the data asks for one.
     void OnActivate() override;
     void OnDeactivate() override;
 
@@ -42,10 +44,20 @@ public:
     /// end of the game's dialog button handlers.
     static void CreateStandardHideAnimation(Orv2::BaseObject* target, Orv2::BaseObject* sender);
 
+    /// Closes up the space between the shown components, top to bottom, to at most
+    /// FIT_GAP, and ends the dialog as far below its last component as its first lies below
+    /// its top: a box is as tall as its texts, pictures and buttons need.
+    void FitToContent();
+
     bool GetDarkenBackground() const { return m_DarkenBackground; }
+    bool GetFitToContent() const { return m_FitToContent; }
+
+    /// The most space fitting leaves between two components one above the other.
+    static constexpr float FIT_GAP = 12.0f;
 
 private:
     bool m_DarkenBackground = false;
+    bool m_FitToContent = false;
 };
 
 } // namespace Varnel5

@@ -23,6 +23,7 @@
 #include "source/dialogs/DialogVarnel5.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
+#include "source/dialogs/PanelPainter.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
@@ -75,6 +76,7 @@ void RegisterFactoryTypes()
         {"DialogVarnel5", &DialogVarnel5::OnData},
         {"DialogMedium", &DialogMedium::OnData},
         {"DialogYesNo", &DialogYesNo::OnData},
+        {"PanelPainter", &PanelPainter::OnData},
         {"DialogPause", &DialogPause::OnData},
         {"DialogMenu", &DialogMenu::OnData},
         {"DialogHelp", &DialogHelp::OnData},

@@ -56,6 +56,8 @@ inline constexpr auto& IMAGE_TITLE_SEPARATOR = Attic::IMAGE_TITLE_SEPARATOR;
 inline constexpr auto& IMAGE_COMPLETED_STAR_OVERLAY = Attic::IMAGE_COMPLETED_STAR;
 /// The picture the game's scripts raise in the dust clouds of an opening container.
 inline constexpr char IMAGE_DUST_CLOUD[] = "DUST_CLOUD";
+/// The room the scene's data lays under everything the attic shows, 800 by 600.
+inline constexpr char IMAGE_ATTIC_ROOM[] = "ATTIC_ROOM";
 /// Slot s's centre: this + s + CONST_X_SUFFIX or CONST_Y_SUFFIX.
 inline constexpr auto& CONST_SLOT_PREFIX = Attic::POSITION_SLOT_PREFIX;
 inline constexpr auto& FONT_ATTIC_TITLE = Attic::FONT_TITLE;
@@ -139,6 +141,8 @@ inline constexpr Heading APPENDIX_HEADINGS[] = {
     {Book::APPENDIX_TITLE_TEXTS[3], Book::APPENDIX_TITLE_X_KEYS[3], Book::APPENDIX_TITLE_Y_KEYS[3]},
 };
 inline constexpr float HEADING_W = 300, HEADING_H = 30;
+/// A heading's label takes the width of its text, its characters this much further apart.
+inline constexpr float HEADING_CHAR_SPACING = 1;
 /// The places the dialog fixes itself: the keepsakes' and stars' offsets from their constants,
 /// the photos, the enlarged photo and the trophy button.
 inline constexpr float KEEPSAKE_OFFSET_X = 68, KEEPSAKE_OFFSET_Y = 2;

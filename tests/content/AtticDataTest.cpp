@@ -12,11 +12,13 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using namespace AtticData;
@@ -28,6 +30,8 @@ namespace {
 
 Rect const ATTIC_ROOM{0, 0, 800, CONSOLE_TOP};
 Rect const CONSOLE{0, CONSOLE_TOP, 800, 600 - CONSOLE_TOP};
+/// The attic tests the mouse against an outline at an alpha of 0.01.
+int const HIT_ALPHA = 3;
 
 std::string Number(int n) { return std::to_string(n); }
 
@@ -57,6 +61,35 @@ protected:
     static int Alpha(Orv2::ImageFrame const* frame, int x, int y)
     {
         return frame->GetPixelData<unsigned char>(x, y)[3];
+    }
+    static bool Inside(Orv2::ImageFrame const* frame, int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < frame->GetWidth() && y < frame->GetHeight();
+    }
+    /// The same colour, within the tolerance, at a place of each frame.
+    static bool Same(Orv2::ImageFrame const* a, int ax, int ay, Orv2::ImageFrame const* b, int bx, int by,
+                     int tolerance)
+    {
+        unsigned char const* const p = a->GetPixelData<unsigned char>(ax, ay);
+        unsigned char const* const q = b->GetPixelData<unsigned char>(bx, by);
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(p[i] - q[i]) > tolerance)
+                return false;
+        return true;
+    }
+    /// A pixel within `reach` of the picture's edge or of a pixel that is not opaque.
+    static bool NearClear(Orv2::ImageFrame const* frame, int x, int y, int reach)
+    {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (!Inside(frame, x + dx, y + dy) || Alpha(frame, x + dx, y + dy) < 255)
+                    return true;
+        return false;
+    }
+    /// The container's place in the attic.
+    static std::pair<int, int> Place(std::string const& base)
+    {
+        return {BasicProperties::GetInteger(base + CONST_X_SUFFIX), BasicProperties::GetInteger(base + CONST_Y_SUFFIX)};
     }
 
     Rect ContainerRect(int n) const
@@ -158,8 +191,7 @@ TEST_F(AtticDataTest, EachContainerStandsInTheAtticApartFromTheOthersWithItsOutl
 
 TEST_F(AtticDataTest, AnOutlineGlowsAroundItsClosedContainerAndTakesTheMouseOverAllOfIt)
 {
-    // The attic tests the mouse against an outline at an alpha of 0.01.
-    int const hitAlpha = 3;
+    int const hitAlpha = HIT_ALPHA;
     for (int n = 1; n <= NUM_CONTAINERS; ++n) {
         std::string const base = ContainerBase(n);
         Orv2::ImageFrame* const closed = Frame(base, SECTION_SCENE_ATTIC, 0);
@@ -182,6 +214,105 @@ TEST_F(AtticDataTest, AnOutlineGlowsAroundItsClosedContainerAndTakesTheMouseOver
         EXPECT_EQ(uncovered, 0) << base << ": pixels of the container the outline would not catch";
         EXPECT_GT(clear, 0) << base << ": the outline has no shape";
         EXPECT_GT(glowing, 0) << base << ": the outline never shows";
+    }
+}
+
+TEST_F(AtticDataTest, NoContainersPicturesOrOutlineReachIntoAnothers)
+{
+    // The attic lights the first outline found under the mouse, and an open container stands
+    // over the room: a container or outline reaching into another's would take its mouse or
+    // hide its shape.
+    int const width = 800, height = 600;
+    std::vector<int> owner(static_cast<std::size_t>(width * height), 0);
+    std::map<std::pair<int, int>, int> shared;
+    auto claim = [&](int n, Orv2::ImageFrame const* frame, int left, int top, int least) {
+        for (int y = 0; y < frame->GetHeight(); ++y) {
+            for (int x = 0; x < frame->GetWidth(); ++x) {
+                int const sx = left + x, sy = top + y;
+                if (Alpha(frame, x, y) < least || sx < 0 || sy < 0 || sx >= width || sy >= height)
+                    continue;
+                int& o = owner[static_cast<std::size_t>(sy * width + sx)];
+                if (o != 0 && o != n)
+                    ++shared[{o, n}];
+                o = n;
+            }
+        }
+    };
+    for (int n = 1; n <= NUM_CONTAINERS; ++n) {
+        std::string const base = ContainerBase(n);
+        Orv2::ImageFrame* const closed = Frame(base, SECTION_SCENE_ATTIC, 0);
+        Orv2::ImageFrame* const open = Frame(base, SECTION_SCENE_ATTIC, 1);
+        Orv2::ImageFrame* const outline = Frame(base + IMAGE_OUTLINE_SUFFIX, SECTION_SCENE_ATTIC);
+        ASSERT_TRUE(closed && open && outline) << base << Diagnostics();
+        auto const [x, y] = Place(base);
+        claim(n, closed, x, y, 1);
+        claim(n, open, x, y, 1);
+        claim(n, outline, BasicProperties::GetInteger(base + CONST_OUTLINE_X_SUFFIX),
+              BasicProperties::GetInteger(base + CONST_OUTLINE_Y_SUFFIX), HIT_ALPHA);
+    }
+    for (auto const& [pair, pixels] : shared)
+        ADD_FAILURE() << "containers " << pair.first << " and " << pair.second << " share " << pixels
+                      << " pixels of their pictures or outlines";
+}
+
+TEST_F(AtticDataTest, EachContainersOpenPictureDiffersFromItsClosedOneAndCoversIt)
+{
+    // The open container is shown over the room's picture of it closed under dust.
+    int const slack = 8, changedBy = 40;
+    double const leastChanged = 0.15;
+    for (int n = 1; n <= NUM_CONTAINERS; ++n) {
+        std::string const base = ContainerBase(n);
+        Orv2::ImageFrame* const closed = Frame(base, SECTION_SCENE_ATTIC, 0);
+        Orv2::ImageFrame* const open = Frame(base, SECTION_SCENE_ATTIC, 1);
+        ASSERT_TRUE(closed && open) << base << Diagnostics();
+        int uncovered = 0, changed = 0, shown = 0;
+        for (int y = 0; y < closed->GetHeight(); ++y) {
+            for (int x = 0; x < closed->GetWidth(); ++x) {
+                uncovered += Alpha(open, x, y) + slack < Alpha(closed, x, y);
+                if (Alpha(open, x, y) == 0 && Alpha(closed, x, y) == 0)
+                    continue;
+                ++shown;
+                changed += !Same(open, x, y, closed, x, y, changedBy);
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << base << ": pixels of the closed container the open one leaves showing";
+        EXPECT_GT(changed, shown * leastChanged) << base << " looks the same open and closed";
+    }
+}
+
+TEST_F(AtticDataTest, TheRoomShowsEachContainerClosedInItsPlacePartlyUnderDustWithItsEdgeBare)
+{
+    // Until the player reaches a container its sprite is hidden and the room shows it: its
+    // own closed picture, a dust sheet over part of it. Nothing the room lays over it may
+    // cover its edge, the shape the player sees and the mouse is tested against.
+    int const edge = 2, tolerance = 3;
+    double const leastBare = 0.3, mostBare = 0.85;
+    Orv2::ImageFrame* const room = Frame(IMAGE_ATTIC_ROOM, SECTION_SCENE_ATTIC);
+    ASSERT_NE(room, nullptr) << Diagnostics();
+    for (int n = 1; n <= NUM_CONTAINERS; ++n) {
+        std::string const base = ContainerBase(n);
+        Orv2::ImageFrame* const closed = Frame(base, SECTION_SCENE_ATTIC, 0);
+        ASSERT_NE(closed, nullptr) << base;
+        auto const [left, top] = Place(base);
+        int rim = 0, rimCovered = 0, opaque = 0, bare = 0;
+        for (int y = 0; y < closed->GetHeight(); ++y) {
+            for (int x = 0; x < closed->GetWidth(); ++x) {
+                if (Alpha(closed, x, y) < 255)
+                    continue;
+                bool const same = Inside(room, left + x, top + y) && Same(room, left + x, top + y, closed, x, y, tolerance);
+                ++opaque;
+                bare += same;
+                if (NearClear(closed, x, y, edge)) {
+                    ++rim;
+                    rimCovered += !same;
+                }
+            }
+        }
+        ASSERT_GT(rim, 0) << base;
+        EXPECT_EQ(rimCovered, 0) << base << ": pixels of its edge, of " << rim << ", that the room covers";
+        double const share = static_cast<double>(bare) / opaque;
+        EXPECT_GE(share, leastBare) << base << " hardly shows as itself";
+        EXPECT_LE(share, mostBare) << base << " shows no dust";
     }
 }
 

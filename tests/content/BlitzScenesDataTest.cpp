@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace RoundData;
 using ContentTest::Bounds;
@@ -21,6 +22,28 @@ namespace {
 
 int const SCREEN_W = 800, SCREEN_H = 600;
 int const WINDOWS = 12, ROWS = 12;
+/// A level switch's look when the level is locked: unchecked and disabled.
+int const LOCKED_FRAME = 3;
+/// The least clear paper between a locked level's name and its padlock.
+int const LOCK_CLEARANCE = 8;
+/// The padlock's dark rim around its brass.
+int const LOCK_RIM = 2;
+/// The columns a letter of a name takes at the least; a perforation takes fewer.
+int const LETTER_WIDTH = 3;
+
+unsigned Channel(unsigned pixel, int shift) { return pixel >> shift & 0xFFu; }
+
+/// The padlock is the only brass on a locked ticket, whose paper and ink are grey.
+bool Brass(unsigned pixel)
+{
+    return Channel(pixel, 24) > 128 && Channel(pixel, 16) > 115 && Channel(pixel, 16) > Channel(pixel, 0) + 64;
+}
+
+bool Ink(unsigned pixel)
+{
+    return Channel(pixel, 24) > 128 && !Brass(pixel) &&
+           Channel(pixel, 16) + Channel(pixel, 8) + Channel(pixel, 0) < 3 * 158;
+}
 
 class BlitzScenes : public ContentTest::ManifestData {
 protected:
@@ -200,6 +223,42 @@ TEST_F(BlitzScenes, TheLevelSwitchesAndTheListKeepApartInsideTheScreen)
         if (Orv2::CheckCast<Orv2::Button>(part) &&
             part->GetName() != COMPONENT_SCROLL_UP && part->GetName() != COMPONENT_SCROLL_DOWN)
             EXPECT_FALSE(Bounds(part).Overlaps(list)) << part->GetName() << " lies over the list";
+    }
+}
+
+TEST_F(BlitzScenes, ALockedLevelsPadlockStandsClearOfItsName)
+{
+    for (int n = 1; n <= NUM_STORY_LOCATIONS; ++n) {
+        Orv2::Image* const image = manager->GetImage(IMAGE_LEVEL_SWITCH_PREFIX + std::to_string(n), SECTION_BLITZ);
+        ASSERT_NE(image, nullptr) << n << Diagnostics();
+        Orv2::ImageFrame const* const frame = image->GetFrame(LOCKED_FRAME);
+        ASSERT_NE(frame, nullptr) << n;
+        int const w = frame->GetWidth(), h = frame->GetHeight();
+        auto const pixel = [frame](int x, int y) { return *frame->GetPixelData<unsigned>(x, y); };
+        int lockLeft = w;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < lockLeft; ++x)
+                if (Brass(pixel(x, y)))
+                    lockLeft = x;
+        ASSERT_LT(lockLeft, w) << n << ": no padlock";
+        lockLeft -= LOCK_RIM;
+        // The name's ink lies in the middle rows, in letters a few columns wide; the
+        // perforation there is a thin dashed line.
+        int const nameTop = h * 3 / 10, nameBottom = h * 7 / 10;
+        std::vector<bool> inked(static_cast<std::size_t>(lockLeft), false);
+        for (int x = 0; x < lockLeft; ++x)
+            for (int y = nameTop; y < nameBottom; ++y)
+                inked[static_cast<std::size_t>(x)] = inked[static_cast<std::size_t>(x)] || Ink(pixel(x, y));
+        int nameRight = -1;
+        for (int x = LETTER_WIDTH - 1; x < lockLeft; ++x) {
+            bool letter = true;
+            for (int i = 0; i < LETTER_WIDTH; ++i)
+                letter = letter && inked[static_cast<std::size_t>(x - i)];
+            if (letter)
+                nameRight = x;
+        }
+        ASSERT_GE(nameRight, 0) << n << ": no name";
+        EXPECT_GE(lockLeft - nameRight - 1, LOCK_CLEARANCE) << "location " << n;
     }
 }
 

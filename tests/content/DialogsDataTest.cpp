@@ -8,9 +8,12 @@
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/PanelPainter.h"
+#include "tests/content/RoundDataNames.h"
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,17 @@ protected:
     {
         return SmartPtr<Orv2::Dialog>(
             Orv2::CheckCast<Orv2::Dialog>(Orv2::DataManager::g_Instance->ConstructDialog(name)));
+    }
+
+    /// A box as tall as its content: its panel is painted from a picture in slices.
+    static void ExpectFittedPanel(Orv2::Dialog* box)
+    {
+        auto const* const fitted = Orv2::CheckCast<Varnel5::DialogVarnel5>(box);
+        ASSERT_NE(fitted, nullptr) << box->GetName();
+        EXPECT_TRUE(fitted->GetFitToContent()) << box->GetName();
+        auto const* const panel = Orv2::CheckCast<Varnel5::PanelPainter>(box->GetPainter());
+        ASSERT_NE(panel, nullptr) << box->GetName();
+        EXPECT_TRUE(panel->IsUsable()) << box->GetName() << Diagnostics();
     }
 
     /// A label the dialog names, with its font loaded.
@@ -65,7 +79,7 @@ TEST_F(DialogsData, EveryMessageBoxTemplateHoldsWhatTheBoxUses)
     for (char const* name : templates) {
         SmartPtr<Orv2::Dialog> const box = Build(name);
         ASSERT_NE(Orv2::CheckCast<Varnel5::DialogMedium>(box.Get()), nullptr) << name << Diagnostics();
-        EXPECT_NE(box->GetImage(), nullptr) << name;
+        ExpectFittedPanel(box);
         ExpectLabel(box, "HEADER");
         ExpectLabel(box, "MESSAGE");
         for (char const* button : {"BUTTON_CENTER", "BUTTON_LEFT", "BUTTON_RIGHT"}) {
@@ -98,13 +112,29 @@ TEST_F(DialogsData, TheMediumBoxLeavesRoomForAPicture)
     }
 }
 
+TEST_F(DialogsData, TheSpecialItemsTutorialsHoldBeforeAnythingIsFound)
+{
+    // A location's first round opens them before its first click, as the first click on
+    // their item does: they tell of nothing found or clicked yet.
+    std::regex const toldOfAFind("\\byou('ve| have)? (just )?(found|clicked|opened|picked up)\\b",
+                                 std::regex::icase);
+    for (char const* name : RoundData::TUTORIAL_TEMPLATES) {
+        SmartPtr<Orv2::Dialog> const box = Build(name);
+        ASSERT_NE(box, nullptr) << name << Diagnostics();
+        auto const* const message = Orv2::CheckCast<Orv2::Label>(box->GetChild("MESSAGE", true));
+        ASSERT_NE(message, nullptr) << name;
+        EXPECT_FALSE(message->GetText().empty()) << name;
+        EXPECT_FALSE(std::regex_search(message->GetText(), toldOfAFind)) << name << ": " << message->GetText();
+    }
+}
+
 TEST_F(DialogsData, TheYesNoQuestionHoldsWhatItUsesAndDarkensTheScreen)
 {
     SmartPtr<Orv2::Dialog> const question = Build("DIALOG_YESNO");
     auto* const yesNo = Orv2::CheckCast<Varnel5::DialogYesNo>(question.Get());
     ASSERT_NE(yesNo, nullptr) << Diagnostics();
     EXPECT_TRUE(yesNo->GetDarkenBackground());
-    EXPECT_NE(question->GetImage(), nullptr);
+    ExpectFittedPanel(question);
     ExpectLabel(question, "HEADER");
     ExpectLabel(question, "MESSAGE");
     ExpectButton(question, "BUTTON_YES");

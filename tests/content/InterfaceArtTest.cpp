@@ -12,6 +12,22 @@ namespace {
 
 int const MAX_TEXTURE = 1024;
 
+/// Where a panel's picture draws along a row or a column of a frame: the number of runs
+/// of pixels that are not fully transparent.
+int Runs(Orv2::ImageFrame const* frame, int at, bool row)
+{
+    int const length = row ? frame->GetWidth() : frame->GetHeight();
+    int runs = 0;
+    bool inside = false;
+    for (int i = 0; i < length; ++i) {
+        int const x = row ? i : at, y = row ? at : i;
+        bool const drawn = frame->GetPixelData<unsigned char>(x, y)[3] > 0;
+        runs += drawn && !inside;
+        inside = drawn;
+    }
+    return runs;
+}
+
 } // namespace
 
 TEST_F(GeneratedData, WidgetPicturesHaveTheFramesTheirWidgetsShow)
@@ -65,4 +81,23 @@ TEST_F(GeneratedData, EveryPictureLoadsIntoTexturesTheRendererTakes)
         EXPECT_LE(data->GetHeight(), MAX_TEXTURE) << entry.id;
     }
     EXPECT_GT(pictures, 0);
+}
+
+TEST_F(GeneratedData, DialogPanelsDrawNothingOutsideTheirRoundedCorners)
+{
+    // The dialogs' panels, and the message boxes' panels in slices (top, middle, bottom).
+    char const* const panels[] = {"DIALOG_PANEL_SMALL", "DIALOG_PANEL_MEDIUM", "DIALOG_PANEL_LARGE",
+                                  "MESSAGEBOX_PANEL_SMALL", "MESSAGEBOX_PANEL_MEDIUM"};
+    for (char const* id : panels) {
+        Orv2::Image* const image = manager->GetImage(id, "default");
+        ASSERT_NE(image, nullptr) << id << Diagnostics();
+        for (int f = 0; f < image->GetFrameCount(); ++f) {
+            Orv2::ImageFrame const* const frame = image->GetFrame(f);
+            // A piece beyond the rounded edge stands apart from the panel along its row or column.
+            for (int y = 0; y < frame->GetHeight(); ++y)
+                ASSERT_LE(Runs(frame, y, true), 1) << id << " frame " << f << " row " << y;
+            for (int x = 0; x < frame->GetWidth(); ++x)
+                ASSERT_LE(Runs(frame, x, false), 1) << id << " frame " << f << " column " << x;
+        }
+    }
 }

@@ -231,10 +231,10 @@ TEST_F(RoundScreensDisplay, TheTutorialBoxesShowTheirTextsLegiblyUnderTheirPictu
         auto* const box = Orv2::CheckCast<Orv2::Dialog>(built.Get());
         ASSERT_NE(box, nullptr) << name;
         box->SetVisible(true);
-        // A single-button box, as the round shows it.
+        // A single-button box, as the round shows it: fitted to its content and centred.
         for (char const* holder : {"BUTTONHOLDER_LEFT", "BUTTONHOLDER_RIGHT"})
             box->GetChild(holder, true)->SetVisible(false);
-        box->SetLocation(86, 90);
+        box->OnActivate();
         for (char const* text : {"HEADER", "MESSAGE"}) {
             auto* const label = Orv2::CheckCast<Orv2::Label>(box->GetChild(text, true));
             ASSERT_NE(label, nullptr) << name;

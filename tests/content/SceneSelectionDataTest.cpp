@@ -1,12 +1,17 @@
 #include "tests/content/GeneratedData.h"
+#include "tests/content/ScreenRect.h"
 
 #include "engine/framework/GameTree.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/PropertyKeywords.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/scenes/SceneSelection.h"
+#include "source/scenes/SceneTransitionTitle.h"
 
 #include <fstream>
 #include <iterator>
@@ -19,6 +24,10 @@ using Orv2::SmartPtr;
 namespace {
 
 char const MENU_FILE[] = "properties/scene_selection.xml";
+/// The engine's texts, among them the game's title.
+char const ENGINE_FILE[] = "properties/engine.xml";
+/// The greeting grows upwards to this many lines for the widest names.
+constexpr int GREETING_LINES = 3;
 // The manifest's "gamewindow": the menu is drawn unscaled into it.
 int const WINDOW_W = 800, WINDOW_H = 600;
 
@@ -94,6 +103,53 @@ TEST_F(SceneSelectionData, EveryComponentLiesInsideTheWindow)
         EXPECT_LE(sprite->GetLeft() + width, WINDOW_W) << sprite->GetName();
         EXPECT_LE(sprite->GetTop() + height, WINDOW_H) << sprite->GetName();
     }
+}
+
+TEST_F(SceneSelectionData, TheTitleStandsOnTheScreenClearOfTheButtonsAndTheGreeting)
+{
+    Orv2::DataManager::g_Instance->AddFile(ENGINE_FILE);
+    Orv2::DataManager::g_Instance->Reload();
+    SmartPtr<Varnel5::SceneSelection> const menu(
+        Orv2::CheckCast<Varnel5::SceneSelection>(Orv2::DataManager::g_Instance->ConstructScene("SCENE_SELECTION")));
+    ASSERT_NE(menu, nullptr) << Diagnostics();
+    menu->Initialize();
+    std::string const title = Orv2::BasicProperties::GetString(Orv2::PROP_GAME_TITLE);
+    ASSERT_FALSE(title.empty());
+    std::vector<Orv2::Sprite const*> sprites;
+    CollectSprites(menu.Get(), sprites);
+    Orv2::Label* shown = nullptr;
+    for (Orv2::Sprite const* sprite : sprites) {
+        auto* const label = Orv2::CheckCast<Orv2::Label>(const_cast<Orv2::Sprite*>(sprite));
+        if (label && label->IsVisible() && label->GetText() == title)
+            shown = label;
+    }
+    ASSERT_NE(shown, nullptr) << "the menu shows no title";
+    // In the title card's lettering, whole on one line.
+    EXPECT_EQ(shown->GetFont(), manager->GetResource(Varnel5::SceneTransitionTitle::FONT_CARD, Orv2::SECTION_DEFAULT));
+    shown->Update();
+    EXPECT_EQ(shown->GetLines().size(), 1);
+    Orv2::Rectangle_t<float> const& text = shown->GetTextBounds();
+    EXPECT_LE(text.width, shown->GetWidth());
+    ContentTest::Rect const lettering{shown->GetX() - text.width / 2, shown->GetTop() + text.y, text.width,
+                                      text.height};
+    auto const* const screen = Orv2::CheckCast<Orv2::Sprite>(menu->GetChild("PROJECTOR_SCREEN", true));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(lettering.Inside(ContentTest::Bounds(screen)));
+    for (Orv2::Sprite const* sprite : sprites) {
+        if (Orv2::CheckCast<Orv2::Button>(const_cast<Orv2::Sprite*>(sprite)))
+            EXPECT_FALSE(lettering.Overlaps(ContentTest::Bounds(sprite))) << sprite->GetName();
+    }
+    // The widest greetings take three lines, upwards from the change-name button.
+    auto* const greeting = Orv2::CheckCast<Orv2::Label>(menu->GetChild("LABEL_WELCOME", true));
+    ASSERT_NE(greeting, nullptr);
+    std::string words = Orv2::BasicProperties::GetString("CTEXT_WELCOME");
+    for (int i = 0; i < 40 && greeting->GetLines().size() < GREETING_LINES; ++i) {
+        words += " Wren";
+        greeting->SetText(words);
+        greeting->Update();
+    }
+    ASSERT_EQ(greeting->GetLines().size(), GREETING_LINES);
+    EXPECT_FALSE(lettering.Overlaps(ContentTest::Bounds(greeting)));
 }
 
 TEST_F(SceneSelectionData, SheetsOfSeveralRowsAreCutIntoTheColumnsTheyWereDrawnIn)

@@ -2,6 +2,7 @@
 #include "tests/content/ManifestData.h"
 #include "tests/content/ScreenRect.h"
 
+#include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/sprite/Button.h"
@@ -61,6 +62,17 @@ protected:
     {
         m_Book = nullptr;
         ManifestData::TearDown();
+    }
+
+    /// Where an appendix heading's label stands: as wide as its text.
+    Rect HeadingRect(Heading const& heading) const
+    {
+        auto* const font =
+            Orv2::CheckCast<Orv2::Font>(manager->GetResource(FONT_APPENDIX_SUBTITLES, SECTION_DIALOG_SCRAPBOOK));
+        float const width = font ? font->GetStringWidth(Orv2::UTF8String(BasicProperties::GetString(heading.text)),
+                                                        HEADING_CHAR_SPACING, Orv2::FONTWIDTH_LAYOUT, 0, -1)
+                                 : HEADING_W;
+        return {BasicProperties::GetFloat(heading.x), BasicProperties::GetFloat(heading.y), width, HEADING_H};
     }
 
     Rect Picture(std::string const& id, float x, float y, float scale = 1,
@@ -194,8 +206,7 @@ TEST_F(ScrapbookDataTest, TheAppendixKeepsItsKeysHeadingsPhotosAndTrophyButtonAp
     std::vector<Rect> taken;
     for (auto const& heading : APPENDIX_HEADINGS) {
         EXPECT_FALSE(BasicProperties::GetString(heading.text).empty()) << heading.text;
-        taken.push_back(
-            {BasicProperties::GetFloat(heading.x), BasicProperties::GetFloat(heading.y), HEADING_W, HEADING_H});
+        taken.push_back(HeadingRect(heading));
     }
     EXPECT_FALSE(BasicProperties::GetString(TEXT_APPENDIX).empty());
     for (int n = 1; n <= NUM_CONTAINERS; ++n) {
@@ -223,6 +234,26 @@ TEST_F(ScrapbookDataTest, TheAppendixKeepsItsKeysHeadingsPhotosAndTrophyButtonAp
     Rect const large = Picture(RoundData::IMAGE_COLLECTABLE_PREFIX + std::string(Varnel5::g_LocationIdentifers[0]),
                                LARGE_PHOTO_X, LARGE_PHOTO_Y, 1, Orv2::SECTION_DEFAULT);
     EXPECT_TRUE(large.Inside({0, 0, m_Book->GetWidth(), m_Book->GetHeight()}));
+}
+
+TEST_F(ScrapbookDataTest, TheAppendixHeadingsStandClearOfTheTabsAndEdgesOverThePaper)
+{
+    // On the appendix every page's tab sticks out of the left edge, over the paper's margin.
+    float const margin = 8;
+    ASSERT_NE(m_Book, nullptr);
+    std::vector<Orv2::Sprite*> over = {Part<Orv2::Sprite>(COMPONENT_PAGE_EDGE_LEFT),
+                                       Part<Orv2::Sprite>(COMPONENT_PAGE_EDGE_RIGHT)};
+    for (int page = 1; page <= NUM_PAGES; ++page)
+        over.push_back(Part<Orv2::Sprite>(TabName(true, page)));
+    for (auto const& heading : APPENDIX_HEADINGS) {
+        Rect const text = HeadingRect(heading);
+        Rect const around{text.x - margin, text.y, text.w + 2 * margin, text.h};
+        for (Orv2::Sprite const* const part : over) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_FALSE(around.Overlaps(Bounds(part)))
+                << BasicProperties::GetString(heading.text) << " at " << text.x << " against " << part->GetName();
+        }
+    }
 }
 
 TEST_F(ScrapbookDataTest, TheCountersShowThroughThePanelsTheBookLaysOverThem)

@@ -1,6 +1,8 @@
 #include "tests/content/ManifestData.h"
 
+#include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
@@ -12,7 +14,10 @@
 #include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Orv2::SmartPtr;
@@ -23,12 +28,43 @@ using Varnel5::SpriteTrophy;
 namespace {
 
 float const SCREEN_W = 800.0f, SCREEN_H = 600.0f;
+/// The game's body text; the trophy room's hints are at least its size.
+char const FONT_BODY[] = "FontBody";
+/// The room's sign, a picture of its own that an enlarged trophy's texts keep clear of.
+char const SIGN[] = "TROPHY_ROOM_SIGN";
 
 struct Box {
     float left, top, right, bottom;
     bool OnScreen() const { return left >= 0 && top >= 0 && right <= SCREEN_W && bottom <= SCREEN_H; }
     bool Overlaps(Box const& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
+
+/// The story pages' captions lie below this line; the picture above it is the scene.
+int const CAPTION_TOP = 480;
+/// A step between neighbouring pixels that the eye sees as an edge or a grain, not a gradient.
+int const VISIBLE_STEP = 12;
+/// Flat rectangles on plain colour step at 1 to 2.5 % of their pixels; the painted rooms at
+/// 4 % and more.
+double const LEAST_DETAIL = 0.035;
+
+/// The share of the picture's pixels above `bottom` that step visibly from their left
+/// neighbour: flat shapes on plain colour step only along their outlines, a painted room
+/// all over its grain, seams, clutter and light.
+double Detail(Orv2::ImageData const* data, int bottom)
+{
+    int steps = 0, pixels = 0;
+    for (int y = 0; y < std::min(bottom, data->GetHeight()); ++y) {
+        for (int x = 1; x < data->GetWidth(); ++x, ++pixels) {
+            unsigned char const* const a = data->GetPixelData<unsigned char>(x - 1, y);
+            unsigned char const* const b = data->GetPixelData<unsigned char>(x, y);
+            int step = 0;
+            for (int c = 0; c < 3; ++c)
+                step = std::max(step, std::abs(a[c] - b[c]));
+            steps += step >= VISIBLE_STEP;
+        }
+    }
+    return pixels ? static_cast<double>(steps) / pixels : 0.0;
+}
 
 class TrophyVignetteData : public ContentTest::ManifestData {
 protected:
@@ -41,6 +77,12 @@ protected:
         float const ax = sprite->GetAnchorPointX() / (w > 0 ? w : 1.0f);
         float const ay = sprite->GetAnchorPointY() / (h > 0 ? h : 1.0f);
         return {x - ax * w * scaleX, y - ay * h * scaleY, x + (1 - ax) * w * scaleX, y + (1 - ay) * h * scaleY};
+    }
+    /// The box the data gives a label or a sprite, as it stands before any text is laid out.
+    static Box Area(Orv2::Sprite const* sprite)
+    {
+        return {sprite->GetLeft(), sprite->GetTop(), sprite->GetLeft() + sprite->GetWidth(),
+                sprite->GetTop() + sprite->GetHeight()};
     }
     Orv2::Image* Image(char const* id, char const* section) const { return manager->GetImage(id, section); }
 };
@@ -101,16 +143,60 @@ TEST_F(TrophyVignetteData, TheTrophyRoomHoldsEveryChildItFinds)
     EXPECT_NE(manager->GetResource(SceneTrophy::STREAM_MENU, Varnel5::SECTION_MUSIC), nullptr);
 }
 
+TEST_F(TrophyVignetteData, EveryUnearnedHintIsAtLeastTheBodysSizeAndShowsWholeOverItsPlace)
+{
+    auto* const body = Orv2::CheckCast<Orv2::Font>(manager->GetResource(FONT_BODY, Orv2::SECTION_DEFAULT));
+    ASSERT_NE(body, nullptr) << Diagnostics();
+    SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
+    ASSERT_NE(room, nullptr);
+    for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
+        std::string const n = std::to_string(i);
+        auto* const trophy = Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + n, true));
+        auto* const hint = Orv2::CheckCast<Orv2::Label>(room->GetChild(SceneTrophy::LABEL_UNEARNED_ROLLOVER + n, true));
+        ASSERT_NE(trophy, nullptr) << n;
+        ASSERT_NE(hint, nullptr) << n;
+        ASSERT_NE(hint->GetFont(), nullptr) << n;
+        EXPECT_GE(hint->GetFont()->GetCharHeight(), body->GetCharHeight()) << n;
+        Box const place =
+            Placed(trophy, SpriteTrophy::SHELF_SCALE, SpriteTrophy::SHELF_SCALE, trophy->GetX(), trophy->GetY());
+        Box const area = Area(hint);
+        EXPECT_TRUE(area.left <= place.left && area.top <= place.top && area.right >= place.right &&
+                    area.bottom >= place.bottom)
+            << n << ": the hint's box does not cover the trophy's place";
+        // Laid out, the whole text shows, across the place and centred on it.
+        hint->Update();
+        Orv2::Rectangle_t<float> const& text = hint->GetTextBounds();
+        EXPECT_LE(text.width, hint->GetMaxWidth()) << n;
+        EXPECT_LE(text.height, hint->GetMaxHeight()) << n;
+        EXPECT_GE(text.width, place.right - place.left) << n << " \"" << hint->GetText() << "\"";
+        float const cx = hint->GetLeft() + hint->GetWidth() / 2, cy = hint->GetTop() + hint->GetHeight() / 2;
+        EXPECT_TRUE(cx > place.left && cx < place.right && cy > place.top && cy < place.bottom) << n;
+    }
+}
+
 TEST_F(TrophyVignetteData, TheTextsOfTheEnlargedTrophyLieClearOfIt)
 {
     SmartPtr<Orv2::Scene> const room = BuildScene(SceneTrophy::SCENE_TROPHY);
     ASSERT_NE(room, nullptr);
+    // What the backdrop dims but still shows: text over it would read as two texts at once.
+    std::vector<std::pair<std::string, Box>> dimmed;
+    for (char const* name : {SIGN, SceneTrophy::LABEL_PLAYER_NAME, SceneTrophy::BUTTON_MAINMENU,
+                             SceneTrophy::BUTTON_ATTIC}) {
+        auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(room->GetChild(name, true));
+        ASSERT_NE(sprite, nullptr) << name;
+        dimmed.emplace_back(name, Area(sprite));
+    }
+    std::vector<Box> texts;
     for (char const* name : {SceneTrophy::LABEL_TITLE, SceneTrophy::LABEL_DESCRIPTION, SceneTrophy::LABEL_DISMISS}) {
         auto* const label = Orv2::CheckCast<Orv2::Label>(room->GetChild(name, true));
         ASSERT_NE(label, nullptr) << name;
-        Box const text{label->GetLeft(), label->GetTop(), label->GetLeft() + label->GetWidth(),
-                       label->GetTop() + label->GetHeight()};
+        Box const text = Area(label);
         EXPECT_TRUE(text.OnScreen()) << name;
+        for (auto const& [other, area] : dimmed)
+            EXPECT_FALSE(text.Overlaps(area)) << name << " lies over " << other;
+        for (Box const& earlier : texts)
+            EXPECT_FALSE(text.Overlaps(earlier)) << name;
+        texts.push_back(text);
         for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
             auto* const trophy =
                 Orv2::CheckCast<SpriteTrophy>(room->GetChild(SpriteTrophy::NAME_PREFIX + std::to_string(i), true));
@@ -148,4 +234,22 @@ TEST_F(TrophyVignetteData, TheStoryHasItsPagesButtonAndReplayQuestion)
     Orv2::PropertyNode* const dialogs = Orv2::DataManager::g_Instance->GetDialogs();
     ASSERT_TRUE(dialogs->HasProperty(SceneVignette::DIALOG_MEDIUM));
     EXPECT_NE(manager->GetResource(SceneVignette::SOUND_BUTTON, Orv2::SECTION_DEFAULT), nullptr);
+}
+
+TEST_F(TrophyVignetteData, TheStoryPagesAndTheTrophyRoomArePaintedRoomsNotFlatShapes)
+{
+    struct Picture {
+        char const* id;
+        char const* section;
+        int bottom;
+    };
+    std::vector<Picture> pictures{{"TROPHY_ROOM_BACKGROUND", SceneTrophy::SECTION_SCENE_TROPHY, 600}};
+    for (int type = SceneVignette::END_GAME_OPENING_1; type <= SceneVignette::END_GAME_CLOSING_4; ++type)
+        pictures.push_back({SceneVignette::PageOf(type)->image, Varnel5::SECTION_SCENE_VIGNETTE, CAPTION_TOP});
+    for (Picture const& picture : pictures) {
+        Orv2::Image* const image = Image(picture.id, picture.section);
+        ASSERT_NE(image, nullptr) << picture.id << Diagnostics();
+        double const detail = Detail(image->GetFrame(0)->GetImageData(), picture.bottom);
+        EXPECT_GT(detail, LEAST_DETAIL) << picture.id;
+    }
 }

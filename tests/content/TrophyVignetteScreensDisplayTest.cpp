@@ -18,6 +18,9 @@ using Varnel5::SpriteTrophy;
 
 namespace {
 
+/// The least contrast of a text with what lies behind it, as the round's screens hold it.
+constexpr double LEAST_CONTRAST = 3.0;
+
 /// The trophy room and the story's pages as a player sees them, drawn from the shipped data;
 /// each screen is kept in docs/ for the README.
 class TrophyVignetteScreensDisplay : public ContentTest::ManifestDataDisplay {
@@ -61,6 +64,13 @@ TEST_F(TrophyVignetteScreensDisplay, TheTrophyRoomShowsTheEarnedTrophiesAndOneEn
 {
     SmartPtr<SceneTrophy> const room = Room();
     std::vector<unsigned int> const empty = Draw(room);
+    // Each hint reads over its own place.
+    for (int i = 0; i < Varnel5::NUM_TROPHIES; ++i) {
+        Orv2::Label* const hint = room->GetRolloverLabel(i);
+        hint->SetAlpha(1.0f);
+        EXPECT_GE(Contrast(room, hint), LEAST_CONTRAST) << i << " \"" << hint->GetText() << "\"";
+        hint->SetAlpha(0.0f);
+    }
     // Seven trophies earned, and the pointer over the place of trophy 8, not earned yet.
     for (int const t : {0, 1, 3, 4, 5, 7, 10})
         room->GetTrophy(t)->SetAlpha(1.0f);

@@ -23,6 +23,24 @@ char const FADING_DIALOGS[] = R"(
     <DialogVarnel5 id="DIALOG_PLAIN" movable="true"/>
     <DialogVarnel5 id="DIALOG_LIGHT" movable="true" dodarkenbackground="false"/>)";
 
+/// 300 x 400 dialogs with a wide gap under their first part. The fitted one goes on to a
+/// pair side by side, a label without text, a hidden part, a button in a holder, a part close
+/// under it and one the dialog drops.
+char const FITTED_DIALOGS[] = R"(
+    <DialogVarnel5 id="DIALOG_FITTED" width="300" height="400" fittocontent="true"><Vector id="components">
+        <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
+        <Sprite name="LEFT" x="10" y="150" width="50" height="40"/>
+        <Sprite name="RIGHT" x="100" y="170" width="50" height="10"/>
+        <Label name="EMPTY" x="10" y="220" width="100" height="30"/>
+        <Sprite name="HIDDEN" x="10" y="260" width="50" height="10" visible="false"/>
+        <GameNode name="HOLDER" x="20" y="300"><Vector id="children">
+            <Button name="BUTTON" y="10" width="80" height="40"/></Vector></GameNode>
+        <Sprite name="CLOSE" x="10" y="360" width="50" height="5"/>
+        <Sprite name="DROPPED" x="10" y="380" width="50" height="5"/></Vector></DialogVarnel5>
+    <DialogVarnel5 id="DIALOG_AS_DRAWN" width="300" height="400"><Vector id="components">
+        <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
+        <Sprite name="LEFT" x="10" y="150" width="50" height="40"/></Vector></DialogVarnel5>)";
+
 /// What the completion callback saw of its dialog when it ran.
 struct Completion {
     Orv2::BaseObject* target = nullptr;
@@ -166,4 +184,36 @@ TEST_F(DialogVarnel5Fixture, ADarkenedDialogIsPinnedOverHalfBlack)
         EXPECT_EQ(overlay.GetAlpha(), c.darkened ? 0.5f : 0.0f);
         EXPECT_EQ(overlay.GetRed() + overlay.GetGreen() + overlay.GetBlue(), 0.0f);
     }
+}
+
+TEST_F(DialogVarnel5Fixture, AFittedDialogClosesUpWhatItShowsAndEndsBelowIt)
+{
+    AddDialogs(FITTED_DIALOGS);
+    auto* const fitted = Orv2::CheckCast<DialogVarnel5>(scene->ConstructDialog("DIALOG_FITTED"));
+    ASSERT_NE(fitted, nullptr);
+    fitted->GetChild("DROPPED", true)->SetObsolete(true);
+    scene->ActivateDialog(fitted);
+    float const gap = DialogVarnel5::FIT_GAP;
+    // The first part keeps its place; a gap wider than the fitting's closes up to it.
+    const struct {
+        char const* name;
+        float y;
+    } places[] = {
+        {"TOP", 20},
+        {"LEFT", 50 + gap},
+        {"RIGHT", 50 + gap + 20},          // beside LEFT, with it
+        {"HIDDEN", 260},                   // takes no room and stays
+        {"HOLDER", 50 + gap + 40 + gap - 10}, // its button comes next
+        {"CLOSE", 50 + gap + 40 + gap + 40 + 10}, // already closer than the gap
+    };
+    for (auto const& place : places)
+        EXPECT_FLOAT_EQ(fitted->GetChild(place.name, true)->GetY(), place.y) << place.name;
+    // As far below the last part as the first lies below the top.
+    EXPECT_FLOAT_EQ(fitted->GetHeight(), 50 + gap + 40 + gap + 40 + 10 + 5 + 20);
+    EXPECT_FLOAT_EQ(fitted->GetWidth(), 300);
+
+    DialogVarnel5* const drawn = Open("DIALOG_AS_DRAWN");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FLOAT_EQ(drawn->GetChild("LEFT", true)->GetY(), 150);
+    EXPECT_FLOAT_EQ(drawn->GetHeight(), 400);
 }

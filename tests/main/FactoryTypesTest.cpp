@@ -25,6 +25,7 @@
 #include "source/dialogs/DialogSettings.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/OneFrameButton.h"
+#include "source/dialogs/PanelPainter.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
@@ -66,6 +67,7 @@ TEST(FactoryTypes, EveryTypeTheDataNamesIsBuiltWhateverTheLinkKept)
         {"DialogVarnel5", Varnel5::DialogVarnel5::rtti},
         {"DialogMedium", Varnel5::DialogMedium::rtti},
         {"DialogYesNo", Varnel5::DialogYesNo::rtti},
+        {"PanelPainter", Varnel5::PanelPainter::rtti},
         {"DialogPause", Varnel5::DialogPause::rtti},
         {"DialogMenu", Varnel5::DialogMenu::rtti},
         {"DialogHelp", Varnel5::DialogHelp::rtti},

@@ -3,7 +3,9 @@
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/graphics/RendererOpenGL.h"
+#include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyKeywords.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
@@ -128,6 +130,19 @@ void ExpectTextsCentred(Orv2::Dialog* dialog, float column)
     }
 }
 
+/// The label below the node that shows the text; null when none does.
+Orv2::Label* LabelShowing(Orv2::GameNode* node, std::string const& text)
+{
+    for (Orv2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        auto* const label = Orv2::CheckCast<Orv2::Label>(child);
+        if (label && label->IsVisible() && label->GetText() == text)
+            return label;
+        if (Orv2::Label* const below = LabelShowing(child, text))
+            return below;
+    }
+    return nullptr;
+}
+
 /// Whether the click on a menu button reached its target: the dialog or scene is open, or the
 /// game has said that the data holds no such thing yet.
 class Target {
@@ -174,11 +189,15 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
     };
     std::string greeting;
     double greetingContrast = 0.0;
+    double titleContrast = 0.0;
     std::set<std::uint32_t> colours;
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the menu's picture", [&] {
                           if (Orv2::Sprite* const label = FindSprite(CurrentScene(), "LABEL_WELCOME"))
                               greetingContrast = InkContrast(DrawnBy(label));
+                          if (Orv2::Label* const title = LabelShowing(
+                                  CurrentScene(), Orv2::BasicProperties::GetString(Orv2::PROP_GAME_TITLE)))
+                              titleContrast = InkContrast(DrawnBy(title));
                           PictureFiles::Bytes const pixels = ReadScreen();
                           for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
                               colours.insert(std::uint32_t{pixels[i]} << 16 | std::uint32_t{pixels[i + 1]} << 8 |
@@ -250,6 +269,7 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
         << "drawing states were left for played frames to prepare";
     EXPECT_EQ(greeting, std::string("Welcome, ") + PLAYER_NAME);
     EXPECT_GE(greetingContrast, 4.5) << "the greeting is hard to read against its wall";
+    EXPECT_GE(titleContrast, 4.5) << "the game's title is missing or hard to read on the screen";
     EXPECT_GT(colours.size(), 16u) << "the menu's picture is nearly blank";
     EXPECT_EQ(m_ExitCode, 0);
 }

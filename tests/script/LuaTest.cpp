@@ -235,6 +235,40 @@ TEST_F(LuaTest, SplitsAtEveryDotAndKeepsEmptyParts)
     }
 }
 
+TEST_F(LuaTest, LooksUpEveryPartOfADottedNameUntilOneIsNoTable)
+{
+    ASSERT_EQ(Run(CALLEES), "none");
+    ASSERT_EQ(Run("_G[''] = { x = 5 }\n"
+                  "deep = {} local t = deep for i = 1, 60 do t.n = {} t = t.n end t.seven = a.b.seven"),
+              "none");
+    std::string deep = "deep";
+    for (int i = 0; i < 60; ++i)
+        deep += ".n";
+    deep += ".seven";
+    struct {
+        std::string name;
+        int pushed;
+        int type;
+    } const cases[] = {
+        {"a.b.seven", 4, LUA_TFUNCTION},
+        {"missing", 2, LUA_TNIL},
+        {"a.b.value.x", 4, LUA_TNUMBER},  // the descent stops at the number
+        {"a..b", 3, LUA_TNIL},
+        {"a.", 3, LUA_TNIL},
+        {"", 2, LUA_TTABLE},  // an empty part is a key like any other
+        {".x", 3, LUA_TNUMBER},
+        {deep, 63, LUA_TFUNCTION},  // deeper than the stack a state starts with
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(lua->GetFunction(c.name), c.pushed) << c.name;
+        EXPECT_EQ(lua_gettop(L), c.pushed) << c.name;
+        EXPECT_EQ(lua_type(L, -1), c.type) << c.name;
+        lua_settop(L, 0);
+    }
+    EXPECT_EQ(static_cast<double>(lua->Call(deep)), 7);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(LuaTest, RunsScriptsLooseFromTheArchiveAndEnciphered)
 {
     using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;

@@ -88,28 +88,38 @@ void RoomIn(cairo_t* cr, Picture const& room, double x, double y, double w, doub
     cairo_restore(cr);
 }
 
-/// The width a ticket's caption may take between its perforations.
+/// A ticket's perforations lie this far in from its ends; the caption keeps 3 pixels from each.
 double TicketMargin(double h) { return std::max(h * 0.2 + 6, h * 0.45); }
-double TicketRoom(double w, double h) { return w - 2 * TicketMargin(h) - 6; }
+double NotchRadius(double h) { return h * 0.2; }
+double LockSize(double h) { return h * 0.36; }
+/// Clear paper between a locked level's padlock and its perforation, and the notch.
+double const LOCK_GAP = 9, NOTCH_GAP = 2;
+/// A level's switch keeps a narrow stub on the left and a wide one on the right, where the
+/// padlock of a locked level stands clear of the name and of the notch: the perforations
+/// lie this far in from the ends.
+double LevelLeftStub(double h) { return 1.5 + NotchRadius(h) + 5; }
+double LevelRightStub(double h) { return 1.5 + NotchRadius(h) + NOTCH_GAP + LockSize(h) * 0.8 + LOCK_GAP; }
+double TicketRoom(double w, double left, double right) { return w - left - right - 6; }
 
 /// The caption size at which every location's name fits a ticket of that size: a family
 /// of tickets shows its names alike.
-double NamesSize(Fonts const& fonts, RoomPictures const& rooms, double w, double h)
+double NamesSize(Fonts const& fonts, RoomPictures const& rooms, double room, double h)
 {
     CairoSurfacePtr const scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
     CairoPtr const cr(cairo_create(scratch.get()));
     double size = h * 0.42;
     for (int index = 0; index < rooms.Count(); ++index)
-        size = std::min(size, FittedSize(cr.get(), fonts.caption.Face(), rooms.Name(index), size, TicketRoom(w, h)));
+        size = std::min(size, FittedSize(cr.get(), fonts.caption.Face(), rooms.Name(index), size, room));
     return size;
 }
 
 /// A ticket with notched ends in one of a button's looks (normal, lit, pressed, disabled);
-/// `gilded` draws the ticket of the level shown, in gold.
+/// `gilded` draws the ticket of the level shown, in gold. Its perforations lie `leftMargin`
+/// and `rightMargin` in from its ends, TicketMargin without.
 void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int state, bool gilded,
-            double size = 0)
+            double size = 0, double leftMargin = 0, double rightMargin = 0)
 {
-    double const notch = h * 0.2, sink = state == 2 ? 1.5 : 0;
+    double const notch = NotchRadius(h), sink = state == 2 ? 1.5 : 0;
     Rgba paper = state == 1 ? Lighter(TICKET, 0.45) : state == 2 ? Darker(TICKET, 0.1) : TICKET;
     Rgba ink = INK;
     if (gilded) {
@@ -139,9 +149,10 @@ void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double 
     Source(cr, ink);
     cairo_set_line_width(cr, gilded ? 2.5 : 1.5);
     cairo_stroke(cr);
-    double const margin = TicketMargin(h);
+    double const left = leftMargin > 0 ? leftMargin : TicketMargin(h);
+    double const right = rightMargin > 0 ? rightMargin : TicketMargin(h);
     cairo_set_dash(cr, std::array<double, 2>{2.5, 3}.data(), 2, 0);
-    for (double x : {margin, w - margin}) {
+    for (double x : {left, w - right}) {
         cairo_move_to(cr, x, 4 + sink);
         cairo_line_to(cr, x, h - 6 + sink);
     }
@@ -150,8 +161,9 @@ void Ticket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double 
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     if (size <= 0)
-        size = FittedSize(cr, fonts.caption.Face(), caption, h * 0.42, TicketRoom(w, h));
-    CentredText(cr, fonts.caption.Face(), caption, size, w / 2, (h - 2) / 2 + size * 0.36 + sink, ink, {}, 0);
+        size = FittedSize(cr, fonts.caption.Face(), caption, h * 0.42, TicketRoom(w, left, right));
+    CentredText(cr, fonts.caption.Face(), caption, size, (left + w - right) / 2, (h - 2) / 2 + size * 0.36 + sink, ink,
+                {}, 0);
 }
 
 /// A padlock centred on (cx, cy), `size` high.
@@ -320,7 +332,8 @@ bool DrawStars(Tools const& tools, Row const& row)
 /// One ticket per location, numbered by location, with its name.
 bool DrawLevelButtons(Tools const& tools, Row const& row)
 {
-    double const size = NamesSize(tools.fonts, tools.rooms, row.width, row.height);
+    double const margin = TicketMargin(row.height);
+    double const size = NamesSize(tools.fonts, tools.rooms, TicketRoom(row.width, margin, margin), row.height);
     bool ok = true;
     for (int index = 0; index < tools.rooms.Count(); ++index) {
         ok = Frames(tools, row, row.name + std::to_string(index + 1), 4, [&](cairo_t* cr, int state) {
@@ -338,28 +351,32 @@ bool DrawTicket(Tools const& tools, Row const& row)
 }
 
 /// A switch's eight looks: unchecked normal, lit, pressed, disabled, then the same checked.
-/// A checked and disabled switch marks what is shown: a gilded ticket, never greyed.
+/// A checked and disabled switch marks what is shown: a gilded ticket, never greyed. A level's
+/// switch, unchecked and disabled, is a locked level: its padlock stands in the right stub.
 void SwitchTicket(cairo_t* cr, Fonts const& fonts, std::string const& caption, double w, double h, int frame,
-                  double size)
+                  double size, bool level)
 {
     bool const checked = frame >= 4;
     int const state = frame % 4;
+    double const left = level ? LevelLeftStub(h) : 0, right = level ? LevelRightStub(h) : 0;
     if (!checked) {
-        Ticket(cr, fonts, caption, w, h, state, false, size);
-        if (state == 3)
-            Padlock(cr, w - TicketMargin(h) / 2 - 1, h / 2 - 1, h * 0.4);
+        Ticket(cr, fonts, caption, w, h, state, false, size, left, right);
+        if (level && state == 3)
+            Padlock(cr, w - right + LOCK_GAP + LockSize(h) * 0.4, h / 2 - 1, LockSize(h));
         return;
     }
-    Ticket(cr, fonts, caption, w, h, state == 3 ? 0 : state, true, size);
+    Ticket(cr, fonts, caption, w, h, state == 3 ? 0 : state, true, size, left, right);
 }
 
 bool DrawLevelSwitches(Tools const& tools, Row const& row)
 {
-    double const size = NamesSize(tools.fonts, tools.rooms, row.width, row.height);
+    double const size = NamesSize(tools.fonts, tools.rooms,
+                                  TicketRoom(row.width, LevelLeftStub(row.height), LevelRightStub(row.height)),
+                                  row.height);
     bool ok = true;
     for (int index = 0; index < tools.rooms.Count(); ++index) {
         ok = Frames(tools, row, row.name + std::to_string(index + 1), 8, [&](cairo_t* cr, int frame) {
-            SwitchTicket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, frame, size);
+            SwitchTicket(cr, tools.fonts, tools.rooms.Name(index), row.width, row.height, frame, size, true);
         }) && ok;
     }
     return ok;
@@ -368,7 +385,7 @@ bool DrawLevelSwitches(Tools const& tools, Row const& row)
 bool DrawTab(Tools const& tools, Row const& row)
 {
     return Frames(tools, row, row.name, 8, [&](cairo_t* cr, int frame) {
-        SwitchTicket(cr, tools.fonts, row.More(0), row.width, row.height, frame, 0);
+        SwitchTicket(cr, tools.fonts, row.More(0), row.width, row.height, frame, 0, false);
     });
 }
 

@@ -345,6 +345,9 @@ void ClutterPainter::HangThings(RoomCanvas const& canvas, Support const& support
 
 void ClutterPainter::PaintWallFoot(RoomCanvas const& canvas) const
 {
+    // A room that names no clutter is kept tidy.
+    if (m_Recipe.clutter.empty())
+        return;
     Rng& rng = canvas.Random();
     int const base = m_Layout.floorTop + 10;
     double const depth = m_Layout.FloorDepth(base);

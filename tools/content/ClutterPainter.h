@@ -31,7 +31,8 @@ public:
     /// Fills a support that a piece of furniture has just offered, before anything in
     /// front of it is drawn.
     void PaintSupport(RoomCanvas const& canvas, RoomLayout::Support const& support) const;
-    /// Things left along the foot of the back wall, before the furniture stands in front.
+    /// Things left along the foot of the back wall, before the furniture stands in front;
+    /// none in a room whose recipe names no clutter.
     void PaintWallFoot(RoomCanvas const& canvas) const;
 
 private:

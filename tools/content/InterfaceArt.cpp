@@ -261,33 +261,103 @@ bool DrawRoundButton(Painter const& painter, Item const& item, int arrow, Resour
     }, resources);
 }
 
-/// Paper in a wooden frame; the grain comes from the picture's own random stream.
+/// The panels' frame: a wooden moulding mitred at the corners, around paper.
+double const PANEL_RADIUS = 18, PANEL_BORDER = 12, PAPER_RADIUS = 10;
+
+/// Grain along one rail of the frame, clipped to the rail's trapezoid: across the top and
+/// bottom rails it runs in waves, down the side rails in straight lines, so that a side can be
+/// repeated to any height unchanged. Every line stays inside the panel's rounded outline.
+void Rail(cairo_t* cr, Painter const& painter, Rng& rng, double const (&corners)[4][2], bool across, double from,
+          double to, double length)
+{
+    cairo_save(cr);
+    cairo_move_to(cr, corners[0][0], corners[0][1]);
+    for (int i = 1; i < 4; ++i) {
+        cairo_line_to(cr, corners[i][0], corners[i][1]);
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1);
+    for (double at = from + 0.5; at < to; at += rng.Range(1.5, 3.5)) {
+        Source(cr, Shade(painter.Colours()["wood"], rng.Range(-0.25, 0.15)));
+        if (across) {
+            cairo_move_to(cr, 0, at);
+            cairo_curve_to(cr, length * 0.3, at + rng.Range(-1.5, 1.5), length * 0.6, at + rng.Range(-1.5, 1.5), length,
+                           at + rng.Range(-1, 1));
+        } else {
+            cairo_move_to(cr, at, 0);
+            cairo_line_to(cr, at, length);
+        }
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+/// Paper in a wooden frame, w x h; the grain comes from the picture's own random stream,
+/// which the caller starts anew for every frame that shows a part of the same panel.
+void WoodPanel(cairo_t* cr, Painter const& painter, Rng& rng, double w, double h)
+{
+    double const b = PANEL_BORDER;
+    RoundedRect(cr, 0, 0, w, h, PANEL_RADIUS);
+    Source(cr, painter.Colours()["wood"]);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    double const top[4][2] = {{0, 0}, {w, 0}, {w - b, b}, {b, b}};
+    double const bottom[4][2] = {{0, h}, {w, h}, {w - b, h - b}, {b, h - b}};
+    double const left[4][2] = {{0, 0}, {b, b}, {b, h - b}, {0, h}};
+    double const right[4][2] = {{w, 0}, {w - b, b}, {w - b, h - b}, {w, h}};
+    Rail(cr, painter, rng, top, true, 0, b, w);
+    Rail(cr, painter, rng, bottom, true, h - b, h, w);
+    Rail(cr, painter, rng, left, false, 0, b, h);
+    Rail(cr, painter, rng, right, false, w - b, w, h);
+    // The mitres, where the rails meet.
+    for (auto const* rail : {&top, &bottom}) {
+        for (int i = 0; i < 2; ++i) {
+            cairo_move_to(cr, (*rail)[i][0], (*rail)[i][1]);
+            cairo_line_to(cr, (*rail)[3 - i][0], (*rail)[3 - i][1]);
+        }
+    }
+    Source(cr, Shade(painter.Colours()["edge"], 0.15));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, PANEL_RADIUS - 1);
+    Source(cr, painter.Colours()["edge"]);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    RoundedRect(cr, b, b, w - 2 * b, h - 2 * b, PAPER_RADIUS);
+    Source(cr, Shade(painter.Colours()["paper"], 0.25));
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // The frame's shadow on the paper along the top edge.
+    VerticalGradient(cr, b, b + 8, {0, 0, 0, 0.12}, {0, 0, 0, 0});
+    cairo_paint(cr);
+    cairo_restore(cr);
+    RoundedRect(cr, b, b, w - 2 * b, h - 2 * b, PAPER_RADIUS);
+    Source(cr, Shade(painter.Colours()["edge"], 0.2));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 bool DrawPanel(Painter const& painter, Item const& item, ResourceIndex& resources)
 {
-    Rng rng = painter.Context().RngFor(item.name);
     return painter.Picture(item, 1, [&](cairo_t* cr, int) {
-        double const w = item.width, h = item.height, border = 12;
-        RoundedRect(cr, 0, 0, w, h, 18);
-        Source(cr, painter.Colours()["wood"]);
-        cairo_fill(cr);
-        cairo_set_line_width(cr, 1);
-        for (int i = 0; i < static_cast<int>(h / 3); ++i) {
-            double const y = rng.Range(0, h);
-            Source(cr, Shade(painter.Colours()["wood"], rng.Range(-0.25, 0.15)));
-            cairo_move_to(cr, 0, y);
-            cairo_curve_to(cr, w * 0.3, y + rng.Range(-4, 4), w * 0.6, y + rng.Range(-4, 4), w, y + rng.Range(-3, 3));
-            cairo_stroke(cr);
-        }
-        RoundedRect(cr, 1, 1, w - 2, h - 2, 18);
-        Source(cr, painter.Colours()["edge"]);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        RoundedRect(cr, border, border, w - 2 * border, h - 2 * border, 10);
-        VerticalGradient(cr, border, h - border, Shade(painter.Colours()["paper"], 0.3),
-                         Shade(painter.Colours()["paper"], -0.08));
-        cairo_fill_preserve(cr);
-        Source(cr, Shade(painter.Colours()["edge"], 0.2));
-        cairo_stroke(cr);
+        Rng rng = painter.Context().RngFor(item.name);
+        WoodPanel(cr, painter, rng, item.width, item.height);
+    }, resources);
+}
+
+/// A panel cut into three slices of item.height each, for a box that is as tall as its
+/// content: the top edge, a band of the middle that the game repeats, and the bottom edge.
+bool DrawSlicedPanel(Painter const& painter, Item const& item, ResourceIndex& resources)
+{
+    int const slices = 3;
+    return painter.Picture(item, slices, [&](cairo_t* cr, int slice) {
+        Rng rng = painter.Context().RngFor(item.name);
+        cairo_translate(cr, 0, -slice * item.height);
+        WoodPanel(cr, painter, rng, item.width, slices * item.height);
     }, resources);
 }
 
@@ -486,6 +556,7 @@ bool DrawItem(Painter const& painter, Item const& item, ResourceIndex& resources
         {"decrease", [](Painter const& p, Item const& i, ResourceIndex& r) { return DrawRoundButton(p, i, -1, r); }},
         {"increase", [](Painter const& p, Item const& i, ResourceIndex& r) { return DrawRoundButton(p, i, 1, r); }},
         {"panel", DrawPanel},
+        {"slicedpanel", DrawSlicedPanel},
         {"bubble", DrawBubble},
         {"stars", DrawStars},
         {"barstars", DrawBarStars},

@@ -59,8 +59,9 @@ Place const KEEPSAKES[ROUNDS] = {{46, 56}, {190, 138}, {56, 252}, {378, 52}, {51
 /// A star frame sits centred under its keepsake.
 double const STAR_BELOW = 104;
 
-/// The appendix, in the book's coordinates.
-Place const HEADINGS[4] = {{24, 44}, {24, 326}, {340, 44}, {340, 282}};
+/// The appendix, in the book's coordinates. The left page's headings start clear of the tabs,
+/// which all stick out over its margin on the appendix.
+Place const HEADINGS[4] = {{40, 44}, {40, 326}, {340, 44}, {340, 282}};
 /// Separator i (constant APPENDIX_PAGE_SEP_ + (i + 1)); 6 also lies over a location page's counters.
 Place const SEPARATORS[7] = {{26, 40}, {26, 78}, {26, 358}, {26, 304}, {346, 78}, {346, 454}, {346, 316}};
 double const KEYS_X = 34, KEYS_Y = 96, KEYS_STEP_X = 72, KEYS_STEP_Y = 48;

@@ -1,7 +1,8 @@
 #pragma once
 // The trophy room's and the story pages' pictures, described in input/trophyvignette.txt:
-// the room's panelled wall with its shelves, the buttons of the room, of the story pages
-// and of the replay question, and the seven story pages, each a scene with its caption.
+// the furnished room with its trophies' places and its sign, the buttons of the room, of the
+// story pages and of the replay question, and the seven story pages, each a scene painted
+// as the rooms are (StoryScene) with its caption.
 
 namespace Varnel5Content {
 
