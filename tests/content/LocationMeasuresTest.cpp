@@ -6,13 +6,14 @@
 using ContentTest::LocationData;
 using ContentTest::LocationScene;
 using ContentTest::STORY_LOCATIONS;
+using Varnel5Content::HidingMeasure;
 
 namespace {
 
 /// Every findable item keeps this much of its own opaque pixels in view and under the
-/// pointer, and at least this many of them (about an 11-pixel square).
-constexpr double LEAST_VISIBLE_SHARE = 0.6;
-constexpr int LEAST_VISIBLE_PIXELS = 120;
+/// pointer, however well it is hidden.
+constexpr double LEAST_VISIBLE_SHARE = HidingMeasure::LEAST_VISIBLE_SHARE;
+constexpr int LEAST_VISIBLE_PIXELS = HidingMeasure::LEAST_VISIBLE_PIXELS;
 /// A hidden-object room hides: at least this share of its findable items is partly
 /// covered, and some of it by the room's foreground.
 constexpr double LEAST_PARTLY_COVERED = 0.25;
@@ -37,6 +38,14 @@ constexpr double MOST_MEDIAN_CONTRAST = 0.3;
 constexpr double LEAST_TILTED_SHARE = 0.3;
 constexpr double TILTED_FROM = 3 * 3.14159265358979323846 / 180;
 
+/// Clutter looks like what is asked for: the median sizes (the square roots of the pictures'
+/// own pixels) of clutter and findable items, and their quartiles, lie within these ratios;
+/// the median colourfulness (chroma) and lightness of what they show lie this close.
+constexpr double MOST_MEDIAN_SIZE_RATIO = 1.4;
+constexpr double MOST_QUARTILE_SIZE_RATIO = 1.8;
+constexpr double MOST_CHROMA_DIFFERENCE = 0.12;
+constexpr double MOST_LIGHTNESS_DIFFERENCE = 0.12;
+
 struct Findable {
     std::size_t node;
     ContentTest::Placed const* placed;
@@ -51,6 +60,44 @@ std::vector<Findable> FindableItems(LocationScene const& scene)
             items.push_back({i, &scene.Nodes()[i].placed, &scene.Of(i)});
     }
     return items;
+}
+
+/// The value at a fraction of the way through the sorted values.
+double Quantile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[static_cast<std::size_t>(fraction * (values.size() - 1) + 0.5)];
+}
+
+double Ratio(double a, double b) { return std::max(a, b) / std::max(1e-9, std::min(a, b)); }
+
+/// What a picture shows on screen, on average: its size, chroma and lightness (0..1).
+struct Look {
+    double size = 0, chroma = 0, lightness = 0;
+};
+
+Look LookOf(LocationScene const& scene, std::size_t node)
+{
+    LocationScene::View const& view = scene.Of(node);
+    Look look;
+    look.size = std::sqrt(static_cast<double>(view.solid));
+    int count = 0;
+    for (int y = std::max(0, view.inkTop); y <= view.inkBottom; ++y) {
+        for (int x = std::max(0, view.inkLeft); x <= view.inkRight; ++x) {
+            if (scene.ClickOwner(x, y) != static_cast<int>(node))
+                continue;
+            unsigned const p = scene.Pixel(x, y);
+            int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            look.chroma += (std::max({r, g, b}) - std::min({r, g, b})) / 255.0;
+            look.lightness += (std::max({r, g, b}) + std::min({r, g, b})) / 510.0;
+            ++count;
+        }
+    }
+    if (count) {
+        look.chroma /= count;
+        look.lightness /= count;
+    }
+    return look;
 }
 
 } // namespace
@@ -150,5 +197,47 @@ TEST_F(LocationData, ItemsStandOutFromWhatLiesAroundThemYetTakeTheRoomsLight)
         std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
         EXPECT_LE(contrasts[contrasts.size() / 2], MOST_MEDIAN_CONTRAST) << location;
         EXPECT_GE(tilted, LEAST_TILTED_SHARE * contrasts.size()) << location;
+    }
+}
+
+TEST_F(LocationData, EveryRoomHidesItsItemsAmongOtherPicturesAsTheToolReports)
+{
+    for (char const* location : STORY_LOCATIONS) {
+        LocationScene const& scene = ContentTest::ComposeLocation(*manager, location);
+        HidingMeasure::Figures const figures = scene.Hiding();
+        std::string const line = HidingMeasure::Line(location, figures);
+        EXPECT_GE(figures.medianVisible, HidingMeasure::LEAST_MEDIAN_VISIBLE) << line;
+        EXPECT_LE(figures.medianVisible, HidingMeasure::MOST_MEDIAN_VISIBLE) << line;
+        EXPECT_GE(figures.partlyHidden, HidingMeasure::LEAST_PARTLY_HIDDEN) << line;
+        EXPECT_GE(figures.clutterPerFindable, HidingMeasure::LEAST_CLUTTER_PER_FINDABLE) << line;
+        for (auto const& item : FindableItems(scene))
+            EXPECT_GE(item.view->touching, HidingMeasure::LEAST_TOUCHED) << location << " " << item.placed->name;
+    }
+}
+
+TEST_F(LocationData, ClutterLooksLikeTheItemsAskedForInSizeAndColour)
+{
+    for (char const* location : STORY_LOCATIONS) {
+        LocationScene const& scene = ContentTest::ComposeLocation(*manager, location);
+        // The findable items' looks, then the clutter's.
+        std::vector<double> sizes[2], chromas[2], lightnesses[2];
+        for (std::size_t i = 0; i < scene.Nodes().size(); ++i) {
+            HidingMeasure::eRole const role = HidingMeasure::RoleOf(scene.Nodes()[i].placed.kind);
+            if (role == HidingMeasure::FOREGROUND)
+                continue;
+            Look const look = LookOf(scene, i);
+            std::size_t const side = role == HidingMeasure::CLUTTER ? 1 : 0;
+            sizes[side].push_back(look.size);
+            chromas[side].push_back(look.chroma);
+            lightnesses[side].push_back(look.lightness);
+        }
+        ASSERT_GE(sizes[1].size(), sizes[0].size()) << location << ": fewer pictures of clutter than findable items";
+        EXPECT_LE(Ratio(Quantile(sizes[0], 0.5), Quantile(sizes[1], 0.5)), MOST_MEDIAN_SIZE_RATIO) << location;
+        for (double const quartile : {0.25, 0.75})
+            EXPECT_LE(Ratio(Quantile(sizes[0], quartile), Quantile(sizes[1], quartile)), MOST_QUARTILE_SIZE_RATIO)
+                << location << " " << quartile;
+        EXPECT_LE(std::abs(Quantile(chromas[0], 0.5) - Quantile(chromas[1], 0.5)), MOST_CHROMA_DIFFERENCE) << location;
+        EXPECT_LE(std::abs(Quantile(lightnesses[0], 0.5) - Quantile(lightnesses[1], 0.5)), MOST_LIGHTNESS_DIFFERENCE)
+            << location;
     }
 }

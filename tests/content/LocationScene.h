@@ -8,6 +8,7 @@
 #include "tests/content/LocationData.h"
 
 #include "source/scenes/FindableItem.h"
+#include "tools/content/HidingMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,11 +57,7 @@ class LocationScene {
 public:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
-    /// The engine hit-tests decoys and covers at an alpha of 0.75, every other findable item
-    /// at 0.01; a pixel at half opacity or more hides what lies below it.
-    static constexpr int COVER_CLICK_ALPHA = 192;
-    static constexpr int FINDABLE_CLICK_ALPHA = 3;
-    static constexpr int SOLID_ALPHA = 128;
+    static constexpr int SOLID_ALPHA = Varnel5Content::HidingMeasure::SOLID_ALPHA;
 
     struct Node {
         Placed placed;
@@ -73,6 +70,8 @@ public:
         int solid = 0;
         int visible = 0;
         double share = 0;
+        /// How many other pictures it touches or overlaps.
+        int touching = 0;
         double contrast = 0;
         /// The screen box of its picture, its centre and its longer side as drawn.
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -87,7 +86,7 @@ public:
     /// Nodes without a picture draw nothing; a room without one is black.
     LocationScene(Orv2::ImageFrame const* background, std::vector<Node> nodes)
         : m_Nodes(std::move(nodes)), m_Pixels(static_cast<std::size_t>(WIDTH) * HEIGHT),
-          m_Owner(static_cast<std::size_t>(WIDTH) * HEIGHT, -1), m_Views(m_Nodes.size())
+          m_Hiding(WIDTH, HEIGHT), m_Views(m_Nodes.size())
     {
         for (int y = 0; y < HEIGHT; ++y) {
             for (int x = 0; x < WIDTH; ++x)
@@ -97,7 +96,11 @@ public:
         for (std::size_t i = 0; i < m_Nodes.size(); ++i) {
             if (m_Nodes[i].frame)
                 Draw(i);
+            Coverage const& alpha = m_Alpha[i];
+            m_Hiding.Add(Varnel5Content::HidingMeasure::RoleOf(m_Nodes[i].placed.kind), alpha.left, alpha.top,
+                         alpha.width, alpha.height, alpha.alpha);
         }
+        m_Hiding.Measure();
         for (std::size_t i = 0; i < m_Nodes.size(); ++i)
             Measure(i);
         for (auto& node : m_Nodes)
@@ -110,7 +113,9 @@ public:
     /// The composed colour, 0xFFRRGGBB.
     unsigned Pixel(int x, int y) const { return m_Pixels[Index(x, y)]; }
     /// The node that a click at (x, y) reaches first, or -1.
-    int ClickOwner(int x, int y) const { return m_Owner[Index(x, y)]; }
+    int ClickOwner(int x, int y) const { return m_Hiding.Owner(x, y); }
+    /// How well the room hides its findable items.
+    Varnel5Content::HidingMeasure::Figures Hiding() const { return m_Hiding.Summarise(); }
 
 private:
     static std::size_t Index(int x, int y) { return static_cast<std::size_t>(y) * WIDTH + x; }
@@ -192,7 +197,6 @@ private:
         Corners(node, view.left, view.top, view.right, view.bottom);
         ToScreen(node, node.frame->GetWidth() / 2.0, node.frame->GetHeight() / 2.0, view.centreX, view.centreY);
         view.longSide = std::max(node.frame->GetWidth(), node.frame->GetHeight()) * node.placed.scale;
-        int const block = node.placed.kind <= 1 ? SOLID_ALPHA : FINDABLE_CLICK_ALPHA;
         double const tint[3] = {((node.placed.colour >> 16) & 0xFF) / 255.0, ((node.placed.colour >> 8) & 0xFF) / 255.0,
                                 (node.placed.colour & 0xFF) / 255.0};
         Coverage& alpha = m_Alpha[i];
@@ -223,8 +227,6 @@ private:
                     out |= static_cast<unsigned>(std::clamp(std::lround(mixed), 0L, 255L)) << (16 - 8 * c);
                 }
                 pixel = out;
-                if (a >= block)
-                    m_Owner[Index(x, y)] = static_cast<int>(i);
             }
         }
     }
@@ -267,24 +269,19 @@ private:
     {
         View& view = m_Views[i];
         Coverage const& alpha = m_Alpha[i];
-        auto const shown = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT && m_Owner[Index(x, y)] == static_cast<int>(i) &&
-                   alpha.Get(x, y) >= SOLID_ALPHA;
-        };
+        auto const shown = [&](int x, int y) { return m_Hiding.Shows(i, x, y); };
+        Varnel5Content::HidingMeasure::Result const& seen = m_Hiding.Of(i);
+        view.solid = seen.solid;
+        view.visible = seen.visible;
+        view.share = seen.share;
+        view.touching = seen.touching;
         int edges = 0;
         double difference = 0;
         double clickDepth = -1;
         for (int y = alpha.top; y < alpha.top + alpha.height; ++y) {
             for (int x = alpha.left; x < alpha.left + alpha.width; ++x) {
-                if (alpha.Get(x, y) >= SOLID_ALPHA)
-                    ++view.solid;
-            }
-        }
-        for (int y = alpha.top; y < alpha.top + alpha.height; ++y) {
-            for (int x = alpha.left; x < alpha.left + alpha.width; ++x) {
                 if (!shown(x, y))
                     continue;
-                ++view.visible;
                 int inside = 0;
                 for (int d = 1; d <= 4 && shown(x - d, y) && shown(x + d, y) && shown(x, y - d) && shown(x, y + d); ++d)
                     inside = d;
@@ -298,13 +295,12 @@ private:
                     difference += EdgeContrast(x, y, shown, edges);
             }
         }
-        view.share = view.solid ? static_cast<double>(view.visible) / view.solid : 0.0;
         view.contrast = edges ? difference / edges : 0.0;
     }
 
     std::vector<Node> m_Nodes;
     std::vector<unsigned> m_Pixels;
-    std::vector<int> m_Owner;
+    Varnel5Content::HidingMeasure m_Hiding;
     std::vector<View> m_Views;
     /// A node's alpha over the box of pixels it covers.
     struct Coverage {

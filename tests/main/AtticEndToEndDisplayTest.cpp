@@ -3,6 +3,7 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/math/Random.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
@@ -12,6 +13,7 @@
 #include "source/dialogs/DialogScrapbook.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/KeepsakeContainer.h"
+#include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneGameBonus.h"
@@ -22,12 +24,15 @@
 #include "tests/io/PictureFiles.h"
 #include "tests/main/GameJourney.h"
 #include "tests/main/GamePlay.h"
+#include "tests/main/KeptPicture.h"
 #include "tests/main/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,6 +62,12 @@ constexpr int PHOTO_INDEX = 1;
 constexpr unsigned int QUICK_RETURN_MS = 500;
 /// Longer than a page object's fade delay and fade together.
 constexpr unsigned int FADES_OVER_MS = 1000;
+/// The round's requests are drawn at random (their order by the C library's generator, how
+/// many items each asks for by the game's): a fixed draw shows the same customers in the
+/// picture of the round on every run.
+constexpr unsigned int ROUND_SEED = 1;
+/// The README's picture of a story round, kept in docs/.
+constexpr char ROUND_PICTURE[] = "game-round.png";
 
 std::string Text(char const* key)
 {
@@ -158,6 +169,7 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
     bool keepsakeFlew = false;
     unsigned int turnedAway = 0;
     unsigned int backAt = 0;
+    std::array<float, SceneGame::NUM_BUBBLES> bubbleYs{};
     std::vector<Stage> stages = ToTheMenuAsANewPlayer();
     std::vector<Stage> const story = {
         // A new player's way to the attic leads through the story's opening pages.
@@ -208,6 +220,8 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              EXPECT_EQ(SceneAttic::g_SelectedKeepsakeName.GetBytes(), Varnel5::g_LocationIdentifers[0]);
              EXPECT_EQ(SceneAttic::g_SelectedLocationRoundNumber, FIRST_ROUND);
              KeepScreen("attic-opened");
+             std::srand(ROUND_SEED);
+             Orv2::Random::g_Instance->SetSeed(ROUND_SEED);
              return Press(attic->GetPlayButton());
          }},
         {"the title card invites a click",
@@ -222,6 +236,26 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              if (!CurrentRound() || !AnswerBox(Text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)))
                  return false;
              EXPECT_EQ(CurrentRound()->GetName(), Varnel5::g_LocationIdentifers[0]);
+             return true;
+         }},
+        {"the round's customers in their places, asking",
+         [&] {
+             SceneGame const* const round = CurrentRound();
+             if (!round || !RoundRuns())
+                 return false;
+             // The customers rise into their places as the round starts: the picture waits
+             // until none has moved since the last frame.
+             bool arrived = true;
+             for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
+                 Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+                 if (!bubble)
+                     return false;
+                 arrived = arrived && bubble->GetY() == bubbleYs[slot];
+                 bubbleYs[slot] = bubble->GetY();
+             }
+             if (!arrived)
+                 return false;
+             KeepPicture(DocsPicture(ROUND_PICTURE), ReadScreen());
              return true;
          }},
         {"every request served",

@@ -15,6 +15,7 @@
 #include "tests/io/PictureFiles.h"
 #include "tests/main/GameHome.h"
 #include "tests/main/GameJourney.h"
+#include "tests/main/KeptPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -40,19 +40,7 @@ constexpr int FRAMES_AFTER_NO = 30;
 constexpr char BOX_HEADER[] = "A header";
 constexpr char BOX_MESSAGE[] = "A message long enough to take two lines of the box, so that its block is "
                                "centred as a whole and each line within it.";
-std::string const MENU_PICTURE = std::string(ORV_SOURCE_DIR) + "/docs/main-menu.png";
-
-/// The README shows the picture; it is rewritten only when the menu looks different.
-void KeepPicture(PictureFiles::Bytes const& pixels)
-{
-    PictureFiles::Bytes const file = PictureFiles::EncodePng(
-        PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, pixels));
-    std::ifstream old(MENU_PICTURE, std::ios::binary);
-    PictureFiles::Bytes const kept{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
-    if (kept != file)
-        std::ofstream(MENU_PICTURE, std::ios::binary).write(reinterpret_cast<char const*>(file.data()),
-                                                             static_cast<std::streamsize>(file.size()));
-}
+constexpr char MENU_PICTURE[] = "main-menu.png";
 
 /// WCAG 2 relative luminance of the pixel at byte i.
 double Luminance(PictureFiles::Bytes const& pixels, std::size_t i)
@@ -202,7 +190,7 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
                           for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
                               colours.insert(std::uint32_t{pixels[i]} << 16 | std::uint32_t{pixels[i + 1]} << 8 |
                                              pixels[i + 2]);
-                          KeepPicture(pixels);
+                          KeepPicture(DocsPicture(MENU_PICTURE), pixels);
                           if (auto const* label = Orv2::CheckCast<Orv2::Label>(
                                   CurrentScene()->GetChild("LABEL_WELCOME", true)))
                               greeting = label->GetText();

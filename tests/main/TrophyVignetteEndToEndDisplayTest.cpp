@@ -16,6 +16,7 @@
 #include "source/utils/Varnel5Player.h"
 #include "tests/main/GameHome.h"
 #include "tests/main/GameJourney.h"
+#include "tests/main/KeptPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ namespace {
 using TrophyVignetteEndToEndDisplay = GameEndToEndDisplay;
 
 int const EARNED[] = {1, 4, 9};
+/// The README's pictures of the real game, kept in docs/.
+constexpr char TROPHY_ROOM_PICTURE[] = "game-trophy-room.png";
+constexpr char STORY_PAGE_PICTURE[] = "game-story-page.png";
+constexpr char ATTIC_PICTURE[] = "game-attic.png";
 
 void ClickAt(Orv2::Point_t<float> const& at)
 {
@@ -88,6 +93,7 @@ TEST_F(TrophyVignetteEndToEndDisplay, ThreeTrophiesAreRevealedEnlargedPutBackAnd
              EXPECT_FALSE(scene->GetChild(SceneTrophy::BUTTON_ATTIC, true)->IsVisible());
              Drawn const drawn = DrawnBy(scene->GetTrophy(4));
              EXPECT_NE(drawn.with, drawn.without) << "trophy 4 does not show";
+             KeepPicture(DocsPicture(TROPHY_ROOM_PICTURE), ReadScreen());
              return true;
          }},
         {"press trophy 4",
@@ -150,6 +156,7 @@ TEST_F(TrophyVignetteEndToEndDisplay, ANewPlayersAtticButtonShowsTheThreeOpening
          [] {
              if (!PageShown(SceneVignette::IMAGE_OPENING_1))
                  return false;
+             KeepPicture(DocsPicture(STORY_PAGE_PICTURE), ReadScreen());
              // The pages a click brings up cost no upload on the frame they appear.
              for (char const* const page : {SceneVignette::IMAGE_OPENING_2, SceneVignette::IMAGE_OPENING_3})
                  EXPECT_TRUE(Uploaded(page)) << page;
@@ -162,8 +169,11 @@ TEST_F(TrophyVignetteEndToEndDisplay, ANewPlayersAtticButtonShowsTheThreeOpening
         {"continue to the attic", [] { return PressContinue(); }},
         {"the attic",
          [] {
-             if (!IsCurrent(Varnel5::SCENE_ATTIC) || !TakesInput(CurrentScene()))
+             // A new player's attic opens with its first tutorial: the picture waits until the
+             // box has faded in and takes input.
+             if (!IsCurrent(Varnel5::SCENE_ATTIC) || !TakesInput(CurrentScene()) || TopBoxHeader().empty())
                  return false;
+             KeepPicture(DocsPicture(ATTIC_PICTURE), ReadScreen());
              EXPECT_EQ(SceneManager::g_Instance->GetScene(Varnel5::SCENE_VIGNETTE), nullptr);
              Application::QuitApp_Callback(nullptr, nullptr);
              return true;

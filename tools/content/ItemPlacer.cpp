@@ -1,10 +1,14 @@
 #include "tools/content/ItemPlacer.h"
 
 #include "tools/content/ContentContext.h"
+#include "tools/content/HidingMeasure.h"
 #include "tools/content/RoomLight.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <map>
 
 namespace Varnel5Content {
@@ -14,32 +18,60 @@ namespace {
 using Support = RoomLayout::Support;
 
 constexpr double PI = 3.14159265358979323846;
-/// Spots tried per item: supports picked, and places along each.
-constexpr int SUPPORT_TRIES = 90;
-constexpr int SPOT_TRIES = 10;
-constexpr int COVER_TRIES = 160;
-/// Pixels count as a node's own where it is at least this opaque.
-constexpr int SOLID_ALPHA = 128;
-/// What a findable item in front takes from the clicks of what lies behind it: the engine
-/// hit-tests findable items at an alpha of 0.01.
-constexpr int FINDABLE_CLICK_ALPHA = 3;
-/// Items leave room for the covers placed after them to hide a little more; in a room
-/// that is filling up, a little less room.
-constexpr double ITEM_SHARES[] = {0.74, 0.68};
-/// What a cover hides of the item it stands in front of.
-constexpr double COVER_MIN_SHARE = 0.12;
-constexpr double COVER_MAX_SHARE = 0.36;
-/// Covers leave this much more than the least every item keeps, for the difference
-/// between placing's quick reading of the pictures and the filtered one of the measures.
-constexpr double COVER_MARGIN = 0.05;
+/// Spots tried per picture, more for a findable item, which must find one; and how many of
+/// those that fit are compared, fewer for clutter.
+constexpr int SPOT_TRIES = 120;
+constexpr int FINDABLE_SPOT_TRIES = 2000;
+constexpr int SUPPORT_SPOT_TRIES = 40;
+constexpr int FITTING_SPOTS = 4;
+constexpr int FITTING_CLUTTER_SPOTS = 3;
+constexpr int SOLID_ALPHA = HidingMeasure::SOLID_ALPHA;
+constexpr int FINDABLE_CLICK_ALPHA = HidingMeasure::FINDABLE_CLICK_ALPHA;
+/// The share of spots tried beside a picture already placed rather than anywhere; and how
+/// far nearer or further back than that picture a spot beside it may rest, on the floor and
+/// on furniture.
+constexpr double BESIDE_SHARE = 0.8;
+constexpr int FLOOR_LINE_SPREAD = 18;
+constexpr int LINE_SPREAD = 6;
+/// What each findable item is meant to keep in view, drawn between these shares: most are
+/// partly hidden, some hardly at all; and how much less it may keep. Clutter is meant to
+/// keep this much, and keeps at least the least, so that it shows what it is.
+constexpr double AIM_LOWEST = 0.4;
+constexpr double AIM_HIGHEST = 0.86;
+constexpr double AIM_SLACK = 0.12;
+constexpr double CLUTTER_AIM = 0.75;
+constexpr double CLUTTER_KEEP = 0.3;
+/// Own pixels of one picture on or next to another's for the two to touch while placing: a
+/// margin for the filtered reading of the measures.
+constexpr int TOUCH_PIXELS = 12;
+/// Findable items whose lowest points lie this close on the screen, and their centres this
+/// close across, look as if they stood side by side: their depths in the room differ by at
+/// most this ratio, so that neither looks the wrong size beside the other.
+constexpr double LEVEL_SPREAD = 14;
+constexpr double LEVEL_ACROSS = 160;
+constexpr double MOST_DEPTH_RATIO_AT_ONE_LEVEL = 1.02;
+/// How a spot is judged: what it hides of findable items that show more than they are
+/// meant to, against what it hides past that and of clutter, per share of each picture;
+/// and what touching counts for, most where a findable item touches too few pictures.
+constexpr double HIDING_WORTH = 4.0;
+constexpr double HIDING_PAST_AIM_COST = 10.0;
+constexpr double CLUTTER_HIDING_COST = 1.0;
+constexpr double NEEDED_TOUCH_WORTH = 1.0;
+constexpr double TOUCH_WORTH = 0.15;
 /// How much more a support of each kind is chosen per pixel of its width.
 constexpr double SUPPORT_WEIGHTS[] = {1.0, 1.2, 0.35, 2.2, 1.6};
 constexpr double ANGLE_STEP = 2 * PI / 180;
+/// A thing's tilt, as a share of the most its support allows: straight, askew, at an angle.
+constexpr double TILTS[] = {0.0, 0.35, 1.0};
+constexpr double DEPTH_STEP = 0.05;
+/// How often a picture takes a tilt it has already been tried at, at the same size.
+constexpr double TILT_REUSE = 0.7;
 
 int Block(ItemPlacer::Item const& node) { return node.IsFindable() ? FINDABLE_CLICK_ALPHA : SOLID_ALPHA; }
 
-/// Drawing order: by base, covers after items on the same base, then by name.
-bool Before(ItemPlacer::Item const& a, ItemPlacer::Item const& b)
+} // namespace
+
+bool ItemPlacer::Before(Item const& a, Item const& b)
 {
     if (a.base != b.base)
         return a.base < b.base;
@@ -47,6 +79,8 @@ bool Before(ItemPlacer::Item const& a, ItemPlacer::Item const& b)
         return a.IsFindable();
     return a.name < b.name;
 }
+
+namespace {
 
 /// Where screen points land in a node's picture, as the engine maps them: rotation and
 /// scale about the picture's centre, the position at its top left corner.
@@ -126,43 +160,14 @@ void Bounds(ItemPlacer::Item const& node, double& left, double& top, double& rig
     }
 }
 
-/// Placing tries many spots and reads each picture once per spot: the nearest pixel is
-/// enough there; the measures read it filtered, as the engine draws it.
-ItemPlacer::Mask MakeMask(ItemPlacer::Item const& node, bool filtered = false)
+/// The mask of the alpha over a box, cropped to the pixels that show anything: those
+/// between (minX, minY) and (maxX, maxY) of the box at (left, top).
+ItemPlacer::Mask Cropped(std::vector<unsigned char> const& alpha, int left, int top, int width, int minX, int minY,
+                         int maxX, int maxY)
 {
-    double l, t, r, b;
-    Bounds(node, l, t, r, b);
-    int const left = static_cast<int>(std::floor(l)) - 1, top = static_cast<int>(std::floor(t)) - 1;
-    int const width = static_cast<int>(std::ceil(r)) + 1 - left, height = static_cast<int>(std::ceil(b)) + 1 - top;
-    std::vector<unsigned char> alpha(static_cast<std::size_t>(width) * height, 0);
-    int minX = width, minY = height, maxX = -1, maxY = -1;
-    ToPicture const toPicture(node);
-    cairo_surface_flush(node.picture->Surface());
-    Pixels const pixels(*node.picture);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double u, v, px[4];
-            toPicture(left + x + 0.5, top + y + 0.5, u, v);
-            if (u < -1 || v < -1 || u > node.Width() + 1 || v > node.Height() + 1)
-                continue;
-            if (filtered)
-                pixels.Sample(u, v, px);
-            else
-                px[0] = pixels.At(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v))) >> 24;
-            auto const a = static_cast<unsigned char>(std::lround(std::min(255.0, px[0])));
-            if (a == 0)
-                continue;
-            alpha[static_cast<std::size_t>(y) * width + x] = a;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
     ItemPlacer::Mask mask;
     if (maxX < 0)
         return mask;
-    // Cropped to the pixels that show anything.
     mask.left = left + minX;
     mask.top = top + minY;
     mask.width = maxX - minX + 1;
@@ -183,6 +188,124 @@ ItemPlacer::Mask MakeMask(ItemPlacer::Item const& node, bool filtered = false)
     }
     return mask;
 }
+
+/// The box, with a border of one, that the node's picture lands in.
+void PictureBox(ItemPlacer::Item const& node, int& left, int& top, int& width, int& height)
+{
+    double l, t, r, b;
+    Bounds(node, l, t, r, b);
+    left = static_cast<int>(std::floor(l)) - 1;
+    top = static_cast<int>(std::floor(t)) - 1;
+    width = static_cast<int>(std::ceil(r)) + 1 - left;
+    height = static_cast<int>(std::ceil(b)) + 1 - top;
+}
+
+} // namespace
+
+ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
+{
+    int left, top, width, height;
+    PictureBox(node, left, top, width, height);
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(width) * height, 0);
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    ToPicture const toPicture(node);
+    cairo_surface_flush(node.picture->Surface());
+    Pixels const pixels(*node.picture);
+    double const w = node.Width(), h = node.Height();
+    for (int y = 0; y < height; ++y) {
+        // Along a row the picture's point moves by one step per pixel.
+        double u0, v0, u1, v1;
+        toPicture(left + 0.5, top + y + 0.5, u0, v0);
+        toPicture(left + 1.5, top + y + 0.5, u1, v1);
+        double const du = u1 - u0, dv = v1 - v0;
+        for (int x = 0; x < width; ++x) {
+            double const u = u0 + x * du, v = v0 + x * dv;
+            if (u < 0 || v < 0 || u >= w || v >= h)
+                continue;
+            auto const a = static_cast<unsigned char>(pixels.At(static_cast<int>(u), static_cast<int>(v)) >> 24);
+            if (a == 0)
+                continue;
+            alpha[static_cast<std::size_t>(y) * width + x] = a;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX >= 0) {
+        // Filtered as the engine draws it, a picture's faint edge reaches about a pixel past
+        // its nearest pixels, and so does what it takes from the clicks of what lies below.
+        std::vector<unsigned char> grown = alpha;
+        int const x0 = std::max(1, minX - 1), x1 = std::min(width - 2, maxX + 1);
+        int const y0 = std::max(1, minY - 1), y1 = std::min(height - 2, maxY + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                std::size_t const i = static_cast<std::size_t>(y) * width + x;
+                if (alpha[i] == 0 && std::max({alpha[i - 1], alpha[i + 1], alpha[i - static_cast<std::size_t>(width)],
+                                               alpha[i + static_cast<std::size_t>(width)]}) >= FINDABLE_CLICK_ALPHA) {
+                    grown[i] = FINDABLE_CLICK_ALPHA;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+            }
+        }
+        alpha.swap(grown);
+    }
+    return Cropped(alpha, left, top, width, minX, minY, maxX, maxY);
+}
+
+ItemPlacer::Mask ItemPlacer::Draw(Item const& node, Picture& scene)
+{
+    int left, top, width, height;
+    PictureBox(node, left, top, width, height);
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(width) * height, 0);
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    ToPicture const toPicture(node);
+    cairo_surface_flush(node.picture->Surface());
+    Pixels const pixels(*node.picture);
+    double const w = node.Width(), h = node.Height();
+    double const tint[3] = {((node.colour >> 16) & 0xFF) / 255.0, ((node.colour >> 8) & 0xFF) / 255.0,
+                            (node.colour & 0xFF) / 255.0};
+    unsigned char* const data = cairo_image_surface_get_data(scene.Surface());
+    int const stride = cairo_image_surface_get_stride(scene.Surface());
+    for (int y = 0; y < height; ++y) {
+        int const sy = top + y;
+        auto* const row = sy >= 0 && sy < scene.Height()
+                              ? reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(sy) * stride)
+                              : nullptr;
+        for (int x = 0; x < width; ++x) {
+            double u, v, px[4];
+            toPicture(left + x + 0.5, sy + 0.5, u, v);
+            if (u < -1 || v < -1 || u > w + 1 || v > h + 1)
+                continue;
+            pixels.Sample(u, v, px);
+            auto const a = static_cast<unsigned char>(std::lround(std::min(255.0, px[0])));
+            if (a == 0)
+                continue;
+            alpha[static_cast<std::size_t>(y) * width + x] = a;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            int const sx = left + x;
+            if (!row || sx < 0 || sx >= scene.Width())
+                continue;
+            // Tinted and blended over what lies below, as the engine draws it.
+            double const share = px[0] / 255.0;
+            std::uint32_t const under = row[sx];
+            auto const over = [&](int shift, double value) {
+                double const below = (under >> shift) & 0xFF;
+                return static_cast<std::uint32_t>(std::clamp(value + below * (1 - share), 0.0, 255.0) + 0.5) << shift;
+            };
+            row[sx] = 0xFF000000u | over(16, px[1] * tint[0]) | over(8, px[2] * tint[1]) | over(0, px[3] * tint[2]);
+        }
+    }
+    return Cropped(alpha, left, top, width, minX, minY, maxX, maxY);
+}
+
+namespace {
 
 void Shift(ItemPlacer::Item& node, int dx, int dy)
 {
@@ -206,40 +329,91 @@ bool Intersect(ItemPlacer::Mask const& a, ItemPlacer::Mask const& b, int& x0, in
     return x0 < x1 && y0 < y1;
 }
 
-/// The solid pixels of `back` that `front` hides.
-int Hidden(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
+/// Whether the boxes of two masks lie within a pixel of each other.
+bool Near(ItemPlacer::Mask const& a, ItemPlacer::Mask const& b)
+{
+    return a.left <= b.left + b.width && b.left <= a.left + a.width && a.top <= b.top + b.height &&
+           b.top <= a.top + a.height;
+}
+
+/// Calls visit(backPixel, frontPixel) for each pixel where the masks of `back` and `front` meet.
+template <class Visit>
+void Overlap(ItemPlacer::Mask const& back, ItemPlacer::Mask const& front, Visit const& visit)
 {
     int x0, y0, x1, y1;
-    if (!Intersect(back.mask, front.mask, x0, y0, x1, y1))
-        return 0;
-    int const block = Block(front);
-    ItemPlacer::Mask const& b = back.mask;
-    ItemPlacer::Mask const& f = front.mask;
-    int hidden = 0;
+    if (!Intersect(back, front, x0, y0, x1, y1))
+        return;
     for (int y = y0; y < y1; ++y) {
-        unsigned char const* const backRow = b.alpha.data() + static_cast<std::ptrdiff_t>(y - b.top) * b.width + (x0 - b.left);
-        unsigned char const* const frontRow = f.alpha.data() + static_cast<std::ptrdiff_t>(y - f.top) * f.width + (x0 - f.left);
+        std::size_t const backRow = static_cast<std::size_t>(y - back.top) * back.width + (x0 - back.left);
+        std::size_t const frontRow = static_cast<std::size_t>(y - front.top) * front.width + (x0 - front.left);
         for (int x = 0; x < x1 - x0; ++x)
-            hidden += backRow[x] >= SOLID_ALPHA && frontRow[x] >= block;
+            visit(backRow + x, frontRow + x);
     }
+}
+
+/// The solid pixels of `back`, not yet hidden, that `front` hides.
+int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
+{
+    int const block = Block(front);
+    int lost = 0;
+    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f) {
+        lost += back.mask.alpha[b] >= SOLID_ALPHA && !back.covered[b] && front.mask.alpha[f] >= block;
+    });
+    return lost;
+}
+
+/// Marks in `covered` (over the mask of `back`) what `front` hides of it.
+void Cover(std::vector<unsigned char>& covered, ItemPlacer::Item const& back, ItemPlacer::Item const& front)
+{
+    int const block = Block(front);
+    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f) {
+        if (front.mask.alpha[f] >= block)
+            covered[b] = 1;
+    });
+}
+
+int CountHidden(ItemPlacer::Mask const& m, std::vector<unsigned char> const& covered)
+{
+    int hidden = 0;
+    for (std::size_t i = 0; i < covered.size(); ++i)
+        hidden += covered[i] && m.alpha[i] >= SOLID_ALPHA;
     return hidden;
 }
 
-int Keep(ItemPlacer::Item const& node, double share)
+/// The mask's solid pixels grown by one pixel every way, over its box grown by one.
+std::vector<unsigned char> Reach(ItemPlacer::Mask const& m)
 {
-    return std::max(static_cast<int>(std::ceil(share * node.mask.solid)), ItemPlacer::MIN_VISIBLE_PIXELS);
+    int const w = m.width + 2, h = m.height + 2;
+    std::vector<unsigned char> reach(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            if (m.alpha[static_cast<std::size_t>(y) * m.width + x] < SOLID_ALPHA)
+                continue;
+            for (int dy = 0; dy < 3; ++dy)
+                std::fill_n(reach.begin() + static_cast<std::ptrdiff_t>(y + dy) * w + x, 3, 1);
+        }
+    }
+    return reach;
+}
+
+bool Touches(ItemPlacer::Item const& item, ItemPlacer::Item const& other)
+{
+    ItemPlacer::Mask reach;
+    reach.left = other.mask.left - 1;
+    reach.top = other.mask.top - 1;
+    reach.width = other.mask.width + 2;
+    reach.height = other.mask.height + 2;
+    int touching = 0;
+    Overlap(item.mask, reach, [&](std::size_t i, std::size_t r) {
+        touching += item.mask.alpha[i] >= SOLID_ALPHA && other.reach[r];
+    });
+    return touching >= TOUCH_PIXELS;
 }
 
 bool InsidePlayArea(ItemPlacer::Mask const& m)
 {
     return m.left >= ItemPlacer::PLAY_LEFT && m.top >= ItemPlacer::PLAY_TOP &&
            m.left + m.width <= ItemPlacer::PLAY_RIGHT && m.top + m.height <= ItemPlacer::PLAY_BOTTOM;
-}
-
-double Distance(double const a[3], double const b[3])
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])) /
-           (255.0 * std::sqrt(3.0));
 }
 
 } // namespace
@@ -253,19 +427,21 @@ unsigned char ItemPlacer::Mask::At(int x, int y) const
     return alpha[static_cast<std::size_t>(y) * width + x];
 }
 
-double ItemPlacer::Item::Hardness() const
-{
-    double const size = std::clamp((std::sqrt(static_cast<double>(visiblePixels)) - 12.0) / 40.0, 0.0, 1.0);
-    double const plain = std::clamp(contrast / 0.3, 0.0, 1.0);
-    return 0.5 * (1.0 - size) + 0.3 * (1.0 - visibleShare) + 0.2 * (1.0 - plain);
-}
-
 ItemPlacer::ItemPlacer(RoomLayout const& layout, Rng& rng)
     : m_Layout(layout), m_Rng(rng), m_Taken(layout.supports.size(), 0)
 {
 }
 
-bool ItemPlacer::Fits(Item const& item, bool cover) const
+int ItemPlacer::Keep(Item const& item) const
+{
+    if (item.IsFindable()) {
+        double const share = std::max(MIN_VISIBLE_SHARE, item.aim - AIM_SLACK);
+        return std::max(static_cast<int>(std::ceil(share * item.mask.solid)), MIN_VISIBLE_PIXELS);
+    }
+    return item.IsClutter() ? static_cast<int>(std::ceil(CLUTTER_KEEP * item.mask.solid)) : 0;
+}
+
+bool ItemPlacer::Fits(Item const& item) const
 {
     Mask const& m = item.mask;
     if (m.solid == 0 || !InsidePlayArea(m))
@@ -281,94 +457,114 @@ bool ItemPlacer::Fits(Item const& item, bool cover) const
                 return false;
         }
     }
-    int hidden = 0;
+    return true;
+}
+
+ItemPlacer::Spot ItemPlacer::Judge(Item const& item, int leastTouches) const
+{
+    Spot spot;
+    if (!Fits(item))
+        return spot;
+    // What hiding `lost` more pixels of a picture that already hides `hidden` is worth.
+    auto const worth = [](Item const& picture, int hidden, int lost) {
+        double const solid = picture.mask.solid;
+        if (!picture.IsFindable())
+            return picture.IsClutter() ? -CLUTTER_HIDING_COST * lost / solid : 0.0;
+        double const wanted = std::max(0.0, solid - hidden - picture.aim * solid);
+        double const useful = std::min(static_cast<double>(lost), wanted);
+        return (HIDING_WORTH * useful - HIDING_PAST_AIM_COST * (lost - useful)) / solid;
+    };
+    // What the spot hides first, which rules most spots out; what it touches after.
+    std::vector<Item const*>& near = m_Near;
+    std::vector<unsigned char>& covered = m_Covered;
+    near.clear();
+    covered.assign(item.mask.alpha.size(), 0);
+    double hiding = 0;
     for (auto const& other : m_Items) {
-        int x0, y0, x1, y1;
-        if (!Intersect(m, other.mask, x0, y0, x1, y1))
+        if (!Near(item.mask, other.mask))
             continue;
-        // Covers stand clear of each other.
-        if (cover && !other.IsFindable())
-            return false;
+        near.push_back(&other);
         if (Before(item, other)) {
-            hidden += Hidden(item, other);
-        } else if (other.IsFindable()) {
-            int const lost = Hidden(other, item);
-            double const share = cover ? MIN_VISIBLE_SHARE + COVER_MARGIN : m_ItemShare;
-            if (lost > 0 && other.mask.solid - other.hidden - lost < Keep(other, share))
-                return false;
+            Cover(covered, item, other);
+            continue;
         }
+        int const lost = Lost(other, item);
+        if (lost == 0)
+            continue;
+        if (other.mask.solid - other.hidden - lost < Keep(other))
+            return spot;
+        hiding += worth(other, other.hidden, lost);
     }
-    return !item.IsFindable() || m.solid - hidden >= Keep(item, m_ItemShare);
+    int const hidden = CountHidden(item.mask, covered);
+    if (item.mask.solid - hidden < Keep(item) || ClashesInSize(item))
+        return spot;
+    int touches = 0;
+    for (Item const* other : near) {
+        if (!Touches(item, *other))
+            continue;
+        ++touches;
+        if (other->IsFindable() && other->touching < HidingMeasure::LEAST_TOUCHED)
+            spot.score += NEEDED_TOUCH_WORTH;
+    }
+    if (touches < leastTouches)
+        return spot;
+    spot.score += hiding + worth(item, 0, hidden) + TOUCH_WORTH * touches;
+    if (item.IsFindable())
+        spot.score += NEEDED_TOUCH_WORTH * std::min(touches, HidingMeasure::LEAST_TOUCHED);
+    spot.fits = true;
+    return spot;
 }
 
-void ItemPlacer::Accept(Item item)
+bool ItemPlacer::ClashesInSize(Item const& item) const
 {
-    for (auto& other : m_Items) {
-        if (Before(item, other))
-            item.hidden += Hidden(item, other);
-        else
-            other.hidden += Hidden(other, item);
-    }
-    m_Items.push_back(std::move(item));
-}
-
-bool ItemPlacer::TryOn(Item& item, int supportIndex, MaskCache& masks)
-{
-    Support const& support = m_Layout.supports[static_cast<std::size_t>(supportIndex)];
-    bool const hanging = support.kind == Support::HOOK;
-    int const base = m_Rng.Int(support.back, support.front);
-    double const depth = support.kind == Support::FLOOR ? m_Layout.FloorDepth(base) : support.depth;
-    double const longSide =
-        item.centimetres > 0 ? RoomLayout::LongSide(item.centimetres, depth) : item.backSize * depth;
-    // Most things sit nearly straight; some lie at an angle.
-    double const tilt = support.tilt * (m_Rng.Unit() < 0.5 ? 0.35 : 1.0);
-    std::pair<int, int> const key(static_cast<int>(std::lround(100 * longSide / std::max(item.Width(), item.Height()))),
-                                  static_cast<int>(std::lround(m_Rng.Range(-tilt, tilt) / ANGLE_STEP)));
-    item.scale = key.first / 100.0;
-    item.rotation = key.second * ANGLE_STEP;
-    item.x = item.y = 0;
-    auto found = masks.find(key);
-    if (found == masks.end())
-        found = masks.emplace(key, MakeMask(item)).first;
-    item.mask = found->second;
-    if (item.mask.solid == 0)
+    if (!item.IsFindable())
         return false;
-    item.support = supportIndex;
-    item.hung = hanging;
-    item.base = hanging ? support.foot : base;
-    item.foot = support.kind == Support::FLOOR ? base : support.foot;
-    int const dy = hanging ? base - item.mask.solidTop : base - item.mask.solidBottom;
-    int left = support.left, right = support.right;
-    if (support.kind == Support::FLOOR) {
-        m_Layout.FloorSpan(base, left, right);
-        left = std::max(left, support.left);
-        right = std::min(right, support.right);
-    }
-    int const low = left - item.mask.solidLeft, high = right - item.mask.solidRight;
-    if (high < low)
-        return false;
-    Shift(item, 0, dy);
-    bool const withinLimit =
-        hanging ? item.mask.solidBottom <= support.limit : item.mask.solidTop >= support.limit;
-    if (!withinLimit)
-        return false;
-    for (int spot = 0; spot < SPOT_TRIES; ++spot) {
-        int const dx = m_Rng.Int(low, high);
-        Shift(item, dx, 0);
-        if (Fits(item, false))
+    double left, top, right, bottom;
+    Bounds(item, left, top, right, bottom);
+    double const centre = (left + right) / 2;
+    for (auto const& other : m_Items) {
+        if (other.IsFindable() && std::abs(other.bottom - bottom) <= LEVEL_SPREAD &&
+            std::abs(other.centre - centre) <= LEVEL_ACROSS &&
+            std::max(item.depth, other.depth) > MOST_DEPTH_RATIO_AT_ONE_LEVEL * std::min(item.depth, other.depth))
             return true;
-        Shift(item, -dx, 0);
     }
     return false;
 }
 
-bool ItemPlacer::Place(Item item)
+void ItemPlacer::Accept(Item item)
+{
+    double left, top, right;
+    Bounds(item, left, top, right, item.bottom);
+    item.centre = (left + right) / 2;
+    Mask const& m = item.mask;
+    item.covered.assign(m.alpha.size(), 0);
+    item.reach = Reach(m);
+    item.touching = 0;
+    for (auto& other : m_Items) {
+        if (!Near(m, other.mask))
+            continue;
+        if (Touches(item, other)) {
+            ++item.touching;
+            ++other.touching;
+        }
+        if (Before(item, other)) {
+            Cover(item.covered, item, other);
+        } else {
+            Cover(other.covered, other, item);
+            other.hidden = CountHidden(other.mask, other.covered);
+        }
+    }
+    item.hidden = CountHidden(m, item.covered);
+    m_Items.push_back(std::move(item));
+}
+
+int ItemPlacer::PickSupport(Item const& item, std::vector<char> const& barred)
 {
     std::vector<double> weights;
     double total = 0;
     for (std::size_t i = 0; i < m_Layout.supports.size(); ++i) {
         Support const& support = m_Layout.supports[i];
-        bool const allowed = support.kind != Support::HOOK || item.hangs;
+        bool const allowed = !barred[i] && (support.kind != Support::HOOK || item.hangs);
         double const width = support.right - support.left;
         // Supports fill up evenly: one already crowded is chosen less.
         double const free = std::max(0.08, 1.0 - m_Taken[i] / std::max(1.0, width));
@@ -377,79 +573,214 @@ bool ItemPlacer::Place(Item item)
         weights.push_back(weight);
         total += weight;
     }
-    MaskCache masks;
-    for (double const share : ITEM_SHARES) {
-        m_ItemShare = share;
-        for (int attempt = 0; attempt < SUPPORT_TRIES && total > 0; ++attempt) {
-            double pick = m_Rng.Range(0, total);
-            int chosen = 0;
-            while (chosen + 1 < static_cast<int>(weights.size()) && pick >= weights[static_cast<std::size_t>(chosen)]) {
-                pick -= weights[static_cast<std::size_t>(chosen)];
-                ++chosen;
-            }
-            if (TryOn(item, chosen, masks)) {
-                m_Taken[static_cast<std::size_t>(chosen)] += item.mask.solidRight - item.mask.solidLeft + 1;
-                Accept(std::move(item));
-                m_ItemShare = ITEM_SHARES[0];
-                return true;
-            }
-        }
+    if (total <= 0)
+        return -1;
+    double pick = m_Rng.Range(0, total);
+    int chosen = 0;
+    while (chosen + 1 < static_cast<int>(weights.size()) && pick >= weights[static_cast<std::size_t>(chosen)]) {
+        pick -= weights[static_cast<std::size_t>(chosen)];
+        ++chosen;
     }
-    m_ItemShare = ITEM_SHARES[0];
+    return chosen;
+}
+
+bool ItemPlacer::OnSupport(Item& item, int supportIndex, int line, MaskCache& masks, int& low, int& high)
+{
+    Support const& support = m_Layout.supports[static_cast<std::size_t>(supportIndex)];
+    bool const hanging = support.kind == Support::HOOK;
+    // Steps of depth, a few tilts for each picture: placing tries many spots, but few
+    // different sizes and angles.
+    double const exact = support.kind == Support::FLOOR ? m_Layout.FloorDepth(line) : support.depth;
+    double const depth = std::round(exact / DEPTH_STEP) * DEPTH_STEP;
+    double const longSide =
+        item.centimetres > 0 ? RoomLayout::LongSide(item.centimetres, depth) : item.backSize * depth;
+    // Things sit straight, a little askew or at an angle.
+    int const tilt = m_Rng.Int(-2, 2);
+    double const angle = (tilt < 0 ? -1 : 1) * support.tilt * TILTS[std::abs(tilt)];
+    std::pair<int, int> const key(static_cast<int>(std::lround(100 * longSide / std::max(item.Width(), item.Height()))),
+                                  static_cast<int>(std::lround(angle / ANGLE_STEP)));
+    item.scale = key.first / 100.0;
+    item.rotation = key.second * ANGLE_STEP;
+    item.depth = depth;
+    item.x = item.y = 0;
+    auto found = masks.find(key);
+    if (found == masks.end()) {
+        // Mostly at a tilt it has already been tried at, at this size.
+        auto const first = masks.lower_bound({key.first, std::numeric_limits<int>::min()});
+        auto const last = masks.lower_bound({key.first + 1, std::numeric_limits<int>::min()});
+        int const tried = static_cast<int>(std::distance(first, last));
+        if (tried > 0 && m_Rng.Unit() < TILT_REUSE)
+            found = std::next(first, m_Rng.Int(0, tried - 1));
+        else
+            found = masks.emplace(key, MakeMask(item)).first;
+        item.rotation = found->first.second * ANGLE_STEP;
+    }
+    item.mask = found->second;
+    if (item.mask.solid == 0)
+        return false;
+    item.support = supportIndex;
+    item.hung = hanging;
+    item.line = line;
+    item.base = hanging ? support.foot : line;
+    item.foot = support.kind == Support::FLOOR ? line : support.foot;
+    int left = support.left, right = support.right;
+    if (support.kind == Support::FLOOR) {
+        m_Layout.FloorSpan(line, left, right);
+        left = std::max(left, support.left);
+        right = std::min(right, support.right);
+    }
+    low = left - item.mask.solidLeft;
+    high = right - item.mask.solidRight;
+    Shift(item, 0, hanging ? line - item.mask.solidTop : line - item.mask.solidBottom);
+    bool const withinLimit = hanging ? item.mask.solidBottom <= support.limit : item.mask.solidTop >= support.limit;
+    return withinLimit && low <= high;
+}
+
+bool ItemPlacer::Beside(Item& item, Item const& neighbour, MaskCache& masks)
+{
+    Support const& support = m_Layout.supports[static_cast<std::size_t>(neighbour.support)];
+    if (support.kind == Support::HOOK && !item.hangs)
+        return false;
+    int const spread = support.kind == Support::FLOOR ? FLOOR_LINE_SPREAD : LINE_SPREAD;
+    int const line = std::clamp(neighbour.line + m_Rng.Int(-spread, spread), support.back, support.front);
+    int low = 0, high = 0;
+    if (!OnSupport(item, neighbour.support, line, masks, low, high))
+        return false;
+    // Reaching over part of it, or tucked partly behind it.
+    double const side = m_Rng.Unit() < 0.5 ? -1.0 : 1.0;
+    double const reach = m_Rng.Range(0.3, 0.95);
+    Mask const& n = neighbour.mask;
+    Mask const& m = item.mask;
+    double const centre = (n.solidLeft + n.solidRight) / 2.0 +
+                          side * reach * ((n.solidRight - n.solidLeft) + (m.solidRight - m.solidLeft)) / 2.0;
+    int const dx = static_cast<int>(std::lround(centre - (m.solidLeft + m.solidRight) / 2.0));
+    if (dx < low || dx > high)
+        return false;
+    Shift(item, dx, 0);
+    return true;
+}
+
+bool ItemPlacer::Place(Item item, std::string const& beside)
+{
+    if (item.aim >= 1)
+        item.aim = item.IsFindable() ? m_Rng.Range(AIM_LOWEST, AIM_HIGHEST) : CLUTTER_AIM;
+    if (Settle(item, beside, 0))
+        return true;
+    // A findable item must find a spot: if need be one where it is hidden more.
+    if (!item.IsFindable() || item.aim <= AIM_LOWEST)
+        return false;
+    item.aim = AIM_LOWEST;
+    return Settle(std::move(item), beside, 0);
+}
+
+bool ItemPlacer::Replace(std::string const& name)
+{
+    auto const found =
+        std::find_if(m_Items.begin(), m_Items.end(), [&](Item const& item) { return item.name == name; });
+    if (found == m_Items.end() || found->support < 0)
+        return false;
+    Item const item = std::move(*found);
+    m_Items.erase(found);
+    m_Taken[static_cast<std::size_t>(item.support)] -= item.mask.solidRight - item.mask.solidLeft + 1;
+    // What it hid and touched is counted again without it.
+    for (auto& other : m_Items) {
+        if (!Near(item.mask, other.mask))
+            continue;
+        other.touching = 0;
+        std::fill(other.covered.begin(), other.covered.end(), 0);
+        for (auto const& next : m_Items) {
+            if (&next == &other || !Near(other.mask, next.mask))
+                continue;
+            other.touching += Touches(other, next);
+            if (Before(other, next))
+                Cover(other.covered, other, next);
+        }
+        other.hidden = CountHidden(other.mask, other.covered);
+    }
+    Item lower = item;
+    lower.aim = AIM_LOWEST;
+    if (Settle(item, std::string(), HidingMeasure::LEAST_TOUCHED) ||
+        Settle(lower, std::string(), HidingMeasure::LEAST_TOUCHED))
+        return true;
+    m_Taken[static_cast<std::size_t>(item.support)] += item.mask.solidRight - item.mask.solidLeft + 1;
+    Accept(item);
     return false;
 }
 
-bool ItemPlacer::PlaceCover(Item cover)
+bool ItemPlacer::Settle(Item item, std::string const& beside, int leastTouches)
 {
-    std::vector<std::size_t> targets;
+    // The pictures on each support, or the one named.
+    std::vector<std::vector<std::size_t>> onSupport(m_Layout.supports.size());
     for (std::size_t i = 0; i < m_Items.size(); ++i) {
-        Item const& item = m_Items[i];
-        Support::eKind const kind = m_Layout.supports[static_cast<std::size_t>(std::max(0, item.support))].kind;
-        // A cover stands on what its item stands on.
-        if (item.IsFindable() && item.support >= 0 && !item.hung && kind != Support::INSIDE)
-            targets.push_back(i);
+        if (m_Items[i].support >= 0 && (beside.empty() || m_Items[i].name == beside))
+            onSupport[static_cast<std::size_t>(m_Items[i].support)].push_back(i);
     }
-    cover.rotation = m_Rng.Range(-0.08, 0.08);
-    // The cover's picture at each scale it is tried at, by hundredths.
-    std::map<int, Mask> masks;
-    for (int attempt = 0; attempt < COVER_TRIES && !targets.empty(); ++attempt) {
-        std::size_t const t = targets[static_cast<std::size_t>(m_Rng.Int(0, static_cast<int>(targets.size()) - 1))];
-        Item const& target = m_Items[t];
-        Support const& support = m_Layout.supports[static_cast<std::size_t>(target.support)];
-        int const base = target.base + m_Rng.Int(1, 4);
-        double const depth = support.kind == Support::FLOOR ? m_Layout.FloorDepth(base) : support.depth;
-        double const scale = RoomLayout::LongSide(cover.centimetres, depth) / std::max(cover.Width(), cover.Height());
-        int const key = static_cast<int>(std::lround(scale * 100));
-        cover.scale = key / 100.0;
-        cover.x = cover.y = 0;
-        auto found = masks.find(key);
-        if (found == masks.end())
-            found = masks.emplace(key, MakeMask(cover)).first;
-        cover.mask = found->second;
-        if (cover.mask.solid == 0)
-            continue;
-        cover.support = target.support;
-        cover.base = base;
-        cover.foot = target.foot;
-        // Beside the item on the same footing, reaching over part of it.
-        double const side = m_Rng.Unit() < 0.5 ? -1.0 : 1.0;
-        double const reach = m_Rng.Range(0.45, 0.9);
-        double const targetCentre = (target.mask.solidLeft + target.mask.solidRight) / 2.0;
-        double const coverHalf = (cover.mask.solidRight - cover.mask.solidLeft) / 2.0;
-        double const halfTarget = (target.mask.solidRight - target.mask.solidLeft) / 2.0;
-        double const centre = targetCentre + side * reach * (halfTarget + coverHalf);
-        int const dx = static_cast<int>(std::lround(centre - (cover.mask.solidLeft + cover.mask.solidRight) / 2.0));
-        int const dy = base - cover.mask.solidBottom;
-        Shift(cover, dx, dy);
-        if (cover.mask.solidTop < support.limit || !Fits(cover, true))
-            continue;
-        double const hidden = static_cast<double>(Hidden(target, cover)) / target.mask.solid;
-        if (hidden < COVER_MIN_SHARE || hidden > COVER_MAX_SHARE)
-            continue;
-        Accept(std::move(cover));
-        return true;
+    int named = -1;
+    for (std::size_t i = 0; !beside.empty() && i < onSupport.size(); ++i) {
+        if (!onSupport[i].empty())
+            named = static_cast<int>(i);
     }
-    return false;
+    if (!beside.empty() &&
+        (named < 0 || (m_Layout.supports[static_cast<std::size_t>(named)].kind == Support::HOOK && !item.hangs)))
+        return false;
+    int const tries = item.IsFindable() ? FINDABLE_SPOT_TRIES : SPOT_TRIES;
+    int const compared = item.IsFindable() ? FITTING_SPOTS : FITTING_CLUTTER_SPOTS;
+    MaskCache& masks = m_Masks[item.picture];
+    Item best;
+    double bestScore = 0;
+    int fitting = 0;
+    int support = -1;
+    std::vector<char> barred(m_Layout.supports.size(), 0);
+    for (int attempt = 0; attempt < tries && fitting < compared; ++attempt) {
+        // Each support takes its share of the room's pictures, whatever spots the others
+        // offer; on it, most lie against others. One that has no spot for it is tried no more.
+        if (attempt % SUPPORT_SPOT_TRIES == 0) {
+            if (fitting > 0)
+                break;
+            if (support >= 0 && !item.IsFindable())
+                barred[static_cast<std::size_t>(support)] = 1;
+            support = named >= 0 ? named : PickSupport(item, barred);
+        }
+        if (support < 0)
+            break;
+        std::vector<std::size_t> const& neighbours = onSupport[static_cast<std::size_t>(support)];
+        Item spot = item;
+        bool placed = false;
+        if (!neighbours.empty() && (named >= 0 || m_Rng.Unit() < BESIDE_SHARE)) {
+            std::size_t const n = neighbours[static_cast<std::size_t>(m_Rng.Int(0, static_cast<int>(neighbours.size()) - 1))];
+            placed = Beside(spot, m_Items[n], masks);
+        } else {
+            Support const& s = m_Layout.supports[static_cast<std::size_t>(support)];
+            int low = 0, high = 0;
+            placed = OnSupport(spot, support, m_Rng.Int(s.back, s.front), masks, low, high);
+            if (placed)
+                Shift(spot, m_Rng.Int(low, high), 0);
+        }
+        if (!placed)
+            continue;
+        Spot const judged = Judge(spot, leastTouches);
+        if (!judged.fits)
+            continue;
+        if (fitting++ == 0 || judged.score > bestScore) {
+            bestScore = judged.score;
+            best = std::move(spot);
+        }
+    }
+    if (fitting == 0)
+        return false;
+    m_Taken[static_cast<std::size_t>(best.support)] += best.mask.solidRight - best.mask.solidLeft + 1;
+    Accept(std::move(best));
+    return true;
+}
+
+std::vector<std::string> ItemPlacer::Lonely() const
+{
+    std::vector<std::string> lonely;
+    for (auto const& item : m_Items) {
+        if (item.IsFindable() && item.touching < HidingMeasure::LEAST_TOUCHED)
+            lonely.push_back(item.name);
+    }
+    return lonely;
 }
 
 void ItemPlacer::AddPieces(std::vector<std::string> const& names, std::vector<Picture const*> const& pictures)
@@ -459,7 +790,7 @@ void ItemPlacer::AddPieces(std::vector<std::string> const& names, std::vector<Pi
         Item node;
         node.name = names[i];
         node.picture = pictures[i];
-        node.type = TYPE_COVER;
+        node.type = TYPE_FOREGROUND;
         node.x = piece.x;
         node.y = piece.y;
         node.base = piece.base;
@@ -467,168 +798,6 @@ void ItemPlacer::AddPieces(std::vector<std::string> const& names, std::vector<Pi
         node.mask = MakeMask(node);
         Accept(std::move(node));
     }
-}
-
-void ItemPlacer::PaintSupports(Picture& room) const
-{
-    cairo_t* const cr = cairo_create(room.Surface());
-    for (auto const& item : m_Items) {
-        Mask const& m = item.mask;
-        if (item.support < 0 || m.solid == 0)
-            continue;
-        double const width = m.solidRight - m.solidLeft + 1.0;
-        if (item.hung) {
-            // The peg or hook it hangs from, just inside its top.
-            double const x = (m.solidLeft + m.solidRight) / 2.0;
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-            cairo_arc(cr, x + 2, m.solidTop + 3, 3, 0, 2 * PI);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 0.35, 0.33, 0.3);
-            cairo_rectangle(cr, x - 1.5, m.solidTop - 4, 3, 8);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 0.55, 0.52, 0.48);
-            cairo_arc(cr, x, m.solidTop - 4, 2.5, 0, 2 * PI);
-            cairo_fill(cr);
-            continue;
-        }
-        // A soft shadow where it touches what it rests on.
-        cairo_save(cr);
-        cairo_translate(cr, (m.solidLeft + m.solidRight) / 2.0, m.solidBottom);
-        cairo_scale(cr, width * 0.48, std::max(2.0, width * 0.08));
-        cairo_pattern_t* const shadow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.4);
-        cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, shadow);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shadow);
-        cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(room.Surface());
-}
-
-void ItemPlacer::Light(RoomLight const& light)
-{
-    for (auto& item : m_Items) {
-        Mask const& m = item.mask;
-        item.colour = light.ColourAt((m.solidLeft + m.solidRight) / 2.0, (m.solidTop + m.solidBottom) / 2.0);
-    }
-}
-
-Picture ItemPlacer::Compose(Picture const& room) const
-{
-    Picture scene(room.Width(), room.Height());
-    cairo_t* const cr = cairo_create(scene.Surface());
-    cairo_set_source_surface(cr, room.Surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(scene.Surface());
-    unsigned char* const data = cairo_image_surface_get_data(scene.Surface());
-    int const stride = cairo_image_surface_get_stride(scene.Surface());
-    std::vector<Item const*> order;
-    for (auto const& item : m_Items)
-        order.push_back(&item);
-    std::stable_sort(order.begin(), order.end(), [](Item const* a, Item const* b) { return Before(*a, *b); });
-    for (Item const* node : order) {
-        ToPicture const toPicture(*node);
-        Pixels const pixels(*node->picture);
-        double const tint[3] = {((node->colour >> 16) & 0xFF) / 255.0, ((node->colour >> 8) & 0xFF) / 255.0,
-                                (node->colour & 0xFF) / 255.0};
-        Mask const& m = node->mask;
-        for (int y = std::max(0, m.top); y < std::min(scene.Height(), m.top + m.height); ++y) {
-            auto* const row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-            for (int x = std::max(0, m.left); x < std::min(scene.Width(), m.left + m.width); ++x) {
-                if (m.At(x, y) == 0)
-                    continue;
-                double u, v, px[4];
-                toPicture(x + 0.5, y + 0.5, u, v);
-                pixels.Sample(u, v, px);
-                double const a = px[0] / 255.0;
-                std::uint32_t const under = row[x];
-                auto const over = [&](int shift, double value) {
-                    double const below = (under >> shift) & 0xFF;
-                    return static_cast<std::uint32_t>(std::clamp(value + below * (1 - a), 0.0, 255.0) + 0.5) << shift;
-                };
-                row[x] = 0xFF000000u | over(16, px[1] * tint[0]) | over(8, px[2] * tint[1]) | over(0, px[3] * tint[2]);
-            }
-        }
-    }
-    cairo_surface_mark_dirty(scene.Surface());
-    return scene;
-}
-
-Picture ItemPlacer::Measure(Picture const& room)
-{
-    std::stable_sort(m_Items.begin(), m_Items.end(), Before);
-    for (auto& item : m_Items)
-        item.mask = MakeMask(item, true);
-    int const width = room.Width(), height = room.Height();
-    std::vector<int> owner(static_cast<std::size_t>(width) * height, -1);
-    for (std::size_t i = 0; i < m_Items.size(); ++i) {
-        Mask const& m = m_Items[i].mask;
-        int const block = Block(m_Items[i]);
-        for (int y = std::max(0, m.top); y < std::min(height, m.top + m.height); ++y) {
-            for (int x = std::max(0, m.left); x < std::min(width, m.left + m.width); ++x) {
-                if (m.At(x, y) >= block)
-                    owner[static_cast<std::size_t>(y) * width + x] = static_cast<int>(i);
-            }
-        }
-    }
-    Picture scene = Compose(room);
-    Pixels const pixels(scene);
-    for (std::size_t i = 0; i < m_Items.size(); ++i) {
-        Item& item = m_Items[i];
-        Mask const& m = item.mask;
-        // The item's own pixels that show, over its box and a border of two.
-        int const left = m.left - 2, top = m.top - 2, w = m.width + 4, h = m.height + 4;
-        std::vector<char> shown(static_cast<std::size_t>(w) * h, 0);
-        int visible = 0;
-        for (int y = std::max(0, m.top); y < std::min(height, m.top + m.height); ++y) {
-            for (int x = std::max(0, m.left); x < std::min(width, m.left + m.width); ++x) {
-                if (m.At(x, y) >= SOLID_ALPHA && owner[static_cast<std::size_t>(y) * width + x] == static_cast<int>(i)) {
-                    shown[static_cast<std::size_t>(y - top) * w + x - left] = 1;
-                    ++visible;
-                }
-            }
-        }
-        auto const mine = [&](int x, int y) { return shown[static_cast<std::size_t>(y - top) * w + x - left] != 0; };
-        int edges = 0;
-        double difference = 0;
-        for (int y = top + 2; y < top + h - 2; ++y) {
-            for (int x = left + 2; x < left + w - 2; ++x) {
-                if (!mine(x, y) || (mine(x - 1, y) && mine(x + 1, y) && mine(x, y - 1) && mine(x, y + 1)))
-                    continue;
-                // An edge pixel against the mean of what lies around it.
-                double around[3] = {0, 0, 0};
-                int count = 0;
-                for (int ny = y - 2; ny <= y + 2; ++ny) {
-                    for (int nx = x - 2; nx <= x + 2; ++nx) {
-                        if (nx < 0 || ny < 0 || nx >= width || ny >= height || mine(nx, ny))
-                            continue;
-                        std::uint32_t const p = pixels.At(nx, ny);
-                        around[0] += (p >> 16) & 0xFF;
-                        around[1] += (p >> 8) & 0xFF;
-                        around[2] += p & 0xFF;
-                        ++count;
-                    }
-                }
-                if (count == 0)
-                    continue;
-                std::uint32_t const p = pixels.At(x, y);
-                double const own[3] = {static_cast<double>((p >> 16) & 0xFF), static_cast<double>((p >> 8) & 0xFF),
-                                       static_cast<double>(p & 0xFF)};
-                for (double& c : around)
-                    c /= count;
-                difference += Distance(own, around);
-                ++edges;
-            }
-        }
-        item.visiblePixels = visible;
-        item.visibleShare = m.solid ? static_cast<double>(visible) / m.solid : 0.0;
-        item.contrast = edges ? difference / edges : 0.0;
-    }
-    return scene;
 }
 
 } // namespace Varnel5Content

@@ -2,6 +2,7 @@
 
 #include "tools/content/Catalogue.h"
 #include "tools/content/ClutterPainter.h"
+#include "tools/content/HidingMeasure.h"
 #include "tools/content/ItemPlacer.h"
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/LocationRecipe.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace Varnel5Content {
@@ -47,9 +49,27 @@ constexpr int PHOTO_WIDTH = 239;
 constexpr int PHOTO_HEIGHT = 222;
 constexpr int PHOTO_BORDER = 8;
 
-/// Pictures of things nobody asks for, drawn among the clutter of each room.
-constexpr int PROPS = 26;
-constexpr int PROP_SIDE = 96;
+/// Pictures of things nobody asks for, placed among the findable items: this many for each
+/// of them, of so many different things, some of which hang; none larger than this, as
+/// larger things find too little room among the items.
+constexpr double CLUTTER_PER_FINDABLE = 1.25;
+constexpr std::size_t CLUTTER_PICTURES = 32;
+constexpr std::size_t HANGING_CLUTTER = 6;
+constexpr double LARGEST_CLUTTER_CENTIMETRES = 50;
+/// How far the colourfulness of a thing of the clutter may lie from the median of the
+/// room's groups.
+constexpr double CLUTTER_COLOURFULNESS_SPREAD = 0.12;
+/// Pixels count as a picture's own where it is at least this opaque.
+constexpr int SOLID_ALPHA = HidingMeasure::SOLID_ALPHA;
+/// Clutter placed at the least, for each findable item: a margin over the least the
+/// measures ask; and how many small things in a row may find no room before the room
+/// counts as full.
+constexpr double LEAST_CLUTTER_PER_FINDABLE = HidingMeasure::LEAST_CLUTTER_PER_FINDABLE + 0.12;
+constexpr int FILLER_FAILURES = 6;
+/// How many times the findable items that touch too few pictures get clutter beside them,
+/// of how many small things tried each time.
+constexpr int LONELY_ROUNDS = 4;
+constexpr std::size_t FILLERS_TRIED = 4;
 
 /// The catalogue's role of things that may hang from a peg.
 constexpr char const* ROLE_HANGS = "hangs";
@@ -113,22 +133,45 @@ std::vector<CatalogueEntry const*> ChooseGroups(Catalogue const& catalogue, Loca
     return chosen;
 }
 
-/// The room's props: things of its themes first that no group shows.
-std::vector<CatalogueEntry const*> ChooseProps(Catalogue const& catalogue, LocationRecipe const& recipe,
+/// What the room's clutter is chosen from: things that no group shows, those of its themes
+/// first, in a random order.
+std::vector<CatalogueEntry const*> ClutterPool(Catalogue const& catalogue, LocationRecipe const& recipe,
                                                std::vector<CatalogueEntry const*> const& groups, Rng& rng)
 {
     std::vector<CatalogueEntry const*> themed, others;
     for (auto const& entry : catalogue.Entries()) {
-        if (!IsFindable(entry) || std::find(groups.begin(), groups.end(), &entry) != groups.end() ||
-            entry.centimetres > 60)
-            continue;
-        (FitsThemes(entry, recipe) ? themed : others).push_back(&entry);
+        if (IsFindable(entry) && entry.centimetres <= LARGEST_CLUTTER_CENTIMETRES &&
+            std::find(groups.begin(), groups.end(), &entry) == groups.end())
+            (FitsThemes(entry, recipe) ? themed : others).push_back(&entry);
     }
     Shuffle(themed, rng);
     Shuffle(others, rng);
     themed.insert(themed.end(), others.begin(), others.end());
-    themed.resize(std::min<std::size_t>(themed.size(), PROPS));
     return themed;
+}
+
+/// How colourful a picture is: the mean chroma (0..1) of its solid pixels.
+double Colourfulness(Picture const& picture)
+{
+    cairo_surface_t* const surface = picture.Surface();
+    cairo_surface_flush(surface);
+    unsigned char const* const data = cairo_image_surface_get_data(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        auto const* const row = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < picture.Width(); ++x) {
+            std::uint32_t const p = row[x];
+            int const alpha = static_cast<int>(p >> 24);
+            if (alpha < SOLID_ALPHA)
+                continue;
+            int const r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            sum += static_cast<double>(std::max({r, g, b}) - std::min({r, g, b})) / alpha;
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
 }
 
 /// Difficulty 1 to 4 of each group, by its rank among the location's groups from the
@@ -163,7 +206,7 @@ Picture Photo(Picture const& room)
     cairo_translate(cr, PHOTO_BORDER, PHOTO_BORDER);
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, room.Surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(photo.Surface());
@@ -222,13 +265,8 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
     for (std::size_t group = 0; group < m_Groups.size(); ++group) {
         CatalogueEntry const& entry = *m_Groups[group].entry;
         for (int copy = 0; copy < m_Groups[group].copies; ++copy) {
-            ItemPlacer::Item item;
-            item.name = "item_" + std::to_string(number++);
-            item.picture = m_Pictures.at(entry.id).get();
-            item.type = ItemPlacer::TYPE_REQUESTED;
+            ItemPlacer::Item item = Thing(entry, "item_" + std::to_string(number++), ItemPlacer::TYPE_REQUESTED);
             item.group = static_cast<int>(group);
-            item.centimetres = entry.centimetres;
-            item.hangs = entry.HasRole(ROLE_HANGS);
             items.push_back(item);
         }
     }
@@ -243,40 +281,125 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
             items.push_back(item);
         }
     }
-    // The large ones first, while the room still has space for them.
+    // With them what nobody asks for: the covers and the clutter, as many pictures of it as
+    // there are findable items and more. The findable items first, as each must find a spot,
+    // then the clutter, which is left out where it finds none; the large ones first, while
+    // the room still has space for them.
+    std::vector<CatalogueEntry const*> covers = m_Catalogue.WithRole("cover");
+    Shuffle(covers, m_Rng);
+    int const findables = static_cast<int>(items.size());
+    for (int i = 0; i < m_Recipe.covers && !covers.empty(); ++i)
+        items.push_back(Thing(*covers[static_cast<std::size_t>(i) % covers.size()], "cover_" + std::to_string(i + 1),
+                              ItemPlacer::TYPE_CLUTTER));
+    int const wanted = static_cast<int>(std::ceil(CLUTTER_PER_FINDABLE * findables));
+    int made = 0;
+    for (std::size_t i = 0; static_cast<int>(items.size()) - findables < wanted && !m_Clutter.empty(); ++i)
+        items.push_back(Thing(*m_Clutter[i % m_Clutter.size()], "clutter_" + std::to_string(++made), ItemPlacer::TYPE_CLUTTER));
     auto const size = [](ItemPlacer::Item const& item) {
         return item.centimetres > 0 ? RoomLayout::LongSide(item.centimetres, 1) : item.backSize;
     };
     std::stable_sort(items.begin(), items.end(),
                      [&](ItemPlacer::Item const& a, ItemPlacer::Item const& b) { return size(a) > size(b); });
+    std::stable_partition(items.begin(), items.end(), [](ItemPlacer::Item const& item) { return item.IsFindable(); });
     for (auto& item : items) {
-        if (!placer.Place(item)) {
+        if (!placer.Place(item) && item.IsFindable()) {
             m_Log << "locations: " << m_Recipe.id << ": no room left for " << item.name << '\n';
             return false;
         }
     }
-    std::vector<CatalogueEntry const*> covers = m_Catalogue.WithRole("cover");
-    Shuffle(covers, m_Rng);
-    for (int i = 0; i < m_Recipe.covers && !covers.empty(); ++i) {
-        CatalogueEntry const& entry = *covers[static_cast<std::size_t>(i) % covers.size()];
-        ItemPlacer::Item cover;
-        cover.name = "cover_" + std::to_string(i + 1);
-        cover.picture = m_Pictures.count(entry.id)
-                            ? m_Pictures.at(entry.id).get()
-                            : Render(entry, static_cast<int>(RoomLayout::LongSide(entry.centimetres,
-                                                                                  RoomLayout::NEAREST_DEPTH)));
-        cover.type = ItemPlacer::TYPE_COVER;
-        cover.centimetres = entry.centimetres;
-        if (cover.picture && !placer.PlaceCover(cover))
-            m_Log << "locations: " << m_Recipe.id << ": " << cover.name << " finds no item to stand by\n";
+    std::vector<CatalogueEntry const*> fillers = m_Clutter;
+    std::stable_sort(fillers.begin(), fillers.end(),
+                     [](CatalogueEntry const* a, CatalogueEntry const* b) { return a->centimetres < b->centimetres; });
+    // However full the room, its clutter outnumbers its findable items: the smaller things
+    // where larger ones found no room, until the room takes no more.
+    auto const clutterPlaced = [&placer] {
+        return std::count_if(placer.Items().begin(), placer.Items().end(),
+                             [](ItemPlacer::Item const& item) { return item.IsClutter(); });
+    };
+    int const least = static_cast<int>(std::ceil(LEAST_CLUTTER_PER_FINDABLE * findables));
+    std::size_t const smallest = (fillers.size() + 1) / 2;
+    for (int failures = 0, i = 0; clutterPlaced() < least && failures < FILLER_FAILURES && smallest > 0; ++i) {
+        ItemPlacer::Item filler = Thing(*fillers[static_cast<std::size_t>(i) % smallest],
+                                        "clutter_" + std::to_string(made + 1), ItemPlacer::TYPE_CLUTTER);
+        failures = placer.Place(filler) ? 0 : failures + 1;
+        made += failures == 0;
+    }
+    // Every findable item lies against other things: more clutter beside those that don't,
+    // the smallest things first, which fit best; or else the item moves to where it does;
+    // at the last, any thing of the clutter that fits beside it.
+    for (int round = 0; round <= LONELY_ROUNDS; ++round) {
+        std::size_t const tried = round < LONELY_ROUNDS ? std::min(fillers.size(), FILLERS_TRIED) : fillers.size();
+        for (std::string const& lonely : placer.Lonely()) {
+            bool helped = false;
+            for (std::size_t i = 0; !helped && i < tried; ++i) {
+                helped = placer.Place(Thing(*fillers[i], "clutter_" + std::to_string(made + 1), ItemPlacer::TYPE_CLUTTER),
+                                      lonely);
+                made += helped;
+            }
+            if (!helped && round < LONELY_ROUNDS)
+                placer.Replace(lonely);
+        }
     }
     return true;
 }
 
-bool LocationGenerator::KeepPictures(SheetPacker& packer, Picture const& room)
+bool LocationGenerator::ChooseClutter(std::vector<CatalogueEntry const*> const& groups)
 {
-    for (auto const& [name, picture] : m_Pictures)
-        packer.Add(name, *picture);
+    // Things about as colourful as those asked for, so that the eye has to search among
+    // them; some of them hang beside what hangs from the room's pegs.
+    std::vector<double> colourfulness;
+    for (CatalogueEntry const* entry : groups)
+        colourfulness.push_back(Colourfulness(*m_Pictures.at(entry->id)));
+    std::nth_element(colourfulness.begin(), colourfulness.begin() + static_cast<std::ptrdiff_t>(colourfulness.size() / 2),
+                     colourfulness.end());
+    double const typical = colourfulness.empty() ? 0.0 : colourfulness[colourfulness.size() / 2];
+    std::size_t hanging = 0;
+    for (CatalogueEntry const* entry : ClutterPool(m_Catalogue, m_Recipe, groups, m_Rng)) {
+        if (m_Clutter.size() >= CLUTTER_PICTURES)
+            break;
+        bool const hangs = entry->HasRole(ROLE_HANGS);
+        std::size_t const keptForHanging = HANGING_CLUTTER - std::min(hanging, HANGING_CLUTTER);
+        if (!hangs && m_Clutter.size() + keptForHanging >= CLUTTER_PICTURES)
+            continue;
+        Picture const* const picture =
+            Render(*entry, static_cast<int>(std::ceil(RoomLayout::LongSide(entry->centimetres, RoomLayout::NEAREST_DEPTH))));
+        if (!picture)
+            continue;
+        if ((hangs && hanging < HANGING_CLUTTER) || std::abs(Colourfulness(*picture) - typical) <= CLUTTER_COLOURFULNESS_SPREAD) {
+            m_Clutter.push_back(entry);
+            hanging += hangs;
+        } else {
+            m_Pictures.erase(entry->id);
+        }
+    }
+    Shuffle(m_Clutter, m_Rng);
+    for (CatalogueEntry const* cover : m_Catalogue.WithRole("cover")) {
+        if (!Render(*cover, static_cast<int>(std::ceil(RoomLayout::LongSide(cover->centimetres, RoomLayout::NEAREST_DEPTH)))))
+            return false;
+    }
+    return true;
+}
+
+ItemPlacer::Item LocationGenerator::Thing(CatalogueEntry const& entry, std::string const& name, int type) const
+{
+    ItemPlacer::Item item;
+    item.name = name;
+    item.picture = m_Pictures.at(entry.id).get();
+    item.type = type;
+    item.centimetres = entry.centimetres;
+    item.hangs = entry.HasRole(ROLE_HANGS);
+    return item;
+}
+
+bool LocationGenerator::KeepPictures(SheetPacker& packer, Picture const& room, ItemPlacer const& placer)
+{
+    // Only the pictures the scene shows: a thing of the clutter may have found no room.
+    for (auto const& named : m_Pictures) {
+        Picture const* const picture = named.second.get();
+        auto const shows = [picture](ItemPlacer::Item const& item) { return item.picture == picture; };
+        if (std::any_of(placer.Items().begin(), placer.Items().end(), shows))
+            packer.Add(named.first, *picture);
+    }
     for (auto const& [name, picture] : m_Pieces)
         packer.Add(name, picture);
     if (!packer.Pack()) {
@@ -313,6 +436,8 @@ bool LocationGenerator::Generate()
         m_Log << "locations: " << m_Recipe.id << ": the catalogue has too few pictures\n";
         return false;
     }
+    if (!ChooseClutter(chosen))
+        return false;
     for (auto const& special : SPECIALS) {
         std::vector<CatalogueEntry const*> const entries = m_Catalogue.WithRole(special.role);
         int const longSide = static_cast<int>(std::ceil(special.size * RoomLayout::NEAREST_DEPTH));
@@ -322,15 +447,10 @@ bool LocationGenerator::Generate()
         }
     }
     Rng roomRng = m_Context.RngFor("room_" + m_Recipe.id);
-    std::vector<CatalogueEntry const*> const propEntries = ChooseProps(m_Catalogue, m_Recipe, chosen, roomRng);
-    std::vector<Picture> propPictures;
+    // The things of the clutter also stand about the room's background.
     std::vector<ClutterPainter::Prop> props;
-    for (CatalogueEntry const* entry : propEntries)
-        propPictures.push_back(m_Renderer.Render(*entry, PROP_SIDE));
-    for (std::size_t i = 0; i < propEntries.size(); ++i) {
-        if (!propPictures[i].IsEmpty())
-            props.push_back({&propPictures[i], propEntries[i]->centimetres, propEntries[i]->HasRole(ROLE_HANGS)});
-    }
+    for (CatalogueEntry const* entry : m_Clutter)
+        props.push_back({m_Pictures.at(entry->id).get(), entry->centimetres, entry->HasRole(ROLE_HANGS)});
     RoomLayout layout;
     ClutterPainter const clutter(m_Recipe, layout, props);
     Picture room = RoomPainter::Paint(m_Recipe, roomRng, layout, clutter, m_SignFont);
@@ -350,8 +470,12 @@ bool LocationGenerator::Generate()
     light.Apply(room);
     placer.Light(light);
     m_Preview = placer.Measure(room);
+    for (auto const& item : placer.Items()) {
+        if (item.IsFindable() && item.touching < HidingMeasure::LEAST_TOUCHED)
+            m_Log << "locations: " << m_Recipe.id << ": " << item.name << " touches too few pictures\n";
+    }
     SheetPacker packer;
-    if (!KeepPictures(packer, room))
+    if (!KeepPictures(packer, room, placer))
         return false;
 
     std::vector<double> hardness(m_Groups.size(), 0.0);
@@ -403,7 +527,8 @@ bool LocationGenerator::Generate()
     }
     m_Log << "locations: " << m_Recipe.id << ": " << m_Groups.size() << " groups, "
                     << placer.Items().size() << " pictures placed, " << packer.Sheets().size() << " sheet(s) of "
-                    << packer.Sheets().front().width << "x" << packer.Sheets().front().height << '\n';
+                    << packer.Sheets().front().width << "x" << packer.Sheets().front().height << '\n'
+          << HidingMeasure::Line(m_Recipe.id, placer.Hiding()) << '\n';
     return true;
 }
 

@@ -5,6 +5,7 @@
 // scene description, the resource section and the item texts.
 
 #include "tools/content/ContentContext.h"
+#include "tools/content/ItemPlacer.h"
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/Picture.h"
 #include "tools/content/XmlElement.h"
@@ -20,7 +21,6 @@ namespace Varnel5Content {
 
 class CaptionFont;
 class Catalogue;
-class ItemPlacer;
 class LocationRecipe;
 class SheetPacker;
 struct CatalogueEntry;
@@ -51,8 +51,12 @@ private:
     };
 
     Picture const* Render(CatalogueEntry const& entry, int longSide);
+    /// Chooses and renders the things of the room's clutter, and renders its covers.
+    bool ChooseClutter(std::vector<CatalogueEntry const*> const& groups);
     bool PlaceAll(ItemPlacer& placer);
-    bool KeepPictures(SheetPacker& packer, Picture const& room);
+    /// A picture of the catalogue's thing to place, under a name and of a findable-item kind.
+    ItemPlacer::Item Thing(CatalogueEntry const& entry, std::string const& name, int type) const;
+    bool KeepPictures(SheetPacker& packer, Picture const& room, ItemPlacer const& placer);
     std::string SheetImageId(int sheet) const;
     std::string PictureName(Picture const* picture) const;
 
@@ -66,6 +70,8 @@ private:
     std::string const m_Section;
     std::string const m_Folder;
     std::vector<Group> m_Groups;
+    /// The things of the clutter placed among the items.
+    std::vector<CatalogueEntry const*> m_Clutter;
     std::map<std::string, std::unique_ptr<Picture>> m_Pictures;
     /// Foreground pieces of the room, by the names their pictures have in the sheets.
     std::map<std::string, Picture> m_Pieces;
