@@ -97,7 +97,8 @@ bool Mask::CopyAlpha(ImageFrame const& frame)
     int const height = std::max(frame.GetHeight(), 0);
     m_Data = std::make_unique<MaskData>(width, height, 8);
     ImageData* const data = frame.GetImageData();
-    if (!data || data->GetBytesPerPixel() != 4 || !data->Lock(false)) {
+    // Read only: a write lock would send a drawn picture's whole texture to the device again.
+    if (!data || data->GetBytesPerPixel() != 4 || !data->Lock(true)) {
         Platform::OutputDebugString("Mask: the frame's image data cannot be locked; the mask stays empty.\n",
                                     "");
         return false;

@@ -108,6 +108,12 @@ public:
     virtual void CacheSlice(VertexBufferSlice& slice, iRenderTarget const* target);
     /// Called when a scene is deactivated.
     virtual void FlushManagedTextures() {}
+    /// Draws nothing, but with each drawing state of a frame's slices that it has not drawn
+    /// with yet, until the budget of milliseconds has passed (one state at least): a device
+    /// that builds what a state needs the first time it is drawn with does so now, on a frame
+    /// that waits anyway, rather than on one that is played. True once every state has been
+    /// drawn with; a renderer whose device needs no such preparation is always done.
+    virtual bool PrepareDrawingStates(unsigned int) { return true; }
     virtual void UpdateSize() {}
 
     /// Releases the shared buffers and the back buffer with its Graphics.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ void main()
 )";
 
 constexpr std::uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
+
+/// Texture sides of one and three texels: a power of two and not, across and down, which
+/// the driver may sample by different code.
+constexpr int SAMPLE_SIDES[][2] = {{1, 1}, {3, 1}, {1, 3}, {3, 3}};
+constexpr int SAMPLE_SIDE_COUNT = static_cast<int>(std::size(SAMPLE_SIDES));
+
+/// How a prepared state samples: a picture by the untinted or the tinted slice's program,
+/// or a mask-only image.
+enum eSampleKind : int { SAMPLE_UNTINTED, SAMPLE_TINTED, SAMPLE_MASK, SAMPLE_KIND_COUNT };
+constexpr int SAMPLE_FILTER_COUNT = 2;
+constexpr int SAMPLED_STATE_COUNT = SAMPLE_SIDE_COUNT * SAMPLE_KIND_COUNT * SAMPLE_FILTER_COUNT;
+
+/// The blendings of sprites: alpha, additive (glows) and none (opaque pictures).
+struct Blending {
+    bool blend;
+    eBlendMode mode;
+};
+constexpr Blending PREPARED_BLENDINGS[] = {
+    {true, BLENDMODE_ALPHA},
+    {true, BLENDMODE_ADDITIVE},
+    {false, BLENDMODE_ALPHA},
+};
+
+constexpr int BLENDING_COUNT = static_cast<int>(std::size(PREPARED_BLENDINGS));
+
+static_assert(RendererOpenGL::DRAWING_STATE_COUNT == BLENDING_COUNT * (1 + SAMPLED_STATE_COUNT),
+              "each blending with a fill and with every sampled state");
+
+/// Two triangles over four corners that all lie on one point: no pixel is drawn.
+constexpr GLushort NO_AREA_QUAD[] = {0, 1, 2, 0, 2, 3};
+constexpr int NO_AREA_CORNERS = 4;
 
 /// The major version of the current context; 0 when it can't be read.
 int GLMajorVersion()
@@ -385,6 +417,9 @@ int RendererOpenGL::Initialize()
     KeepDriverLoaded();
     m_MainThread = std::this_thread::get_id();
     m_ContextGeneration = ++g_LastContextGeneration;
+    // What the driver prepared belongs to the context it prepared it in.
+    m_PreparedStates = 0;
+    m_SampleTextures.clear();
     DecideCapabilities();
     CreateSpriteProgram();
     CreateBackBuffer();
@@ -762,6 +797,83 @@ void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
         CacheVertices<4>(vertices, cache, tinted, whole, 4, texture);
     else
         CacheVertices<0>(vertices, cache, tinted, whole, slice.vertexCount, texture);
+}
+
+bool RendererOpenGL::PrepareDrawingStates(unsigned int budgetMs)
+{
+    if (m_PreparedStates >= DRAWING_STATE_COUNT)
+        return true;
+    if (!IsInitialized() || !IsMainThread() || !MakeSampleTextures())
+        return false;
+    unsigned int const start = Platform::GetMilliseconds();
+    unsigned int const program = m_ProgramInUse;
+    bool const alphaBlend = m_UseAlphaBlend;
+    GLint framebuffer = 0;
+    if (m_FramebufferObjects)
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer != 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    CacheVertex const corners[NO_AREA_CORNERS] = {};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(CacheVertex), &corners->x);
+    glColorPointer(4, GL_FLOAT, sizeof(CacheVertex), &corners->red);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(CacheVertex), &corners->s);
+    do {
+        DrawInPreparedState(m_PreparedStates++);
+    } while (m_PreparedStates < DRAWING_STATE_COUNT && Platform::GetMilliseconds() - start < budgetMs);
+    glPopClientAttrib();
+    glPopAttrib();
+    UseProgram(program);
+    m_UseAlphaBlend = alphaBlend;
+    if (framebuffer != 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    if (m_PreparedStates < DRAWING_STATE_COUNT)
+        return false;
+    m_SampleTextures.clear();
+    return true;
+}
+
+bool RendererOpenGL::MakeSampleTextures()
+{
+    if (!m_SampleTextures.empty())
+        return true;
+    for (bool const maskOnly : {false, true}) {
+        for (auto const& side : SAMPLE_SIDES) {
+            SmartPtr<ImageData> const texture(CreateImageDataManaged(side[0], side[1]));
+            if (texture.IsNull()) {
+                m_SampleTextures.clear();
+                return false;
+            }
+            texture->SetMaskOnly(maskOnly);
+            m_SampleTextures.push_back(texture);
+        }
+    }
+    return true;
+}
+
+void RendererOpenGL::DrawInPreparedState(int state)
+{
+    Blending const& blending = PREPARED_BLENDINGS[state % BLENDING_COUNT];
+    SetRenderUseAlphaBlend(blending.blend);
+    SetRenderBlendMode(blending.mode);
+    // The blendings vary fastest; the first of each blending is the fill.
+    int const sampled = state / BLENDING_COUNT - 1;
+    if (sampled < 0) {
+        SetUpTexturing(nullptr, true, false);
+    } else {
+        int const side = sampled % SAMPLE_SIDE_COUNT;
+        auto const kind = static_cast<eSampleKind>(sampled / SAMPLE_SIDE_COUNT % SAMPLE_KIND_COUNT);
+        bool const nearest = sampled / (SAMPLE_SIDE_COUNT * SAMPLE_KIND_COUNT) == 0;
+        ImageData* const texture =
+            m_SampleTextures[static_cast<std::size_t>(kind == SAMPLE_MASK ? SAMPLE_SIDE_COUNT + side : side)];
+        SetUpTexturing(texture, kind == SAMPLE_TINTED, nearest);
+    }
+    glDrawRangeElements(GL_TRIANGLES, 0, NO_AREA_CORNERS - 1, static_cast<GLsizei>(std::size(NO_AREA_QUAD)),
+                        GL_UNSIGNED_SHORT, NO_AREA_QUAD);
 }
 
 void RendererOpenGL::BeginImageTarget()

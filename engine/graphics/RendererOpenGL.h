@@ -40,6 +40,13 @@ public:
     static_assert(sizeof(CacheVertex) == 32, "the device reads cache vertices with a stride of 32");
 
     static constexpr unsigned int TEXTURE_RECTANGLE = 0x84F5;
+    /// The drawing states PrepareDrawingStates draws with on the back buffer, each with alpha,
+    /// additive and no blending: fills without a texture, and textures with sides of a power of
+    /// two or not, across and down, each sampled by the program of an untinted and of a tinted
+    /// slice and as a mask-only image, at the nearest texel and linearly. Images are drawn
+    /// into when they are made, which a scene does while it loads: their states are left to
+    /// their first use.
+    static constexpr int DRAWING_STATE_COUNT = 3 * (1 + 4 * 3 * 2);
 
     RendererOpenGL();
     ~RendererOpenGL() override;
@@ -79,6 +86,11 @@ public:
     ImageData* CreateImageDataUnmanaged(int width, int height, bool alpha) override;
     ImageData* CreateImageDataFromBackBuffer() override { return nullptr; }
     void CacheSlice(VertexBufferSlice& slice, iRenderTarget const* target) override;
+    /// A driver may compile the code of a state the first time a draw uses it (Mesa's software
+    /// rasteriser takes tens of milliseconds for each). Draws of no area on the back buffer;
+    /// the device state is left as it was.
+    bool PrepareDrawingStates(unsigned int budgetMs) override;
+    int GetPreparedDrawingStates() const { return m_PreparedStates; }
 
     /// Directs drawing to the off-screen frame buffer that images are drawn in.
     void BeginImageTarget();
@@ -121,6 +133,10 @@ private:
     void SetUpTexturing(ImageData* data, bool tinted, bool nearest);
     void DrawTriangles(VertexBufferSlice const& slice);
     void DrawLines(VertexBufferSlice const& slice);
+    /// The small textures the prepared states sample, made once; false when one can't be made.
+    bool MakeSampleTextures();
+    /// One draw of no area with prepared state number `state`.
+    void DrawInPreparedState(int state);
     /// Where the back buffer's scene goes in the window: the letterboxed game area.
     void PlaceWindowViewport(int width, int height);
     bool EnsureImageFramebuffer();
@@ -156,6 +172,8 @@ private:
     bool m_SpriteProgramEnabled = true;
     std::mutex m_PendingMutex;
     std::vector<unsigned int> m_PendingTextures;
+    int m_PreparedStates = 0;
+    std::vector<SmartPtr<ImageData>> m_SampleTextures;
 };
 
 } // namespace Orv2

@@ -1,6 +1,7 @@
 #include "engine/io/HighScoreManager.h"
 
 #include "engine/io/ArchiveType.h"
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/OnlineHighscoreInfo.h"
@@ -46,6 +47,11 @@ HighScoreManager::HighScoreManager(bool encrypt, std::string const& version)
 {
 }
 
+HighScoreManager::~HighScoreManager()
+{
+    BackgroundSaver::Instance().WaitUntilWritten();
+}
+
 HighScoreManager* HighScoreManager::CreateInstance(bool encrypt, std::string const& version)
 {
     // Requests start their threads later; libcurl's set-up must come before any of them.
@@ -61,6 +67,7 @@ int HighScoreManager::GetArchiveType() const
 
 void HighScoreManager::LoadFromDisk()
 {
+    BackgroundSaver::Instance().WaitUntilWritten();
     PropertyStore store;
     store.SetArchiveType(ArchiveType(GetArchiveType()));
     store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
@@ -76,19 +83,33 @@ void HighScoreManager::LoadFromDisk()
     SaveToDisk();
 }
 
+PropertyStore* HighScoreManager::MakeStore() const
+{
+    auto* const store = new PropertyStore;
+    store->SetArchiveType(ArchiveType(GetArchiveType()));
+    store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
+    auto* const node = new PropertyNode(NODE_TABLES, TYPE_TABLES);
+    store->InsertProperty(node);
+    Save(node);
+    store->AddFile(GetHighScoreFileName());
+    return store;
+}
+
 bool HighScoreManager::SaveToDisk()
 {
     HighScoreManager const* const self = g_Instance;
     if (!self)
         return true;
-    PropertyStore store;
-    store.SetArchiveType(ArchiveType(self->GetArchiveType()));
-    store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
-    auto* const node = new PropertyNode(NODE_TABLES, TYPE_TABLES);
-    store.InsertProperty(node);
-    self->Save(node);
-    store.AddFile(self->GetHighScoreFileName());
-    return store.Save();
+    // A background save made earlier must not land over this one.
+    BackgroundSaver::Instance().WaitUntilWritten();
+    SmartPtr<PropertyStore> const store(self->MakeStore());
+    return store->Save();
+}
+
+void HighScoreManager::SaveToDiskInBackground()
+{
+    if (HighScoreManager const* const self = g_Instance)
+        BackgroundSaver::Instance().Save(self->MakeStore());
 }
 
 void HighScoreManager::Load(AbstractProperty* node)

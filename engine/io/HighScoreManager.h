@@ -17,6 +17,7 @@ class AbstractProperty;
 class HighScoreEntry;
 class OnlineHighscoreInfo;
 class OnlineHighscoreSubmit;
+class PropertyStore;
 
 inline constexpr char DEFAULT_HIGHSCORE_DIRECTORY[] = "players";
 inline constexpr char DEFAULT_HIGHSCORE_FILE[] = "scores";
@@ -34,6 +35,8 @@ public:
 
     /// The uid is a fresh draw of the engine's generator until a score file replaces it.
     HighScoreManager(bool encrypt, std::string const& version);
+    /// Waits for the background saves: the score file is whole when the manager is gone.
+    ~HighScoreManager() override;
 
     /// The singleton; an empty version stands for the string-table text "HIGHSCORES_VERSION".
     static HighScoreManager* CreateInstance(bool encrypt, std::string const& version);
@@ -45,6 +48,10 @@ public:
     /// Writes the singleton's score file; nothing without a singleton. False, with a
     /// diagnostic, when it could not be written.
     static bool SaveToDisk();
+    /// The file SaveToDisk writes, made now and written on the background saver's thread,
+    /// for saves made during play. What loads or saves the scores synchronously waits for
+    /// it first.
+    static void SaveToDiskInBackground();
 
     void Load(AbstractProperty* node);
     void Save(AbstractProperty* node) const;
@@ -86,6 +93,7 @@ public:
 
 private:
     int GetArchiveType() const;
+    PropertyStore* MakeStore() const;
     void Enqueue(OnlineHighscoreTask* task);
 
     std::string m_Version;

@@ -153,7 +153,8 @@ void DialogNameInput::CreatePlayer(std::string const& name)
     Orv2::PlayerManager* const manager = Orv2::PlayerManager::g_Instance;
     manager->AddPlayer(new Varnel5Player(name));
     manager->ChangePlayer(name);
-    Orv2::PlayerManager::SaveToDisk();
+    // The name is confirmed on a played frame: the disk's sync must not hold it.
+    Orv2::PlayerManager::SaveToDiskInBackground();
     if (Orv2::Scene* const scene = CurrentScene()) {
         scene->RemoveDialog(DIALOG_PLAYERSELECT);
         if (auto* const menu = Orv2::CheckCast<SceneSelection>(scene))

@@ -331,7 +331,7 @@ void SceneGame::RecordBlitzBestTime(bool submitOnline)
         scores->SubmitScore(m_Location, entry, BLITZ_SUBMIT_TIMEOUT_MS);
     if (Orv2::HighScoreTable* const table = SceneBlitzTimes::GetHighScoreTable(m_Location))
         table->AddScore(Orv2::SmartPtr<Orv2::HighScoreEntry>(entry.Get()));
-    Orv2::HighScoreManager::SaveToDisk();
+    Orv2::HighScoreManager::SaveToDiskInBackground();
     StopRound(WHERE_BLITZ_TIMES);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/TaskManager.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/ResourceManager.h"
@@ -92,6 +93,8 @@ void SceneLoad::ClipProgressBar(float share)
 void SceneLoad::Tick(int ms)
 {
     SceneVarnel5::Tick(ms);
+    if (Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance)
+        renderer->PrepareDrawingStates(PREPARE_DRAWING_STATES_MS);
     if (m_Leaving)
         return;
     m_Elapsed += ms;

@@ -5,6 +5,7 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/ImageFrame.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyStore.h"
@@ -158,6 +159,8 @@ void SceneSplash::PlanNextStep()
 void SceneSplash::Tick(int ms)
 {
     Scene::Tick(ms);
+    if (Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance)
+        renderer->PrepareDrawingStates(PREPARE_DRAWING_STATES_MS);
     if (!m_SplashDone || m_Leaving)
         return;
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;

@@ -72,6 +72,10 @@ inline constexpr char DIALOG_REMOVE_PLAYER[] = "CTEXT_REMOVE_PLAYER";
 
 inline constexpr char DEFAULT_HIGHSCORE_TABLE[] = "default";
 
+/// What each frame of the splash and of the loading scene, which wait anyway, spends on
+/// preparing the renderer's drawing states, so that no played frame prepares one.
+inline constexpr unsigned int PREPARE_DRAWING_STATES_MS = 8;
+
 // The values of these enumerations are stored in the players file and passed between
 // scenes as numbers: they never change.
 

@@ -1,5 +1,7 @@
 #include "source/dialogs/DialogNameInput.h"
 
+#include "engine/core/Platform.h"
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Varnel5::DialogNameInput;
@@ -131,11 +135,38 @@ TEST_F(DialogNameInputTest, ANewPlayerBecomesCurrentIsSavedAndClosesTheList)
     ClickOn(dialog, "BUTTON_OK");
     EXPECT_EQ(PlayerNames(), (Names{"Ann", "Bob"}));
     EXPECT_EQ(Current(), "Bob");
+    EXPECT_TRUE(Orv2::BackgroundSaver::Instance().WaitUntilWritten());
     EXPECT_TRUE(fs::exists(Orv2::PlayerManager::g_Instance->GetPlayerListFileName()));
     EXPECT_EQ(scene->GetDialog("DIALOG_PLAYERSELECT"), nullptr) << "the list goes at once";
     EXPECT_FALSE(Closed()) << "the name dialog fades out first";
     FinishFade(dialog);
     EXPECT_TRUE(Closed());
+}
+
+// Where the new player's save wrote its files, told by the thread of the diagnostic a write
+// that cannot be made gives.
+std::mutex g_WritersMutex;
+std::vector<std::thread::id> g_Writers;
+
+TEST_F(DialogNameInputTest, ANewPlayersSaveReachesTheDiskOffTheFrameThread)
+{
+    fs::create_directories(Orv2::PlayerManager::g_Instance->GetPlayerListFileName() + ".tmp/in the way");
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {
+        std::lock_guard<std::mutex> const lock(g_WritersMutex);
+        g_Writers.push_back(std::this_thread::get_id());
+    });
+    DialogNameInput* const dialog = OpenNameDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, "Bob");
+    ClickOn(dialog, "BUTTON_OK");
+    EXPECT_EQ(Current(), "Bob");
+    EXPECT_TRUE(Orv2::BackgroundSaver::Instance().WaitUntilWritten());
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    std::lock_guard<std::mutex> const lock(g_WritersMutex);
+    ASSERT_FALSE(g_Writers.empty()) << "the list's write did not fail";
+    for (std::thread::id const writer : g_Writers)
+        EXPECT_NE(writer, std::this_thread::get_id());
+    g_Writers.clear();
 }
 
 TEST_F(DialogNameInputTest, ATakenNameIsRefusedAsItsFileWouldBe)

@@ -1,6 +1,7 @@
 #include "engine/graphics/Mask.h"
 
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
@@ -108,6 +109,22 @@ TEST(Mask, AFrameMaskCopiesOnlyThatFramesRectangle)
     EXPECT_EQ(mask->GetType(), MASKTYPE_ALPHA);
     EXPECT_EQ(Bytes(*mask->GetData()), (std::vector<unsigned> {0x22, 0x23, 0x32, 0x33}));
     EXPECT_FALSE(data->IsLocked());
+}
+
+TEST(Mask, AMaskOfADrawnPictureLeavesItsTextureAsItIs)
+{
+    // A hit test makes an item's mask from its frame on a played frame; the sheet it lies on
+    // has been drawn and must not be sent to the device again.
+    SmartPtr<ImageDataOpenGL> const data(new ImageDataOpenGL(2, 1, 2, 1, true));
+    ASSERT_TRUE(data->Lock(false));
+    *data->GetPixelData<unsigned>(1, 0) = 0xFF000000u;
+    data->Unlock();
+    data->SetNeedsUpload(false);
+    SmartPtr<ImageFrame> const frame(new ImageFrame(data));
+    SmartPtr<Mask> const mask(new Mask(frame, MASKTYPE_BIT, 0.5f));
+    ASSERT_TRUE(mask->IsLoaded());
+    EXPECT_EQ(Bytes(*mask->GetData()), (std::vector<unsigned> {0x40}));
+    EXPECT_FALSE(data->NeedsUpload());
 }
 
 TEST(Mask, AFrameReachingPastItsDataReadsTransparentThere)

@@ -59,6 +59,12 @@ protected:
         screen->ResetSettings();
         draw(*screen);
         EXPECT_TRUE(screen->EndBatch());
+        return ReadBackBuffer();
+    }
+
+    /// The back buffer as it stands, top row first.
+    static std::vector<unsigned int> ReadBackBuffer()
+    {
         std::vector<unsigned int> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());

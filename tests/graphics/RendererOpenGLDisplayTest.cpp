@@ -29,6 +29,8 @@ constexpr unsigned int OPAQUE_BLACK = 0xFF000000u;
 constexpr unsigned int OPAQUE_BLUE = 0xFF0000FFu;
 constexpr unsigned int OPAQUE_RED = 0xFFFF0000u;
 constexpr unsigned int OPAQUE_GREEN = 0xFF00FF00u;
+/// A budget in which every drawing state is prepared.
+constexpr unsigned int WHOLE_MINUTE_MS = 60000;
 
 class RendererOpenGLDisplay : public GraphicsTest::RendererDisplay<64, 48> {
 protected:
@@ -154,6 +156,38 @@ TEST_F(RendererOpenGLDisplay, BlendModesCombineWithAKnownBackground)
         EXPECT_TRUE(Near(pixel, cases[i].expected))
             << "mode " << cases[i].mode << ": " << std::hex << pixel << " expected " << cases[i].expected;
     }
+}
+
+TEST_F(RendererOpenGLDisplay, DrawingStatesArePreparedOneACallWithoutABudgetAndTheRestWithOne)
+{
+    for (int call = 1; call <= 3; ++call) {
+        EXPECT_FALSE(renderer->PrepareDrawingStates(0));
+        EXPECT_EQ(renderer->GetPreparedDrawingStates(), call);
+    }
+    EXPECT_TRUE(renderer->PrepareDrawingStates(WHOLE_MINUTE_MS));
+    EXPECT_EQ(renderer->GetPreparedDrawingStates(), RendererOpenGL::DRAWING_STATE_COUNT);
+    EXPECT_TRUE(renderer->PrepareDrawingStates(0)) << "nothing is left to prepare";
+    EXPECT_EQ(renderer->GetPreparedDrawingStates(), RendererOpenGL::DRAWING_STATE_COUNT);
+}
+
+TEST_F(RendererOpenGLDisplay, PreparingDrawingStatesBetweenFramesLeavesThePixelsAndTheBlendingAsTheyWere)
+{
+    // The first frame ends multiplying; the next one's first draw keeps the blending of the
+    // draw before it, which the preparation must not have become.
+    auto halfRed = [](Graphics& g, eBlendMode mode) {
+        g.SetBlendMode(mode);
+        g.SetColorAndAlpha(Color(0.5f, 1.0f, 0.0f, 0.0f));
+        g.FillRect(Rectangle_t<float>(0.0f, 0.0f, 8.0f, 8.0f));
+    };
+    std::vector<unsigned int> const drawn =
+        DrawFrame([&](Graphics& g) { halfRed(g, BLENDMODE_MULTIPLY); }, OPAQUE_BLUE);
+    ASSERT_TRUE(renderer->PrepareDrawingStates(WHOLE_MINUTE_MS));
+    EXPECT_EQ(ReadBackBuffer(), drawn) << "a preparing draw reached the picture";
+    std::vector<unsigned int> const kept =
+        DrawFrame([&](Graphics& g) { halfRed(g, BLENDMODE_KEEP); }, OPAQUE_BLUE);
+    unsigned int const colour = 0x00FFFFFFu;
+    EXPECT_EQ(At(kept, 2, 2) & colour, At(drawn, 2, 2) & colour) << std::hex << At(kept, 2, 2);
+    EXPECT_EQ(At(drawn, 2, 2) & colour, 0u) << "red times blue is black";
 }
 
 TEST_F(RendererOpenGLDisplay, AMaskOnlyImageTakesItsColourFromTheVertices)

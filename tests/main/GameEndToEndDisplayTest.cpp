@@ -2,6 +2,7 @@
 #include "engine/framework/Application.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/graphics/RendererOpenGL.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyKeywords.h"
@@ -252,6 +253,8 @@ TEST_F(GameEndToEndDisplay, TheGameGoesThroughSplashAndLoadingToAMenuWhoseButton
     EXPECT_FLOAT_EQ(m_Progress.back(), 1.0f);
     EXPECT_TRUE(m_LoadLeft) << "the loading scene did not leave by itself";
     EXPECT_TRUE(m_BarWhole) << "the progress bar was not drawn whole at the end";
+    EXPECT_EQ(m_StatesPreparedByMenu, Orv2::RendererOpenGL::DRAWING_STATE_COUNT)
+        << "drawing states were left for played frames to prepare";
     EXPECT_EQ(greeting, std::string("Welcome, ") + PLAYER_NAME);
     EXPECT_GE(greetingContrast, 4.5) << "the greeting is hard to read against its wall";
     EXPECT_GE(titleContrast, 4.5) << "the game's title is missing or hard to read on the screen";

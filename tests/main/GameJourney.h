@@ -15,6 +15,7 @@
 #include "engine/framework/iTask.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererOpenGL.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/GameSettings.h"
 #include "engine/io/PlayerManager.h"
@@ -702,7 +703,11 @@ protected:
                      m_LoadLeft = load->IsLeaving();
                      m_BarWhole = load->GetProgressBar() && !load->GetProgressBar()->GetClipPolygon();
                  }
-                 return IsCurrent(Varnel5::SCENE_SELECTION);
+                 if (!IsCurrent(Varnel5::SCENE_SELECTION))
+                     return false;
+                 if (Orv2::RendererOpenGL const* const renderer = Orv2::RendererOpenGL::Instance())
+                     m_StatesPreparedByMenu = renderer->GetPreparedDrawingStates();
+                 return true;
              }},
         };
     }
@@ -713,6 +718,8 @@ protected:
     bool m_LoadLeft = false;
     bool m_BarWhole = false;
     std::vector<float> m_Progress;
+    /// How many of the renderer's drawing states the splash and the loading scene prepared.
+    int m_StatesPreparedByMenu = -1;
     GameTest::ProcessGameHome m_Home;
 };
 

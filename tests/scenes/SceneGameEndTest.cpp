@@ -1,5 +1,7 @@
 #include "source/scenes/SceneGame.h"
 
+#include "engine/core/Platform.h"
+#include "engine/io/BackgroundSaver.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/HighScoreTable.h"
 #include "engine/io/PlayerManager.h"
@@ -17,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Varnel5::SceneGame;
@@ -283,6 +288,45 @@ TEST_F(SceneGameEndTest, TheBlitzTimeGoesToItsLevelsTableAndTheBestTimesShowItTh
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(times->GetLevel(), 3) << "the scene shows the round's level, not its default";
     EXPECT_EQ(player->GetBlitzBestTime(3), timeMs);
+}
+
+// The threads that told of the score file, by the diagnostic a write that cannot be made gives.
+std::mutex g_TellersMutex;
+std::vector<std::thread::id> g_Tellers;
+std::string g_ScoreFile;
+
+TEST_F(SceneGameEndTest, TheBlitzTimesScoreFileIsWrittenOffTheFrameThreadAndReadByTheNextStart)
+{
+    player->SetTrophyGotten(Varnel5::TROPHY_FAST_BLITZ);
+    ASSERT_NE(WinBlitz(), nullptr);
+    Click();
+    Orv2::SceneManager::RemoveInstance();
+    Orv2::HighScoreManager::RemoveInstance();
+    Orv2::HighScoreManager::CreateInstance(false, "1.0")->LoadFromDisk();
+    Orv2::HighScoreTable const* const table = Orv2::HighScoreManager::g_Instance->GetHighScoreTable("REC");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetCount(), 1);
+    TearDown();
+    SetUp();
+
+    player->SetTrophyGotten(Varnel5::TROPHY_FAST_BLITZ);
+    ASSERT_NE(WinBlitz(), nullptr);
+    g_ScoreFile = Orv2::HighScoreManager::g_Instance->GetHighScoreFileName();
+    std::filesystem::create_directories(g_ScoreFile + ".tmp/in the way");
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const& text) {
+        if (text.find(g_ScoreFile) == std::string::npos)
+            return;
+        std::lock_guard<std::mutex> const lock(g_TellersMutex);
+        g_Tellers.push_back(std::this_thread::get_id());
+    });
+    Click();
+    EXPECT_TRUE(Orv2::BackgroundSaver::Instance().WaitUntilWritten());
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    std::lock_guard<std::mutex> const lock(g_TellersMutex);
+    ASSERT_FALSE(g_Tellers.empty()) << "the save was not made";
+    for (std::thread::id const teller : g_Tellers)
+        EXPECT_NE(teller, std::this_thread::get_id()) << "the frame's thread waited for the disk";
+    g_Tellers.clear();
 }
 
 TEST_F(SceneGameEndTest, TheEndOfABlitzRoundAsksEachPlayerWhoHasNotAnsweredWhetherToShare)
