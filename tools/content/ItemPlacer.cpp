@@ -491,10 +491,12 @@ bool ItemPlacer::Fits(Item const& item) const
         if (!feet)
             break;
         unsigned char const* const row = m.alpha.data() + static_cast<std::ptrdiff_t>(y - m.top) * m.width;
-        for (int x = m.solidLeft; x <= m.solidRight; ++x) {
-            if (feet[x] > item.foot + 2 && row[x - m.left] >= SOLID_ALPHA)
-                return false;
-        }
+        int const front = item.foot + 2;
+        int over = 0;
+        for (int x = m.solidLeft; x <= m.solidRight; ++x)
+            over |= static_cast<int>(feet[x] > front) & static_cast<int>(row[x - m.left] >= SOLID_ALPHA);
+        if (over)
+            return false;
     }
     return true;
 }
