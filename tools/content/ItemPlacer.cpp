@@ -174,17 +174,23 @@ ItemPlacer::Mask Cropped(std::vector<unsigned char> const& alpha, int left, int 
     mask.height = maxY - minY + 1;
     mask.alpha.resize(static_cast<std::size_t>(mask.width) * mask.height);
     for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < mask.width; ++x) {
-            unsigned char const a = alpha[static_cast<std::size_t>(y + minY) * width + x + minX];
-            mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = a;
-            if (a < SOLID_ALPHA)
-                continue;
-            ++mask.solid;
-            mask.solidLeft = mask.solid == 1 ? mask.left + x : std::min(mask.solidLeft, mask.left + x);
-            mask.solidRight = std::max(mask.solidRight, mask.left + x);
-            mask.solidTop = mask.solid == 1 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
-            mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
-        }
+        unsigned char const* const row = alpha.data() + static_cast<std::ptrdiff_t>(y + minY) * width + minX;
+        std::copy_n(row, mask.width, mask.alpha.begin() + static_cast<std::ptrdiff_t>(y) * mask.width);
+        int solid = 0;
+        for (int x = 0; x < mask.width; ++x)
+            solid += static_cast<int>(row[x] >= SOLID_ALPHA);
+        if (solid == 0)
+            continue;
+        int first = 0, last = mask.width - 1;
+        while (row[first] < SOLID_ALPHA)
+            ++first;
+        while (row[last] < SOLID_ALPHA)
+            --last;
+        mask.solidLeft = mask.solid == 0 ? mask.left + first : std::min(mask.solidLeft, mask.left + first);
+        mask.solidTop = mask.solid == 0 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
+        mask.solidRight = std::max(mask.solidRight, mask.left + last);
+        mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
+        mask.solid += solid;
     }
     return mask;
 }
@@ -268,17 +274,28 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
         int const x0 = std::max(1, minX - 1), x1 = std::min(width - 2, maxX + 1);
         int const y0 = std::max(1, minY - 1), y1 = std::min(height - 2, maxY + 1);
         for (int y = y0; y <= y1; ++y) {
+            unsigned char const* const row = alpha.data() + static_cast<std::ptrdiff_t>(y) * width;
+            unsigned char const* const above = row - width;
+            unsigned char const* const below = row + width;
+            unsigned char* const out = grown.data() + static_cast<std::ptrdiff_t>(y) * width;
+            int edge = 0;
             for (int x = x0; x <= x1; ++x) {
-                std::size_t const i = static_cast<std::size_t>(y) * width + x;
-                if (alpha[i] == 0 && std::max({alpha[i - 1], alpha[i + 1], alpha[i - static_cast<std::size_t>(width)],
-                                               alpha[i + static_cast<std::size_t>(width)]}) >= FINDABLE_CLICK_ALPHA) {
-                    grown[i] = FINDABLE_CLICK_ALPHA;
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                    minY = std::min(minY, y);
-                    maxY = std::max(maxY, y);
-                }
+                int const grows = static_cast<int>(row[x] == 0) &
+                                  static_cast<int>(std::max({row[x - 1], row[x + 1], above[x], below[x]}) >= FINDABLE_CLICK_ALPHA);
+                out[x] = grows ? static_cast<unsigned char>(FINDABLE_CLICK_ALPHA) : row[x];
+                edge |= grows;
             }
+            if (!edge)
+                continue;
+            int first = x0, last = x1;
+            while (out[first] == row[first])
+                ++first;
+            while (out[last] == row[last])
+                --last;
+            minX = std::min(minX, first);
+            maxX = std::max(maxX, last);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
         }
         alpha.swap(grown);
     }
