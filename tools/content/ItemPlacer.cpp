@@ -252,7 +252,8 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
             double const u = u0 + x * du, v = v0 + x * dv;
             if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
-            auto const a = data[static_cast<std::ptrdiff_t>(static_cast<int>(v)) * stride + static_cast<int>(u) * 4 + 3];
+            auto const a =
+                data[static_cast<std::ptrdiff_t>(static_cast<int>(v)) * stride + static_cast<int>(u) * 4 + 3];
             if (a == 0)
                 continue;
             out[x] = a;
@@ -280,8 +281,8 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
             unsigned char* const out = grown.data() + static_cast<std::ptrdiff_t>(y) * width;
             int edge = 0;
             for (int x = x0; x <= x1; ++x) {
-                int const grows = static_cast<int>(row[x] == 0) &
-                                  static_cast<int>(std::max({row[x - 1], row[x + 1], above[x], below[x]}) >= FINDABLE_CLICK_ALPHA);
+                unsigned char const around = std::max({row[x - 1], row[x + 1], above[x], below[x]});
+                int const grows = static_cast<int>(row[x] == 0) & static_cast<int>(around >= FINDABLE_CLICK_ALPHA);
                 out[x] = grows ? static_cast<unsigned char>(FINDABLE_CLICK_ALPHA) : row[x];
                 edge |= grows;
             }
@@ -408,7 +409,8 @@ int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
         unsigned char const* const covered = back.covered.data() + b;
         unsigned char const* const over = front.mask.alpha.data() + f;
         for (int x = 0; x < count; ++x)
-            lost += static_cast<int>(solid[x] >= SOLID_ALPHA) & static_cast<int>(covered[x] == 0) & static_cast<int>(over[x] >= block);
+            lost += static_cast<int>(solid[x] >= SOLID_ALPHA) & static_cast<int>(covered[x] == 0) &
+                    static_cast<int>(over[x] >= block);
     });
     return lost;
 }
