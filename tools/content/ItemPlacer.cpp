@@ -174,17 +174,23 @@ ItemPlacer::Mask Cropped(std::vector<unsigned char> const& alpha, int left, int 
     mask.height = maxY - minY + 1;
     mask.alpha.resize(static_cast<std::size_t>(mask.width) * mask.height);
     for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < mask.width; ++x) {
-            unsigned char const a = alpha[static_cast<std::size_t>(y + minY) * width + x + minX];
-            mask.alpha[static_cast<std::size_t>(y) * mask.width + x] = a;
-            if (a < SOLID_ALPHA)
-                continue;
-            ++mask.solid;
-            mask.solidLeft = mask.solid == 1 ? mask.left + x : std::min(mask.solidLeft, mask.left + x);
-            mask.solidRight = std::max(mask.solidRight, mask.left + x);
-            mask.solidTop = mask.solid == 1 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
-            mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
-        }
+        unsigned char const* const row = alpha.data() + static_cast<std::ptrdiff_t>(y + minY) * width + minX;
+        std::copy_n(row, mask.width, mask.alpha.begin() + static_cast<std::ptrdiff_t>(y) * mask.width);
+        int solid = 0;
+        for (int x = 0; x < mask.width; ++x)
+            solid += static_cast<int>(row[x] >= SOLID_ALPHA);
+        if (solid == 0)
+            continue;
+        int first = 0, last = mask.width - 1;
+        while (row[first] < SOLID_ALPHA)
+            ++first;
+        while (row[last] < SOLID_ALPHA)
+            --last;
+        mask.solidLeft = mask.solid == 0 ? mask.left + first : std::min(mask.solidLeft, mask.left + first);
+        mask.solidTop = mask.solid == 0 ? mask.top + y : std::min(mask.solidTop, mask.top + y);
+        mask.solidRight = std::max(mask.solidRight, mask.left + last);
+        mask.solidBottom = std::max(mask.solidBottom, mask.top + y);
+        mask.solid += solid;
     }
     return mask;
 }
@@ -200,6 +206,23 @@ void PictureBox(ItemPlacer::Item const& node, int& left, int& top, int& width, i
     height = static_cast<int>(std::ceil(b)) + 1 - top;
 }
 
+/// Narrows [first, last] to the steps x, a step wider each way, at which start + x * step
+/// may lie in [0, size).
+bool Within(double start, double step, double size, int& first, int& last)
+{
+    if (step == 0)
+        return start >= 0 && start < size;
+    double const a = -start / step, b = (size - start) / step;
+    double const low = std::min(a, b) - 1, high = std::max(a, b) + 1;
+    if (high < first || low > last)
+        return false;
+    if (low > first)
+        first = static_cast<int>(std::floor(low));
+    if (high < last)
+        last = static_cast<int>(std::ceil(high));
+    return first <= last;
+}
+
 } // namespace
 
 ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
@@ -210,26 +233,39 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
     int minX = width, minY = height, maxX = -1, maxY = -1;
     ToPicture const toPicture(node);
     cairo_surface_flush(node.picture->Surface());
-    Pixels const pixels(*node.picture);
+    unsigned char const* const data = cairo_image_surface_get_data(node.picture->Surface());
+    int const stride = cairo_image_surface_get_stride(node.picture->Surface());
     double const w = node.Width(), h = node.Height();
     for (int y = 0; y < height; ++y) {
-        // Along a row the picture's point moves by one step per pixel.
+        // Along a row the picture's point moves by one step per pixel: only the stretch of
+        // the row, a pixel wider, where it lies within the picture is read.
         double u0, v0, u1, v1;
         toPicture(left + 0.5, top + y + 0.5, u0, v0);
         toPicture(left + 1.5, top + y + 0.5, u1, v1);
         double const du = u1 - u0, dv = v1 - v0;
-        for (int x = 0; x < width; ++x) {
+        int first = 0, last = width - 1;
+        if (!Within(u0, du, w, first, last) || !Within(v0, dv, h, first, last))
+            continue;
+        unsigned char* const out = alpha.data() + static_cast<std::ptrdiff_t>(y) * width;
+        int rowFirst = -1, rowLast = -1;
+        for (int x = first; x <= last; ++x) {
             double const u = u0 + x * du, v = v0 + x * dv;
             if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
-            auto const a = static_cast<unsigned char>(pixels.At(static_cast<int>(u), static_cast<int>(v)) >> 24);
+            auto const a =
+                data[static_cast<std::ptrdiff_t>(static_cast<int>(v)) * stride + static_cast<int>(u) * 4 + 3];
             if (a == 0)
                 continue;
-            alpha[static_cast<std::size_t>(y) * width + x] = a;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
+            out[x] = a;
+            if (rowFirst < 0)
+                rowFirst = x;
+            rowLast = x;
+        }
+        if (rowFirst >= 0) {
+            minX = std::min(minX, rowFirst);
+            maxX = std::max(maxX, rowLast);
             minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
+            maxY = y;
         }
     }
     if (maxX >= 0) {
@@ -239,17 +275,28 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
         int const x0 = std::max(1, minX - 1), x1 = std::min(width - 2, maxX + 1);
         int const y0 = std::max(1, minY - 1), y1 = std::min(height - 2, maxY + 1);
         for (int y = y0; y <= y1; ++y) {
+            unsigned char const* const row = alpha.data() + static_cast<std::ptrdiff_t>(y) * width;
+            unsigned char const* const above = row - width;
+            unsigned char const* const below = row + width;
+            unsigned char* const out = grown.data() + static_cast<std::ptrdiff_t>(y) * width;
+            int edge = 0;
             for (int x = x0; x <= x1; ++x) {
-                std::size_t const i = static_cast<std::size_t>(y) * width + x;
-                if (alpha[i] == 0 && std::max({alpha[i - 1], alpha[i + 1], alpha[i - static_cast<std::size_t>(width)],
-                                               alpha[i + static_cast<std::size_t>(width)]}) >= FINDABLE_CLICK_ALPHA) {
-                    grown[i] = FINDABLE_CLICK_ALPHA;
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                    minY = std::min(minY, y);
-                    maxY = std::max(maxY, y);
-                }
+                unsigned char const around = std::max({row[x - 1], row[x + 1], above[x], below[x]});
+                int const grows = static_cast<int>(row[x] == 0) & static_cast<int>(around >= FINDABLE_CLICK_ALPHA);
+                out[x] = grows ? static_cast<unsigned char>(FINDABLE_CLICK_ALPHA) : row[x];
+                edge |= grows;
             }
+            if (!edge)
+                continue;
+            int first = x0, last = x1;
+            while (out[first] == row[first])
+                ++first;
+            while (out[last] == row[last])
+                --last;
+            minX = std::min(minX, first);
+            maxX = std::max(maxX, last);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
         }
         alpha.swap(grown);
     }
@@ -336,7 +383,9 @@ bool Near(ItemPlacer::Mask const& a, ItemPlacer::Mask const& b)
            b.top <= a.top + a.height;
 }
 
-/// Calls visit(backPixel, frontPixel) for each pixel where the masks of `back` and `front` meet.
+/// Calls visit(backPixel, frontPixel, count) for each row of pixels where the masks of
+/// `back` and `front` meet: placing tries so many spots that these rows are read whole,
+/// without a branch per pixel.
 template <class Visit>
 void Overlap(ItemPlacer::Mask const& back, ItemPlacer::Mask const& front, Visit const& visit)
 {
@@ -346,8 +395,7 @@ void Overlap(ItemPlacer::Mask const& back, ItemPlacer::Mask const& front, Visit 
     for (int y = y0; y < y1; ++y) {
         std::size_t const backRow = static_cast<std::size_t>(y - back.top) * back.width + (x0 - back.left);
         std::size_t const frontRow = static_cast<std::size_t>(y - front.top) * front.width + (x0 - front.left);
-        for (int x = 0; x < x1 - x0; ++x)
-            visit(backRow + x, frontRow + x);
+        visit(backRow, frontRow, x1 - x0);
     }
 }
 
@@ -356,8 +404,13 @@ int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 {
     int const block = Block(front);
     int lost = 0;
-    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f) {
-        lost += back.mask.alpha[b] >= SOLID_ALPHA && !back.covered[b] && front.mask.alpha[f] >= block;
+    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f, int count) {
+        unsigned char const* const solid = back.mask.alpha.data() + b;
+        unsigned char const* const covered = back.covered.data() + b;
+        unsigned char const* const over = front.mask.alpha.data() + f;
+        for (int x = 0; x < count; ++x)
+            lost += static_cast<int>(solid[x] >= SOLID_ALPHA) & static_cast<int>(covered[x] == 0) &
+                    static_cast<int>(over[x] >= block);
     });
     return lost;
 }
@@ -366,9 +419,11 @@ int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 void Cover(std::vector<unsigned char>& covered, ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 {
     int const block = Block(front);
-    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f) {
-        if (front.mask.alpha[f] >= block)
-            covered[b] = 1;
+    Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f, int count) {
+        unsigned char* const hidden = covered.data() + b;
+        unsigned char const* const over = front.mask.alpha.data() + f;
+        for (int x = 0; x < count; ++x)
+            hidden[x] |= static_cast<unsigned char>(over[x] >= block);
     });
 }
 
@@ -376,7 +431,7 @@ int CountHidden(ItemPlacer::Mask const& m, std::vector<unsigned char> const& cov
 {
     int hidden = 0;
     for (std::size_t i = 0; i < covered.size(); ++i)
-        hidden += covered[i] && m.alpha[i] >= SOLID_ALPHA;
+        hidden += static_cast<int>(covered[i] != 0) & static_cast<int>(m.alpha[i] >= SOLID_ALPHA);
     return hidden;
 }
 
@@ -404,8 +459,11 @@ bool Touches(ItemPlacer::Item const& item, ItemPlacer::Item const& other)
     reach.width = other.mask.width + 2;
     reach.height = other.mask.height + 2;
     int touching = 0;
-    Overlap(item.mask, reach, [&](std::size_t i, std::size_t r) {
-        touching += item.mask.alpha[i] >= SOLID_ALPHA && other.reach[r];
+    Overlap(item.mask, reach, [&](std::size_t i, std::size_t r, int count) {
+        unsigned char const* const solid = item.mask.alpha.data() + i;
+        unsigned char const* const near = other.reach.data() + r;
+        for (int x = 0; x < count; ++x)
+            touching += static_cast<int>(solid[x] >= SOLID_ALPHA) & static_cast<int>(near[x] != 0);
     });
     return touching >= TOUCH_PIXELS;
 }
@@ -452,10 +510,12 @@ bool ItemPlacer::Fits(Item const& item) const
         if (!feet)
             break;
         unsigned char const* const row = m.alpha.data() + static_cast<std::ptrdiff_t>(y - m.top) * m.width;
-        for (int x = m.solidLeft; x <= m.solidRight; ++x) {
-            if (feet[x] > item.foot + 2 && row[x - m.left] >= SOLID_ALPHA)
-                return false;
-        }
+        int const front = item.foot + 2;
+        int over = 0;
+        for (int x = m.solidLeft; x <= m.solidRight; ++x)
+            over |= static_cast<int>(feet[x] > front) & static_cast<int>(row[x - m.left] >= SOLID_ALPHA);
+        if (over)
+            return false;
     }
     return true;
 }
@@ -474,20 +534,19 @@ ItemPlacer::Spot ItemPlacer::Judge(Item const& item, int leastTouches) const
         double const useful = std::min(static_cast<double>(lost), wanted);
         return (HIDING_WORTH * useful - HIDING_PAST_AIM_COST * (lost - useful)) / solid;
     };
-    // What the spot hides first, which rules most spots out; what it touches after.
+    if (ClashesInSize(item))
+        return spot;
+    // What the spot hides first, which rules most spots out; what hides it and what it
+    // touches only for the spots left.
     std::vector<Item const*>& near = m_Near;
-    std::vector<unsigned char>& covered = m_Covered;
     near.clear();
-    covered.assign(item.mask.alpha.size(), 0);
     double hiding = 0;
     for (auto const& other : m_Items) {
         if (!Near(item.mask, other.mask))
             continue;
         near.push_back(&other);
-        if (Before(item, other)) {
-            Cover(covered, item, other);
+        if (Before(item, other))
             continue;
-        }
         int const lost = Lost(other, item);
         if (lost == 0)
             continue;
@@ -495,8 +554,14 @@ ItemPlacer::Spot ItemPlacer::Judge(Item const& item, int leastTouches) const
             return spot;
         hiding += worth(other, other.hidden, lost);
     }
+    std::vector<unsigned char>& covered = m_Covered;
+    covered.assign(item.mask.alpha.size(), 0);
+    for (Item const* other : near) {
+        if (Before(item, *other))
+            Cover(covered, item, *other);
+    }
     int const hidden = CountHidden(item.mask, covered);
-    if (item.mask.solid - hidden < Keep(item) || ClashesInSize(item))
+    if (item.mask.solid - hidden < Keep(item))
         return spot;
     int touches = 0;
     for (Item const* other : near) {

@@ -157,11 +157,12 @@ double Colourfulness(Picture const& picture)
     cairo_surface_flush(surface);
     unsigned char const* const data = cairo_image_surface_get_data(surface);
     int const stride = cairo_image_surface_get_stride(surface);
+    int const width = picture.Width(), height = picture.Height();
     double sum = 0;
     int count = 0;
-    for (int y = 0; y < picture.Height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         auto const* const row = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < picture.Width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             std::uint32_t const p = row[x];
             int const alpha = static_cast<int>(p >> 24);
             if (alpha < SOLID_ALPHA)
