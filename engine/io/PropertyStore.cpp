@@ -872,7 +872,7 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     }
     if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP))
         m_ReadableFile = FileIdentity(GetEncryptFileName(path, resolved));
-    return LoadStore(document);
+    return TakeDocument(document);
 }
 
 bool PropertyStore::LoadStore(TiXmlDocument& document)
@@ -881,6 +881,15 @@ bool PropertyStore::LoadStore(TiXmlDocument& document)
         return false;
     for (TiXmlElement const* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
         AddChildren(this, top);
+    return true;
+}
+
+bool PropertyStore::TakeDocument(TiXmlDocument& document)
+{
+    if (document.Error())
+        return false;
+    for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        TakeChildren(top);
     return true;
 }
 
@@ -894,7 +903,7 @@ bool PropertyStore::ParseFromBuffer(char const* text)
         Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
         return false;
     }
-    return LoadStore(document);
+    return TakeDocument(document);
 }
 
 bool PropertyStore::IsValidXMLBuffer(char const* text)
@@ -1191,47 +1200,81 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     return property;
 }
 
-// Breadth of the walk lives on the heap, not the stack. Each child is linked into its
-// parent before its own children are read, so the cycle check of the insertion only
-// ever looks at a property that holds its attributes.
-void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
-{
+// The walk's state: breadth lives on the heap, not the stack.
+struct PropertyStore::TreeBuild {
     // A container still to be filled stays alive here when a later namesake replaces it.
     std::vector<SmartPtr<AbstractProperty>> held;
     std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
     // The children of one element, linked into a node all at once: one sort for a wide node.
     std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> shells;
     std::vector<AbstractProperty*> batch;
-    pending.emplace_back(target, element);
-    while (!pending.empty()) {
-        auto const [into, from] = pending.back();
-        pending.pop_back();
-        bool const intoNode = into->IsNode();
-        if (!intoNode && !into->IsVector())
+};
+
+// Each child is linked into its parent before its own children are read, so the cycle
+// check of the insertion only ever looks at a property that holds its attributes.
+void PropertyStore::AddShells(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build) const
+{
+    bool const intoNode = into->IsNode();
+    if (!intoNode && !into->IsVector())
+        return;
+    build.shells.clear();
+    for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
+        AbstractProperty* const property = CreateShell(child);
+        if (!property)
             continue;
-        shells.clear();
-        for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
-            AbstractProperty* const property = CreateShell(child);
-            if (!property)
-                continue;
-            TiXmlElement const* const childElement = child->ToElement();
-            bool const filled =
-                childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
-            if (filled)
-                held.emplace_back(property);
-            shells.emplace_back(property, filled ? childElement : nullptr);
-        }
-        batch.clear();
-        for (auto const& shell : shells)
-            batch.push_back(shell.first);
-        if (intoNode)
-            into->ToNode()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
-        else
-            into->ToVector()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
-        // A refused shell is gone now unless it is a container to fill, which held keeps.
-        for (auto const& [property, childElement] : shells) {
-            if (childElement)
-                pending.emplace_back(property, childElement);
+        TiXmlElement const* const childElement = child->ToElement();
+        bool const filled = childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
+        if (filled)
+            build.held.emplace_back(property);
+        build.shells.emplace_back(property, filled ? childElement : nullptr);
+    }
+    build.batch.clear();
+    for (auto const& shell : build.shells)
+        build.batch.push_back(shell.first);
+    if (intoNode)
+        into->ToNode()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+    else
+        into->ToVector()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+    // A refused shell is gone now unless it is a container to fill, which held keeps.
+    for (auto const& [property, childElement] : build.shells) {
+        if (childElement)
+            build.pending.emplace_back(property, childElement);
+    }
+}
+
+void PropertyStore::FillPending(TreeBuild& build) const
+{
+    while (!build.pending.empty()) {
+        auto const [into, from] = build.pending.back();
+        build.pending.pop_back();
+        AddShells(into, from, build);
+    }
+}
+
+void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
+{
+    TreeBuild build;
+    build.pending.emplace_back(target, element);
+    FillPending(build);
+}
+
+// Each child of the element leaves the document as soon as its properties are in the
+// tree: the tree's allocations then reuse the memory the document just gave back, still
+// in the cache, instead of memory the document holds until it is gone.
+void PropertyStore::TakeChildren(TiXmlElement* element)
+{
+    TreeBuild build;
+    AddShells(this, element, build);
+    auto const level = std::move(build.pending);
+    build.pending.clear();
+    for (auto const& [property, from] : level) {
+        build.pending.emplace_back(property, from);
+        FillPending(build);
+        for (TiXmlNode* read = element->FirstChild(); read; read = element->FirstChild()) {
+            bool const last = read == from;
+            element->RemoveChild(read);
+            if (last)
+                break;
         }
     }
 }
