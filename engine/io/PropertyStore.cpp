@@ -208,7 +208,8 @@ public:
             } else {
                 p = SkipPast(p + 1, '>');
             }
-            p = SkipWhite(p);
+            // Inside an element, white space and text alike run to the next '<'.
+            p = depth > 0 ? SkipText(p, '<') : SkipWhite(p);
         }
         return m_Shape;
     }
@@ -378,7 +379,10 @@ XmlShape RoughShape(char const* text, std::size_t size)
     unsigned char high = 0;
     // Byte-wide counts, added up before they could overflow, keep many bytes to a step.
     constexpr std::size_t BLOCK = 240;
-    for (std::size_t start = 0; start + 1 < size; start += BLOCK) {
+    std::size_t start = 0;
+    // Past that many start tags the text is walked anyway, and the walk measures both
+    // bounds itself: the rest is only looked at for bytes from 0x80 up.
+    for (; start + 1 < size && opens <= static_cast<std::uint64_t>(PropertyStore::MAX_XML_DEPTH); start += BLOCK) {
         std::size_t const end = std::min(start + BLOCK, size - 1);
         unsigned char blockOpens = 0;
         unsigned char blockEquals = 0;
@@ -392,6 +396,8 @@ XmlShape RoughShape(char const* text, std::size_t size)
         opens += blockOpens;
         equals += blockEquals;
     }
+    for (std::size_t i = start; i + 1 < size; ++i)
+        high |= bytes[i];
     if (size > 0) {
         equals += bytes[size - 1] == '=';
         high |= bytes[size - 1];
