@@ -208,7 +208,8 @@ public:
             } else {
                 p = SkipPast(p + 1, '>');
             }
-            p = SkipWhite(p);
+            // Inside an element, white space and text alike run to the next '<'.
+            p = depth > 0 ? SkipText(p, '<') : SkipWhite(p);
         }
         return m_Shape;
     }
@@ -378,7 +379,10 @@ XmlShape RoughShape(char const* text, std::size_t size)
     unsigned char high = 0;
     // Byte-wide counts, added up before they could overflow, keep many bytes to a step.
     constexpr std::size_t BLOCK = 240;
-    for (std::size_t start = 0; start + 1 < size; start += BLOCK) {
+    std::size_t start = 0;
+    // Past that many start tags the text is walked anyway, and the walk measures both
+    // bounds itself: the rest is only looked at for bytes from 0x80 up.
+    for (; start + 1 < size && opens <= static_cast<std::uint64_t>(PropertyStore::MAX_XML_DEPTH); start += BLOCK) {
         std::size_t const end = std::min(start + BLOCK, size - 1);
         unsigned char blockOpens = 0;
         unsigned char blockEquals = 0;
@@ -392,6 +396,8 @@ XmlShape RoughShape(char const* text, std::size_t size)
         opens += blockOpens;
         equals += blockEquals;
     }
+    for (std::size_t i = start; i + 1 < size; ++i)
+        high |= bytes[i];
     if (size > 0) {
         equals += bytes[size - 1] == '=';
         high |= bytes[size - 1];
@@ -872,7 +878,7 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     }
     if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP))
         m_ReadableFile = FileIdentity(GetEncryptFileName(path, resolved));
-    return LoadStore(document);
+    return TakeDocument(document);
 }
 
 bool PropertyStore::LoadStore(TiXmlDocument& document)
@@ -881,6 +887,15 @@ bool PropertyStore::LoadStore(TiXmlDocument& document)
         return false;
     for (TiXmlElement const* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
         AddChildren(this, top);
+    return true;
+}
+
+bool PropertyStore::TakeDocument(TiXmlDocument& document)
+{
+    if (document.Error())
+        return false;
+    for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        TakeChildren(top);
     return true;
 }
 
@@ -894,7 +909,7 @@ bool PropertyStore::ParseFromBuffer(char const* text)
         Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
         return false;
     }
-    return LoadStore(document);
+    return TakeDocument(document);
 }
 
 bool PropertyStore::IsValidXMLBuffer(char const* text)
@@ -1191,47 +1206,81 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     return property;
 }
 
-// Breadth of the walk lives on the heap, not the stack. Each child is linked into its
-// parent before its own children are read, so the cycle check of the insertion only
-// ever looks at a property that holds its attributes.
-void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
-{
+// The walk's state: breadth lives on the heap, not the stack.
+struct PropertyStore::TreeBuild {
     // A container still to be filled stays alive here when a later namesake replaces it.
     std::vector<SmartPtr<AbstractProperty>> held;
     std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
     // The children of one element, linked into a node all at once: one sort for a wide node.
     std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> shells;
     std::vector<AbstractProperty*> batch;
-    pending.emplace_back(target, element);
-    while (!pending.empty()) {
-        auto const [into, from] = pending.back();
-        pending.pop_back();
-        bool const intoNode = into->IsNode();
-        if (!intoNode && !into->IsVector())
+};
+
+// Each child is linked into its parent before its own children are read, so the cycle
+// check of the insertion only ever looks at a property that holds its attributes.
+void PropertyStore::AddShells(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build) const
+{
+    bool const intoNode = into->IsNode();
+    if (!intoNode && !into->IsVector())
+        return;
+    build.shells.clear();
+    for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
+        AbstractProperty* const property = CreateShell(child);
+        if (!property)
             continue;
-        shells.clear();
-        for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
-            AbstractProperty* const property = CreateShell(child);
-            if (!property)
-                continue;
-            TiXmlElement const* const childElement = child->ToElement();
-            bool const filled =
-                childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
-            if (filled)
-                held.emplace_back(property);
-            shells.emplace_back(property, filled ? childElement : nullptr);
-        }
-        batch.clear();
-        for (auto const& shell : shells)
-            batch.push_back(shell.first);
-        if (intoNode)
-            into->ToNode()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
-        else
-            into->ToVector()->InsertProperties(batch.data(), static_cast<int>(batch.size()));
-        // A refused shell is gone now unless it is a container to fill, which held keeps.
-        for (auto const& [property, childElement] : shells) {
-            if (childElement)
-                pending.emplace_back(property, childElement);
+        TiXmlElement const* const childElement = child->ToElement();
+        bool const filled = childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
+        if (filled)
+            build.held.emplace_back(property);
+        build.shells.emplace_back(property, filled ? childElement : nullptr);
+    }
+    build.batch.clear();
+    for (auto const& shell : build.shells)
+        build.batch.push_back(shell.first);
+    if (intoNode)
+        into->ToNode()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+    else
+        into->ToVector()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+    // A refused shell is gone now unless it is a container to fill, which held keeps.
+    for (auto const& [property, childElement] : build.shells) {
+        if (childElement)
+            build.pending.emplace_back(property, childElement);
+    }
+}
+
+void PropertyStore::FillPending(TreeBuild& build) const
+{
+    while (!build.pending.empty()) {
+        auto const [into, from] = build.pending.back();
+        build.pending.pop_back();
+        AddShells(into, from, build);
+    }
+}
+
+void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
+{
+    TreeBuild build;
+    build.pending.emplace_back(target, element);
+    FillPending(build);
+}
+
+// Each child of the element leaves the document as soon as its properties are in the
+// tree: the tree's allocations then reuse the memory the document just gave back, still
+// in the cache, instead of memory the document holds until it is gone.
+void PropertyStore::TakeChildren(TiXmlElement* element)
+{
+    TreeBuild build;
+    AddShells(this, element, build);
+    auto const level = std::move(build.pending);
+    build.pending.clear();
+    for (auto const& [property, from] : level) {
+        build.pending.emplace_back(property, from);
+        FillPending(build);
+        for (TiXmlNode* read = element->FirstChild(); read; read = element->FirstChild()) {
+            bool const last = read == from;
+            element->RemoveChild(read);
+            if (last)
+                break;
         }
     }
 }

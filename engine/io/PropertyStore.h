@@ -117,8 +117,18 @@ private:
     /// A property for one XML node with its attributes and text, without the properties
     /// of its child elements; null for what the tree does not keep.
     AbstractProperty* CreateShell(TiXmlNode const* node) const;
+    struct TreeBuild;
     /// Adds the properties of every child of element, and of theirs, to target.
     void AddChildren(AbstractProperty* target, TiXmlElement const* element) const;
+    /// Links the properties of from's children into into; those still to be filled wait
+    /// in the build.
+    void AddShells(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build) const;
+    /// Fills every container waiting in the build, and the ones they bring.
+    void FillPending(TreeBuild& build) const;
+    /// AddChildren(this, element), taking the children out of the document as it goes.
+    void TakeChildren(TiXmlElement* element);
+    /// LoadStore(document) for a document the store parsed itself, which it empties.
+    bool TakeDocument(TiXmlDocument& document);
     /// Whether the untyped values of node, whose element is given, still fit the load's
     /// attribute budget as attributes; counts what the element will hold either way.
     bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;

@@ -276,13 +276,19 @@ int DocumentDepth(TiXmlNode const* root)
 // Documents that nest past the limit unless a piece after each start tag closes it: end
 // tags inside comments, CDATA, attribute values and declarations, and UTF-8 lead bytes
 // that swallow the "<" after them when the document is UTF-8. TinyXML's own reading
-// decides how deep each one goes; every one deeper than the limit must be refused.
+// decides how deep each one goes; every one deeper than the limit must be refused. The
+// last prefix puts twice as many empty elements as the limit ahead of them, so that
+// every byte from 0x80 up comes long after as many start tags as would make any text
+// too deep.
 TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
 {
-    char const* const prefixes[] = {
+    std::string flat;
+    for (int i = 0; i < 2 * PropertyStore::MAX_XML_DEPTH; ++i)
+        flat += "<b/>";
+    std::string const prefixes[] = {
         "", "\xEF\xBB\xBF", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
         "<?xml version=\"1.0\" encoding=\"latin1\"?>", "<?xml version='1.0' encoding='&#x55;TF-8'?>",
-        "<!-- first --><?xml version=\"1.0\"?>"};
+        "<!-- first --><?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + flat};
     char const* const pieces[] = {
         "</a>", "<a/>", "<a b='x>'/>", "<a b=\"</a>\"/>", "<!--</a>-->", "<![CDATA[</a>]]>", "x\xE0</a>",
         "x\xF0</a>", "x\xC3</a>", "<?xml version='</a>'?>", "<!DOCTYPE </a>>", "&amp;</a>", "text ",
@@ -290,9 +296,9 @@ TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
         "<?xml encoding='</a>' x='</a>'?>", "<a b='\xF0'/></a>"};
     std::mt19937 random(2024);
     int deep = 0;
-    for (char const* prefix : prefixes) {
+    for (std::string const& prefix : prefixes) {
         for (char const* piece : pieces) {
-            std::string text = std::string(prefix) + "<r>";
+            std::string text = prefix + "<r>";
             int const opens = std::uniform_int_distribution<int>(PropertyStore::MAX_XML_DEPTH,
                                                                  PropertyStore::MAX_XML_DEPTH + 50)(random);
             for (int i = 0; i < opens; ++i)
@@ -313,7 +319,7 @@ TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
                 continue;
             ++deep;
             PropertyStore store;
-            EXPECT_FALSE(store.ParseFromBuffer(text.c_str())) << prefix << piece << ", depth " << depth;
+            EXPECT_FALSE(store.ParseFromBuffer(text.c_str())) << prefix.substr(0, 40) << piece << ", depth " << depth;
         }
     }
     EXPECT_GT(deep, 20);
