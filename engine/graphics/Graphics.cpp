@@ -84,6 +84,58 @@ bool IsOnlyAMove(Matrix3x3 const& m)
            m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f;
 }
 
+/// What DrawMoved writes for a moved polygon's points; hoisted out of the
+/// loop. Without a tint the colour keeps its packed value from draw to draw.
+struct MovedDraw {
+    Point_t<float> move;
+    Color const& color;
+    unsigned int colorValue;
+    bool tinted;
+    bool mapUV;
+    bool flipU;
+    bool flipV;
+    Rectangle_t<float> textureRect;
+};
+
+/// The bounds of the moved points, as the moved copy of the polygon would find them.
+template <int Count>
+Region_t<float> MovedBounds(PolygonPointF const* points, int n, Point_t<float> const& move)
+{
+    if (Count != 0)
+        n = Count;
+    Region_t<float> r = g_EmptyRegionF;
+    for (int i = 0; i < n; ++i) {
+        float const x = points[i].x + move.x;
+        float const y = points[i].y + move.y;
+        r.minX = x < r.minX ? x : r.minX;
+        r.minY = y < r.minY ? y : r.minY;
+        r.maxX = x > r.maxX ? x : r.maxX;
+        r.maxY = y > r.maxY ? y : r.maxY;
+    }
+    return r;
+}
+
+/// The vertices of n moved points (Count of them when Count is not 0): a
+/// fixed count lets the compiler unroll the quads nearly every draw is.
+template <int Count>
+void WriteMovedVertices(Vertex* vertices, PolygonPointF const* points, int n, MovedDraw const& d)
+{
+    if (Count != 0)
+        n = Count;
+    for (int i = 0; i < n; ++i) {
+        PolygonPointF const& p = points[i];
+        // A white point takes the colour as it is: a product by 1 changes no bit.
+        unsigned int pointColor = d.colorValue;
+        if (!IsWhite(p.color))
+            pointColor = d.tinted ? (p.color * d.color).GetHexValue() : p.color.GetHexValue();
+        float u = p.u;
+        float v = p.v;
+        if (d.mapUV)
+            MapUV(u, v, d.textureRect, d.flipU, d.flipV);
+        WriteTriangleVertex(vertices[i], p.x + d.move.x, p.y + d.move.y, pointColor, u, v);
+    }
+}
+
 void WriteLineVertex(Vertex& v, Point_t<float> const& p, unsigned int color)
 {
     v.x = p.x;
@@ -559,17 +611,10 @@ void Graphics::DrawMoved(Point_t<float> const& move, bool moved, Color const& co
     if (n < 3)
         return;
     PolygonPointF const* const points = polygon.GetPoints().begin();
+    bool const quad = n == 4;
     if (moved) {
-        // The bounds of the moved points, as the moved copy would find them.
-        Region_t<float> r = g_EmptyRegionF;
-        for (int i = 0; i < n; ++i) {
-            float const x = points[i].x + move.x;
-            float const y = points[i].y + move.y;
-            r.minX = x < r.minX ? x : r.minX;
-            r.minY = y < r.minY ? y : r.minY;
-            r.maxX = x > r.maxX ? x : r.maxX;
-            r.maxY = y > r.maxY ? y : r.maxY;
-        }
+        Region_t<float> const r =
+            quad ? MovedBounds<4>(points, n, move) : MovedBounds<0>(points, n, move);
         if (!m_VisibleRect.Intersects(r.minX, r.minY, r.maxX - r.minX, r.maxY - r.minY))
             return;
     } else if (!m_VisibleRect.Intersects(polygon.GetBoundingRect())) {
@@ -583,26 +628,14 @@ void Graphics::DrawMoved(Point_t<float> const& move, bool moved, Color const& co
         static_cast<unsigned int>(n), &frame, UsesAlphaBlending(color, &frame), vertices, indices);
     if (!slice)
         return;
-    Rectangle_t<float> textureRect;
-    bool const flipU = IsFlipImageHorizontal();
-    bool const flipV = IsFlipImageVertical();
-    bool const mapUV = GetTextureMapping(frame, GetFlips().GetValue() != 0, textureRect);
-    // Without a tint the settings' own colour keeps its packed value from draw to draw.
-    unsigned int const colorValue =
-        m_ColorStack.empty() ? GetColor().GetHexValue() : color.GetHexValue();
-    bool const tinted = !IsWhite(color);
-    for (int i = 0; i < n; ++i) {
-        PolygonPointF const& p = points[i];
-        // A white point takes the colour as it is: a product by 1 changes no bit.
-        unsigned int pointColor = colorValue;
-        if (!IsWhite(p.color))
-            pointColor = tinted ? (p.color * color).GetHexValue() : p.color.GetHexValue();
-        float u = p.u;
-        float v = p.v;
-        if (mapUV)
-            MapUV(u, v, textureRect, flipU, flipV);
-        WriteTriangleVertex(vertices[i], p.x + move.x, p.y + move.y, pointColor, u, v);
-    }
+    MovedDraw d{move, color, 0u, !IsWhite(color), false, IsFlipImageHorizontal(),
+                IsFlipImageVertical(), Rectangle_t<float>()};
+    d.mapUV = GetTextureMapping(frame, GetFlips().GetValue() != 0, d.textureRect);
+    d.colorValue = m_ColorStack.empty() ? GetColor().GetHexValue() : color.GetHexValue();
+    if (quad)
+        WriteMovedVertices<4>(vertices, points, n, d);
+    else
+        WriteMovedVertices<0>(vertices, points, n, d);
     FinishTriangleSlice(*slice, indices);
 }
 

@@ -46,8 +46,9 @@ public:
     /// Takes the next vertices and indices of the slice's own buffers onto its
     /// end when its ranges end where the buffers' used parts do and the rules of
     /// Reserve let them fit; changes nothing otherwise. Only for slices with
-    /// indices. Inline: every sprite of a run goes through it.
-    bool Extend(unsigned int moreVertices, unsigned int moreIndices)
+    /// indices. Always inlined: every sprite of a run goes through it, and the
+    /// compiler would otherwise call it from the draws' larger functions.
+    [[gnu::always_inline]] bool Extend(unsigned int moreVertices, unsigned int moreIndices)
     {
         if (!vertexBuffer || !indexBuffer || moreIndices == 0 ||
             vertexBuffer->GetUsed() != static_cast<unsigned int>(firstVertex + vertexCount) ||
