@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +35,11 @@ namespace {
 constexpr int WINDOW_WIDTH = 1024;
 constexpr int WINDOW_HEIGHT = 768;
 constexpr int SPRITE_SIZE = 32;
+/// The most the tree's frame may take of the renderer's, in wall and in processor time.
+constexpr double TREE_GOAL = 1.2;
+/// How the drawing benchmarks are named: the driver's rasteriser threads fill the pixels, so
+/// their processor time is the whole process's.
+constexpr char PROCESS_TIME[] = "/process_time/real_time";
 
 using Clock = std::chrono::steady_clock;
 
@@ -102,6 +108,25 @@ struct Screen {
 
 Screen* g_Screen = nullptr;
 
+double MainThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Runs the frames and shows the measured thread's share of the process's processor time
+/// per frame as "main_ms": the rest is the driver's rasteriser threads filling the pixels.
+template <class Frame>
+void TimeFrames(benchmark::State& state, Frame const& frame)
+{
+    double const start = MainThreadSeconds();
+    for (auto _ : state)
+        frame();
+    state.counters["main_ms"] = benchmark::Counter((MainThreadSeconds() - start) * 1000.0,
+                                                   benchmark::Counter::kAvgIterations);
+}
+
 void SpritesThroughTheTree(benchmark::State& state)
 {
     if (!g_Screen->renderer) {
@@ -111,10 +136,15 @@ void SpritesThroughTheTree(benchmark::State& state)
     Orv2::SmartPtr<Orv2::GameNode> const root = new Orv2::GameNode("root");
     for (Position const& p : MakePositions(static_cast<int>(state.range(0))))
         root->AddChild(new Orv2::Sprite(p.x, p.y, g_Screen->image));
-    for (auto _ : state)
-        g_Screen->Frame([&](Orv2::Graphics* g) { Orv2::TaskRender::Render(root, g); });
+    TimeFrames(state, [&] { g_Screen->Frame([&](Orv2::Graphics* g) { Orv2::TaskRender::Render(root, g); }); });
 }
-BENCHMARK(SpritesThroughTheTree)->Arg(1000)->Arg(5000)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpritesThroughTheTree)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(9000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void QuadsThroughTheRenderer(benchmark::State& state)
 {
@@ -125,16 +155,22 @@ void QuadsThroughTheRenderer(benchmark::State& state)
     std::vector<Position> const positions = MakePositions(static_cast<int>(state.range(0)));
     Orv2::SmartPtr<Orv2::PolygonF> const quad(
         new Orv2::PolygonF(Orv2::Rectangle_t<float>(0.0f, 0.0f, SPRITE_SIZE, SPRITE_SIZE)));
-    for (auto _ : state) {
+    TimeFrames(state, [&] {
         g_Screen->Frame([&](Orv2::Graphics* g) {
             g->SetImageFrame(g_Screen->image->GetFrame());
             g->SetPolygon(quad);
             for (Position const& p : positions)
                 g->Draw(p.x, p.y);
         });
-    }
+    });
 }
-BENCHMARK(QuadsThroughTheRenderer)->Arg(1000)->Arg(5000)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuadsThroughTheRenderer)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(9000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 /// A folder T/x to start in, with the small manifest in T/data.
 struct StartFolder {
@@ -217,19 +253,20 @@ BENCHMARK(BareWindowToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
+    reporter.Initialize(&argc, argv);
     {
         Screen screen;
         g_Screen = &screen;
-        benchmark::RunSpecifiedBenchmarks(&reporter, "Through");
+        reporter.RunRounds(RatioReporter::DEFAULT_ROUNDS, "Through");
         g_Screen = nullptr;
     }
-    benchmark::RunSpecifiedBenchmarks(&reporter, "ToFirstFrame");
+    reporter.RunRounds(RatioReporter::DEFAULT_ROUNDS, "ToFirstFrame");
     for (char const* n : {"1000", "5000", "9000"}) {
-        std::string const label = std::string("sprites through the tree / renderer quads, N = ") + n + " (goal <= 1.2)";
-        reporter.PrintRatio(label.c_str(), std::string("SpritesThroughTheTree/") + n,
-                            std::string("QuadsThroughTheRenderer/") + n);
+        std::string const label = std::string("sprites through the tree / renderer quads, N = ") + n;
+        reporter.PrintGoal(label.c_str(), std::string("SpritesThroughTheTree/") + n + PROCESS_TIME,
+                           std::string("QuadsThroughTheRenderer/") + n + PROCESS_TIME, TREE_GOAL,
+                           BenchRatio::JUDGED_IN_BOTH);
     }
     reporter.PrintRatio("manifest start to first frame / bare window and context",
                         "ManifestToFirstFrame/iterations:10/manual_time",
