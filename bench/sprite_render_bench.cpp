@@ -2,6 +2,11 @@
 // N sprites drawn through the node tree with their own settings against the same
 // quads drawn straight through the renderer, and the start of a small manifest up to
 // its first presented frame against opening the bare window with its GL context.
+//
+// Both drawing sides share one window and frame buffer, draw the same pixels and end in
+// the same single GL_QUADS draw a frame, so the driver's rasteriser threads do the same
+// work for both; what the tree adds is its walk and each sprite's own settings and corners
+// on the measured thread, which "main_ms" shows beside the whole process's processor time.
 #include "RatioReporter.h"
 
 #include "engine/core/SmartPtr.h"
@@ -15,6 +20,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageData.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererOpenGL.h"
 #include "engine/io/FileUtils.h"
 #include "engine/math/PolygonF.h"
 #include "engine/sprite/Sprite.h"
@@ -115,16 +121,21 @@ double MainThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-/// Runs the frames and shows the measured thread's share of the process's processor time
-/// per frame as "main_ms": the rest is the driver's rasteriser threads filling the pixels.
+/// Runs the frames and shows per frame the measured thread's share of the process's processor
+/// time as "main_ms" (the rest is the driver's rasteriser threads filling the pixels) and the
+/// renderer's draw calls as "draws".
 template <class Frame>
 void TimeFrames(benchmark::State& state, Frame const& frame)
 {
+    auto* const renderer = Orv2::CheckCast<Orv2::RendererOpenGL>(g_Screen->renderer);
+    renderer->ResetDrawCallCount();
     double const start = MainThreadSeconds();
     for (auto _ : state)
         frame();
     state.counters["main_ms"] = benchmark::Counter((MainThreadSeconds() - start) * 1000.0,
                                                    benchmark::Counter::kAvgIterations);
+    state.counters["draws"] = benchmark::Counter(static_cast<double>(renderer->GetDrawCallCount()),
+                                                 benchmark::Counter::kAvgIterations);
 }
 
 void SpritesThroughTheTree(benchmark::State& state)
