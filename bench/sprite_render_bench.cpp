@@ -128,14 +128,16 @@ template <class Frame>
 void TimeFrames(benchmark::State& state, Frame const& frame)
 {
     auto* const renderer = Orv2::CheckCast<Orv2::RendererOpenGL>(g_Screen->renderer);
-    renderer->ResetDrawCallCount();
+    if (renderer)
+        renderer->ResetDrawCallCount();
     double const start = MainThreadSeconds();
     for (auto _ : state)
         frame();
     state.counters["main_ms"] = benchmark::Counter((MainThreadSeconds() - start) * 1000.0,
                                                    benchmark::Counter::kAvgIterations);
-    state.counters["draws"] = benchmark::Counter(static_cast<double>(renderer->GetDrawCallCount()),
-                                                 benchmark::Counter::kAvgIterations);
+    if (renderer)
+        state.counters["draws"] = benchmark::Counter(static_cast<double>(renderer->GetDrawCallCount()),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 void SpritesThroughTheTree(benchmark::State& state)
