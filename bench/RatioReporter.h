@@ -103,12 +103,12 @@ public:
         benchmark::Initialize(&count, m_Arguments.data());
     }
 
-    /// Runs the benchmarks that spec selects (empty: the command line's filter) once per
+    /// Runs the benchmarks that filter selects (empty: the command line's filter) once per
     /// round.
-    void RunRounds(int rounds = DEFAULT_ROUNDS, std::string const& spec = std::string())
+    void RunRounds(int rounds = DEFAULT_ROUNDS, std::string const& filter = std::string())
     {
         for (int round = 0; round < rounds; ++round)
-            benchmark::RunSpecifiedBenchmarks(this, spec);
+            benchmark::RunSpecifiedBenchmarks(this, filter);
     }
 
     bool ReportContext(Context const& context) override

@@ -256,6 +256,27 @@ void Weave(cairo_t* cr, Box const& b, Rgba const& c)
     cairo_restore(cr);
 }
 
+/// One half of the basket's open lid, on the left (side -1) or the right (side 1).
+void BasketLidPath(cairo_t* cr, double x0, double x1, double top, int side)
+{
+    cairo_move_to(cr, x0, top + 2);
+    cairo_line_to(cr, x0 + (side < 0 ? 0 : 6), top - 40);
+    cairo_line_to(cr, x1 - (side < 0 ? 6 : 0), top - 40);
+    cairo_line_to(cr, x1, top + 2);
+    cairo_close_path(cr);
+}
+
+void BasketBodyPath(cairo_t* cr, double w, double h, double top)
+{
+    cairo_move_to(cr, 5, top);
+    cairo_line_to(cr, w - 5, top);
+    cairo_line_to(cr, w - 10, h - 8);
+    cairo_curve_to(cr, w - 10, h - 3, w - 12, h - 3, w - 16, h - 3);
+    cairo_line_to(cr, 16, h - 3);
+    cairo_curve_to(cr, 12, h - 3, 10, h - 3, 10, h - 8);
+    cairo_close_path(cr);
+}
+
 void Basket(cairo_t* cr, Frame const& f, bool open)
 {
     double const top = BasketTop(f), w = f.w, h = f.h, cx = f.Cx();
@@ -263,18 +284,10 @@ void Basket(cairo_t* cr, Frame const& f, bool open)
     if (open) {
         for (int side : {-1, 1}) {
             double const x0 = side < 0 ? 2 : cx + 1, x1 = side < 0 ? cx - 1 : w - 2;
-            cairo_move_to(cr, x0, top + 2);
-            cairo_line_to(cr, x0 + (side < 0 ? 0 : 6), top - 40);
-            cairo_line_to(cr, x1 - (side < 0 ? 6 : 0), top - 40);
-            cairo_line_to(cr, x1, top + 2);
-            cairo_close_path(cr);
+            BasketLidPath(cr, x0, x1, top, side);
             Box const lid{x0, top - 40, x1 - x0, 42};
             Weave(cr, lid, Darker(c, 0.05));
-            cairo_move_to(cr, x0, top + 2);
-            cairo_line_to(cr, x0 + (side < 0 ? 0 : 6), top - 40);
-            cairo_line_to(cr, x1 - (side < 0 ? 6 : 0), top - 40);
-            cairo_line_to(cr, x1, top + 2);
-            cairo_close_path(cr);
+            BasketLidPath(cr, x0, x1, top, side);
             Source(cr, Darker(c, 0.6));
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
@@ -293,22 +306,10 @@ void Basket(cairo_t* cr, Frame const& f, bool open)
         Fill(cr, {0.2, 0.45, 0.25, 1}, {0.08, 0.2, 0.1, 1}, 1);
     }
     Arch(cr, cx, top - 6, 26, 26, 6, Darker(c, 0.05));
-    cairo_move_to(cr, 5, top);
-    cairo_line_to(cr, w - 5, top);
-    cairo_line_to(cr, w - 10, h - 8);
-    cairo_curve_to(cr, w - 10, h - 3, w - 12, h - 3, w - 16, h - 3);
-    cairo_line_to(cr, 16, h - 3);
-    cairo_curve_to(cr, 12, h - 3, 10, h - 3, 10, h - 8);
-    cairo_close_path(cr);
+    BasketBodyPath(cr, w, h, top);
     Box const body{5, top, w - 10, h - 3 - top};
     Weave(cr, body, c);
-    cairo_move_to(cr, 5, top);
-    cairo_line_to(cr, w - 5, top);
-    cairo_line_to(cr, w - 10, h - 8);
-    cairo_curve_to(cr, w - 10, h - 3, w - 12, h - 3, w - 16, h - 3);
-    cairo_line_to(cr, 16, h - 3);
-    cairo_curve_to(cr, 12, h - 3, 10, h - 3, 10, h - 8);
-    cairo_close_path(cr);
+    BasketBodyPath(cr, w, h, top);
     Source(cr, Darker(c, 0.6));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
