@@ -419,9 +419,11 @@ VertexBufferSlice* Graphics::TakeSlice(unsigned int vertices, unsigned int indic
     return &slice;
 }
 
-VertexBufferSlice* Graphics::TakeTriangleSlice(unsigned int count, ImageFrame* frame,
-                                              bool alphaBlend, Vertex*& vertices,
-                                              std::uint16_t*& indices)
+// Inlined into the draws: for a sprite that continues the last slice the call
+// and its saved registers would cost about as much as the work.
+[[gnu::always_inline]] inline VertexBufferSlice*
+Graphics::TakeTriangleSlice(unsigned int count, ImageFrame* frame, bool alphaBlend,
+                            Vertex*& vertices, std::uint16_t*& indices)
 {
     ImageData* const texture = frame ? frame->GetImageData() : nullptr;
     unsigned int const indexCount = 3 * (count - 2);
@@ -598,7 +600,7 @@ bool Graphics::GetOnlyMove(Point_t<float>& move, bool& moved) const
         move = Point_t<float>(top.m[0][2], top.m[1][2]);
         moved = true;
     }
-    if (AppendDestMove(move))
+    if (AppendDestMove(move, m_DestOffset))
         moved = true;
     return true;
 }

@@ -166,7 +166,7 @@ bool GraphicsSettings::CreateDestPolyMatrix(Matrix3x3& m) const
     return changed;
 }
 
-bool GraphicsSettings::AppendDestMove(Point_t<float>& move) const
+bool GraphicsSettings::AppendDestMove(Point_t<float>& move, Point_t<float> const& dest) const
 {
     // With unit linear parts on both sides, CreateDestPolyMatrix's products
     // reduce to these sums: every other term is a product by exactly 1 or 0.
@@ -174,8 +174,8 @@ bool GraphicsSettings::AppendDestMove(Point_t<float>& move) const
     if (m_TransformationDirty) {
         // What UpdateTransformations would build, without building it: with a
         // unit linear part the translation column is (position + pivot) - pivot.
-        float const x = GetDestX();
-        float const y = GetDestY();
+        float const x = dest.x;
+        float const y = dest.y;
         if (std::fabs(x) > GameMath::SMALL_FLOAT || std::fabs(y) > GameMath::SMALL_FLOAT) {
             Point_t<float> const pivot = GetTransformationPivotPoint();
             move.x = (x + pivot.x - pivot.x) + move.x;

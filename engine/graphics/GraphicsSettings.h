@@ -108,8 +108,9 @@ public:
     }
     /// For settings that are only moved: appends what CreateDestPolyMatrix
     /// would append to a matrix that only moves by `move`, to the same bits;
-    /// returns whether the move changed.
-    bool AppendDestMove(Point_t<float>& move) const;
+    /// returns whether the move changed. The position is the one GetDestX and
+    /// GetDestY report, handed in by an owner that has it without asking.
+    bool AppendDestMove(Point_t<float>& move, Point_t<float> const& dest) const;
 
     /// Shares the polygon.
     void SetPolygon(PolygonF* polygon);

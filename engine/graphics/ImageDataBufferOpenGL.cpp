@@ -141,7 +141,7 @@ void ImageDataBufferOpenGL::ReadBackPixels()
                          pixels + static_cast<std::ptrdiff_t>(bottom) * width);
     m_PixelsChanged = false;
     m_PixelsClear = false;
-    m_Flipped = false;
+    SetTextureFlipped(false);
     SetNeedsUpload(true);
 }
 
@@ -155,7 +155,7 @@ void ImageDataBufferOpenGL::CopyIntoTexture()
                      GetTextureHeight(), 0);
     RendererOpenGL::CheckOpenGLError("glCopyTexImage2D failure");
     SetNeedsUpload(false);
-    m_Flipped = true;
+    SetTextureFlipped(true);
 }
 
 } // namespace Orv2

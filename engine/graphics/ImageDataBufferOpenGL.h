@@ -32,9 +32,6 @@ public:
     ImageData* GetImageData() const override;
 
     bool ArePixelsChanged() const { return m_PixelsChanged; }
-    /// Whether the texture holds the picture bottom row first; a texture about
-    /// to be refreshed from the buffer will not.
-    bool IsTextureFlipped() const override { return m_Flipped && !NeedsUpload(); }
 
     /// Transparent white, as the base class clears it.
     bool ClearPixelData() override;
@@ -42,7 +39,6 @@ public:
 protected:
     bool DoLock(bool readOnly) override;
     bool DoUnlock() override;
-    void OnTextureUploaded() override { m_Flipped = false; }
 
 private:
     void ClearAsBackground();
@@ -53,7 +49,6 @@ private:
     bool m_PixelsChanged = false;
     /// The buffer holds nothing but what ClearPixelData wrote.
     bool m_PixelsClear = false;
-    bool m_Flipped = false;
     int m_SavedViewport[4] = {0, 0, 0, 0};
 };
 

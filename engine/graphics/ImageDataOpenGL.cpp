@@ -97,7 +97,7 @@ void ImageDataOpenGL::BindTexture()
                         GL_UNSIGNED_INT_8_8_8_8_REV, GetPixelData());
     RendererOpenGL::CheckOpenGLError("error copying texture data");
     m_NeedsUpload = false;
-    OnTextureUploaded();
+    m_TextureFlipped = false;
 }
 
 void ImageDataOpenGL::PrepareTexture()

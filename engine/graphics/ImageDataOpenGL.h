@@ -40,14 +40,16 @@ public:
     /// Samples the bound texture at the nearest texel instead of filtering
     /// linearly; the texture must be bound (BindTexture).
     void SetNearestFiltering(bool nearest);
-    /// The texture holds the picture bottom row first; the base class never does.
-    virtual bool IsTextureFlipped() const { return false; }
+    /// The texture holds the picture bottom row first, as only a copy of a
+    /// render does; a texture about to be refreshed from the buffer will not.
+    /// Not virtual: the renderer asks at every draw.
+    bool IsTextureFlipped() const { return m_TextureFlipped && !m_NeedsUpload; }
 
 protected:
     bool DoLock(bool readOnly) override;
     bool DoUnlock() override { return true; }
-    /// The texture now holds the pixel buffer as it is.
-    virtual void OnTextureUploaded() {}
+    /// Said by whoever copied a render into the texture, or wrote pixels that replace it.
+    void SetTextureFlipped(bool flipped) { m_TextureFlipped = flipped; }
 
 private:
     unsigned int m_TextureName = 0;
@@ -55,6 +57,7 @@ private:
     unsigned int m_TextureGeneration = 0;
     mutable std::vector<unsigned int> m_Pixels;
     bool m_NeedsUpload = true;
+    bool m_TextureFlipped = false;
     /// The filter the texture has; a new texture filters linearly.
     bool m_NearestFiltering = false;
 };

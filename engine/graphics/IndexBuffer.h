@@ -20,8 +20,8 @@ public:
     bool Unlock();
     bool IsLocked() const { return m_Locked; }
 
-    /// The index array while locked, else null.
-    virtual std::uint16_t* GetLockedIndices() const { return nullptr; }
+    /// The index array while locked, else null. Not virtual: every draw asks for it.
+    std::uint16_t* GetLockedIndices() const { return m_Locked ? m_Storage : nullptr; }
 
     unsigned int GetIndexSize() const { return m_IndexSize; }
     unsigned int GetBufferSize() const { return m_BufferSize; }
@@ -30,7 +30,12 @@ public:
     unsigned int GetUsed() const { return m_Used; }
     void SetUsed(unsigned int used) { m_Used = used; }
 
+protected:
+    /// The memory a subclass keeps the indices in; null when it keeps none.
+    void SetStorage(std::uint16_t* storage) { m_Storage = storage; }
+
 private:
+    std::uint16_t* m_Storage = nullptr;
     unsigned int m_IndexSize;
     unsigned int m_BufferSize;
     unsigned int m_IndexCount;

@@ -13,13 +13,12 @@ class IndexBufferOpenGL : public IndexBuffer {
 public:
     explicit IndexBufferOpenGL(unsigned int indexCount);
 
-    std::uint16_t* GetLockedIndices() const override;
     /// The storage as the renderer reads it when it draws, after the batch
     /// that wrote it has unlocked the buffer.
     std::uint16_t const* GetIndices() const { return m_Indices.data(); }
 
 private:
-    mutable std::vector<std::uint16_t> m_Indices;
+    std::vector<std::uint16_t> m_Indices;
 };
 
 } // namespace Orv2

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -265,28 +266,43 @@ GLuint BuildProgram(char const* vertexSource, char const* fragmentSource)
     return program;
 }
 
+/// From 2^23 on a float has no bits below the point: every one is whole.
+constexpr float FIRST_ALL_WHOLE_FLOAT = 8388608.0f;
+
+/// std::floor(f) == f for every float, without the library call: below 2^23
+/// the truncation to an int is exact; from there on every float is whole (the
+/// infinities too), and NaN never is.
+bool IsWhole(float f)
+{
+    return std::fabs(f) < FIRST_ALL_WHOLE_FLOAT ? static_cast<float>(static_cast<std::int32_t>(f)) == f
+                                                 : f == f;
+}
+
 /// Whether every pixel centre of the vertices' triangles falls on a texel
 /// centre: the texels are the pixels moved by whole steps, mirrored at most
 /// upside down. Linear filtering there weighs one texel only, so nearest
-/// sampling gives the same colour without the other three reads.
+/// sampling gives the same colour without the other three reads. Count as in
+/// CacheVertices; the test runs without early exits, which for the quads
+/// nearly every draw is takes fewer steps than the branches would.
+template <int Count>
 bool IsOnWholeTexels(RendererOpenGL::CacheVertex const* cache, int count)
 {
+    if (Count != 0)
+        count = Count;
     // A cache x is half a pixel before the pixel border it draws at.
     float const dx = cache[0].x + 0.5f - cache[0].s;
     float const dy = cache[0].y + 0.5f - cache[0].t;
     float const ey = cache[0].y + 0.5f + cache[0].t;
-    if (dx != std::floor(dx))
-        return false;
-    bool down = dy == std::floor(dy);
-    bool up = ey == std::floor(ey);
-    for (int i = 1; i < count && (down || up); ++i) {
+    bool across = true;
+    bool down = true;
+    bool up = true;
+    for (int i = 1; i < count; ++i) {
         RendererOpenGL::CacheVertex const& c = cache[i];
-        if (c.x + 0.5f - c.s != dx)
-            return false;
-        down = down && c.y + 0.5f - c.t == dy;
-        up = up && c.y + 0.5f + c.t == ey;
+        across = across & (c.x + 0.5f - c.s == dx);
+        down = down & (c.y + 0.5f - c.t == dy);
+        up = up & (c.y + 0.5f + c.t == ey);
     }
-    return down || up;
+    return across && IsWhole(dx) && ((down && IsWhole(dy)) || (up && IsWhole(ey)));
 }
 
 /// Whether the indices fan every four vertices from first on, as a quad
@@ -306,6 +322,8 @@ bool IsFannedQuads(std::uint16_t const* indices, int first, int vertexCount, int
 }
 
 /// The cache entries of count vertices (Count of them when Count is not 0).
+/// The flags are written last: a byte store may alias anything, and the
+/// compiler would then read back every cache entry it has just written.
 template <int Count>
 void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
                    std::uint8_t* tinted, std::uint8_t* whole, int count,
@@ -316,37 +334,39 @@ void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
     float const* const toFloat = ByteToFloat().data();
     // The corners of a draw nearly always share their colour: it is converted once.
     std::uint32_t color = ~vertices[0].color;
-    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    // Red, green, blue and alpha in the cache's order, copied as one.
+    float rgba[4] = {};
+    static_assert(offsetof(RendererOpenGL::CacheVertex, alpha) ==
+                      offsetof(RendererOpenGL::CacheVertex, red) + 3 * sizeof(float),
+                  "the colour is four packed floats");
     for (int i = 0; i < count; ++i) {
         Vertex const& v = vertices[i];
         RendererOpenGL::CacheVertex& c = cache[i];
         if (v.color != color) {
             color = v.color;
-            red = toFloat[(color >> 16) & 0xFFu];
-            green = toFloat[(color >> 8) & 0xFFu];
-            blue = toFloat[color & 0xFFu];
-            alpha = toFloat[color >> 24];
+            rgba[0] = toFloat[(color >> 16) & 0xFFu];
+            rgba[1] = toFloat[(color >> 8) & 0xFFu];
+            rgba[2] = toFloat[color & 0xFFu];
+            rgba[3] = toFloat[color >> 24];
         }
-        tinted[i] = color != OPAQUE_WHITE;
         c.x = v.x;
         c.y = v.y;
-        c.red = red;
-        c.green = green;
-        c.blue = blue;
-        c.alpha = alpha;
+        std::memcpy(&c.red, rgba, sizeof rgba);
     }
-    if (!texture) {
-        std::memset(whole, 0, static_cast<std::size_t>(count));
-        return;
+    bool onWholeTexels = false;
+    if (texture) {
+        float const width = static_cast<float>(texture->GetTextureWidth());
+        float const height = static_cast<float>(texture->GetTextureHeight());
+        bool const flipped = texture->IsTextureFlipped();
+        for (int i = 0; i < count; ++i) {
+            cache[i].s = vertices[i].u * width;
+            cache[i].t = (flipped ? 1.0f - vertices[i].v : vertices[i].v) * height;
+        }
+        onWholeTexels = IsOnWholeTexels<Count>(cache, count);
     }
-    float const width = static_cast<float>(texture->GetTextureWidth());
-    float const height = static_cast<float>(texture->GetTextureHeight());
-    bool const flipped = texture->IsTextureFlipped();
-    for (int i = 0; i < count; ++i) {
-        cache[i].s = vertices[i].u * width;
-        cache[i].t = (flipped ? 1.0f - vertices[i].v : vertices[i].v) * height;
-    }
-    std::memset(whole, IsOnWholeTexels(cache, count) ? 1 : 0, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        tinted[i] = vertices[i].color != OPAQUE_WHITE;
+    std::memset(whole, onWholeTexels ? 1 : 0, static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -788,7 +808,7 @@ void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
     Vertex const* const vertices = slice.GetCurrentVertices();
     if (!vertices)
         return;
-    auto const* const texture = slice.texture ? CheckCast<ImageDataOpenGL>(slice.texture) : nullptr;
+    ImageDataOpenGL const* const texture = AsOpenGLTexture(slice.texture);
     CacheVertex* const cache = m_VertexCache.data() + slice.firstVertex;
     std::uint8_t* const tinted = m_TintedVertices.data() + slice.firstVertex;
     std::uint8_t* const whole = m_WholeTexelVertices.data() + slice.firstVertex;
@@ -797,6 +817,18 @@ void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, iRenderTarget const*)
         CacheVertices<4>(vertices, cache, tinted, whole, 4, texture);
     else
         CacheVertices<0>(vertices, cache, tinted, whole, slice.vertexCount, texture);
+}
+
+ImageDataOpenGL const* RendererOpenGL::AsOpenGLTexture(ImageData* data)
+{
+    if (!data)
+        return nullptr;
+    RTTI const& type = data->GetRTTI();
+    if (&type != m_LastTextureType) {
+        m_LastTextureType = &type;
+        m_LastTextureTypeIsOpenGL = type.DerivesFrom(ImageDataOpenGL::rtti);
+    }
+    return m_LastTextureTypeIsOpenGL ? static_cast<ImageDataOpenGL const*>(data) : nullptr;
 }
 
 bool RendererOpenGL::PrepareDrawingStates(unsigned int budgetMs)

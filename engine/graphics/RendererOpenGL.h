@@ -12,6 +12,7 @@
 namespace Orv2 {
 
 class GameWindowMac;
+class ImageDataOpenGL;
 
 /// The renderer on OpenGL 2.1 (a compatibility context): client-side vertex
 /// arrays over a float copy of the shared vertex buffer, rectangle textures
@@ -119,6 +120,9 @@ public:
 
 private:
     void DecideCapabilities();
+    /// CheckCast to OpenGL image data, with the answer for the last type asked
+    /// about kept: every draw asks, nearly always about the type asked before.
+    ImageDataOpenGL const* AsOpenGLTexture(ImageData* data);
     /// The programs of ordinary textured slices; none (0) without GLSL or when they fail to build.
     void CreateSpriteProgram();
     void DeleteSpriteProgram();
@@ -156,6 +160,8 @@ private:
     /// Per cache entry: the draw it belongs to puts every pixel centre on a texel centre.
     std::vector<std::uint8_t> m_WholeTexelVertices;
     bool m_WholeTexelSampling = true;
+    RTTI const* m_LastTextureType = nullptr;
+    bool m_LastTextureTypeIsOpenGL = false;
     bool m_QuadDrawing = true;
 
     SmartPtr<GameWindowMac> m_Window;

@@ -19,8 +19,8 @@ public:
     bool Lock(bool discard);
     using Lockable::Unlock;
 
-    /// The vertex array while locked, else null.
-    virtual Vertex* GetLockedVertices() const { return nullptr; }
+    /// The vertex array while locked, else null. Not virtual: every draw asks for it.
+    Vertex* GetLockedVertices() const { return IsLocked() ? m_Storage : nullptr; }
 
     BaseObject* QueryBaseObject() override { return this; }
     Interface* QueryInterface(RTTI const& record) override;
@@ -32,7 +32,12 @@ public:
     unsigned int GetUsed() const { return m_Used; }
     void SetUsed(unsigned int used) { m_Used = used; }
 
+protected:
+    /// The memory a subclass keeps the vertices in; null when it keeps none.
+    void SetStorage(Vertex* storage) { m_Storage = storage; }
+
 private:
+    Vertex* m_Storage = nullptr;
     unsigned int m_VertexSize;
     unsigned int m_BufferSize;
     unsigned int m_VertexCount;

@@ -5,11 +5,7 @@ namespace Orv2 {
 VertexBufferOpenGL::VertexBufferOpenGL(unsigned int vertexCount) : VertexBuffer(vertexCount)
 {
     m_Vertices.resize(vertexCount, Vertex{});
-}
-
-Vertex* VertexBufferOpenGL::GetLockedVertices() const
-{
-    return IsLocked() && !m_Vertices.empty() ? m_Vertices.data() : nullptr;
+    SetStorage(m_Vertices.empty() ? nullptr : m_Vertices.data());
 }
 
 bool VertexBufferOpenGL::DoLock(bool readOnly)

@@ -13,7 +13,6 @@ class VertexBufferOpenGL : public VertexBuffer {
 public:
     explicit VertexBufferOpenGL(unsigned int vertexCount);
 
-    Vertex* GetLockedVertices() const override;
     /// The storage as the renderer reads it when it draws, after the batch
     /// that wrote it has unlocked the buffer.
     Vertex const* GetVertices() const { return m_Vertices.data(); }
@@ -23,7 +22,7 @@ protected:
     bool DoUnlock() override { return true; }
 
 private:
-    mutable std::vector<Vertex> m_Vertices;
+    std::vector<Vertex> m_Vertices;
 };
 
 } // namespace Orv2

@@ -261,6 +261,54 @@ TEST_F(RendererOpenGLDisplay, RendersIntoAnImageAndKeepsTheResultUpright)
     EXPECT_EQ(At(pixels, 8, 14), OPAQUE_BLUE);
 }
 
+TEST_F(RendererOpenGLDisplay, ADrawSamplesItsTextureTheWayUpTheTextureIsAtThatDraw)
+{
+    // A render copied into the texture turns it upside down, pixels written
+    // through a lock turn it back; either can happen between two draws of one
+    // frame, and each draw must be cached as the texture then stood. Drawn into
+    // once and shown, the texture starts upright; drawn into twice, upside down.
+    struct {
+        char const* change;
+        int renders;
+        std::function<void(Image&)> turn;
+        unsigned int top;
+    } const cases[] = {
+        {"a nested render", 1, [](Image& image) {
+             SmartPtr<Graphics> const g(image.CreateGraphics());
+             g->BeginBatch();
+             g->SetColor32(OPAQUE_GREEN);
+             g->FillRect(Rectangle_t<float>(0.0f, 0.0f, 16.0f, 2.0f));
+             EXPECT_TRUE(g->EndBatch());
+         }, OPAQUE_GREEN},
+        {"pixels written", 2, [](Image& image) {
+             Paint(image, [](int, int y) { return y < 2 ? OPAQUE_RED : 0u; });
+         }, OPAQUE_RED},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
+        for (int render = 0; render < c.renders; ++render) {
+            SmartPtr<Graphics> const g(image->CreateGraphics());
+            g->BeginBatch();
+            g->SetColor32(OPAQUE_BLUE);
+            g->FillRect(Rectangle_t<float>(0.0f, 14.0f, 16.0f, 2.0f));
+            EXPECT_TRUE(g->EndBatch());
+        }
+        DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+        });
+        std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+            c.turn(*image);
+            SetSprite(g, *image, 20.0f, 0.0f);
+            g.Draw();
+        });
+        EXPECT_EQ(At(pixels, 28, 1), c.top) << c.change;
+        EXPECT_EQ(At(pixels, 28, 14), OPAQUE_BLACK) << c.change;
+    }
+}
+
 TEST_F(RendererOpenGLDisplay, AnImageHalfAcrossTheClipShowsItsOwnHalf)
 {
     SmartPtr<Image> const image(renderer->CreateImageManaged(8, 8, 1, 1));
@@ -432,6 +480,9 @@ TEST_F(RendererOpenGLDisplay, SpritesOnWholeTexelsAreSampledNearestWithTheSamePi
         {translucent, 0, 48.0f, 24.0f, 1.0f, 0.0f, 0xFFFFFFFFu, true, false, false},
         {opaque, 0, 14.0f, 38.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, true, true},
         {drawn, 0, 36.0f, 38.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, true, true},
+        // Partly left of the target: the offsets between pixels and texels are negative.
+        {opaque, 0, -3.0f, 16.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, true},
+        {translucent, 0, -2.5f, 42.0f, 1.0f, 0.0f, 0xFFFFFFFFu, false, false, false},
     };
     auto draw = [](Graphics& g, Sprite const& s) {
         ImageFrame* const frame = s.image->GetFrame(s.frame);
