@@ -555,6 +555,25 @@ bool Graphics::UsesAlphaBlending(Color const& color, ImageFrame const* frame) co
     }
 }
 
+// Inlined into Draw, its only caller, which every sprite goes through.
+[[gnu::always_inline]] inline bool Graphics::GetOnlyMove(Point_t<float>& move, bool& moved) const
+{
+    if (!m_ClipStack.empty() || !IsOnlyMoved())
+        return false;
+    move = Point_t<float>(0.0f, 0.0f);
+    moved = false;
+    if (!m_TransformationStack.empty()) {
+        Matrix3x3 const& top = m_TransformationStack.back();
+        if (!IsOnlyAMove(top))
+            return false;
+        move = Point_t<float>(top.m[0][2], top.m[1][2]);
+        moved = true;
+    }
+    if (AppendDestMove(move, m_DestOffset))
+        moved = true;
+    return true;
+}
+
 void Graphics::Draw()
 {
     if (GetUseColorToFillPolygon()) {
@@ -585,24 +604,6 @@ void Graphics::Draw()
                                   IsFlipImageVertical());
     m_DestPolygon.MultiplyColorAndAlpha(color);
     AddClippedDrawOperation(clipState, frame, UsesAlphaBlending(color, frame), CARRY_COLOR_ALPHA_UV);
-}
-
-bool Graphics::GetOnlyMove(Point_t<float>& move, bool& moved) const
-{
-    if (!m_ClipStack.empty() || !IsOnlyMoved())
-        return false;
-    move = Point_t<float>(0.0f, 0.0f);
-    moved = false;
-    if (!m_TransformationStack.empty()) {
-        Matrix3x3 const& top = m_TransformationStack.back();
-        if (!IsOnlyAMove(top))
-            return false;
-        move = Point_t<float>(top.m[0][2], top.m[1][2]);
-        moved = true;
-    }
-    if (AppendDestMove(move, m_DestOffset))
-        moved = true;
-    return true;
 }
 
 void Graphics::DrawMoved(Point_t<float> const& move, bool moved, Color const& color,
