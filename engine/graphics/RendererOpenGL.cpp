@@ -351,7 +351,8 @@ void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
         }
         c.x = v.x;
         c.y = v.y;
-        std::memcpy(&c.red, rgba, sizeof rgba);
+        std::memcpy(reinterpret_cast<unsigned char*>(&c) + offsetof(RendererOpenGL::CacheVertex, red), rgba,
+                    sizeof rgba);
     }
     bool onWholeTexels = false;
     if (texture) {
