@@ -606,8 +606,9 @@ void Graphics::Draw()
     AddClippedDrawOperation(clipState, frame, UsesAlphaBlending(color, frame), CARRY_COLOR_ALPHA_UV);
 }
 
-void Graphics::DrawMoved(Point_t<float> const& move, bool moved, Color const& color,
-                         ImageFrame& frame)
+// Inlined into Draw, its only caller.
+[[gnu::always_inline]] inline void Graphics::DrawMoved(Point_t<float> const& move, bool moved,
+                                                      Color const& color, ImageFrame& frame)
 {
     PolygonF const& polygon = *GetPolygon();
     int const n = polygon.GetPointCount();
