@@ -7,7 +7,6 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/ObjectInitializer.h"
