@@ -7,7 +7,6 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/ObjectInitializer.h"
@@ -84,8 +83,6 @@ int const STINGER_DELAY_MS = 300;
 int const LOOP_FADE_MS = 500;
 unsigned int const STREAM_ONCE = 304;
 unsigned int const STREAM_LOOPED = 306;
-
-unsigned int const OPAQUE_WHITE = 0xFFFFFFFFu;
 
 void Report(std::string const& text)
 {
@@ -181,15 +178,10 @@ void SceneGame::Initialize()
     Orv2::GameWindow const* const window = Orv2::GameWindow::g_Instance;
     float const width = window ? static_cast<float>(window->GetWidth()) : GetWidth();
     float const height = window ? static_cast<float>(window->GetHeight()) : GetHeight();
-    Orv2::Renderer* const renderer = Orv2::Renderer::g_Instance;
-    Orv2::SmartPtr<Orv2::Image> const white(renderer ? renderer->CreateImageManaged(1, 1, 1, 1) : nullptr);
-    if (white && white->Lock(false)) {
-        if (unsigned int* const pixel = white->GetPixelData())
-            *pixel = OPAQUE_WHITE;
-        white->Unlock();
-    }
-    m_FlashOverlay = new Orv2::Sprite(0.0f, 0.0f, white.Get());
-    m_FlashOverlay->SetPolygon(Orv2::Rectangle_t<float>(0.0f, 0.0f, width, height));
+    // A white fill gives the pixels a stretched white picture gives, without sampling a
+    // picture at every pixel of the window: the flash is the busiest frame's largest draw.
+    m_FlashOverlay = new Orv2::Sprite(0.0f, 0.0f, width, height);
+    m_FlashOverlay->SetUseColorToFillPolygon(true);
     LinkBeforeBar(m_FlashOverlay);
     m_FlashOverlay->SetVisible(false);
 

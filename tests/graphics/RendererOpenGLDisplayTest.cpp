@@ -589,3 +589,37 @@ TEST_F(RendererOpenGLDisplay, FourCorneredDrawsGiveTheSamePixelsAsQuadsAndAsInde
     }
     renderer->SetSpriteProgramEnabled(true);
 }
+
+TEST_F(RendererOpenGLDisplay, ATranslucentWhiteFillGivesThePixelsOfAStretchedWhitePicture)
+{
+    // A backdrop whose every pixel differs, in colour and alpha, under the whitening.
+    SmartPtr<Image> const backdrop(renderer->CreateImageManaged(WIDTH, HEIGHT, 1, 1));
+    Paint(*backdrop, [](int x, int y) {
+        return static_cast<unsigned int>(0x80 + x + y) << 24 | static_cast<unsigned int>(x * 4) << 16 |
+               static_cast<unsigned int>(y * 5) << 8 | static_cast<unsigned int>(x * y) % 256;
+    });
+    SmartPtr<Image> const white(renderer->CreateImageManaged(1, 1, 1, 1));
+    Paint(*white, [](int, int) { return 0xFFFFFFFFu; });
+    Rectangle_t<float> const window(0.0f, 0.0f, static_cast<float>(WIDTH), static_cast<float>(HEIGHT));
+    // Fading from almost opaque to almost gone, through alphas that round either way.
+    for (float const alpha : {0.9f, 0.75f, 0.5f, 0.333f, 0.1f, 0.01f}) {
+        auto whiten = [&](Graphics& g, bool fill) {
+            SetSprite(g, *backdrop, 0.0f, 0.0f);
+            g.Draw();
+            g.ResetSettings();
+            g.SetUseColorToFillPolygon(fill);
+            if (!fill)
+                g.SetImageFrame(white->GetFrame());
+            g.SetPolygon(window);
+            g.SetAlpha(alpha);
+            g.Draw();
+        };
+        std::vector<unsigned int> const picture = DrawFrame([&](Graphics& g) { whiten(g, false); });
+        std::vector<unsigned int> const fill = DrawFrame([&](Graphics& g) { whiten(g, true); });
+        int differing = 0;
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            differing += picture[i] != fill[i];
+        EXPECT_EQ(differing, 0) << "alpha " << alpha;
+        EXPECT_NE(At(fill, 10, 10), At(fill, 20, 30)) << "the backdrop shows through";
+    }
+}

@@ -333,6 +333,24 @@ TEST_F(SceneGameClicksTest, AThermometerTellsEachBubbleHowCloseThePointerIsToIts
     }
 }
 
+TEST_F(SceneGameClicksTest, TheCameraFlashWhitensTheWholeRoundAsAFillWithoutAPicture)
+{
+    SceneGame* const game = EnterGame(GameTest::Groups(20));
+    ASSERT_NE(game, nullptr);
+    Orv2::Sprite* const overlay = game->GetFlashOverlay();
+    ASSERT_NE(overlay, nullptr);
+    // A picture stretched over the round would be sampled at every one of its pixels.
+    EXPECT_TRUE(overlay->GetUseColorToFillPolygon());
+    EXPECT_EQ(overlay->GetImage(), nullptr);
+    EXPECT_EQ(overlay->GetColor().GetHexValue(), Orv2::Color::White.GetHexValue());
+    ASSERT_NE(overlay->GetPolygon(), nullptr);
+    Orv2::Rectangle_t<float> const& covered = overlay->GetPolygon()->GetBoundingRect();
+    EXPECT_EQ(covered.x, 0.0f);
+    EXPECT_EQ(covered.y, 0.0f);
+    EXPECT_EQ(covered.width, game->GetWidth());
+    EXPECT_EQ(covered.height, game->GetHeight());
+}
+
 TEST_F(SceneGameClicksTest, TheCameraFlashLeavesTheRequestedItemsStandingOutForThreeSeconds)
 {
     SceneGame* const game = EnterGame(GameTest::Groups(20));
