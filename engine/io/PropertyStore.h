@@ -148,7 +148,7 @@ private:
     /// The identity of the file this store last read or wrote whole, which needs no
     /// second reading before it is replaced.
     std::string m_ReadableFile;
-    /// The attribute work of the document being written.
+    /// The attribute work of the document AddToXML builds, counted from the store's element.
     mutable std::uint64_t m_AttributeWork = 0;
 };
 
