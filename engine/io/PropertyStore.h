@@ -91,7 +91,8 @@ public:
     /// values past the load's attribute budget as "String" elements.
     bool Save();
     /// Appends the XML form of one property to parent; insideNode says that parent is
-    /// the element of a node, which takes untyped values as attributes.
+    /// the element of a node, which takes untyped values as attributes. Save writes the
+    /// same form as text straight from the tree, without a document: the two must agree.
     virtual void AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const;
     /// Sets the attribute "id" to the property's name when the name is not empty.
     virtual void AddIDToXML(AbstractProperty* property, TiXmlElement* element) const;

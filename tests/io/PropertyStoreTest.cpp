@@ -650,6 +650,48 @@ TEST_F(PropertyStoreTest, ValuesPastTheAttributeBudgetAreLaidOutAsElements)
     }
 }
 
+// Save writes the tree itself; the document AddToXML builds of it must read the same.
+TEST_F(PropertyStoreTest, TheDocumentAddToXMLBuildsReadsAsTheSavedFile)
+{
+    for (bool const useAttributes : {true, false}) {
+        PropertyStore store("built.xml");
+        store.SetArchiveType(Type(0));
+        store.SetUseAttributes(useAttributes);
+        store.SetKeepComments(true);
+        store.InsertProperty(new PropertyValue("remark"));
+        store.InsertProperty(new PropertyValue("top", std::string("t"), true));
+        auto* sprite = new PropertyNode("s", "Sprite");
+        store.InsertProperty(sprite);
+        sprite->InsertProperty(new PropertyValue("x", std::string("say \"hi\" & 'bye' <x>\t\xE2\x82\xAC"), true));
+        sprite->InsertProperty(new PropertyValue("id", std::string("not the name"), true));
+        sprite->InsertProperty(new PropertyValue("n", 5, false));
+        sprite->InsertProperty(new PropertyValue("blank", Orv2::XML_STRING, " \t"));
+        sprite->InsertProperty(new PropertyValue("empty", std::string(), false));
+        sprite->InsertProperty(new PropertyValue("y", std::string("first"), true));
+        sprite->InsertProperty(new PropertyValue("z", std::string("second"), true))->SetName("y");
+        auto* vector = new PropertyVector("v");
+        sprite->InsertProperty(vector);
+        vector->InsertProperty(new PropertyValue("u", std::string("untyped"), true));
+        vector->InsertProperty(new PropertyNode(std::string(), "Item"));
+        store.InsertProperty(new PropertyNode("odd", "two words"));
+        ASSERT_TRUE(store.Save());
+
+        TiXmlDocument document;
+        store.AddToXML(&store, &document, false);
+        PropertyStore fromDocument;
+        fromDocument.SetUseAttributes(useAttributes);
+        fromDocument.SetKeepComments(true);
+        ASSERT_TRUE(fromDocument.LoadStore(document));
+        PropertyStore fromFile;
+        fromFile.SetUseAttributes(useAttributes);
+        fromFile.SetKeepComments(true);
+        fromFile.SetCondenseWhiteSpace(false);
+        ASSERT_TRUE(fromFile.Load("built.xml"));
+        ASSERT_TRUE(fromFile.HasProperty("s")) << ReadWholeFile("built.xml");
+        EXPECT_EQ(Dump(&fromDocument), Dump(&fromFile)) << useAttributes;
+    }
+}
+
 // Nested nodes and vectors, and namesakes whose replaced elder still had children to
 // read: what a load builds, a save writes, and writing what that reads is the same file.
 TEST_F(PropertyStoreTest, SavingALoadedFileAgainWritesTheSameBytes)
