@@ -46,7 +46,6 @@ constexpr std::uint64_t MAX_ATTRIBUTE_WORK = 30000000;
 constexpr int MAX_TREE_DEPTH = PropertyStore::MAX_XML_DEPTH + 2;
 
 constexpr char TEMPORARY_SUFFIX[] = ".tmp";
-constexpr char EMPTY_TEXT[] = "";
 std::string const EMPTY_STRING;
 
 // TinyXML keeps its white-space switch globally: each parse sets it and parses under
@@ -522,121 +521,254 @@ bool ParseDocument(TiXmlDocument& document, ParseText const& text, bool condense
     return false;
 }
 
-// Lays a document out as TinyXML's printer does, with two differences that keep every
-// file it writes readable: every '&' is escaped (TinyXML passes "&#x" through, and
-// without a ';' after it the file no longer parses), and a UTF-8 lead byte whose
-// sequence is cut short is written as a character reference (TinyXML's reader would
-// step over the markup that follows it). It measures what it writes as the shape walk
-// measures a text.
-class XmlWriter : public TiXmlVisitor {
+// A name that is no XML name, or that is the id, could not be read back as an
+// attribute; such a value is written as an element.
+bool CanBeAttribute(AbstractProperty const* property)
+{
+    if (!property || !property->IsValue() || !static_cast<PropertyValue const*>(property)->IsAttribute())
+        return false;
+    std::string const& name = property->GetName();
+    return IsXMLName(name) && name != PROP_ID;
+}
+
+std::uint64_t CountAttributes(TiXmlElement const* element)
+{
+    std::uint64_t count = 0;
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        ++count;
+    return count;
+}
+
+// Spends the attribute work of an element with own attributes whose node has untyped
+// values that could join them; false, spending only the own attributes' work, when those
+// values would take the document past the load's budget.
+bool SpendAttributeWork(std::uint64_t& spent, std::uint64_t own, std::uint64_t untyped)
+{
+    std::uint64_t const all = AttributeWork(own + untyped);
+    bool const fits = all <= MAX_ATTRIBUTE_WORK && spent <= MAX_ATTRIBUTE_WORK - all;
+    spent += fits ? all : AttributeWork(own);
+    return fits;
+}
+
+// Writes a tree straight as the text TinyXML's printer makes of the document AddToXML
+// builds from it, with two differences that keep every file it writes readable: every
+// '&' is escaped (TinyXML passes "&#x" through, and without a ';' after it the file no
+// longer parses), and a UTF-8 lead byte whose sequence is cut short is written as a
+// character reference (TinyXML's reader would step over the markup that follows it). It
+// measures what it writes as the shape walk measures a text.
+class TreeWriter {
 public:
+    TreeWriter(AbstractProperty const* root, bool useAttributes, bool keepComments)
+        : m_Root(root), m_UseAttributes(useAttributes), m_KeepComments(keepComments)
+    {
+    }
+
+    void Write()
+    {
+        m_Text += DECLARATION;
+        WriteProperty(m_Root);
+    }
+
     std::string& Text() { return m_Text; }
     XmlShape const& Shape() const { return m_Shape; }
 
-    bool Visit(TiXmlDeclaration const& declaration) override
+private:
+    static constexpr char DECLARATION[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+    static constexpr std::size_t INDENT = 4;
+
+    void WriteProperty(AbstractProperty const* property)
     {
-        Indent();
-        m_Text += "<?xml ";
-        AppendDeclarationField("version", declaration.Version());
-        AppendDeclarationField("encoding", declaration.Encoding());
-        AppendDeclarationField("standalone", declaration.Standalone());
-        m_Text += "?>\n";
-        return true;
+        if (!property)
+            return;
+        if (property->IsComment()) {
+            if (m_KeepComments)
+                WriteComment(property->GetName());
+        } else if (property->IsValue()) {
+            WriteValue(*static_cast<PropertyValue const*>(property));
+        } else if (property->IsVector()) {
+            WriteVector(*static_cast<PropertyVector const*>(property));
+        } else if (property->IsNode()) {
+            WriteNode(*static_cast<PropertyNode const*>(property));
+        }
     }
 
-    bool VisitEnter(TiXmlElement const& element, TiXmlAttribute const* attribute) override
+    bool HasElement(AbstractProperty const* property) const
+    {
+        if (!property)
+            return false;
+        if (property->IsComment())
+            return m_KeepComments;
+        return property->IsValue() || property->IsVector() || property->IsNode();
+    }
+
+    static std::string const& ElementName(AbstractProperty const& property, std::string const& fallback)
+    {
+        std::string const& type = property.GetType();
+        return IsXMLName(type) ? type : fallback;
+    }
+
+    void WriteValue(PropertyValue const& value)
+    {
+        std::string const& name = ElementName(value, m_StringElement);
+        std::uint64_t attributes = OpenElement(name, value);
+        std::string const text = value.ToString();
+        // TinyXML drops a text of white space alone, whatever its setting; the "value"
+        // attribute keeps every character.
+        if (IsBlank(text)) {
+            AppendAttribute(m_ValueAttribute, text);
+            ++attributes;
+            m_Text += " />\n";
+        } else {
+            m_Shape.depth = std::max(m_Shape.depth, m_Depth + 1);
+            m_Text += '>';
+            AppendEscaped(text);
+            m_Text += "</";
+            m_Text += name;
+            m_Text += ">\n";
+        }
+        m_Shape.attributeWork += AttributeWork(attributes);
+        m_AttributeWork += AttributeWork(attributes);
+    }
+
+    void WriteVector(PropertyVector const& vector)
+    {
+        std::string const& name = ElementName(vector, m_VectorElement);
+        m_Shape.attributeWork += AttributeWork(OpenElement(name, vector));
+        auto const& elements = vector.GetElements();
+        bool const any = std::any_of(elements.begin(), elements.end(),
+                                     [this](AbstractProperty const* element) { return HasElement(element); });
+        if (!any) {
+            m_Text += " />\n";
+            return;
+        }
+        OpenChildren();
+        for (auto const& element : elements)
+            WriteProperty(element);
+        CloseChildren(name);
+    }
+
+    void WriteNode(PropertyNode const& node)
+    {
+        std::string const& name = ElementName(node, m_NodeElement);
+        std::uint64_t attributes = OpenElement(name, node);
+        // The root element's attributes are not read back, so the store's own untyped
+        // values are written as elements.
+        bool takesAttributes = false;
+        if (&node != m_Root) {
+            m_Attributes.clear();
+            if (m_UseAttributes) {
+                for (auto const& child : node.GetChildren()) {
+                    if (CanBeAttribute(child))
+                        m_Attributes.push_back(child);
+                }
+            }
+            bool const fits = SpendAttributeWork(m_AttributeWork, attributes, m_Attributes.size());
+            takesAttributes = fits && m_UseAttributes;
+            if (takesAttributes)
+                attributes += WriteAttributes();
+        }
+        m_Shape.attributeWork += AttributeWork(attributes);
+        auto const& children = node.GetChildren();
+        auto const isElement = [&](AbstractProperty const* child) {
+            return !(takesAttributes && CanBeAttribute(child)) && HasElement(child);
+        };
+        if (std::none_of(children.begin(), children.end(), isElement)) {
+            m_Text += " />\n";
+            return;
+        }
+        OpenChildren();
+        for (auto const& child : children) {
+            if (!(takesAttributes && CanBeAttribute(child)))
+                WriteProperty(child);
+        }
+        CloseChildren(name);
+    }
+
+    // Writes the untyped values gathered as attributes, in order, and returns how many
+    // attributes that makes. A name repeats only in a tree changed after it was built (a
+    // renamed child, a consumed "setup" value): as with TinyXML's SetAttribute, the last
+    // value of that name is written in the place of the first.
+    std::uint64_t WriteAttributes()
+    {
+        std::size_t const count = m_Attributes.size();
+        if (count > 1) {
+            m_ByName.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                m_ByName[i] = i;
+            std::sort(m_ByName.begin(), m_ByName.end(), [this](std::size_t a, std::size_t b) {
+                int const order = m_Attributes[a]->GetName().compare(m_Attributes[b]->GetName());
+                return order < 0 || (order == 0 && a < b);
+            });
+            for (std::size_t run = 0; run < count;) {
+                std::string const& runName = m_Attributes[m_ByName[run]]->GetName();
+                std::size_t last = run;
+                while (last + 1 < count && m_Attributes[m_ByName[last + 1]]->GetName() == runName)
+                    ++last;
+                if (last > run)
+                    m_Attributes[m_ByName[run]] = m_Attributes[m_ByName[last]];
+                for (std::size_t repeated = run + 1; repeated <= last; ++repeated)
+                    m_Attributes[m_ByName[repeated]] = nullptr;
+                run = last + 1;
+            }
+        }
+        std::uint64_t written = 0;
+        for (AbstractProperty const* value : m_Attributes) {
+            if (value) {
+                AppendAttribute(value->GetName(), value->ToString());
+                ++written;
+            }
+        }
+        return written;
+    }
+
+    // Starts the element's tag with its "id"; returns the number of attributes written.
+    std::uint64_t OpenElement(std::string const& name, AbstractProperty const& property)
     {
         Indent();
         m_Text += '<';
-        m_Text += element.ValueStr();
-        std::uint64_t attributes = 0;
-        for (; attribute; attribute = attribute->Next()) {
-            m_Text += ' ';
-            m_Text += attribute->NameTStr();
-            m_Text += "=\"";
-            AppendEscaped(attribute->ValueStr());
-            m_Text += '"';
-            ++attributes;
-        }
-        m_Shape.attributeWork += AttributeWork(attributes);
-        TiXmlNode const* const first = element.FirstChild();
-        // An element without children closes in its start tag and nests nothing.
-        if (first)
-            m_Shape.depth = std::max(m_Shape.depth, m_Depth + 1);
-        if (!first) {
-            m_Text += " />\n";
-        } else if (first->ToText() && first == element.LastChild()) {
-            m_Text += '>';
-            m_Inline = true;
-        } else {
-            m_Text += ">\n";
-        }
-        ++m_Depth;
-        return true;
+        m_Text += name;
+        if (property.GetName().empty())
+            return 0;
+        AppendAttribute(m_IdAttribute, property.GetName());
+        return 1;
     }
 
-    bool VisitExit(TiXmlElement const& element) override
+    void OpenChildren()
+    {
+        m_Shape.depth = std::max(m_Shape.depth, m_Depth + 1);
+        m_Text += ">\n";
+        ++m_Depth;
+    }
+
+    void CloseChildren(std::string const& name)
     {
         --m_Depth;
-        if (!element.FirstChild())
-            return true;
-        if (m_Inline)
-            m_Inline = false;
-        else
-            Indent();
+        Indent();
         m_Text += "</";
-        m_Text += element.ValueStr();
+        m_Text += name;
         m_Text += ">\n";
-        return true;
-    }
-
-    // CDATA is written as escaped text: it reads back the same and cannot be cut short
-    // by a "]]>" inside it.
-    bool Visit(TiXmlText const& text) override
-    {
-        if (m_Inline) {
-            AppendEscaped(text.ValueStr());
-        } else {
-            Indent();
-            AppendEscaped(text.ValueStr());
-            m_Text += '\n';
-        }
-        return true;
     }
 
     // TinyXML ends a comment at the first "-->" in it.
-    bool Visit(TiXmlComment const& comment) override
+    void WriteComment(std::string value)
     {
-        std::string value = comment.ValueStr();
         for (std::size_t at = value.find("-->"); at != std::string::npos; at = value.find("-->", at))
             value.replace(at, 3, "-- >");
         Indent();
         m_Text += "<!--";
         m_Text += value;
         m_Text += "-->\n";
-        return true;
     }
 
-    bool Visit(TiXmlUnknown const& unknown) override
-    {
-        Indent();
-        m_Text += '<';
-        m_Text += unknown.ValueStr();
-        m_Text += ">\n";
-        return true;
-    }
+    void Indent() { m_Text.append(static_cast<std::size_t>(m_Depth) * INDENT, ' '); }
 
-private:
-    void Indent() { m_Text.append(static_cast<std::size_t>(m_Depth) * 4, ' '); }
-
-    void AppendDeclarationField(char const* name, char const* value)
+    void AppendAttribute(std::string const& name, std::string const& value)
     {
-        if (!value || !*value)
-            return;
+        m_Text += ' ';
         m_Text += name;
         m_Text += "=\"";
         AppendEscaped(value);
-        m_Text += "\" ";
+        m_Text += '"';
     }
 
     void AppendReference(unsigned char c) { m_Text += Utils::Printf("&#x%02X;", c); }
@@ -680,29 +812,23 @@ private:
         return true;
     }
 
+    AbstractProperty const* const m_Root;
+    bool const m_UseAttributes;
+    bool const m_KeepComments;
+    std::string const m_NodeElement{XML_NODE};
+    std::string const m_VectorElement{XML_VECTOR};
+    std::string const m_StringElement{XML_STRING};
+    std::string const m_IdAttribute{PROP_ID};
+    std::string const m_ValueAttribute{PROP_VALUE};
     std::string m_Text;
     int m_Depth = 0;
-    bool m_Inline = false;
     XmlShape m_Shape;
+    // The budget as AddToXML spends it, which counts a repeated name twice.
+    std::uint64_t m_AttributeWork = 0;
+    // One node's at a time: a node writes its attributes before any of its children.
+    std::vector<AbstractProperty const*> m_Attributes;
+    std::vector<std::size_t> m_ByName;
 };
-
-// A name that is no XML name, or that is the id, could not be read back as an
-// attribute; such a value is written as an element.
-bool CanBeAttribute(AbstractProperty const* property)
-{
-    if (!property || !property->IsValue() || !static_cast<PropertyValue const*>(property)->IsAttribute())
-        return false;
-    std::string const& name = property->GetName();
-    return IsXMLName(name) && name != PROP_ID;
-}
-
-std::uint64_t CountAttributes(TiXmlElement const* element)
-{
-    std::uint64_t count = 0;
-    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-        ++count;
-    return count;
-}
 
 // Levels of the tree below and including root, without recursion.
 int TreeDepth(AbstractProperty const* root)
@@ -956,14 +1082,8 @@ bool PropertyStore::Save()
         return false;
     }
 
-    XmlWriter writer;
-    {
-        m_AttributeWork = 0;
-        TiXmlDocument document;
-        document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", EMPTY_TEXT));
-        AddToXML(this, &document, false);
-        document.Accept(&writer);
-    }
+    TreeWriter writer(this, m_UseAttributes, m_KeepComments);
+    writer.Write();
     std::string& bytes = writer.Text();
     // The old file stays rather than be replaced by one that Load refuses.
     std::string reason;
@@ -1025,6 +1145,8 @@ void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool
 {
     if (!property || !parent)
         return;
+    if (property == this)
+        m_AttributeWork = 0;
     if (property->IsComment()) {
         if (m_KeepComments) {
             auto* comment = new TiXmlComment();
@@ -1078,16 +1200,12 @@ void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool
 // would pass that gets them as elements, which read back as "String" values.
 bool PropertyStore::TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const
 {
-    std::uint64_t const own = CountAttributes(element);
     std::uint64_t untyped = 0;
     if (m_UseAttributes) {
         for (auto const& child : node.GetChildren())
             untyped += CanBeAttribute(child) ? 1 : 0;
     }
-    std::uint64_t const all = AttributeWork(own + untyped);
-    bool const fits = all <= MAX_ATTRIBUTE_WORK && m_AttributeWork <= MAX_ATTRIBUTE_WORK - all;
-    m_AttributeWork += fits ? all : AttributeWork(own);
-    return fits;
+    return SpendAttributeWork(m_AttributeWork, CountAttributes(element), untyped);
 }
 
 void PropertyStore::AddIDToXML(AbstractProperty* property, TiXmlElement* element) const

@@ -91,7 +91,8 @@ public:
     /// values past the load's attribute budget as "String" elements.
     bool Save();
     /// Appends the XML form of one property to parent; insideNode says that parent is
-    /// the element of a node, which takes untyped values as attributes.
+    /// the element of a node, which takes untyped values as attributes. Save writes the
+    /// same form as text straight from the tree, without a document: the two must agree.
     virtual void AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const;
     /// Sets the attribute "id" to the property's name when the name is not empty.
     virtual void AddIDToXML(AbstractProperty* property, TiXmlElement* element) const;
@@ -148,7 +149,7 @@ private:
     /// The identity of the file this store last read or wrote whole, which needs no
     /// second reading before it is replaced.
     std::string m_ReadableFile;
-    /// The attribute work of the document being written.
+    /// The attribute work of the document AddToXML builds, counted from the store's element.
     mutable std::uint64_t m_AttributeWork = 0;
 };
 

@@ -388,6 +388,310 @@ TEST_F(PropertyStoreTest, WritesWhatReadsBackTheSame)
               "String:top=t}");
 }
 
+// Every odd corner of the tree in one store: names that are no XML names, untyped values
+// that can and cannot be attributes, a namesake by renaming, comments, every character
+// that needs escaping, whole and cut UTF-8 sequences, blank and empty texts, and empty
+// nodes and vectors at several depths.
+void BuildOddTree(PropertyStore& store)
+{
+    store.SetName("saved & \"named\"");
+    store.InsertProperty(new PropertyValue("top --> comment"));
+    store.InsertProperty(new PropertyValue("top", std::string("t<1>"), true));
+    auto* sprite = new PropertyNode("sprite", "Sprite");
+    store.InsertProperty(sprite);
+    sprite->InsertProperty(new PropertyValue("x", std::string("1"), true));
+    sprite->InsertProperty(new PropertyValue("quote", std::string("say \"hi\" & 'bye' <x> ]]> &#x41"), true));
+    sprite->InsertProperty(new PropertyValue("ctl", std::string("\t\n\r\x01\x1F\x7F"), true));
+    sprite->InsertProperty(new PropertyValue("utf", std::string("\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80"), true));
+    sprite->InsertProperty(new PropertyValue("cut", std::string("\xC3z \x80 \xFF a\xE2\x82"), true));
+    sprite->InsertProperty(new PropertyValue("id", std::string("not the name"), true));
+    sprite->InsertProperty(new PropertyValue("two words", std::string("v"), true));
+    sprite->InsertProperty(new PropertyValue("\xEF\xBB\xBF" "bom", std::string("b"), true));
+    sprite->InsertProperty(new PropertyValue("blank", std::string("  "), true));
+    sprite->InsertProperty(new PropertyValue("dup", std::string("first"), true));
+    sprite->InsertProperty(new PropertyValue("mid", std::string("m"), true));
+    sprite->InsertProperty(new PropertyValue("later", std::string("second"), true))->SetName("dup");
+    sprite->InsertProperty(new PropertyValue("n", 5, false));
+    sprite->InsertProperty(new PropertyValue("odd type", "1bad", std::string("typed")));
+    sprite->InsertProperty(new PropertyValue("empty", std::string(), false));
+    sprite->InsertProperty(new PropertyValue("spaces", Orv2::XML_STRING, " \t"));
+    sprite->InsertProperty(new PropertyValue("text", Orv2::XML_STRING, "a & b\n<c> \xE2\x82"));
+    sprite->InsertProperty(new PropertyValue("inside <b>&amp; -- -->"));
+    sprite->InsertProperty(new PropertyValue(Orv2::PROP_VALUE, Orv2::XML_STRING, "node text"));
+    auto* vector = new PropertyVector("v");
+    sprite->InsertProperty(vector);
+    vector->InsertProperty(new PropertyValue("u", std::string("untyped"), true));
+    vector->InsertBoolean(true);
+    vector->InsertProperty(new PropertyValue("in vector"));
+    vector->InsertProperty(new PropertyNode(std::string(), "Item"));
+    auto* bad = new PropertyNode("w", "bad name");
+    vector->InsertProperty(bad);
+    bad->InsertProperty(new PropertyValue("k", std::string("v"), true));
+    auto* attributes = new PropertyNode("only attributes", "Attrs");
+    sprite->InsertProperty(attributes);
+    attributes->InsertProperty(new PropertyValue("a", std::string("1"), true));
+    auto* quiet = new PropertyNode("only a comment", "Quiet");
+    sprite->InsertProperty(quiet);
+    quiet->InsertProperty(new PropertyValue("hush"));
+    sprite->InsertProperty(new PropertyVector("empty vector"));
+    auto* renamed = new PropertyVector("renamed");
+    renamed->SetType("my vector");
+    sprite->InsertProperty(renamed);
+    renamed->InsertProperty(new PropertyValue(std::string(), 1.5, false));
+    auto* deep = new PropertyNode("deep", std::string());
+    sprite->InsertProperty(deep);
+    auto* deeper = new PropertyNode("deeper", "Deeper");
+    deep->InsertProperty(deeper);
+    deeper->InsertProperty(new PropertyValue("d", 0.25, false));
+    deeper->InsertProperty(new PropertyValue("e", std::string("\xF0\x9F"), true));
+    store.InsertProperty(new PropertyNode("untyped node", std::string()));
+    store.InsertProperty(new PropertyNode("marked", "\xEF\xBB\xBFType"));
+}
+
+// The saved layout is what other copies of the game and every older save read: it must
+// stay byte for byte the same whatever the writer does inside.
+TEST_F(PropertyStoreTest, SavesEveryPartOfTheTreeInItsFixedLayout)
+{
+    const struct {
+        bool useAttributes;
+        bool keepComments;
+        char const* bytes;
+    } cases[] = {
+        {true, true,
+         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+         "<root id=\"saved &amp; &quot;named&quot;\">\n"
+         "    <!--top -- > comment-->\n"
+         "    <String id=\"top\">t&lt;1&gt;</String>\n"
+         "    <Sprite id=\"sprite\" x=\"1\""
+         " quote=\"say &quot;hi&quot; &amp; &apos;bye&apos; &lt;x&gt; ]]&gt; &amp;#x41\""
+         " ctl=\"&#x09;&#x0A;&#x0D;&#x01;&#x1F;\x7F\" utf=\"\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80\""
+         " cut=\"&#xC3;z \x80 \xFF a&#xE2;\x82\" blank=\"  \" dup=\"second\" mid=\"m\">\n"
+         "        <String id=\"id\">not the name</String>\n"
+         "        <String id=\"two words\">v</String>\n"
+         "        <String id=\"\xEF\xBB\xBF" "bom\">b</String>\n"
+         "        <Integer id=\"n\">5</Integer>\n"
+         "        <String id=\"odd type\">typed</String>\n"
+         "        <String id=\"empty\"></String>\n"
+         "        <String id=\"spaces\" value=\" &#x09;\" />\n"
+         "        <String id=\"text\">a &amp; b&#x0A;&lt;c&gt; &#xE2;\x82</String>\n"
+         "        <!--inside <b>&amp; -- -- >-->\n"
+         "        <String id=\"value\">node text</String>\n"
+         "        <Vector id=\"v\">\n"
+         "            <String id=\"u\">untyped</String>\n"
+         "            <Boolean>true</Boolean>\n"
+         "            <!--in vector-->\n"
+         "            <Item />\n"
+         "            <Node id=\"w\" k=\"v\" />\n"
+         "        </Vector>\n"
+         "        <Attrs id=\"only attributes\" a=\"1\" />\n"
+         "        <Quiet id=\"only a comment\">\n"
+         "            <!--hush-->\n"
+         "        </Quiet>\n"
+         "        <Vector id=\"empty vector\" />\n"
+         "        <Vector id=\"renamed\">\n"
+         "            <Double>1.5</Double>\n"
+         "        </Vector>\n"
+         "        <Node id=\"deep\">\n"
+         "            <Deeper id=\"deeper\" e=\"&#xF0;\x9F\">\n"
+         "                <Double id=\"d\">0.25</Double>\n"
+         "            </Deeper>\n"
+         "        </Node>\n"
+         "    </Sprite>\n"
+         "    <Node id=\"untyped node\" />\n"
+         "    <Node id=\"marked\" />\n"
+         "</root>\n"},
+        {true, false,
+         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+         "<root id=\"saved &amp; &quot;named&quot;\">\n"
+         "    <String id=\"top\">t&lt;1&gt;</String>\n"
+         "    <Sprite id=\"sprite\" x=\"1\""
+         " quote=\"say &quot;hi&quot; &amp; &apos;bye&apos; &lt;x&gt; ]]&gt; &amp;#x41\""
+         " ctl=\"&#x09;&#x0A;&#x0D;&#x01;&#x1F;\x7F\" utf=\"\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80\""
+         " cut=\"&#xC3;z \x80 \xFF a&#xE2;\x82\" blank=\"  \" dup=\"second\" mid=\"m\">\n"
+         "        <String id=\"id\">not the name</String>\n"
+         "        <String id=\"two words\">v</String>\n"
+         "        <String id=\"\xEF\xBB\xBF" "bom\">b</String>\n"
+         "        <Integer id=\"n\">5</Integer>\n"
+         "        <String id=\"odd type\">typed</String>\n"
+         "        <String id=\"empty\"></String>\n"
+         "        <String id=\"spaces\" value=\" &#x09;\" />\n"
+         "        <String id=\"text\">a &amp; b&#x0A;&lt;c&gt; &#xE2;\x82</String>\n"
+         "        <String id=\"value\">node text</String>\n"
+         "        <Vector id=\"v\">\n"
+         "            <String id=\"u\">untyped</String>\n"
+         "            <Boolean>true</Boolean>\n"
+         "            <Item />\n"
+         "            <Node id=\"w\" k=\"v\" />\n"
+         "        </Vector>\n"
+         "        <Attrs id=\"only attributes\" a=\"1\" />\n"
+         "        <Quiet id=\"only a comment\" />\n"
+         "        <Vector id=\"empty vector\" />\n"
+         "        <Vector id=\"renamed\">\n"
+         "            <Double>1.5</Double>\n"
+         "        </Vector>\n"
+         "        <Node id=\"deep\">\n"
+         "            <Deeper id=\"deeper\" e=\"&#xF0;\x9F\">\n"
+         "                <Double id=\"d\">0.25</Double>\n"
+         "            </Deeper>\n"
+         "        </Node>\n"
+         "    </Sprite>\n"
+         "    <Node id=\"untyped node\" />\n"
+         "    <Node id=\"marked\" />\n"
+         "</root>\n"},
+        {false, true,
+         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+         "<root id=\"saved &amp; &quot;named&quot;\">\n"
+         "    <!--top -- > comment-->\n"
+         "    <String id=\"top\">t&lt;1&gt;</String>\n"
+         "    <Sprite id=\"sprite\">\n"
+         "        <String id=\"x\">1</String>\n"
+         "        <String id=\"quote\">say &quot;hi&quot; &amp; &apos;bye&apos; &lt;x&gt; ]]&gt; &amp;#x41</String>\n"
+         "        <String id=\"ctl\">&#x09;&#x0A;&#x0D;&#x01;&#x1F;\x7F</String>\n"
+         "        <String id=\"utf\">\xE2\x82\xAC \xC3\xA9 \xF0\x9F\x98\x80</String>\n"
+         "        <String id=\"cut\">&#xC3;z \x80 \xFF a&#xE2;\x82</String>\n"
+         "        <String id=\"id\">not the name</String>\n"
+         "        <String id=\"two words\">v</String>\n"
+         "        <String id=\"\xEF\xBB\xBF" "bom\">b</String>\n"
+         "        <String id=\"blank\" value=\"  \" />\n"
+         "        <String id=\"dup\">first</String>\n"
+         "        <String id=\"mid\">m</String>\n"
+         "        <String id=\"dup\">second</String>\n"
+         "        <Integer id=\"n\">5</Integer>\n"
+         "        <String id=\"odd type\">typed</String>\n"
+         "        <String id=\"empty\"></String>\n"
+         "        <String id=\"spaces\" value=\" &#x09;\" />\n"
+         "        <String id=\"text\">a &amp; b&#x0A;&lt;c&gt; &#xE2;\x82</String>\n"
+         "        <!--inside <b>&amp; -- -- >-->\n"
+         "        <String id=\"value\">node text</String>\n"
+         "        <Vector id=\"v\">\n"
+         "            <String id=\"u\">untyped</String>\n"
+         "            <Boolean>true</Boolean>\n"
+         "            <!--in vector-->\n"
+         "            <Item />\n"
+         "            <Node id=\"w\">\n"
+         "                <String id=\"k\">v</String>\n"
+         "            </Node>\n"
+         "        </Vector>\n"
+         "        <Attrs id=\"only attributes\">\n"
+         "            <String id=\"a\">1</String>\n"
+         "        </Attrs>\n"
+         "        <Quiet id=\"only a comment\">\n"
+         "            <!--hush-->\n"
+         "        </Quiet>\n"
+         "        <Vector id=\"empty vector\" />\n"
+         "        <Vector id=\"renamed\">\n"
+         "            <Double>1.5</Double>\n"
+         "        </Vector>\n"
+         "        <Node id=\"deep\">\n"
+         "            <Deeper id=\"deeper\">\n"
+         "                <Double id=\"d\">0.25</Double>\n"
+         "                <String id=\"e\">&#xF0;\x9F</String>\n"
+         "            </Deeper>\n"
+         "        </Node>\n"
+         "    </Sprite>\n"
+         "    <Node id=\"untyped node\" />\n"
+         "    <Node id=\"marked\" />\n"
+         "</root>\n"},
+    };
+    for (auto const& c : cases) {
+        PropertyStore store("pinned.xml");
+        store.SetArchiveType(Type(0));
+        store.SetUseAttributes(c.useAttributes);
+        store.SetKeepComments(c.keepComments);
+        BuildOddTree(store);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadWholeFile("pinned.xml"), c.bytes) << c.useAttributes << c.keepComments;
+    }
+}
+
+// The budget is spent in document order, by each node's attributes and by the value
+// elements before it that carry two: the second node's values are attributes only while
+// they fit in what the first node left of it.
+TEST_F(PropertyStoreTest, ValuesPastTheAttributeBudgetAreLaidOutAsElements)
+{
+    // 5001 attributes, then 5916, cost 12,502,500 + 17,496,570: 930 short of the budget.
+    int const firstValues = 5000;
+    int const secondValues = 5915;
+    const struct {
+        int blanks;
+        bool secondAsAttributes;
+    } cases[] = {{930, true}, {931, false}};
+    for (auto const& c : cases) {
+        PropertyStore store("budget.xml");
+        store.SetArchiveType(Type(0));
+        auto* first = new PropertyNode("first", "Node");
+        auto* second = new PropertyNode("second", "Node");
+        store.InsertProperty(first);
+        store.InsertProperty(second);
+        std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<root>\n    <Node id=\"first\"";
+        for (int i = 0; i < firstValues; ++i) {
+            first->InsertProperty(new PropertyValue("a" + std::to_string(i), std::to_string(i), true));
+            expected += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        expected += ">\n";
+        for (int i = 0; i < c.blanks; ++i) {
+            first->InsertProperty(new PropertyValue("b" + std::to_string(i), Orv2::XML_STRING, " "));
+            expected += "        <String id=\"b" + std::to_string(i) + "\" value=\" \" />\n";
+        }
+        expected += "    </Node>\n    <Node id=\"second\"";
+        std::string elements;
+        for (int i = 0; i < secondValues; ++i) {
+            std::string const text = std::to_string(i);
+            second->InsertProperty(new PropertyValue("c" + text, text, true));
+            if (c.secondAsAttributes)
+                expected += " c" + text + "=\"" + text + "\"";
+            else
+                elements += "        <String id=\"c" + text + "\">" + text + "</String>\n";
+        }
+        expected += c.secondAsAttributes ? " />\n" : ">\n" + elements + "    </Node>\n";
+        expected += "</root>\n";
+        ASSERT_TRUE(store.Save()) << c.blanks;
+        EXPECT_TRUE(ReadWholeFile("budget.xml") == expected) << c.blanks;
+    }
+}
+
+// Save writes the tree itself; the document AddToXML builds of it must read the same.
+TEST_F(PropertyStoreTest, TheDocumentAddToXMLBuildsReadsAsTheSavedFile)
+{
+    for (bool const useAttributes : {true, false}) {
+        PropertyStore store("built.xml");
+        store.SetArchiveType(Type(0));
+        store.SetUseAttributes(useAttributes);
+        store.SetKeepComments(true);
+        store.InsertProperty(new PropertyValue("remark"));
+        store.InsertProperty(new PropertyValue("top", std::string("t"), true));
+        auto* sprite = new PropertyNode("s", "Sprite");
+        store.InsertProperty(sprite);
+        sprite->InsertProperty(new PropertyValue("x", std::string("say \"hi\" & 'bye' <x>\t\xE2\x82\xAC"), true));
+        sprite->InsertProperty(new PropertyValue("id", std::string("not the name"), true));
+        sprite->InsertProperty(new PropertyValue("n", 5, false));
+        sprite->InsertProperty(new PropertyValue("blank", Orv2::XML_STRING, " \t"));
+        sprite->InsertProperty(new PropertyValue("empty", std::string(), false));
+        sprite->InsertProperty(new PropertyValue("y", std::string("first"), true));
+        sprite->InsertProperty(new PropertyValue("z", std::string("second"), true))->SetName("y");
+        auto* vector = new PropertyVector("v");
+        sprite->InsertProperty(vector);
+        vector->InsertProperty(new PropertyValue("u", std::string("untyped"), true));
+        vector->InsertProperty(new PropertyNode(std::string(), "Item"));
+        store.InsertProperty(new PropertyNode("odd", "two words"));
+        ASSERT_TRUE(store.Save());
+
+        TiXmlDocument document;
+        store.AddToXML(&store, &document, false);
+        PropertyStore fromDocument;
+        fromDocument.SetUseAttributes(useAttributes);
+        fromDocument.SetKeepComments(true);
+        ASSERT_TRUE(fromDocument.LoadStore(document));
+        PropertyStore fromFile;
+        fromFile.SetUseAttributes(useAttributes);
+        fromFile.SetKeepComments(true);
+        fromFile.SetCondenseWhiteSpace(false);
+        ASSERT_TRUE(fromFile.Load("built.xml"));
+        ASSERT_TRUE(fromFile.HasProperty("s")) << ReadWholeFile("built.xml");
+        EXPECT_EQ(Dump(&fromDocument), Dump(&fromFile)) << useAttributes;
+    }
+}
+
 // Nested nodes and vectors, and namesakes whose replaced elder still had children to
 // read: what a load builds, a save writes, and writing what that reads is the same file.
 TEST_F(PropertyStoreTest, SavingALoadedFileAgainWritesTheSameBytes)
