@@ -678,7 +678,7 @@ private:
         }
         OpenChildren();
         for (auto const& child : children) {
-            if (!(takesAttributes && CanBeAttribute(child)))
+            if (isElement(child))
                 WriteProperty(child);
         }
         CloseChildren(name);
