@@ -7,6 +7,8 @@
 #include "engine/io/ResourceManager.h"
 #include "engine/math/PolygonF.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Orv2 {
@@ -44,6 +46,7 @@ void iHitMask::SetHitMaskThreshold(float threshold)
 
 void iHitMask::ForgetMadeMask()
 {
+    m_Alpha.reset();
     if (m_MaskMade)
         SetHitMask(nullptr);
 }
@@ -81,6 +84,51 @@ bool iHitMask::PrepareBits()
         std::memcpy(bits->GetPixels(), source->GetPixels(), source->GetByteCount());
     m_Bits = std::move(bits);
     return true;
+}
+
+bool iHitMask::PrepareAlpha()
+{
+    ImageFrame* const frame = GetHitMaskFrame();
+    if (!frame)
+        return false;
+    SmartPtr<Mask> const made(new Mask(frame, MASKTYPE_ALPHA, 0.0f));
+    MaskData const* const source = made->IsLoaded() ? made->GetData() : nullptr;
+    if (!source || source->GetBitsPerPixel() != 8)
+        return false;
+    auto alpha = std::make_shared<MaskData>(source->GetWidth(), source->GetHeight(), 8);
+    if (alpha->GetByteCount() != source->GetByteCount())
+        return false;
+    if (source->GetByteCount() > 0)
+        std::memcpy(alpha->GetPixels(), source->GetPixels(), source->GetByteCount());
+    m_Alpha = std::move(alpha);
+    return true;
+}
+
+float iHitMask::GetFrameAlphaAt(Point_t<float> const& point)
+{
+    if (!m_Alpha && !PrepareAlpha())
+        return 0.0f;
+    MaskData const& alpha = *m_Alpha;
+    int const width = alpha.GetWidth();
+    int const height = alpha.GetHeight();
+    double const u = static_cast<double>(point.x) - 0.5;
+    double const v = static_cast<double>(point.y) - 0.5;
+    // Beyond a texel of the frame every weighed texel is outside; the check also keeps a
+    // float outside int's range (or NaN) from the conversions below.
+    if (!(u > -1.0 && u < width && v > -1.0 && v < height))
+        return 0.0f;
+    int const x0 = static_cast<int>(std::floor(u));
+    int const y0 = static_cast<int>(std::floor(v));
+    double const tx = u - x0;
+    double const ty = v - y0;
+    auto const texel = [&](int x, int y) -> double {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0.0;
+        return alpha.GetPixels()[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    };
+    double const value = (1.0 - ty) * ((1.0 - tx) * texel(x0, y0) + tx * texel(x0 + 1, y0)) +
+                         ty * ((1.0 - tx) * texel(x0, y0 + 1) + tx * texel(x0 + 1, y0 + 1));
+    return static_cast<float>(std::lround(std::min(255.0, value))) / 255.0f;
 }
 
 bool iHitMask::IsInsideShapeAndMask(PolygonF const& shape, Point_t<float> const& point)

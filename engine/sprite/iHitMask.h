@@ -40,6 +40,11 @@ public:
     /// Whether a point in the owner's local pixels lies inside the shape and, unless the
     /// threshold asks for no mask test, inside the mask.
     bool IsInsideShapeAndMask(PolygonF const& shape, Point_t<float> const& point);
+    /// How opaque the frame is drawn at a point in the owner's local pixels, from 0 to 1:
+    /// the four texels around it weighed by nearness as linear filtering weighs them
+    /// (texel centres lie on half pixels, and what lies outside the frame is transparent),
+    /// rounded to a byte as a picture's alpha is kept. 0 while the frame can't be read.
+    float GetFrameAlphaAt(Point_t<float> const& point);
     /// The frame a mask is made from when no mask is given.
     virtual ImageFrame* GetHitMaskFrame() const = 0;
 
@@ -57,9 +62,12 @@ protected:
 private:
     /// Gets the bits ready; false while there is nothing to take them from.
     bool PrepareBits();
+    /// Copies the frame's alpha; false while the frame can't be read.
+    bool PrepareAlpha();
 
     SmartPtr<Mask> m_Mask;
     std::shared_ptr<MaskData const> m_Bits;
+    std::shared_ptr<MaskData const> m_Alpha;
     float m_Threshold = NO_TEST;
     bool m_MaskMade = false;
 };

@@ -8,8 +8,11 @@
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/math/PolygonF.h"
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/SceneGameBase.h"
+
+#include <cmath>
 
 namespace Varnel5 {
 
@@ -44,8 +47,7 @@ FindableItem::FindableItem(Orv2::AbstractProperty* description) : Sprite(descrip
         if (node->HasProperty(Orv2::PROP_IMAGE))
             m_ImageName = node->GetPropString(Orv2::PROP_IMAGE);
     }
-    bool const decoy = m_Type == FI_TYPE_SCENERY || m_Type == FI_TYPE_COVER;
-    SetHitMaskThreshold(decoy ? DECOY_HIT_THRESHOLD : ITEM_HIT_THRESHOLD);
+    SetHitMaskThreshold(HIT_THRESHOLD);
     ReadItemNumber();
 }
 
@@ -146,8 +148,22 @@ std::string FindableItem::ToStringShort() const
 
 bool FindableItem::IsInside(float x, float y)
 {
+    if (GetHitMaskThreshold() >= 0.0f)
+        return GetAlphaAt(x, y) >= GetHitMaskThreshold();
     Orv2::PolygonF const* const shape = GetPolygon();
     return shape && IsInsideShapeAndMask(*shape, ToLocal(x, y));
+}
+
+float FindableItem::GetAlphaAt(float x, float y)
+{
+    Orv2::PolygonF const* const shape = GetPolygon();
+    if (!shape)
+        return 0.0f;
+    // The renderer fills the pixels whose centres its quads cover.
+    Orv2::Point_t<float> const centre = ToLocal(std::floor(x) + 0.5f, std::floor(y) + 0.5f);
+    if (!shape->Contains(Orv2::PolygonPointF(centre)))
+        return 0.0f;
+    return GetFrameAlphaAt(centre) * GetColor().GetAlpha();
 }
 
 void FindableItem::Render(Orv2::Graphics* graphics)
@@ -159,7 +175,7 @@ void FindableItem::Render(Orv2::Graphics* graphics)
 
 bool FindableItem::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
 {
-    if (m_Disabled || !IsInside(mouse.x, mouse.y))
+    if (m_Disabled || GetAlphaAt(mouse.x, mouse.y) <= 0.0f)
         return false;
     if (SceneGameBase* const scene = GetScene())
         scene->AddClickedItem(*this);

@@ -2,6 +2,7 @@
 
 #include "engine/core/UTF8String.h"
 #include "engine/framework/iInputListener.h"
+#include "engine/graphics/PixelSight.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/iHitMask.h"
 #include "source/utils/GameConstants.h"
@@ -13,8 +14,9 @@ namespace Varnel5 {
 class SceneGameBase;
 
 /// A clickable picture of a round scene: an item that customers ask for, a special item or
-/// a decoy that only counts as a bad click. A press on a visible pixel reports the item to
-/// its round without consuming the press, so the items behind it and the round see it too.
+/// a decoy that only counts as a bad click. A press where it is drawn reports the item to its
+/// round without consuming the press, so the items behind it and the round see it too; the
+/// round hands the press to the picture a player sees there.
 /// Requested items read their names from the string table on first use.
 class FindableItem : public Orv2::Sprite, public Orv2::iInputListener, public Orv2::iHitMask {
     ORV_RTTI("FindableItem", &Orv2::Sprite::rtti, &Orv2::iInputListener::rtti, &Orv2::iHitMask::rtti)
@@ -37,12 +39,13 @@ public:
     static constexpr int MIN_DIFFICULTY = 1;
     static constexpr int MAX_DIFFICULTY = 4;
 
-    /// Decoys need a fairly opaque pixel; every other kind almost any visible one.
-    static constexpr float DECOY_HIT_THRESHOLD = 0.75f;
-    static constexpr float ITEM_HIT_THRESHOLD = 0.01f;
+    /// Every kind takes a press where a player sees it: alone over the room, from half
+    /// opaque on; among other pictures, where it gives the pixel the largest part of its
+    /// colour (Orv2::PixelSight).
+    static constexpr float HIT_THRESHOLD = Orv2::PixelSight::SEEN_ALONE;
 
     /// The sprite and hit-mask keys, then the kind, the group, the number from the name and
-    /// the image name. The hit threshold follows the kind whatever the data said.
+    /// the image name. The hit threshold is HIT_THRESHOLD whatever the data said.
     explicit FindableItem(Orv2::AbstractProperty* description);
     /// Copies everything and is marked as a copy; it reports to the same round.
     FindableItem(FindableItem const& other);
@@ -57,13 +60,19 @@ public:
     /// The sprite's text, then the singular name in double quotes and "; ".
     std::string ToString() const override;
     std::string ToStringShort() const override;
-    /// Inside the shape and, unless the threshold is negative, on a visible enough pixel.
+    /// Inside the shape and, unless the threshold is negative, drawn at least that opaque at
+    /// the screen pixel (GetAlphaAt): where the item alone would be seen.
     bool IsInside(float x, float y) override;
+    /// How opaque the item is drawn at the screen pixel that holds (x, y), from 0 to 1: its
+    /// frame's alpha there as the renderer filters it, times the item's own alpha; 0 where
+    /// the pixel's centre lies outside its shape, which the renderer leaves undrawn.
+    float GetAlphaAt(float x, float y);
     /// Draws the sprite; a highlighted item again, added in dark grey, so that it glows.
     void Render(Orv2::Graphics* graphics) override;
 
-    /// Reports the item to its round when it is enabled and the press is on it; never
-    /// consumes the press.
+    /// Reports the item to its round when it is enabled and drawn at the press's pixel at
+    /// all, so that the round can tell which picture a player sees there; never consumes the
+    /// press.
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The frame the item shows.
     Orv2::ImageFrame* GetHitMaskFrame() const override;

@@ -102,7 +102,8 @@ public:
     void OnActivate() override;
     /// Closes the round's dialogs and stops listening; the round leaves the scene manager.
     void OnDeactivate() override;
-    /// Hands the press to the round or counts a bad click; always consumes it.
+    /// Orders the items under the press as a player sees them there (OrderBySight), then
+    /// hands the press to the round or counts a bad click; always consumes it.
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The sparkle, the timer label, the low-time overlay, then the round's items.
     void Initialize() override;
@@ -134,6 +135,12 @@ public:
     /// Called by an item under a press; kept for the press unless the round is paused or
     /// not running.
     void AddClickedItem(FindableItem& item);
+    /// Orders the items drawn at the pixel of (x, y), given front first, as a player sees
+    /// them there (Orv2::PixelSight over their alphas): the item seen, then the one seen once
+    /// that one is gone, and so on until what lies beneath them all is seen; the rest are
+    /// dropped. A soft edge in front, which a player sees through, never comes before the
+    /// item seen through it.
+    static void OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y);
     /// Runs the clock unless it is stopped or the round is complete, shows it, and starts
     /// the warning or ends the round when the countdown asks for it.
     void UpdateTimer(int ms);

@@ -4,6 +4,7 @@
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/MessageData.h"
+#include "engine/graphics/PixelSight.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/math/Random.h"
 #include "engine/modifier/ConstructModifierMethod.h"
@@ -17,6 +18,7 @@
 #include "engine/sprite/Label.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Varnel5 {
 
@@ -88,6 +90,27 @@ void SceneGameBase::AddClickedItem(FindableItem& item)
     m_ClickedItems.push_back(Orv2::SmartPtr<FindableItem>(&item));
 }
 
+void SceneGameBase::OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y)
+{
+    std::vector<Orv2::SmartPtr<FindableItem>> left(items.begin(), items.end());
+    std::vector<float> alphas;
+    alphas.reserve(left.size());
+    for (auto const& item : left)
+        alphas.push_back(item->GetAlphaAt(x, y));
+    items.clear();
+    while (!left.empty()) {
+        Orv2::PixelSight sight;
+        for (std::size_t i = left.size(); i-- > 0;)
+            sight.DrawOver(static_cast<int>(i), alphas[i]);
+        int const seen = sight.Seen();
+        if (seen == Orv2::PixelSight::BACKDROP)
+            break;
+        items.push_back(left[static_cast<std::size_t>(seen)]);
+        left.erase(left.begin() + seen);
+        alphas.erase(alphas.begin() + seen);
+    }
+}
+
 bool SceneGameBase::IsInPlayArea(float y) const
 {
     if (y <= (IsBonusPlayMode(m_PlayMode) ? PLAY_AREA_TOP_BONUS : PLAY_AREA_TOP))
@@ -99,6 +122,7 @@ bool SceneGameBase::IsInPlayArea(float y) const
 bool SceneGameBase::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
 {
     if (!m_Paused && m_RoundActive && !m_LockedOut) {
+        OrderBySight(m_ClickedItems, mouse.x, mouse.y);
         if (!m_ClickedItems.empty()) {
             if (!m_ClickedItems[0]->IsClaimed())
                 ProcessClickedItems(mouse);

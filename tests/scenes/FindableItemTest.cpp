@@ -86,32 +86,62 @@ TEST(FindableItem, TheNumberFollowsTheFirstUnderscoreAndSpecialItemsKeepTheirRan
     Orv2::Platform::SetOutputDebugStringCallback(nullptr);
 }
 
-TEST(FindableItem, DecoysNeedAnOpaquePixelEveryOtherKindAVisibleOne)
+TEST(FindableItem, EveryKindIsInsideWhereItAloneIsSeenFromHalfOpaqueOn)
 {
-    const struct { unsigned int alpha; int type; bool inside; } cases[] = {
-        {128, Varnel5::FI_TYPE_SCENERY, false},
-        {128, Varnel5::FI_TYPE_COVER, false},
-        {128, Varnel5::FI_TYPE_REQUESTED, true},
-        {128, Varnel5::FI_TYPE_HINT, true},
-        {128, Varnel5::FI_TYPE_COLLECTABLE, true},
-        {255, Varnel5::FI_TYPE_SCENERY, true},
-        {0, Varnel5::FI_TYPE_REQUESTED, false},
+    const struct { unsigned int alpha; float ownAlpha; int type; bool inside; } cases[] = {
+        {128, 1.0f, Varnel5::FI_TYPE_SCENERY, true},
+        {128, 1.0f, Varnel5::FI_TYPE_COVER, true},
+        {128, 1.0f, Varnel5::FI_TYPE_REQUESTED, true},
+        {128, 1.0f, Varnel5::FI_TYPE_HINT, true},
+        {127, 1.0f, Varnel5::FI_TYPE_SCENERY, false},
+        {127, 1.0f, Varnel5::FI_TYPE_REQUESTED, false},
+        {3, 1.0f, Varnel5::FI_TYPE_COLLECTABLE, false},
+        {255, 0.5f, Varnel5::FI_TYPE_REQUESTED, true},
+        {255, 0.45f, Varnel5::FI_TYPE_REQUESTED, false},  // fading out
     };
     for (auto const& c : cases) {
         Orv2::SmartPtr<FindableItem> const item = MakeItem("item_1", c.type, 1);
         item->SetImage(Picture(10, 10, c.alpha));
-        EXPECT_EQ(item->IsInside(5.0f, 5.0f), c.inside) << "alpha " << c.alpha << ", kind " << c.type;
+        item->SetAlpha(c.ownAlpha);
+        EXPECT_EQ(item->IsInside(5.0f, 5.0f), c.inside) << "alpha " << c.alpha << " x " << c.ownAlpha << ", kind " << c.type;
         EXPECT_FALSE(item->IsInside(15.0f, 5.0f)) << "outside the shape";
     }
 }
 
-TEST(FindableItem, TheKindSetsTheThresholdWhateverTheDataSays)
+TEST(FindableItem, TheAlphaAtAPixelIsThePictureAsDrawnThereTimesTheItemsOwn)
+{
+    Orv2::SmartPtr<FindableItem> const item = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    item->SetImage(Picture(10, 10, 200));
+    item->SetLocation(100.0f, 50.0f);
+    const struct { float x, y; float alpha; } cases[] = {
+        {105.0f, 55.0f, 200 / 255.0f},
+        {109.9f, 59.9f, 200 / 255.0f},  // the pixel (109, 59), whose centre is the last texel's
+        {110.0f, 55.0f, 0.0f},          // the pixel's centre lies past the picture: not drawn
+        {99.9f, 55.0f, 0.0f},
+    };
+    for (auto const& c : cases)
+        EXPECT_FLOAT_EQ(item->GetAlphaAt(c.x, c.y), c.alpha) << c.x << ", " << c.y;
+    item->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(item->GetAlphaAt(105.0f, 55.0f), 100 / 255.0f);
+
+    // Doubled about its top left corner: the pixel (100, 56) on its left edge draws three
+    // quarters of the edge texel and a quarter of the transparent outside.
+    Orv2::SmartPtr<FindableItem> const scaled = MakeItem("item_2", Varnel5::FI_TYPE_REQUESTED, 1);
+    scaled->SetImage(Picture(10, 10, 255));
+    scaled->SetLocation(100.0f, 50.0f);
+    scaled->SetScale(2.0f);
+    EXPECT_FLOAT_EQ(scaled->GetAlphaAt(104.0f, 56.0f), 1.0f);
+    EXPECT_FLOAT_EQ(scaled->GetAlphaAt(100.0f, 56.0f), 191 / 255.0f);
+}
+
+TEST(FindableItem, TheThresholdIsWhereAPlayerSeesTheItemWhateverTheDataSays)
 {
     Orv2::SmartPtr<Orv2::PropertyNode> const node(new Orv2::PropertyNode("decoy", "FindableItem"));
     node->InsertProperty(new Orv2::PropertyValue("name", "item_1", true));
     node->InsertProperty(new Orv2::PropertyValue("hitmaskthreshold", "0.1", true));
     Orv2::SmartPtr<FindableItem> const decoy(new FindableItem(node));
-    EXPECT_FLOAT_EQ(decoy->GetHitMaskThreshold(), FindableItem::DECOY_HIT_THRESHOLD);
+    EXPECT_FLOAT_EQ(decoy->GetHitMaskThreshold(), FindableItem::HIT_THRESHOLD);
+    EXPECT_FLOAT_EQ(FindableItem::HIT_THRESHOLD, 0.5f);
 }
 
 TEST_F(ItemFixture, ARequestedItemReadsItsNamesByLocationAndGroup)
@@ -160,6 +190,42 @@ TEST_F(ItemFixture, APressReportsEveryEnabledItemUnderItFrontFirstAndReachesTheR
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"clicked item_back", "clicked item_front item_back",
                                                  "clicked item_back"}));
     EXPECT_EQ(round->GetBogusClickCount(), 0);
+}
+
+TEST_F(ItemFixture, APressGoesToThePictureAPlayerSeesThereNotToAFringeOverIt)
+{
+    // An opaque wanted item with another picture of one opacity half over it; the press lands
+    // where they overlap, or beside the wanted item on the front picture alone.
+    const struct {
+        char const* what;
+        int frontType;
+        unsigned int frontAlpha;
+        bool overBoth;
+        char const* clicked;  // what the round is handed, or null when nothing is
+        bool badClick;
+    } cases[] = {
+        {"a camera's soft fringe", Varnel5::FI_TYPE_CAMERA, 100, true, "clicked item_back", false},
+        {"a wanted item's faint fringe", Varnel5::FI_TYPE_REQUESTED, 3, true, "clicked item_back", false},
+        {"clutter's soft fringe", Varnel5::FI_TYPE_SCENERY, 127, true, "clicked item_back", false},
+        {"a wanted item's soft fringe over the room", Varnel5::FI_TYPE_REQUESTED, 100, false, nullptr, true},
+        {"a wanted item seen in front", Varnel5::FI_TYPE_REQUESTED, 128, true, "clicked item_front item_back", false},
+        {"clutter seen in front", Varnel5::FI_TYPE_SCENERY, 150, true, "clicked item_front item_back", true},
+        {"the foreground seen in front", Varnel5::FI_TYPE_COVER, 128, true, "clicked item_front item_back", true},
+    };
+    for (auto const& c : cases) {
+        TestRound* const round = EnterRound();
+        ASSERT_NE(round, nullptr);
+        round->Start();
+        AddItem(round, "item_back", Varnel5::FI_TYPE_REQUESTED, Picture(40, 40), 100, 100, 1);
+        AddItem(round, "item_front", c.frontType, Picture(40, 40, c.frontAlpha), 120, 100, 2);
+
+        Press(c.overBoth ? 130.0f : 150.0f, 110.0f);
+        EXPECT_EQ(g_Calls, c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(round->GetBogusClickCount(), c.badClick ? 1 : 0) << c.what;
+
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ItemFixture, InABonusRoundTheImageGivesTheModeAndTheNameTheHalf)

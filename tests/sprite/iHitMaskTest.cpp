@@ -195,6 +195,36 @@ TEST(iHitMask, ACopySharesTheMaskAndTheThreshold)
     EXPECT_EQ(Row(copy, 2), (std::vector<bool>{false, true}));
 }
 
+TEST(iHitMask, TheFramesAlphaIsFilteredBetweenTexelCentresAsTheRendererDrawsIt)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    Owner owner;
+    owner.frame = Frame(3, 2, {0, 100, 255, 0, 100, 255});
+    const struct {
+        float x, y;
+        int alpha; // of 255
+    } cases[] = {
+        {1.5f, 0.5f, 100},   // a texel's centre reads that texel alone
+        {2.0f, 0.5f, 178},   // half way: (100 + 255) / 2 rounded
+        {1.25f, 0.5f, 75},   // three quarters of 100, a quarter of 0
+        {1.5f, 2.0f, 50},    // on the frame's edge: half the last row, half the outside
+        {3.25f, 0.5f, 64},   // past the edge: a quarter of the last column
+        {-0.5f, 0.5f, 0},
+        {3.5f, 0.5f, 0},
+        {nan, 0.5f, 0},
+        {3e9f, 0.5f, 0},
+    };
+    for (auto const& c : cases)
+        EXPECT_FLOAT_EQ(owner.GetFrameAlphaAt(Point_t<float>(c.x, c.y)), c.alpha / 255.0f) << c.x << ", " << c.y;
+    EXPECT_EQ(owner.framesAsked, 1) << "the frame's alpha is copied once";
+
+    owner.frame = Frame(1, 1, {40});
+    owner.ForgetMadeMask();
+    EXPECT_FLOAT_EQ(owner.GetFrameAlphaAt(Point_t<float>(0.5f, 0.5f)), 40 / 255.0f) << "a new frame is read again";
+    Owner frameless;
+    EXPECT_EQ(frameless.GetFrameAlphaAt(Point_t<float>(0.5f, 0.5f)), 0.0f);
+}
+
 TEST_F(HitMaskResource, TheResourceMaskIsReadAtTheOwnersThresholdBitByBit)
 {
     Owner owner(Description({{"hitmask", "MASK"}, {"section", "masks"}, {"hitmaskthreshold", "0.5"}}));
