@@ -1,5 +1,7 @@
 #include "tools/content/HidingMeasure.h"
 
+#include "engine/graphics/PixelSight.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +23,11 @@ void AddSquare(HidingMeasure& measure, HidingMeasure::eRole role, int left, int 
 
 } // namespace
 
-TEST(HidingMeasure, APictureInFrontHidesWhereItTakesTheClicks)
+TEST(HidingMeasure, APictureInFrontHidesWhereItIsSeenWhateverItsRole)
 {
-    // A findable item takes the clicks of what lies below it down to a faint alpha, any other
-    // picture only where it is solid.
+    // A picture half over an opaque findable item hides what it covers where a player sees it
+    // rather than the item: from half opaque on. A soft edge, findable or not, which a player
+    // sees through, hides nothing and takes no click from the item.
     const struct {
         HidingMeasure::eRole front;
         unsigned char alpha;
@@ -34,8 +37,9 @@ TEST(HidingMeasure, APictureInFrontHidesWhereItTakesTheClicks)
         {HidingMeasure::CLUTTER, HidingMeasure::SOLID_ALPHA, 50},
         {HidingMeasure::CLUTTER, HidingMeasure::SOLID_ALPHA - 1, 100},
         {HidingMeasure::FOREGROUND, HidingMeasure::SOLID_ALPHA - 1, 100},
-        {HidingMeasure::FINDABLE, HidingMeasure::FINDABLE_CLICK_ALPHA, 50},
-        {HidingMeasure::FINDABLE, HidingMeasure::FINDABLE_CLICK_ALPHA - 1, 100},
+        {HidingMeasure::FINDABLE, HidingMeasure::SOLID_ALPHA, 50},
+        {HidingMeasure::FINDABLE, HidingMeasure::SOLID_ALPHA - 1, 100},
+        {HidingMeasure::FINDABLE, 3, 100},
     };
     for (auto const& c : cases) {
         HidingMeasure measure(SCREEN, SCREEN);
@@ -46,7 +50,27 @@ TEST(HidingMeasure, APictureInFrontHidesWhereItTakesTheClicks)
         EXPECT_EQ(measure.Of(0).visible, c.visible) << c.front << " at alpha " << int(c.alpha);
         EXPECT_DOUBLE_EQ(measure.Of(0).share, c.visible / double(SIDE * SIDE));
         EXPECT_EQ(measure.Owner(SIDE - 1, 0), c.visible == 50 ? 1 : 0);
+        EXPECT_EQ(measure.Owner(SIDE + 1, 0), c.alpha >= HidingMeasure::SOLID_ALPHA ? 1 : -1) << "over the room";
     }
+}
+
+TEST(HidingMeasure, ThePictureSeenWhereSoftPicturesOverlapIsTheOneTheRoundsClicksReach)
+{
+    // An opaque picture, a soft one over it that is still seen where they overlap, and a soft
+    // edge in front of both: the edge gives the pixel more of its colour than either.
+    HidingMeasure measure(SCREEN, SCREEN);
+    AddSquare(measure, HidingMeasure::FINDABLE, 0, 0);
+    AddSquare(measure, HidingMeasure::FINDABLE, 0, 0, 140);
+    AddSquare(measure, HidingMeasure::CLUTTER, 0, 0, 102);
+    measure.Measure();
+    Orv2::PixelSight sight;
+    for (int picture = 0; picture < 3; ++picture)
+        sight.DrawOver(picture, measure.Alpha(static_cast<std::size_t>(picture), 0, 0) / 255.0f);
+    EXPECT_EQ(measure.Owner(0, 0), 2);
+    EXPECT_EQ(measure.Owner(0, 0), sight.Seen());
+    EXPECT_EQ(measure.Of(0).visible, 0);
+    EXPECT_EQ(measure.Of(1).visible, 0);
+    EXPECT_EQ(measure.Of(2).solid, 0) << "no pixel of its own: it alone would not be seen";
 }
 
 TEST(HidingMeasure, OnlyOwnPixelsOnTheScreenCount)

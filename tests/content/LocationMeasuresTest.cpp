@@ -1,7 +1,12 @@
 #include "tests/content/LocationScene.h"
 
+#include "engine/io/ObjectFactory.h"
+#include "engine/io/PropertyVector.h"
+#include "source/scenes/SceneGameBase.h"
+
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using ContentTest::LocationData;
 using ContentTest::LocationScene;
@@ -37,6 +42,9 @@ constexpr double MOST_MEDIAN_CONTRAST = 0.3;
 /// Items lie at varied angles, and every one takes a light that is not plain white.
 constexpr double LEAST_TILTED_SHARE = 0.3;
 constexpr double TILTED_FROM = 3 * 3.14159265358979323846 / 180;
+/// The round maps a press into a picture in single precision, the composition in double: a
+/// few pixels of a room, whose alpha or centre lies on a rounding's edge, may go either way.
+constexpr int MOST_ROUNDED_PIXELS = 6;
 
 /// Clutter looks like what is asked for: the median sizes (the square roots of the pictures'
 /// own pixels) of clutter and findable items, and their quartiles, lie within these ratios;
@@ -100,7 +108,87 @@ Look LookOf(LocationScene const& scene, std::size_t node)
     return look;
 }
 
+/// The location's pictures built from its data as the round builds them, in drawing order:
+/// what the round routes its presses among.
+class RoundItems {
+public:
+    RoundItems(char const* location, LocationScene const& scene) : m_Rows(LocationScene::HEIGHT)
+    {
+        Orv2::PropertyNode* const node = Orv2::DataManager::g_Instance->GetScenes()->GetNode(location);
+        for (auto const& element : node->GetVector("scenecomponents")->GetElements()) {
+            Orv2::SmartPtr<Orv2::BaseObject> const built(Orv2::ObjectFactory::Instance()->CreateObject(element));
+            if (auto* const item = Orv2::CheckCast<Varnel5::FindableItem>(built.Get()))
+                m_Items.emplace_back(item);
+        }
+        if (m_Items.size() != scene.Nodes().size())
+            return;
+        // A picture draws nothing outside its box; a pixel more each way for the rounding.
+        for (std::size_t i = 0; i < m_Items.size(); ++i) {
+            LocationScene::View const& view = scene.Of(i);
+            Span const span{i, static_cast<int>(std::floor(view.left)) - 1, static_cast<int>(std::ceil(view.right)) + 1};
+            int const top = std::max(0, static_cast<int>(std::floor(view.top)) - 1);
+            int const bottom = std::min(LocationScene::HEIGHT - 1, static_cast<int>(std::ceil(view.bottom)) + 1);
+            for (int y = top; y <= bottom; ++y)
+                m_Rows[static_cast<std::size_t>(y)].push_back(span);
+        }
+    }
+    std::size_t Size() const { return m_Items.size(); }
+
+    /// The picture a press at the pixel reaches in the round, or -1: each item drawn there
+    /// reports itself, front first, and the round orders them as a player sees them.
+    int Reached(int x, int y) const
+    {
+        float const fx = static_cast<float>(x), fy = static_cast<float>(y);
+        Orv2::OrvVector<Orv2::SmartPtr<Varnel5::FindableItem>> pressed;
+        std::vector<Span> const& row = m_Rows[static_cast<std::size_t>(y)];
+        for (auto span = row.rbegin(); span != row.rend(); ++span) {
+            if (x >= span->left && x <= span->right && m_Items[span->item]->GetAlphaAt(fx, fy) > 0.0f)
+                pressed.push_back(m_Items[span->item]);
+        }
+        Varnel5::SceneGameBase::OrderBySight(pressed, fx, fy);
+        if (pressed.empty())
+            return -1;
+        for (std::size_t i = 0; i < m_Items.size(); ++i) {
+            if (m_Items[i] == pressed[0])
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    struct Span {
+        std::size_t item;
+        int left, right;
+    };
+    std::vector<Orv2::SmartPtr<Varnel5::FindableItem>> m_Items;
+    /// Per screen row, the items whose boxes it crosses, in drawing order.
+    std::vector<std::vector<Span>> m_Rows;
+};
+
 } // namespace
+
+TEST_F(LocationData, APressReachesThePictureAPlayerSeesAtEveryPixelOfTheRoom)
+{
+    for (char const* location : STORY_LOCATIONS) {
+        LocationScene const& scene = ContentTest::ComposeLocation(*manager, location);
+        RoundItems const items(location, scene);
+        ASSERT_EQ(items.Size(), scene.Nodes().size()) << location;
+        int missed = 0;
+        std::set<std::string> unreached;
+        for (int y = 0; y < LocationScene::HEIGHT; ++y) {
+            for (int x = 0; x < LocationScene::WIDTH; ++x) {
+                int const seen = scene.ClickOwner(x, y);
+                if (items.Reached(x, y) == seen)
+                    continue;
+                ++missed;
+                if (seen >= 0 && scene.Nodes()[static_cast<std::size_t>(seen)].placed.kind >= 2)
+                    unreached.insert(scene.Nodes()[static_cast<std::size_t>(seen)].placed.name);
+            }
+        }
+        EXPECT_LE(missed, MOST_ROUNDED_PIXELS) << location << ": " << unreached.size()
+                                               << " findable items have pixels a player sees that a press does not reach";
+    }
+}
 
 TEST_F(LocationData, EveryFindableItemKeepsEnoughOfItselfInViewAndUnderThePointer)
 {

@@ -112,7 +112,8 @@ public:
     View const& Of(std::size_t node) const { return m_Views[node]; }
     /// The composed colour, 0xFFRRGGBB.
     unsigned Pixel(int x, int y) const { return m_Pixels[Index(x, y)]; }
-    /// The node that a click at (x, y) reaches first, or -1.
+    /// The node a player sees at (x, y), which a press there must reach, or -1 where the
+    /// room itself is seen.
     int ClickOwner(int x, int y) const { return m_Hiding.Owner(x, y); }
     /// How well the room hides its findable items.
     Varnel5Content::HidingMeasure::Figures Hiding() const { return m_Hiding.Summarise(); }
@@ -164,10 +165,11 @@ private:
         }
     }
 
+    /// The engine's anchor points round the centre down to whole pixels.
     static void Pivot(Node const& node, double& px, double& py)
     {
-        px = node.placed.pivotCentre ? node.frame->GetWidth() / 2.0 : 0.0;
-        py = node.placed.pivotCentre ? node.frame->GetHeight() / 2.0 : 0.0;
+        px = node.placed.pivotCentre ? std::floor(node.frame->GetWidth() / 2.0) : 0.0;
+        py = node.placed.pivotCentre ? std::floor(node.frame->GetHeight() / 2.0) : 0.0;
     }
 
     static void ToScreen(Node const& node, double u, double v, double& x, double& y)
@@ -209,6 +211,9 @@ private:
             for (int x = alpha.left; x < alpha.left + alpha.width; ++x) {
                 double u, v, texel[4];
                 ToPicture(node, x + 0.5, y + 0.5, u, v);
+                // The renderer fills the pixels whose centres the picture's quad covers.
+                if (u < 0 || v < 0 || u >= node.frame->GetWidth() || v >= node.frame->GetHeight())
+                    continue;
                 Sample(*node.frame, u, v, texel);
                 auto const a = static_cast<unsigned char>(std::lround(std::min(255.0, texel[0])));
                 if (a == 0)

@@ -468,28 +468,49 @@ inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
     return items;
 }
 
-/// A point where a player sees the item and a press reaches it first: the item's own
-/// pixels show there, it takes the press and no item drawn over it does. Picked in the
-/// middle of such points, so that a pixel's rounding cannot miss it; (-1, -1) when the item
-/// has none, which no fair room allows. Only points of the round's play area count.
+/// The item a press at the pixel reaches, routed as the round routes it: every enabled item
+/// drawn there reports itself, front first, and the round takes the one a player sees there.
+/// Null where the room itself is seen. Only the items given, in drawing order, take part.
+inline Varnel5::FindableItem* ReachedAt(std::vector<Varnel5::FindableItem*> const& items, int x, int y)
+{
+    float const fx = static_cast<float>(x);
+    float const fy = static_cast<float>(y);
+    Orv2::OrvVector<Orv2::SmartPtr<Varnel5::FindableItem>> pressed;
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if ((*item)->IsVisible() && !(*item)->IsDisabled() && (*item)->GetAlphaAt(fx, fy) > 0.0f)
+            pressed.push_back(Orv2::SmartPtr<Varnel5::FindableItem>(*item));
+    }
+    Varnel5::SceneGameBase::OrderBySight(pressed, fx, fy);
+    return pressed.empty() ? nullptr : pressed[0].Get();
+}
+
+/// The round's items whose shapes reach the item's extent, in drawing order, the item among
+/// them: only these can change what a press on the item reaches. Asking every item at every
+/// point would cost seconds a click.
+inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round)
+{
+    Orv2::Region_t<float> const area = ScreenArea(item);
+    std::vector<Varnel5::FindableItem*> around;
+    for (Varnel5::FindableItem* other : ItemsOf(round)) {
+        Orv2::Region_t<float> const reach = ShapeArea(other);
+        if (other == item || (reach.minX <= area.maxX && reach.maxX >= area.minX && reach.minY <= area.maxY &&
+                              reach.maxY >= area.minY))
+            around.push_back(other);
+    }
+    return around;
+}
+
+/// A point where a player sees the item and a press reaches it: the item shows on screen
+/// there and the round hands a press there to it. Picked in the middle of such points, so
+/// that a pixel's rounding cannot miss it; (-1, -1) when the item has none, which no fair
+/// room allows. Only points of the round's play area count.
 inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
                                   float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
                                   float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
-    std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
-    auto const above = std::find(items.begin(), items.end(), item);
+    std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
     Drawn const drawn = DrawnBy(item);
     Orv2::Region_t<float> const area = ScreenArea(item);
-    // Asking every item drawn over it at every point costs seconds a click: only those whose
-    // shape reaches the item's extent can cover it.
-    std::vector<Varnel5::FindableItem*> over;
-    if (above != items.end()) {
-        std::copy_if(above + 1, items.end(), std::back_inserter(over), [&area](Varnel5::FindableItem* other) {
-            Orv2::Region_t<float> const reach = ShapeArea(other);
-            return other->IsVisible() && !other->IsDisabled() && reach.minX <= area.maxX && reach.maxX >= area.minX &&
-                   reach.minY <= area.maxY && reach.maxY >= area.minY;
-        });
-    }
     std::vector<Orv2::Point_t<int>> points;
     int const top = std::max(static_cast<int>(area.minY), static_cast<int>(playTop) + 1);
     int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(playBottom));
@@ -497,13 +518,7 @@ inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGam
         for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
              ++x) {
             std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
-            float const fx = static_cast<float>(x);
-            float const fy = static_cast<float>(y);
-            if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) || !item->IsInside(fx, fy))
-                continue;
-            bool const covered =
-                std::any_of(over.begin(), over.end(), [&](auto* other) { return other->IsInside(fx, fy); });
-            if (!covered)
+            if (!std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) && ReachedAt(around, x, y) == item)
                 points.emplace_back(x, y);
         }
     }

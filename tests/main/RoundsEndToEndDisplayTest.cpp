@@ -6,6 +6,7 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/framework/TaskTickUpdate.h"
 #include "engine/framework/TaskmanagerTimed.h"
+#include "engine/graphics/PixelSight.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreEntry.h"
 #include "engine/io/HighScoreManager.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,21 +183,79 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
 
 namespace {
 
-/// A point of the play area where no item of the round takes a press: a bad click.
+/// A point of the play area where the room itself is seen, so that no item takes a press:
+/// a bad click.
 Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
 {
     std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
     for (int y = static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 10;
          y < static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM); y += 7) {
         for (int x = 10; x < SCREEN_WIDTH; x += 7) {
-            float const fx = static_cast<float>(x);
-            float const fy = static_cast<float>(y);
-            if (std::none_of(items.begin(), items.end(),
-                             [&](auto* item) { return item->IsVisible() && item->IsInside(fx, fy); }))
+            if (!ReachedAt(items, x, y))
                 return {x, y};
         }
     }
     return {-1, -1};
+}
+
+/// A findable item's edge counts as soft from this alpha on, below the half from which it
+/// alone would be seen: faint enough to see through, plain enough to catch a pointer.
+constexpr float SOFT_EDGE_FROM = 0.1f;
+
+/// Where a player sees a wanted item through the soft edge of a findable item drawn over it.
+struct UnderAnEdge {
+    Orv2::Point_t<int> at{-1, -1};
+    Varnel5::FindableItem* edge = nullptr;
+    float alpha = 0.0f;
+};
+
+/// Whether the item is drawn on every pixel around the pixel too: the pixel lies within its
+/// edge, not on its outer rim.
+bool WithinEdge(Varnel5::FindableItem& item, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (item.GetAlphaAt(static_cast<float>(x + dx), static_cast<float>(y + dy)) <= 0.0f)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The pixel of the play area where the item shows on screen and a press reaches it while a
+/// findable item drawn over it lays its most opaque soft edge there; none when no such edge
+/// lies over the item.
+UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
+{
+    std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
+    std::vector<Varnel5::FindableItem*> over;
+    std::copy_if(std::find(around.begin(), around.end(), item) + 1, around.end(), std::back_inserter(over),
+                 [](Varnel5::FindableItem* other) {
+                     return other->IsVisible() && !other->IsDisabled() && other->GetType() >= Varnel5::FI_TYPE_REQUESTED;
+                 });
+    UnderAnEdge best;
+    if (over.empty())
+        return best;
+    Drawn const drawn = DrawnBy(item);
+    Orv2::Region_t<float> const area = ScreenArea(item);
+    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
+    int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
+             ++x) {
+            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+            if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
+                continue;
+            for (Varnel5::FindableItem* const edge : over) {
+                float const alpha = edge->GetAlphaAt(static_cast<float>(x), static_cast<float>(y));
+                if (alpha < SOFT_EDGE_FROM || alpha >= Orv2::PixelSight::SEEN_ALONE || alpha <= best.alpha ||
+                    !WithinEdge(*edge, x, y) || ReachedAt(around, x, y) != item)
+                    continue;
+                best = {{x, y}, edge, alpha};
+            }
+        }
+    }
+    return best;
 }
 
 /// The first item a customer asks for that has not been clicked yet.
@@ -347,4 +407,67 @@ TEST_F(RoundsEndToEndDisplay, TheRoundPlayerWaitsOutAFoundItemThatFliesOverAWant
     };
     stages.insert(stages.end(), story.begin(), story.end());
     Play(stages);
+}
+
+TEST_F(RoundsEndToEndDisplay, AWantedItemSeenThroughTheSoftEdgeOfAnotherFindableItemTakesTheClickThere)
+{
+    using Varnel5::SceneGame;
+    RoundPlayer player;
+    Orv2::SmartPtr<Varnel5::FindableItem> wanted;
+    Orv2::SmartPtr<Varnel5::FindableItem> edge;
+    float edgeAlpha = 0.0f;
+    int framesAfter = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    ToTheFirstRoundsStartBox(stages);
+    std::vector<Stage> const story = {
+        {"a wanted item seen through a findable item's soft edge, clicked there",
+         [&] {
+             SceneGame* const round = CurrentRound();
+             if (!RoundRuns() || round->IsLockedOut() || RoundPlayer::FoundItemInTheAir(round))
+                 return false;
+             for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
+                 Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+                 if (!bubble)
+                     continue;
+                 for (auto const& item : bubble->GetItems()) {
+                     if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
+                         continue;
+                     UnderAnEdge const under = PointUnderASoftEdge(item, round);
+                     if (under.at.x < 0)
+                         continue;
+                     // The edge shows on screen where the player clicks: it is drawn over the item.
+                     Drawn const drawn = DrawnBy(under.edge);
+                     std::size_t const i = (std::size_t(under.at.y) * SCREEN_WIDTH + std::size_t(under.at.x)) * 3;
+                     EXPECT_FALSE(std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]));
+                     wanted = item;
+                     edge = under.edge;
+                     edgeAlpha = under.alpha;
+                     ClickAt(under.at.x, under.at.y);
+                     return true;
+                 }
+             }
+             // None yet: serve a request as a player would and look among the next ones.
+             if (player.Play()) {
+                 ADD_FAILURE() << "no wanted item of the round lies under another findable item's soft edge";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }
+             return false;
+         }},
+        {"the wanted item takes the click",
+         [&] {
+             if (!wanted->IsClaimed() && ++framesAfter < 30)
+                 return false;
+             EXPECT_TRUE(wanted->IsClaimed()) << wanted->GetName() << " under the edge of " << edge->GetName()
+                                              << " at alpha " << edgeAlpha;
+             EXPECT_EQ(CurrentRound()->GetBogusClickCount(), 0);
+             EXPECT_FALSE(edge->IsClaimed());
+             EXPECT_EQ(TopBox(), nullptr) << "the click opened a box";
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), story.begin(), story.end());
+    Play(std::move(stages));
+    EXPECT_NE(wanted, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "tools/content/HidingMeasure.h"
 
+#include "engine/graphics/PixelSight.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -86,16 +88,20 @@ bool HidingMeasure::Touch(Layer const& a, Layer const& b) const
 
 void HidingMeasure::Measure()
 {
+    std::vector<Orv2::PixelSight> sights(m_Owner.size());
     for (std::size_t i = 0; i < m_Layers.size(); ++i) {
         Layer const& l = m_Layers[i];
-        int const block = l.role == FINDABLE ? FINDABLE_CLICK_ALPHA : SOLID_ALPHA;
         for (int y = 0; y < l.height; ++y) {
             for (int x = 0; x < l.width; ++x) {
-                if (l.alpha[static_cast<std::size_t>(y) * l.width + x] >= block)
-                    m_Owner[static_cast<std::size_t>(y + l.top) * m_Width + x + l.left] = static_cast<int>(i);
+                unsigned char const alpha = l.alpha[static_cast<std::size_t>(y) * l.width + x];
+                if (alpha != 0)
+                    sights[static_cast<std::size_t>(y + l.top) * m_Width + x + l.left].DrawOver(
+                        static_cast<int>(i), alpha / 255.0f);
             }
         }
     }
+    for (std::size_t p = 0; p < sights.size(); ++p)
+        m_Owner[p] = sights[p].Seen();
     m_Results.assign(m_Layers.size(), Result{});
     for (std::size_t i = 0; i < m_Layers.size(); ++i) {
         Layer const& l = m_Layers[i];

@@ -5,11 +5,12 @@
 // among them. The content tool measures the rooms it makes with it and the validator the
 // rooms it loads, so that both hold one definition.
 //
-// A picture's own pixels are those at least SOLID_ALPHA opaque. Two pictures touch when an
-// own pixel of one lies on or next to (one of the eight neighbours of) an own pixel of the
-// other. A picture in front covers a pixel where it takes the pixel's clicks: a findable
-// item from the faint alpha at which the engine hit-tests it, any other picture where it is
-// solid.
+// A picture's own pixels are those at least SOLID_ALPHA opaque: where it alone would be
+// seen. Two pictures touch when an own pixel of one lies on or next to (one of the eight
+// neighbours of) an own pixel of the other. At each pixel the picture seen there is the one
+// that gives the pixel the largest part of its colour (Orv2::PixelSight), whatever its role:
+// the round hands a press to that picture, so an item shows, and takes the clicks, at its
+// own pixels where it is seen.
 
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@ namespace Varnel5Content {
 class HidingMeasure {
 public:
     static constexpr int SOLID_ALPHA = 128;
-    static constexpr int FINDABLE_CLICK_ALPHA = 3;
 
     /// What every room keeps: the median findable item shows between these shares of
     /// itself; at least this share of them shows less than PARTLY_HIDDEN_BELOW; every one
@@ -70,7 +70,7 @@ public:
     Result const& Of(std::size_t picture) const { return m_Results[picture]; }
     /// The picture's alpha at a screen pixel, 0 outside its box.
     unsigned char Alpha(std::size_t picture, int x, int y) const;
-    /// The picture that takes a click at the pixel, or -1.
+    /// The picture seen at the pixel, which takes a click there, or -1.
     int Owner(int x, int y) const;
     /// Whether the pixel is one of the picture's own that shows.
     bool Shows(std::size_t picture, int x, int y) const;

@@ -4,6 +4,8 @@
 #include "tools/content/HidingMeasure.h"
 #include "tools/content/RoomLight.h"
 
+#include "engine/graphics/PixelSight.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +28,6 @@ constexpr int SUPPORT_SPOT_TRIES = 40;
 constexpr int FITTING_SPOTS = 4;
 constexpr int FITTING_CLUTTER_SPOTS = 3;
 constexpr int SOLID_ALPHA = HidingMeasure::SOLID_ALPHA;
-constexpr int FINDABLE_CLICK_ALPHA = HidingMeasure::FINDABLE_CLICK_ALPHA;
 /// The share of spots tried beside a picture already placed rather than anywhere; and how
 /// far nearer or further back than that picture a spot beside it may rest, on the floor and
 /// on furniture.
@@ -67,7 +68,33 @@ constexpr double DEPTH_STEP = 0.05;
 /// How often a picture takes a tilt it has already been tried at, at the same size.
 constexpr double TILT_REUSE = 0.7;
 
-int Block(ItemPlacer::Item const& node) { return node.IsFindable() ? FINDABLE_CLICK_ALPHA : SOLID_ALPHA; }
+/// Whether a picture drawn at the alpha `front` over a pixel of another at the alpha `back`
+/// is the one a player sees there (Orv2::PixelSight), for every pair of bytes: what the
+/// measures decide per pixel, read pair by pair while placing.
+class FrontSeen {
+public:
+    FrontSeen()
+    {
+        for (int back = 0; back < 256; ++back) {
+            for (int front = 0; front < 256; ++front) {
+                Orv2::PixelSight sight;
+                sight.DrawOver(0, back / 255.0f);
+                sight.DrawOver(1, front / 255.0f);
+                m_Seen[back][front] = static_cast<unsigned char>(sight.Seen() == 1);
+            }
+        }
+    }
+    unsigned char const* Over(unsigned char back) const { return m_Seen[back]; }
+
+private:
+    unsigned char m_Seen[256][256];
+};
+
+FrontSeen const& Sight()
+{
+    static FrontSeen const table;
+    return table;
+}
 
 } // namespace
 
@@ -82,12 +109,17 @@ bool ItemPlacer::Before(Item const& a, Item const& b)
 
 namespace {
 
+/// The point a picture turns and scales about: its centre, as the engine's anchor points
+/// place it, rounded down to whole pixels.
+double PivotX(ItemPlacer::Item const& node) { return std::floor(node.Width() / 2.0); }
+double PivotY(ItemPlacer::Item const& node) { return std::floor(node.Height() / 2.0); }
+
 /// Where screen points land in a node's picture, as the engine maps them: rotation and
 /// scale about the picture's centre, the position at its top left corner.
 class ToPicture {
 public:
     explicit ToPicture(ItemPlacer::Item const& node)
-        : m_Cx(node.Width() / 2.0), m_Cy(node.Height() / 2.0), m_X(node.x + m_Cx), m_Y(node.y + m_Cy),
+        : m_Cx(PivotX(node)), m_Cy(PivotY(node)), m_X(node.x + m_Cx), m_Y(node.y + m_Cy),
           m_C(std::cos(node.rotation) / node.scale), m_S(std::sin(node.rotation) / node.scale)
     {
     }
@@ -144,7 +176,7 @@ private:
 
 void Bounds(ItemPlacer::Item const& node, double& left, double& top, double& right, double& bottom)
 {
-    double const cx = node.Width() / 2.0, cy = node.Height() / 2.0;
+    double const cx = PivotX(node), cy = PivotY(node);
     double const c = std::cos(node.rotation), s = std::sin(node.rotation);
     left = top = 1e9;
     right = bottom = -1e9;
@@ -268,38 +300,6 @@ ItemPlacer::Mask ItemPlacer::MakeMask(Item const& node)
             maxY = y;
         }
     }
-    if (maxX >= 0) {
-        // Filtered as the engine draws it, a picture's faint edge reaches about a pixel past
-        // its nearest pixels, and so does what it takes from the clicks of what lies below.
-        std::vector<unsigned char> grown = alpha;
-        int const x0 = std::max(1, minX - 1), x1 = std::min(width - 2, maxX + 1);
-        int const y0 = std::max(1, minY - 1), y1 = std::min(height - 2, maxY + 1);
-        for (int y = y0; y <= y1; ++y) {
-            unsigned char const* const row = alpha.data() + static_cast<std::ptrdiff_t>(y) * width;
-            unsigned char const* const above = row - width;
-            unsigned char const* const below = row + width;
-            unsigned char* const out = grown.data() + static_cast<std::ptrdiff_t>(y) * width;
-            int edge = 0;
-            for (int x = x0; x <= x1; ++x) {
-                unsigned char const around = std::max({row[x - 1], row[x + 1], above[x], below[x]});
-                int const grows = static_cast<int>(row[x] == 0) & static_cast<int>(around >= FINDABLE_CLICK_ALPHA);
-                out[x] = grows ? static_cast<unsigned char>(FINDABLE_CLICK_ALPHA) : row[x];
-                edge |= grows;
-            }
-            if (!edge)
-                continue;
-            int first = x0, last = x1;
-            while (out[first] == row[first])
-                ++first;
-            while (out[last] == row[last])
-                --last;
-            minX = std::min(minX, first);
-            maxX = std::max(maxX, last);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-        alpha.swap(grown);
-    }
     return Cropped(alpha, left, top, width, minX, minY, maxX, maxY);
 }
 
@@ -325,7 +325,8 @@ ItemPlacer::Mask ItemPlacer::Draw(Item const& node, Picture& scene)
         for (int x = 0; x < width; ++x) {
             double u, v, px[4];
             toPicture(left + x + 0.5, sy + 0.5, u, v);
-            if (u < -1 || v < -1 || u > w + 1 || v > h + 1)
+            // The engine fills the pixels whose centres its picture's quad covers.
+            if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
             pixels.Sample(u, v, px);
             auto const a = static_cast<unsigned char>(std::lround(std::min(255.0, px[0])));
@@ -402,7 +403,7 @@ void Overlap(ItemPlacer::Mask const& back, ItemPlacer::Mask const& front, Visit 
 /// The solid pixels of `back`, not yet hidden, that `front` hides.
 int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 {
-    int const block = Block(front);
+    FrontSeen const& sight = Sight();
     int lost = 0;
     Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f, int count) {
         unsigned char const* const solid = back.mask.alpha.data() + b;
@@ -410,7 +411,7 @@ int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
         unsigned char const* const over = front.mask.alpha.data() + f;
         for (int x = 0; x < count; ++x)
             lost += static_cast<int>(solid[x] >= SOLID_ALPHA) & static_cast<int>(covered[x] == 0) &
-                    static_cast<int>(over[x] >= block);
+                    static_cast<int>(sight.Over(solid[x])[over[x]]);
     });
     return lost;
 }
@@ -418,12 +419,13 @@ int Lost(ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 /// Marks in `covered` (over the mask of `back`) what `front` hides of it.
 void Cover(std::vector<unsigned char>& covered, ItemPlacer::Item const& back, ItemPlacer::Item const& front)
 {
-    int const block = Block(front);
+    FrontSeen const& sight = Sight();
     Overlap(back.mask, front.mask, [&](std::size_t b, std::size_t f, int count) {
         unsigned char* const hidden = covered.data() + b;
+        unsigned char const* const under = back.mask.alpha.data() + b;
         unsigned char const* const over = front.mask.alpha.data() + f;
         for (int x = 0; x < count; ++x)
-            hidden[x] |= static_cast<unsigned char>(over[x] >= block);
+            hidden[x] |= sight.Over(under[x])[over[x]];
     });
 }
 

@@ -346,11 +346,16 @@ bool LocationGenerator::PlaceAll(ItemPlacer& placer)
 
 bool LocationGenerator::ChooseClutter(std::vector<CatalogueEntry const*> const& groups)
 {
-    // Things about as colourful as those asked for, so that the eye has to search among
-    // them; some of them hang beside what hangs from the room's pegs.
+    // Things about as colourful as the findable items the room shows, each copy and each
+    // special item counted, so that the eye has to search among them; some of them hang
+    // beside what hangs from the room's pegs.
     std::vector<double> colourfulness;
-    for (CatalogueEntry const* entry : groups)
-        colourfulness.push_back(Colourfulness(*m_Pictures.at(entry->id)));
+    for (Group const& group : m_Groups)
+        colourfulness.insert(colourfulness.end(), static_cast<std::size_t>(group.copies),
+                             Colourfulness(*m_Pictures.at(group.entry->id)));
+    for (auto const& special : SPECIALS)
+        colourfulness.insert(colourfulness.end(), static_cast<std::size_t>(special.count),
+                             Colourfulness(*m_Pictures.at(m_Catalogue.WithRole(special.role).front()->id)));
     std::nth_element(colourfulness.begin(), colourfulness.begin() + static_cast<std::ptrdiff_t>(colourfulness.size() / 2),
                      colourfulness.end());
     double const typical = colourfulness.empty() ? 0.0 : colourfulness[colourfulness.size() / 2];
@@ -437,8 +442,6 @@ bool LocationGenerator::Generate()
         m_Log << "locations: " << m_Recipe.id << ": the catalogue has too few pictures\n";
         return false;
     }
-    if (!ChooseClutter(chosen))
-        return false;
     for (auto const& special : SPECIALS) {
         std::vector<CatalogueEntry const*> const entries = m_Catalogue.WithRole(special.role);
         int const longSide = static_cast<int>(std::ceil(special.size * RoomLayout::NEAREST_DEPTH));
@@ -447,6 +450,8 @@ bool LocationGenerator::Generate()
             return false;
         }
     }
+    if (!ChooseClutter(chosen))
+        return false;
     Rng roomRng = m_Context.RngFor("room_" + m_Recipe.id);
     // The things of the clutter also stand about the room's background.
     std::vector<ClutterPainter::Prop> props;
