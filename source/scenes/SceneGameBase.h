@@ -141,6 +141,9 @@ public:
     /// dropped. A soft edge in front, which a player sees through, never comes before the
     /// item seen through it.
     static void OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y);
+    /// The round's enabled item that a player sees at the pixel of (x, y), as a press there
+    /// would find it; null where none is.
+    FindableItem* GetItemSeenAt(float x, float y);
     /// Runs the clock unless it is stopped or the round is complete, shows it, and starts
     /// the warning or ends the round when the countdown asks for it.
     void UpdateTimer(int ms);

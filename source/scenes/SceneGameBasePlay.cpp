@@ -41,6 +41,20 @@ float Clamp(float value, float low, float high)
     return std::max(low, std::min(value, high));
 }
 
+/// The enabled items under the node drawn at the pixel of (x, y), in drawing order: those a
+/// press there reaches, as the input handler offers it to what is shown.
+void CollectDrawnItems(Orv2::GameNode& node, float x, float y, Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& drawn)
+{
+    for (Orv2::GameNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->IsObsolete() || !child->IsVisible())
+            continue;
+        auto* const item = Orv2::CheckCast<FindableItem>(child);
+        if (item && !item->IsDisabled() && item->GetAlphaAt(x, y) > 0.0f)
+            drawn.push_back(Orv2::SmartPtr<FindableItem>(item));
+        CollectDrawnItems(*child, x, y, drawn);
+    }
+}
+
 } // namespace
 
 void SceneGameBase::UpdateTimer(int ms)
@@ -109,6 +123,15 @@ void SceneGameBase::OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& 
         left.erase(left.begin() + seen);
         alphas.erase(alphas.begin() + seen);
     }
+}
+
+FindableItem* SceneGameBase::GetItemSeenAt(float x, float y)
+{
+    Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> drawn;
+    CollectDrawnItems(*this, x, y, drawn);
+    std::reverse(drawn.begin(), drawn.end());
+    OrderBySight(drawn, x, y);
+    return drawn.empty() ? nullptr : drawn[0].Get();
 }
 
 bool SceneGameBase::IsInPlayArea(float y) const

@@ -187,6 +187,8 @@ public:
     void MoveAndScaleCombineItem(FindableItem& copy);
     void DoClickOnBuildMoveItem(FindableItem& item, Orv2::MouseMessageData const& mouse);
     void DoBuildMoveItMouseMove(Orv2::MouseMessageData const& mouse);
+    /// A dragged piece let go where a player sees its spot is placed there; anywhere else
+    /// it goes back.
     void DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse);
     /// A carried piece goes back to its place and every copy is dropped.
     void DoBuildMoveBadClick();

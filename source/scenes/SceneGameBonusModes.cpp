@@ -385,7 +385,7 @@ void SceneGameBonus::DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse)
         return;
     BonusItemPair* const pair = GetItemPair(*m_CarriedItem);
     FindableItem* const spot = pair ? pair->GetItemB() : nullptr;
-    if (spot && spot->IsInside(mouse.x, mouse.y)) {
+    if (spot && GetItemSeenAt(mouse.x, mouse.y) == spot) {
         DoClickOnBuildMoveItem(*spot, mouse);
         return;
     }

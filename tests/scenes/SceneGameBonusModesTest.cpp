@@ -224,6 +224,53 @@ TEST_F(SceneGameBonusModes, APieceLetGoOrClickedOnItsSpotLiesJustOffIt)
     }
 }
 
+TEST_F(SceneGameBonusModes, APieceLetGoWhereAPlayerSeesItsSpotIsPlacedAndElsewhereGoesBack)
+{
+    // The spot of the flute, with a picture half over its middle: the prize drawn in front of
+    // it, or the drum's piece faintly under a faint spot, which still shows the spot most.
+    const struct {
+        char const* what;
+        float prizeAlpha;  // the prize moved over the spot's middle; none below 0
+        float spotAlpha;
+        float drumAlpha;   // the drum's piece moved under it; none below 0
+        bool placed;
+    } cases[] = {
+        {"the spot alone", -1.0f, 1.0f, -1.0f, true},
+        {"the prize seen over the spot", 1.0f, 1.0f, -1.0f, false},
+        {"the prize's soft edge over the spot", 0.4f, 1.0f, -1.0f, true},
+        {"a faint spot over the room", -1.0f, 0.45f, -1.0f, false},
+        {"a faint spot over a fainter piece", -1.0f, 0.45f, 0.3f, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);
+        ASSERT_NE(bonus, nullptr);
+        CloseBoxes();
+        FindableItem* const piece = Half(*bonus, "flute a");
+        FindableItem* const spot = Half(*bonus, "flute b");
+        Orv2::Point_t<float> const target = Middle(*spot);
+        spot->SetAlpha(c.spotAlpha);
+        if (c.prizeAlpha >= 0.0f) {
+            FindableItem* const prize = bonus->GetPrize();
+            ASSERT_NE(prize, nullptr);
+            prize->SetScale(1.0f);
+            prize->SetLocation(target.x, target.y);
+            prize->SetAlpha(c.prizeAlpha);
+        }
+        if (c.drumAlpha >= 0.0f) {
+            FindableItem* const drum = Half(*bonus, "drum a");
+            drum->SetLocation(spot->GetX(), spot->GetY());
+            drum->SetAlpha(c.drumAlpha);
+        }
+        Drag(*piece, target);
+        EXPECT_EQ(bonus->GetItemPair(*piece)->IsMatched(), c.placed);
+        EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
+        EXPECT_EQ(piece->IsVisible(), true);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameBonusModes, TheLastPieceLetGoOnItsSpotAfterTheClockRanOutGoesBackAndTheRoundIsLost)
 {
     const struct { ePlayMode mode; char const* done; char const* last; } cases[] = {
