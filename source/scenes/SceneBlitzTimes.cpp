@@ -239,7 +239,12 @@ void SceneBlitzTimes::BuildUpScene()
     UpdateState();
 }
 
-void SceneBlitzTimes::CleanUpScene() {}
+void SceneBlitzTimes::CleanUpScene()
+{
+    // Answers for a view that is gone: the high-score manager drops what nobody holds.
+    m_InfoRequest = nullptr;
+    m_RangeRequest = nullptr;
+}
 
 void SceneBlitzTimes::OnDeactivate()
 {
