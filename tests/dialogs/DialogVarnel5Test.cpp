@@ -42,7 +42,8 @@ char const FITTED_DIALOGS[] = R"(
         <Sprite name="NEAR" x="10" y="70" width="50" height="40"/>
         <Sprite name="SHARE" x="10" y="130" width="50" height="40" visible="false"/>
         <Sprite name="FAR" x="10" y="240" width="50" height="40"/></Vector></DialogVarnel5>
-    <DialogVarnel5 id="DIALOG_UNREADABLE_GAP" width="300" height="400" fittocontent="true" fitgap="-5"><Vector id="components">
+    <DialogVarnel5 id="DIALOG_UNREADABLE_GAP" width="300" height="400" fittocontent="true" fitgap="-5">
+        <Vector id="components">
         <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
         <Sprite name="FAR" x="10" y="240" width="50" height="40"/></Vector></DialogVarnel5>
     <DialogVarnel5 id="DIALOG_AS_DRAWN" width="300" height="400"><Vector id="components">

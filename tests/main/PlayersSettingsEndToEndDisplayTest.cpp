@@ -211,17 +211,17 @@ std::string WithoutSpaces(std::string text)
     return text;
 }
 
-/// Of the characters the field takes, the one the greeting draws widest.
-std::string WidestCharacter(Orv2::Label const* greeting, Orv2::LabelInput const* field)
+/// Of the characters the field takes, the one the font draws widest.
+std::string WidestCharacter(Orv2::Font const* font, Orv2::LabelInput const* field)
 {
     Orv2::Font const* const taken = field->GetLabel()->GetFont();
     std::string widest;
     float width = 0.0f;
-    for (unsigned long c = '!'; c <= LAST_FONT_CHARACTER; ++c) {
+    for (unsigned long c = '!'; font && c <= LAST_FONT_CHARACTER; ++c) {
         if (!taken->HasCharacter(c))
             continue;
         std::string const character = Orv2::UTF8String::ConvertUTF32CharacterToUTF8String(c);
-        float const w = greeting->GetStringWidth(character, Orv2::FONTWIDTH_LAYOUT, 0, -1);
+        float const w = font->GetStringWidth(character, 0.0f, Orv2::FONTWIDTH_LAYOUT, 0, -1);
         if (w > width) {
             width = w;
             widest = character;
@@ -250,19 +250,7 @@ std::string WidestName(NameFont const& place, Orv2::LabelInput const* field)
     auto const* const font = Orv2::CheckCast<Orv2::Font>(
         Orv2::ResourceManager::g_Instance->GetResource(place.font, place.section));
     EXPECT_NE(font, nullptr) << place.font;
-    Orv2::Font const* const taken = field->GetLabel()->GetFont();
-    std::string widest;
-    float width = 0.0f;
-    for (unsigned long c = '!'; font && c <= LAST_FONT_CHARACTER; ++c) {
-        if (!taken->HasCharacter(c))
-            continue;
-        std::string const character = Orv2::UTF8String::ConvertUTF32CharacterToUTF8String(c);
-        float const w = font->GetStringWidth(character, 0.0f, Orv2::FONTWIDTH_LAYOUT, 0, -1);
-        if (w > width) {
-            width = w;
-            widest = character;
-        }
-    }
+    std::string const widest = WidestCharacter(font, field);
     std::string name;
     for (int i = 0; i < field->GetMaxLength(); ++i)
         name += widest;
@@ -383,10 +371,12 @@ BoxFit FitOf(Orv2::Dialog* box)
     return fit;
 }
 
+/// Names an online service in the string table, or none (both addresses empty).
 void NameService(bool named)
 {
-    for (auto const& [key, address] : {std::pair<char const*, char const*>{"HIGHSCORE_REQUEST_URL", "http://127.0.0.1:9/r"},
-                                       {"HIGHSCORE_SUBMIT_URL", "http://127.0.0.1:9/s"}}) {
+    using Address = std::pair<char const*, char const*>;
+    for (auto const& [key, address] : {Address{"HIGHSCORE_REQUEST_URL", "http://127.0.0.1:9/r"},
+                                       Address{"HIGHSCORE_SUBMIT_URL", "http://127.0.0.1:9/s"}}) {
         Orv2::SmartPtr<Orv2::PropertyValue> const value(
             new Orv2::PropertyValue(key, std::string("String"), named ? address : ""));
         Orv2::BasicProperties::OnString(value);
@@ -709,7 +699,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, NamesShowAsTypedAndTheWidestShowsWholeInT
              if (!dialog)
                  return false;
              Orv2::LabelInput const* const field = dialog->GetNameInput();
-             std::string const widest = WidestCharacter(Greeter(), field);
+             std::string const widest = WidestCharacter(Greeter()->GetFont(), field);
              for (int i = 0; i < field->GetMaxLength(); ++i)
                  widestName += widest;
              Type(widestName);
@@ -820,7 +810,8 @@ TEST_F(PlayersSettingsEndToEndDisplay, TheWidestNamesTheFieldTakesShowWholeWhere
     stages.push_back({"the player list",
                       [] { return MenuTakesInput() && ClickChild(CurrentScene(), "BUTTON_CHANGENAME"); }});
     stages.push_back({"the list shows every name whole on its line", [&names] {
-                          DialogPlayerSelect* const list = DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+                          DialogPlayerSelect* const list =
+                              DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
                           if (!list)
                               return false;
                           EXPECT_EQ(PlayerNames(), names);
@@ -923,7 +914,9 @@ TEST_F(PlayersSettingsEndToEndDisplay, TheSettingsBoxFitsWhatItShowsWithAndWitho
                               DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
                               if (!dialog)
                                   return false;
-                              EXPECT_EQ(dialog->GetChild(DialogSettings::SWITCH_SHARE_BEST_TIMES, true)->IsVisible(), named);
+                              Orv2::GameNode const* const share =
+                                  dialog->GetChild(DialogSettings::SWITCH_SHARE_BEST_TIMES, true);
+                              EXPECT_EQ(share->IsVisible(), named);
                               fits[named] = FitOf(dialog);
                               EXPECT_TRUE(WithinScreen(ScreenArea(dialog)));
                               return ClickChild(dialog, DialogSettings::BUTTON_CANCEL);
@@ -945,5 +938,6 @@ TEST_F(PlayersSettingsEndToEndDisplay, TheSettingsBoxFitsWhatItShowsWithAndWitho
     EXPECT_NEAR(offline.bottomMargin, online.bottomMargin, 1.0f);
     EXPECT_NEAR(offline.topMargin, online.topMargin, 1.0f);
     EXPECT_LT(offline.height, online.height);
-    EXPECT_LE(online.bottomMargin, online.topMargin + 2.0f) << "the box ends as far below its last part as above its first";
+    EXPECT_LE(online.bottomMargin, online.topMargin + 2.0f)
+        << "the box ends as far below its last part as above its first";
 }

@@ -27,8 +27,8 @@ constexpr int HEIGHT = RoomPainter::HEIGHT;
 constexpr int PROP_SIDE = 96;
 
 char const* const HEADER_KEYS[] = {"id", "number", "name"};
-char const* const PIECE_KEYS[] = {"thing", "fixed", "rafters", "opentrunk", "trunkfront", "scrapbook", "letter", "places",
-                                "tabletop"};
+char const* const PIECE_KEYS[] = {"thing",     "fixed",  "rafters", "opentrunk", "trunkfront",
+                                "scrapbook", "letter", "places",  "tabletop"};
 char const* const LIGHT_KEYS[] = {"glow", "sunbeam"};
 
 template <std::size_t N>
