@@ -550,8 +550,8 @@ TEST_F(SceneBlitzTimesTest, ARowShowsABackslashAndNAsTyped)
     EXPECT_EQ(Row(scene, 0), (std::vector<std::string>{"1.", "Mal\\nWINNER", "1:01"}));
 }
 
-// A name wider than the column is cut with an ellipsis inside it, whatever the font.
-TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
+// A name wider than the column shows whole, drawn smaller within it, whatever the font.
+TEST_F(SceneBlitzTimesTest, AWideNameShowsWholeDrawnSmallerWithinItsColumn)
 {
     Settings(false);
     AddPlayer("Ann");
@@ -562,7 +562,7 @@ TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
     Orv2::Label* const name = scene->GetNameLabel(0);
     EXPECT_EQ(name->GetRTTI().GetName(), std::string("Label")) << "a plain label, no markup";
 
-    // Every glyph 10 wide: 15 fit in the column, the ellipsis among them.
+    // Every glyph 10 wide: 15 fit in the column.
     std::string chars;
     for (char const c : std::string("abcdefghijklmnopqrstuvwxyz."))
         chars += std::string("<Char c=\"") + c + "\" sx=\"0\" sy=\"0\" sw=\"10\" sh=\"10\" width=\"10\"/>";
@@ -572,8 +572,10 @@ TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
     ASSERT_TRUE(store->ParseFromBuffer(xml.c_str()));
     SmartPtr<Orv2::FontBitmap> const font(new Orv2::FontBitmap(store->GetProperty("font")));
     name->SetFont(font);
+    scene->PopulateLocalScores();
     name->Update();
     ASSERT_EQ(name->GetLines().size(), 1);
-    EXPECT_EQ(name->GetLines()[0].text.GetBytes(), "abcdefghijkl...");
-    EXPECT_LE(name->GetLines()[0].width, SceneBlitzTimes::NAME_WIDTH);
+    EXPECT_EQ(name->GetLines()[0].text.GetBytes(), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_LE(name->GetLines()[0].width * name->GetScaleX(), SceneBlitzTimes::NAME_WIDTH);
+    EXPECT_FLOAT_EQ(name->GetScaleY(), name->GetScaleX());
 }
