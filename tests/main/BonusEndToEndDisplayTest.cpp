@@ -414,7 +414,9 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
              return ClickChild(TopBox(), "BUTTON_RIGHT");
          }},
     };
-    auto const add = [&stages](std::vector<Stage> const& more) { stages.insert(stages.end(), more.begin(), more.end()); };
+    auto const add = [&stages](std::vector<Stage> const& more) {
+        stages.insert(stages.end(), more.begin(), more.end());
+    };
     add(lowering(BUILD_CONTAINER, "the BUILD round"));
     add(held.Stages("the BUILD round", "focus-lost-build"));
     add(backToTheAttic);
