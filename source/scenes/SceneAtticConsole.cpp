@@ -288,8 +288,10 @@ void SceneAttic::DisplayScrapbook()
 {
     DialogScrapbook::WaitForSections(DialogScrapbook::SECTION_WAIT_LIMIT_MS, SCRAPBOOK_DISPLAY_POLL_MS);
     m_ScrapbookShown = true;
-    if (m_Scrapbook.IsNull() || m_Scrapbook->IsObsolete())
-        m_Scrapbook = ConstructDialog(DIALOG_SCRAPBOOK);
+    // A book closes for good: it leaves the scene's dialogs with its input off and its fade-out
+    // and close still queued on it, which run as soon as it is in the tree again. Opened again it
+    // would close itself at once, so the scene's open book is taken, or else a new one.
+    m_Scrapbook = ConstructDialog(DIALOG_SCRAPBOOK);
     if (m_Scrapbook) {
         ActivateDialog(m_Scrapbook);
         m_Scrapbook->SetLocation(SCRAPBOOK_X, SCRAPBOOK_Y);

@@ -158,6 +158,25 @@ bool FirstPageComplete(DialogScrapbook* book)
     return Shown(keepsake) && Shown(star);
 }
 
+/// A player who has won the first location's first round, in the attic: it takes input and its
+/// scrapbook button is there to press.
+std::vector<Stage> ToTheAtticWithTheFirstRoundWon()
+{
+    return {
+        {"a player who has won the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the attic with its scrapbook button",
+         [] { return AtticTakesInput() && Usable(CurrentAttic()->GetScrapbookButton()); }},
+    };
+}
+
 } // namespace
 
 TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAndFindsTheKeepsakeInTheScrapbook)
@@ -545,21 +564,10 @@ TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFrom
 TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTheKeepsakePickedInIt)
 {
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
     std::vector<Stage> const replay = {
-        {"a player who has won the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             return AtticTakesInput() && Usable(attic->GetScrapbookButton()) && Press(attic->GetScrapbookButton());
-         }},
+        {"a click on the scrapbook button", [] { return Press(CurrentAttic()->GetScrapbookButton()); }},
         {"a click on the won keepsake in the book",
          [] {
              DialogScrapbook* const book = CurrentBook();
@@ -607,6 +615,54 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
          }},
     };
     stages.insert(stages.end(), replay.begin(), replay.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, TheScrapbookOpensAndClosesAgainAndAgainInOneVisit)
+{
+    // How long the player looks round the attic before each opening after the first.
+    unsigned int const pauses[] = {0, 2500, 4000, 600, 5000};
+    unsigned int closedAt = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
+    for (std::size_t opening = 0; opening < std::size(pauses); ++opening) {
+        std::string const which = " (opening " + std::to_string(opening + 1) + ")";
+        unsigned int const pause = pauses[opening];
+        stages.push_back({"a click on the scrapbook button " + std::to_string(pause) + " ms after the last close" + which,
+                          [&closedAt, pause] {
+                              SceneAttic* const attic = CurrentAttic();
+                              if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()) ||
+                                  GameTime() - closedAt < pause)
+                                  return false;
+                              return Press(attic->GetScrapbookButton());
+                          }});
+        stages.push_back({"the book open on top of the attic, drawn and taking input" + which, [which] {
+                              DialogScrapbook* const book = CurrentBook();
+                              if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                                  return false;
+                              EXPECT_EQ(TopBox(), book) << which;
+                              EXPECT_FLOAT_EQ(book->GetColor().GetAlpha(), 1.0f) << which;
+                              EXPECT_TRUE(IsDrawn(book)) << "the book is not drawn" << which;
+                              EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn" << which;
+                              return Press(book->GetCloseButton());
+                          }});
+        stages.push_back({"the book closed, the attic as before it opened" + which, [&closedAt, which] {
+                              SceneAttic* const attic = CurrentAttic();
+                              if (!AtticTakesInput() || attic->IsScrapbookShown() ||
+                                  !Usable(attic->GetScrapbookButton()) || !Usable(attic->GetPlayButton()))
+                                  return false;
+                              EXPECT_FALSE(attic->GetDim()->IsVisible()) << which;
+                              EXPECT_FALSE(attic->GetReplayButton()->IsVisible()) << which;
+                              closedAt = GameTime();
+                              return true;
+                          }});
+    }
+    stages.push_back({"the end", [] {
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }
