@@ -337,6 +337,12 @@ public:
     bool IsScrapbookOpened() const;
     /// The book is one of the attic's dialogs and visible; a closed book is neither.
     bool IsScrapbookDialogShown() const;
+    /// Play Again would replay now: the open book shows a keepsake picked in it, and Play
+    /// takes clicks.
+    bool CanReplayFromScrapbook() const;
+    /// The book's replay of its picked keepsake, as the visit's one round; false, doing
+    /// nothing, when the visit has started one already.
+    bool StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round);
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();
@@ -396,6 +402,11 @@ private:
     /// Starts the round, unless this visit has started one already: clicks that reach the attic
     /// in one input update would each build a round scene, and only the last is entered.
     void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
+    /// Play, Play Again and the bonus button would act on a click.
+    bool PlayTakesClicks() const;
+    /// While the book is open the console is the book's: Play Again alone, lit exactly while
+    /// it would replay. The attic's own updates, which its scripts send late, wait for the close.
+    void ShowBookConsole();
     void Pulse(Orv2::GameNode* node, char const* container, float base);
     bool IsShown(Orv2::GameNode const* node) const;
     bool IsDimShown() const;
