@@ -292,6 +292,8 @@ public:
     void HideContainerSparkle();
     void PutBonusKeyOnCursor();
     void UpdateCursorBonusKey(Orv2::MouseMessageData const& mouse);
+    /// Puts the key, while it rides on the pointer, where the pointer is.
+    void KeepCursorKeyAtPointer();
     void HideCursorBonusKey();
     bool ClickedOnContainer(Orv2::MouseMessageData const& mouse);
     bool ClickedOnCorrectContainer(Orv2::MouseMessageData const& mouse);
@@ -404,6 +406,8 @@ private:
     void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
     /// Play, Play Again and the bonus button would act on a click.
     bool PlayTakesClicks() const;
+    /// Centres the key on the pointer.
+    void PlaceCursorKey(Orv2::Point_t<float> const& pointer);
     /// While the book is open the console is the book's: Play Again alone, lit exactly while
     /// it would replay. The attic's own updates, which its scripts send late, wait for the close.
     void ShowBookConsole();

@@ -905,3 +905,46 @@ TEST_F(AtticEndToEndDisplay, TheBooksReplayIsTheVisitsOneRound)
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }
+
+TEST_F(AtticEndToEndDisplay, TheKeyRidesThePointerFromTheMomentTheFirstTutorialIsClosed)
+{
+    // The pointer stays where it pressed OK: the key shows there at once, before any move.
+    Orv2::Point_t<float> okAt(-1.0f, -1.0f);
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a new player's click on the menu's attic button",
+         [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"opening page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_1); }},
+        {"continue", [] { return PressContinue(); }},
+        {"opening page 2", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_2); }},
+        {"continue again", [] { return PressContinue(); }},
+        {"opening page 3", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_3); }},
+        {"continue to the attic", [] { return PressContinue(); }},
+        {"OK on the first tutorial",
+         [&] {
+             if (!CurrentAttic() || TopBoxHeader().empty())
+                 return false;
+             okAt = Middle(FindSprite(TopBox(), "BUTTON_CENTER"));
+             return CloseTutorial(SceneAttic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER);
+         }},
+        {"the tutorial gone, the key at the pointer",
+         [&] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput())
+                 return false;
+             Orv2::Sprite* const key = attic->GetCursorKey();
+             EXPECT_TRUE(key && key->IsVisible());
+             Orv2::Point_t<float> const at = Middle(key);
+             EXPECT_LT(std::hypot(at.x - okAt.x, at.y - okAt.y), 1.0f)
+                 << "the key's middle is at (" << at.x << ", " << at.y << "), the pointer at (" << okAt.x << ", "
+                 << okAt.y << ")";
+             EXPECT_TRUE(IsDrawn(key)) << "the key is not drawn";
+             KeepScreen("key-on-pointer");
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
