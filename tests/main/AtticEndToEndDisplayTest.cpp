@@ -711,6 +711,7 @@ TEST_F(AtticEndToEndDisplay, TheScrapbookOpensAndClosesAgainAndAgainInOneVisit)
                               EXPECT_FLOAT_EQ(book->GetColor().GetAlpha(), 1.0f) << which;
                               EXPECT_TRUE(IsDrawn(book)) << "the book is not drawn" << which;
                               EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn" << which;
+                              KeepScreen("scrapbook-reopened");
                               return Press(book->GetCloseButton());
                           }});
         stages.push_back({"the book closed, the attic as before it opened" + which, [&closedAt, which] {
