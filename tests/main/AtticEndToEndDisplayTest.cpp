@@ -695,35 +695,37 @@ TEST_F(AtticEndToEndDisplay, TheScrapbookOpensAndClosesAgainAndAgainInOneVisit)
     for (std::size_t opening = 0; opening < std::size(pauses); ++opening) {
         std::string const which = " (opening " + std::to_string(opening + 1) + ")";
         unsigned int const pause = pauses[opening];
-        stages.push_back({"a click on the scrapbook button " + std::to_string(pause) + " ms after the last close" + which,
-                          [&closedAt, pause] {
-                              SceneAttic* const attic = CurrentAttic();
-                              if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()) ||
-                                  GameTime() - closedAt < pause)
-                                  return false;
-                              return Press(attic->GetScrapbookButton());
-                          }});
-        stages.push_back({"the book open on top of the attic, drawn and taking input" + which, [which] {
-                              DialogScrapbook* const book = CurrentBook();
-                              if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
-                                  return false;
-                              EXPECT_EQ(TopBox(), book) << which;
-                              EXPECT_FLOAT_EQ(book->GetColor().GetAlpha(), 1.0f) << which;
-                              EXPECT_TRUE(IsDrawn(book)) << "the book is not drawn" << which;
-                              EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn" << which;
-                              KeepScreen("scrapbook-reopened");
-                              return Press(book->GetCloseButton());
-                          }});
-        stages.push_back({"the book closed, the attic as before it opened" + which, [&closedAt, which] {
-                              SceneAttic* const attic = CurrentAttic();
-                              if (!AtticTakesInput() || attic->IsScrapbookShown() ||
-                                  !Usable(attic->GetScrapbookButton()) || !Usable(attic->GetPlayButton()))
-                                  return false;
-                              EXPECT_FALSE(attic->GetDim()->IsVisible()) << which;
-                              EXPECT_FALSE(attic->GetReplayButton()->IsVisible()) << which;
-                              closedAt = GameTime();
-                              return true;
-                          }});
+        auto const open = [&closedAt, pause] {
+            SceneAttic* const attic = CurrentAttic();
+            if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()) || GameTime() - closedAt < pause)
+                return false;
+            return Press(attic->GetScrapbookButton());
+        };
+        auto const shown = [which] {
+            DialogScrapbook* const book = CurrentBook();
+            if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                return false;
+            EXPECT_EQ(TopBox(), book) << which;
+            EXPECT_FLOAT_EQ(book->GetColor().GetAlpha(), 1.0f) << which;
+            EXPECT_TRUE(IsDrawn(book)) << "the book is not drawn" << which;
+            EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn" << which;
+            KeepScreen("scrapbook-reopened");
+            return Press(book->GetCloseButton());
+        };
+        auto const closed = [&closedAt, which] {
+            SceneAttic* const attic = CurrentAttic();
+            if (!AtticTakesInput() || attic->IsScrapbookShown() || !Usable(attic->GetScrapbookButton()) ||
+                !Usable(attic->GetPlayButton()))
+                return false;
+            EXPECT_FALSE(attic->GetDim()->IsVisible()) << which;
+            EXPECT_FALSE(attic->GetReplayButton()->IsVisible()) << which;
+            closedAt = GameTime();
+            return true;
+        };
+        std::string const after = std::to_string(pause) + " ms after the last close";
+        stages.push_back({"a click on the scrapbook button " + after + which, open});
+        stages.push_back({"the book open on top of the attic, drawn and taking input" + which, shown});
+        stages.push_back({"the book closed, the attic as before it opened" + which, closed});
     }
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
