@@ -202,14 +202,6 @@ void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
     if (!attic || !attic->PlayTakesClicks())
         return;
     if (attic->m_ScrapbookShown) {
-        // Play Again replays what the book shows picked, and nothing when it shows none.
-        auto const* const book = Orv2::CheckCast<DialogScrapbook>(attic->m_Scrapbook.Get());
-        Keepsake const* const picked =
-            book && attic->IsScrapbookDialogShown() ? book->GetPickedKeepsake() : nullptr;
-        if (!picked)
-            return;
-        g_SelectedKeepsakeName = picked->GetLocationName();
-        g_SelectedLocationRoundNumber = picked->GetRoundNumber();
         g_ClickedReplayButton = true;
         Hide(attic->m_Dim);
         attic->EnableKeepsakesAndButtons(true);
