@@ -91,7 +91,8 @@ void PlayerManager::LoadFromDisk()
         if (current)
             Load(node);
         // The next save would drop what was not taken: the user's players stay on disk.
-        // Players read their own progress and may set its values right; its keys they keep.
+        // A player sets the numbers of its progress right as it reads them: what counts is
+        // a key, tag or entry that the save would not write back.
         SmartPtr<PropertyStore> const written(MakeListStore());
         if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount() ||
             !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
