@@ -13,6 +13,7 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/URLConnection.h"
+#include "engine/io/UntakenFile.h"
 #include "engine/math/Random.h"
 
 #include <climits>
@@ -76,11 +77,14 @@ void HighScoreManager::LoadFromDisk()
     std::string const file = GetHighScoreFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_TABLES);
-        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version) {
+        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
             Load(node);
-            // What was read is what a save would write.
+        // Loading forgets the last places on purpose; anything else the save would drop
+        // (another version, a key, tag or entry not understood) is kept beside it first.
+        SmartPtr<PropertyStore> const written(MakeStore());
+        if (UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_TEXTS, PROP_LAST_SCORE))
             return;
-        }
+        m_UntakenFile.Keep(GetEncryptFileName(file, ArchiveType(GetArchiveType())), "best-times");
     }
     SaveToDisk();
 }
@@ -99,18 +103,21 @@ PropertyStore* HighScoreManager::MakeStore() const
 
 bool HighScoreManager::SaveToDisk()
 {
-    HighScoreManager const* const self = g_Instance;
+    HighScoreManager* const self = g_Instance;
     if (!self)
         return true;
     // A background save made earlier must not land over this one.
     BackgroundSaver::Instance().WaitUntilWritten();
+    if (!self->m_UntakenFile.Settle())
+        return false;
     SmartPtr<PropertyStore> const store(self->MakeStore());
     return store->Save();
 }
 
 void HighScoreManager::SaveToDiskInBackground()
 {
-    if (HighScoreManager const* const self = g_Instance)
+    HighScoreManager* const self = g_Instance;
+    if (self && self->m_UntakenFile.Settle())
         BackgroundSaver::Instance().Save(self->MakeStore());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/io/HighScoreTable.h"
 #include "engine/io/OnlineHighscoreRange.h"
 #include "engine/io/OnlineHighscoreTask.h"
+#include "engine/io/UntakenFile.h"
 
 #include <map>
 #include <string>
@@ -42,12 +43,15 @@ public:
     /// The singleton; an empty version stands for the string-table text "HIGHSCORES_VERSION".
     static HighScoreManager* CreateInstance(bool encrypt, std::string const& version);
 
-    /// Reads the score file when it is valid and of this version, then writes it back at
-    /// once; an unreadable file, or one larger than PropertyStore::MAX_SAVED_FILE_SIZE,
-    /// is kept beside it as a damaged copy (KeepDamagedFile).
+    /// Reads the score file when it is valid and of this version. A file that a save would
+    /// not write back whole (unreadable, larger than PropertyStore::MAX_SAVED_FILE_SIZE,
+    /// of another version, or holding anything the manager does not take) is kept beside
+    /// it as a damaged copy (KeepDamagedFile) and written anew at once; while that copy
+    /// can't be made, the file is not replaced.
     void LoadFromDisk();
     /// Writes the singleton's score file; nothing without a singleton. False, with a
-    /// diagnostic, when it could not be written.
+    /// diagnostic, when it could not be written, or when a file it can't take whole is
+    /// still to be kept first.
     static bool SaveToDisk();
     /// The file SaveToDisk writes, made now and written on the background saver's thread,
     /// for saves made during play. What loads or saves the scores synchronously waits for
@@ -121,6 +125,7 @@ private:
     bool m_ShareOnline = false;
     ConsentQuery m_ShareOnlineQuery = nullptr;
     PlayerConsentQuery m_PlayerConsentQuery = nullptr;
+    UntakenFile m_UntakenFile;
 };
 
 } // namespace Orv2

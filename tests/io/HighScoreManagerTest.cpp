@@ -1,7 +1,10 @@
 #include "engine/io/HighScoreManager.h"
 
+#include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
 #include "engine/io/AbstractPlayer.h"
+#include "engine/io/BackgroundSaver.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreSubmit.h"
 #include "engine/io/PropertyStore.h"
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +38,11 @@ using Clock = std::chrono::steady_clock;
 using Server = LoopbackHttpServer;
 using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
 namespace fs = std::filesystem;
+
+void WriteWholeFile(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 long long MillisecondsSince(Clock::time_point start)
 {
@@ -122,6 +131,78 @@ TEST_F(HighScoreManagerTest, AFileOfAnotherVersionIsReplacedAtOnce)
     EXPECT_EQ(file.GetNode("highscoretables")->GetValue("uid")->ToInt(), uid);
     EXPECT_EQ(file.GetNode("highscoretables")->GetVector("scoretables")->GetCount(), 0);
     EXPECT_FALSE(fs::exists(ScoreFile()));
+    std::string kept = ReadWholeFile(ScoreFile() + ".!.bad");
+    Orv2::cipher::CipherByteArray::cipher(kept.data(), static_cast<int>(kept.size()));
+    EXPECT_NE(kept.find("version=\"0.9\""), std::string::npos) << "the file of the other version is kept";
+}
+
+// Whatever the next save would not write back is kept first: a flipped bit in an id, a
+// tag, a key or a number, a newer version, more entries than the table holds, a table twice.
+TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
+{
+    HighScoreManager* const manager = Restart();
+    auto* const bik = new HighScoreTable(3);
+    manager->AddHighScoreTable("BIK", bik);
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Ann", 20, false)));
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Bob", 30, false)));
+    manager->AddHighScoreTable("CUB", new HighScoreTable(3));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    std::string const good = ReadWholeFile(ScoreFile());
+
+    const struct {
+        char const* from;
+        char const* to;
+    } cases[] = {
+        {"id=\"highscoretables\"", "id=\"highscoretablds\""},
+        {"id=\"scoretables\"", "id=\"scoretablds\""},
+        {"id=\"entries\"", "id=\"entrids\""},
+        {"<HighScoreEntry ", "<HighScoreEntrx "},
+        {"scorevalue=", "scorevalud="},
+        {"uid=", "uie="},
+        {"playername=\"Bob\"", "playernamd=\"Bob\""},
+        {"scorevalue=\"30\"", "scorevalue=\"3p\""},
+        {"\" version=\"1.0\"", "\" version=\"1.1\""},
+        {"maxentries=\"3\"", "maxentries=\"1\""},
+        {"id=\"CUB\"", "id=\"BIK\""},
+    };
+    for (auto const& c : cases) {
+        std::string text = good;
+        std::string::size_type const at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from << " in " << good;
+        text.replace(at, std::strlen(c.from), c.to);
+        WriteWholeFile(ScoreFile(), text);
+        Restart();
+        EXPECT_TRUE(ReadWholeFile(ScoreFile() + ".bad") == text) << c.to << ": no copy";
+        EXPECT_TRUE(ReadWholeFile(ScoreFile()) != text) << c.to << ": not replaced";
+        fs::remove(ScoreFile() + ".bad");
+    }
+
+    // What the game wrote is taken whole, its last places included.
+    WriteWholeFile(ScoreFile(), good);
+    ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad")));
+}
+
+// The file stays as it is while it can't be kept: no save replaces it.
+TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    Restart(false, "0.9")->AddHighScoreTable("BIK", new HighScoreTable(10));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    std::string const old = ReadWholeFile(ScoreFile());
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+        fs::create_directories(Orv2::KeptDamagedFileName(ScoreFile(), index) + "/inside");
+
+    Restart(false, "1.0");
+    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+    EXPECT_FALSE(HighScoreManager::SaveToDisk());
+    HighScoreManager::SaveToDiskInBackground();
+    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+
+    fs::remove_all(Orv2::KeptDamagedFileName(ScoreFile(), 0));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
+    EXPECT_NE(ReadWholeFile(ScoreFile()), old);
 }
 
 TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
