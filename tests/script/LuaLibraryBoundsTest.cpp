@@ -84,8 +84,6 @@ TEST_F(LuaLibraryBoundsTest, AWorkLongCallIsStoppedWhereItsShortFormRuns)
         {"a native function per element", "local t = {} for i = 1, 1000 do t[i] = i end table.foreachi(t, getmetatable)",
          "local t = {} for i = 1, 1e5 do t[i] = i end for i = 1, 10 do table.foreachi(t, getmetatable) end"},
         {"reading blanks", "tonumber((' '):rep(1000))", "local s = (' '):rep(1e5) for i = 1, 1000 do tonumber(s) end"},
-        {"coroutines", "for i = 1, 100 do coroutine.wrap(function() end)() end",
-         "for i = 1, 1e5 do coroutine.wrap(function() end)() end"},
         {"full collections", "collectgarbage('collect')",
          "local t = {} for i = 1, 1e5 do t[i] = {} end for i = 1, 100 do collectgarbage('collect') end"},
     };

@@ -591,9 +591,10 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
     }
 }
 
-/// Defines "churn", an innocent callback that leaves 8 MB of garbage and answers 291.
-char const CHURN[] = "function churn() local s = ('x'):rep(2^13)\n"
-                     "    for i = 1, 500 do local t = s .. s .. i end return 291 end";
+/// Defines "churn", an innocent callback that leaves 8 MB of garbage, other texts at each
+/// call, and answers 291.
+char const CHURN[] = "function churn() calls = (calls or 0) + 1 local s = ('x'):rep(2^13)\n"
+                     "    for i = 1, 500 do local t = s .. s .. calls .. ':' .. i end return 291 end";
 
 TEST_F(LuaTest, AHostileCallbackEndsInAScriptErrorWithinItsTimeAndTheNextCallbackRuns)
 {
