@@ -34,17 +34,16 @@ class GameNode;
 /// LuaLibraryBounds). While such a call runs, the state holds at most MEMORY_LIMIT bytes:
 /// past it an allocation fails, which the interpreter raises as a script error; the bytes
 /// it allocates are charged to the budget as well, and near the limit the hook collects
-/// the garbage at once, which the interpreter's steps, paced by the number of allocations,
-/// leave behind large ones. Whatever a call does to the collector is undone when it ends.
-/// The binding keeps its own
-/// traceback function, out of the scripts' reach. It runs script files, calls script
-/// functions by dotted name and builds the class tables through which engine objects
-/// appear in scripts. A script object is a table whose field "__native" holds the object's
-/// address; its metatable is the class table registered as "orvx." and the class name.
-/// Errors of script files and class scripts go to a message box; a failing call is silent
-/// and yields false. No script error ever escapes a protected call; one raised outside any
-/// is written to the debug output and standard error before the interpreter ends the
-/// process. Main thread only.
+/// the garbage at once: the interpreter's own steps are paced by the number of blocks, not
+/// their size, and fall behind large ones. Whatever a call does to the collector is undone
+/// when it ends. The binding keeps its own traceback function, out of the scripts' reach.
+/// It runs script files, calls script functions by dotted name and builds the class tables
+/// through which engine objects appear in scripts. A script object is a table whose field
+/// "__native" holds the object's address; its metatable is the class table registered as
+/// "orvx." and the class name. Errors of script files and class scripts go to a message
+/// box; a failing call is silent and yields false. No script error ever escapes a
+/// protected call; one raised outside any is written to the debug output and standard
+/// error before the interpreter ends the process. Main thread only.
 class Lua : public BaseObject, public iInstance<Lua> {
     ORV_RTTI("Lua", &BaseObject::rtti)
 public:
