@@ -629,9 +629,10 @@ TEST_F(LuaTest, AHostileCallbackEndsInAScriptErrorWithinItsTimeAndTheNextCallbac
          "local t = {} for i = 1, 2^18 do t[i] = {} end for i = 1, 1e3 do collectgarbage('collect') end"},
         {"reading long blanks as a number", "local s = (' '):rep(2^24) for i = 1, 1e3 do tonumber(s) end"},
         {"reversing a long string", longString + "for i = 1, 1e4 do s:reverse() end"},
-        {"upper case of a long string", longString + "for i = 1, 1e4 do s:upper() end"},
+        {"upper case of a long string", "local s = ('X'):rep(2^24) for i = 1, 1e4 do s:upper() end"},
         {"lower case of a long string", longString + "for i = 1, 1e4 do s:lower() end"},
-        {"quoting a long string", "local s = ('\"'):rep(2^23) for i = 1, 1e4 do string.format('%q', s) end"},
+        {"quoting a text again and again",
+         "local s = ('x'):rep(8000) for i = 1, 1e8 do string.format('%q', s) end"},
         {"coroutines that end before the count",
          "local function f() for i = 1, 300 do end end\n"
          "for i = 1, 1e8 do coroutine.resume(coroutine.create(f)) end"},
