@@ -7,7 +7,6 @@
 
 #include <string>
 
-using Orv2::Lua;
 
 namespace {
 
