@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 namespace {
 
 class LuaLibraryBoundsTest : public OrvTest::LuaFixture {};

@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 namespace {
 
 class LuaStringBoundsTest : public OrvTest::LuaFixture {};
