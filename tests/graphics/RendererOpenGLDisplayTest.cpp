@@ -55,6 +55,33 @@ protected:
                                         static_cast<float>(frame->GetHeight())));
     }
 
+    /// A 16 x 16 picture rendered into `renders` times (a band of `color` two rows high
+    /// from row `bandTop`) and shown once, then drawn twice in one frame, at x 0 and x 20,
+    /// with `turn` between the two draws. Answers that frame.
+    std::vector<unsigned int> DrawnTwiceTurnedBetween(int renders, unsigned int color, float bandTop,
+                                                      std::function<void(Image&)> const& turn)
+    {
+        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
+        for (int render = 0; render < renders; ++render) {
+            SmartPtr<Graphics> const g(image->CreateGraphics());
+            g->BeginBatch();
+            g->SetColor32(color);
+            g->FillRect(Rectangle_t<float>(0.0f, bandTop, 16.0f, 2.0f));
+            EXPECT_TRUE(g->EndBatch());
+        }
+        DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+        });
+        return DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+            turn(*image);
+            SetSprite(g, *image, 20.0f, 0.0f);
+            g.Draw();
+        });
+    }
+
 };
 
 bool Near(unsigned int actual, unsigned int expected, int tolerance = 2)
@@ -285,25 +312,7 @@ TEST_F(RendererOpenGLDisplay, ADrawSamplesItsTextureTheWayUpTheTextureIsAtThatDr
          }, OPAQUE_RED},
     };
     for (auto const& c : cases) {
-        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
-        for (int render = 0; render < c.renders; ++render) {
-            SmartPtr<Graphics> const g(image->CreateGraphics());
-            g->BeginBatch();
-            g->SetColor32(OPAQUE_BLUE);
-            g->FillRect(Rectangle_t<float>(0.0f, 14.0f, 16.0f, 2.0f));
-            EXPECT_TRUE(g->EndBatch());
-        }
-        DrawFrame([&](Graphics& g) {
-            SetSprite(g, *image, 0.0f, 0.0f);
-            g.Draw();
-        });
-        std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
-            SetSprite(g, *image, 0.0f, 0.0f);
-            g.Draw();
-            c.turn(*image);
-            SetSprite(g, *image, 20.0f, 0.0f);
-            g.Draw();
-        });
+        std::vector<unsigned int> const pixels = DrawnTwiceTurnedBetween(c.renders, OPAQUE_BLUE, 14.0f, c.turn);
         EXPECT_EQ(At(pixels, 28, 1), c.top) << c.change;
         EXPECT_EQ(At(pixels, 28, 14), OPAQUE_BLACK) << c.change;
     }
@@ -388,25 +397,7 @@ TEST_F(RendererOpenGLDisplay, EarlierDrawsOfAPictureTurnedWithinTheirBatchAreNot
          }},
     };
     for (auto const& c : cases) {
-        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
-        for (int render = 0; render < c.renders; ++render) {
-            SmartPtr<Graphics> const g(image->CreateGraphics());
-            g->BeginBatch();
-            g->SetColor32(OPAQUE_RED);
-            g->FillRect(Rectangle_t<float>(0.0f, 0.0f, 16.0f, 2.0f));
-            EXPECT_TRUE(g->EndBatch());
-        }
-        DrawFrame([&](Graphics& g) {
-            SetSprite(g, *image, 0.0f, 0.0f);
-            g.Draw();
-        });
-        std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
-            SetSprite(g, *image, 0.0f, 0.0f);
-            g.Draw();
-            c.turn(*image);
-            SetSprite(g, *image, 20.0f, 0.0f);
-            g.Draw();
-        });
+        std::vector<unsigned int> const pixels = DrawnTwiceTurnedBetween(c.renders, OPAQUE_RED, 0.0f, c.turn);
         for (int const x : {8, 28}) {
             EXPECT_EQ(At(pixels, x, 1), OPAQUE_RED) << c.change << ", the draw at " << x - 8;
             EXPECT_EQ(At(pixels, x, 14), OPAQUE_BLACK) << c.change << ", the draw at " << x - 8;
