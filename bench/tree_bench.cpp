@@ -1,9 +1,11 @@
 // The per-frame walks over a large tree: the tick walk of the node tree, where every node
 // runs one modifier of its own, and the visit of an animation tree with one running
-// modifier per node. Allocations made inside the timed loop are counted.
+// modifier per node. Allocations made inside the timed loop are counted. Then the cost of
+// linking a node as the last of many children, which must not grow with their number.
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameNode.h"
+#include "engine/framework/GameTree.h"
 #include "engine/modifier/ModifierFraction.h"
 #include "engine/modifier/ModifierFrame.h"
 
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -137,5 +140,27 @@ void AnimTreeVisit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NODES);
 }
 BENCHMARK(AnimTreeVisit);
+
+/// A thousand nodes linked, one after the other, as the last children of a parent that
+/// already has state.range(0) children; the time is per link.
+void LinkUnderSiblings(benchmark::State& state)
+{
+    int const linked = 1000;
+    SmartPtr<GameNode> const parent = new GameNode("parent");
+    for (long i = 0; i < state.range(0); ++i)
+        parent->AddChild(new GameNode("sibling"));
+    std::vector<SmartPtr<GameNode>> nodes;
+    for (int i = 0; i < linked; ++i)
+        nodes.push_back(new GameNode("node"));
+    for (auto _ : state) {
+        for (SmartPtr<GameNode> const& node : nodes)
+            Orv2::GameTree::LinkNodeUnder(parent, node);
+        state.PauseTiming();
+        Orv2::GameTree::ReleaseSiblings(nodes.front());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * linked);
+}
+BENCHMARK(LinkUnderSiblings)->Arg(10)->Arg(1000)->Arg(9000)->Arg(100000);
 
 } // namespace

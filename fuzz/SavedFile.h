@@ -75,4 +75,18 @@ inline void PlaceSavedFile(SavedFileInput const& input, std::string const& name)
     std::ofstream(folder + "/players/" + name + (input.encrypt ? ".!" : ""), std::ios::binary) << text;
 }
 
+/// How many damaged copies lie in the players folder: a file the game wrote itself is
+/// taken whole at the next start, and keeps none.
+inline int KeptCopies()
+{
+    int count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(Orv2::GetSavedDataPath() + "/players", error), end;
+         !error && it != end; it.increment(error)) {
+        std::string const name = it->path().filename().string();
+        count += name.size() > 4 && name.compare(name.size() - 4, 4, ".bad") == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace FuzzSetup

@@ -1,10 +1,10 @@
 // Starts the player manager on the input as the user's players file, plain or
 // enciphered (the first byte's lowest bit), with the game's own player class. Whatever
 // the file holds, loading ends cleanly and shows no box, the list saves, and the saved
-// list loads again with as many players, and with a current one if it had one. (Names
-// that are not UTF-8 are written back as UTF-8, and a list without a current player may
-// gain one: an absent name reads as the empty name.) The files live in a temporary
-// folder that the target removes at exit.
+// list loads again whole (no copy kept aside) with as many players, and with a current
+// one if it had one. (Names that are not UTF-8 are written back as UTF-8, and a list
+// without a current player may gain one: an absent name reads as the empty name.) The
+// files live in a temporary folder that the target removes at exit.
 #include "fuzz/SavedFile.h"
 #include "engine/io/PlayerManager.h"
 
@@ -62,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Players const loaded = Start(input->encrypt);
     if (!Orv2::PlayerManager::SaveToDisk())
         std::abort();
+    int const kept = FuzzSetup::KeptCopies();
     Players const reloaded = Start(input->encrypt);
-    if (reloaded.count != loaded.count || (loaded.hasCurrent && !reloaded.hasCurrent))
+    if (reloaded.count != loaded.count || (loaded.hasCurrent && !reloaded.hasCurrent) ||
+        FuzzSetup::KeptCopies() != kept)
         std::abort();
     Orv2::PlayerManager::RemoveInstance();
     return 0;

@@ -2,7 +2,7 @@
 // enciphered (the first byte's lowest bit), with the engine's and the game's entry
 // classes. Whatever the file holds, loading ends cleanly and shows no box, no table
 // holds more entries than its maximum, and the file the manager writes back loads again
-// with the same tables and entries. The files live in a temporary folder that the
+// with the same tables and entries, taken whole: no second copy is kept aside. The files live in a temporary folder that the
 // target removes at exit.
 #include "fuzz/SavedFile.h"
 #include "engine/io/HighScoreManager.h"
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     FuzzSetup::PlaceSavedFile(*input, "scores.xml");
 
     std::map<std::string, int> const loaded = Start(input->encrypt);
-    if (Start(input->encrypt) != loaded)
+    int const kept = FuzzSetup::KeptCopies();
+    if (Start(input->encrypt) != loaded || FuzzSetup::KeptCopies() != kept)
         std::abort();
     Orv2::HighScoreManager::RemoveInstance();
     return 0;

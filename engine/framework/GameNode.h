@@ -139,6 +139,9 @@ public:
     GameNode* GetParent() const { return m_Parent; }
     GameNode* GetNextSibling() const { return m_NextSibling; }
     GameNode* GetFirstChild() const { return m_FirstChild; }
+    /// The child drawn in front of its siblings; kept by the tree so that appending one
+    /// costs the same however many there are.
+    GameNode* GetLastChild() const { return m_LastChild; }
     bool IsObsolete() const { return m_Obsolete; }
     bool IsSuspended() const { return m_Suspended; }
     /// The tick walk does not enter a suspended node; drawing is not affected.
@@ -175,6 +178,7 @@ private:
     GameNode* m_Parent = nullptr;
     GameNode* m_NextSibling = nullptr;
     GameNode* m_FirstChild = nullptr;
+    GameNode* m_LastChild = nullptr;
     float m_X = 0.0f;
     float m_Y = 0.0f;
     int m_Tag = 0;

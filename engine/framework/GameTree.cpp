@@ -49,12 +49,17 @@ void GameTree::TakeOutOfParent(GameNode* node)
     GameNode* const parent = node->m_Parent;
     if (!parent)
         return;
+    GameNode* before = nullptr;
     if (parent->m_FirstChild == node) {
         parent->m_FirstChild = node->m_NextSibling;
-        return;
-    }
-    if (GameNode* const before = GetSiblingBefore(node))
+    } else {
+        before = GetSiblingBefore(node);
+        if (!before)
+            return;
         before->m_NextSibling = node->m_NextSibling;
+    }
+    if (parent->m_LastChild == node)
+        parent->m_LastChild = before;
 }
 
 void GameTree::PrepareNodeForInsertion(GameNode* node)
@@ -76,14 +81,11 @@ void GameTree::LinkNodeUnder(GameNode* parent, GameNode* node)
     if (!CanLinkUnder(parent, node))
         return;
     PrepareNodeForInsertion(node);
-    if (!parent->m_FirstChild) {
-        parent->m_FirstChild = node;
-    } else {
-        GameNode* last = parent->m_FirstChild;
-        while (last->m_NextSibling)
-            last = last->m_NextSibling;
+    if (GameNode* const last = parent->m_LastChild)
         last->m_NextSibling = node;
-    }
+    else
+        parent->m_FirstChild = node;
+    parent->m_LastChild = node;
     node->m_Parent = parent;
     node->m_Obsolete = false;
 }
@@ -95,6 +97,8 @@ void GameTree::LinkNodeUnderAtFront(GameNode* parent, GameNode* node)
     PrepareNodeForInsertion(node);
     node->m_NextSibling = parent->m_FirstChild;
     parent->m_FirstChild = node;
+    if (!parent->m_LastChild)
+        parent->m_LastChild = node;
     node->m_Parent = parent;
     node->m_Obsolete = false;
 }
@@ -106,9 +110,12 @@ void GameTree::LinkNodeAfter(GameNode* sibling, GameNode* node)
     if (!CanLinkUnder(sibling->m_Parent, node))
         return;
     PrepareNodeForInsertion(node);
+    GameNode* const parent = sibling->m_Parent;
     node->m_NextSibling = sibling->m_NextSibling;
     sibling->m_NextSibling = node;
-    node->m_Parent = sibling->m_Parent;
+    if (parent->m_LastChild == sibling)
+        parent->m_LastChild = node;
+    node->m_Parent = parent;
     node->m_Obsolete = false;
 }
 
@@ -145,6 +152,7 @@ void GameTree::ReleaseChildren(GameNode* node)
         return;
     ReleaseSiblings(node->m_FirstChild);
     node->m_FirstChild = nullptr;
+    node->m_LastChild = nullptr;
 }
 
 void GameTree::ReleaseSiblings(GameNode* first)
@@ -153,10 +161,13 @@ void GameTree::ReleaseSiblings(GameNode* first)
         return;
     // Cut the chain in front of first, so that no sibling before it points at a released node.
     if (GameNode* const parent = first->m_Parent) {
-        if (parent->m_FirstChild == first)
+        if (parent->m_FirstChild == first) {
             parent->m_FirstChild = nullptr;
-        else if (GameNode* const before = GetSiblingBefore(first))
+            parent->m_LastChild = nullptr;
+        } else if (GameNode* const before = GetSiblingBefore(first)) {
             before->m_NextSibling = nullptr;
+            parent->m_LastChild = before;
+        }
     }
     // Reverse the chain in place, so that the last sibling is released first without
     // allocating.

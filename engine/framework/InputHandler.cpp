@@ -126,6 +126,14 @@ InputHandler::~InputHandler()
 void InputHandler::ProcessMessage(Message const& message)
 {
     MutexLock lock(m_Mutex.get());
+    // Every mouse message tells where the pointer is, also those no listener hears: what rides
+    // on the pointer follows it behind a box that holds the input.
+    if (message.id >= MSG_MOUSE_MOVE && message.id <= MSG_MOUSE_RIGHT_UP) {
+        if (MouseMessageData const* const mouse = message.GetData<MouseMessageData>()) {
+            m_Pointer = Point_t<float>(mouse->x, mouse->y);
+            m_PointerKnown = true;
+        }
+    }
     if (message.id == MSG_MOUSE_MOVE) {
         // Moves while the game is in the background would change hover states nobody sees.
         GameWindow* window = GameWindow::g_Instance;
@@ -262,6 +270,19 @@ void InputHandler::ResetInputStateOfChildren(GameNode* node)
 {
     if (node)
         ResetSubtree(node->GetFirstChild());
+}
+
+Point_t<float> InputHandler::GetPointer() const
+{
+    MutexLock lock(m_Mutex.get());
+    if (m_PointerKnown)
+        return m_Pointer;
+    Point_t<int> const pointer = GetMousePos();
+    float x = static_cast<float>(pointer.x);
+    float y = static_cast<float>(pointer.y);
+    if (GameWindow const* const window = GameWindow::g_Instance)
+        window->ConvertMousePosToInternalCoordinates(x, y);
+    return Point_t<float>(x, y);
 }
 
 Point_t<int> InputHandler::GetMousePos()

@@ -57,6 +57,9 @@ public:
     static void ResetInputStateOfChildren(GameNode* node);
     /// The pointer in window-content coordinates.
     static Point_t<int> GetMousePos();
+    /// The pointer in game coordinates where the last mouse message put it, queued or not;
+    /// before the first, where the platform's pointer is.
+    Point_t<float> GetPointer() const;
 
     // Each entry holds one reference to its listener's owner (QueryBaseObject);
     // a listener without owner is held without one.
@@ -78,6 +81,8 @@ private:
     GameTree* m_GameTree;
     ListenerList m_Listeners;
     ListenerList m_CustomListeners;
+    Point_t<float> m_Pointer{0.0f, 0.0f};
+    bool m_PointerKnown = false;
 };
 
 } // namespace Orv2

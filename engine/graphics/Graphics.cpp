@@ -333,6 +333,8 @@ bool Graphics::BeginBatch()
     }
     m_SlicesUsed = 0;
     g_GraphicsStack.push_back(this);
+    if (m_Target)
+        m_HeldTarget = m_Target->QueryBaseObject();
     if (iRenderTarget const* const target = GetTarget()) {
         Point_t<int> const& offset = target->GetOffset();
         m_VisibleRect.SetBounds(static_cast<float>(-offset.x), static_cast<float>(-offset.y),
@@ -383,6 +385,9 @@ bool Graphics::EndBatch()
             renderer->LockIndexBuffer(discard);
         }
     }
+    // Last: a picture that goes with its hold may be the current target or texture.
+    m_HeldTextures.clear();
+    m_HeldTarget = nullptr;
     return result;
 }
 
@@ -455,6 +460,7 @@ Graphics::TakeTriangleSlice(unsigned int count, ImageFrame* frame, bool alphaBle
     VertexBufferSlice* const slice = TakeSlice(count, indexCount);
     if (!slice->vertexBuffer || !slice->indexBuffer)
         return nullptr;
+    HoldTexture(texture);
     slice->texture = texture;
     slice->blendMode = GetBlendMode();
     slice->alphaBlend = alphaBlend;

@@ -2,8 +2,10 @@
 
 #include "engine/core/BaseObject.h"
 #include "engine/core/OrvVector.h"
+#include "engine/core/SmartPtr.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/GraphicsSettings.h"
+#include "engine/graphics/ImageData.h"
 #include "engine/graphics/VertexBufferSlice.h"
 #include "engine/math/Matrix3x3.h"
 #include "engine/math/Point.h"
@@ -22,7 +24,9 @@ class iRenderTarget;
 /// renderer's shared buffers and recorded as a slice; EndBatch hands the
 /// slices to the renderer, merging neighbours that share their state. Batches
 /// nest (drawing into an image during a frame); the stack of open batches
-/// decides who locks the shared buffers. The colour, transformation and clip
+/// decides who locks the shared buffers. A batch holds every picture it will
+/// draw, and the picture it draws into, until it ends: whoever else held them
+/// may let them go before the slices are drawn. The colour, transformation and clip
 /// stacks are pushed here and popped by their users directly. Main thread only.
 class Graphics : public BaseObject, public GraphicsSettings {
     ORV_RTTI("Graphics", &BaseObject::rtti, &GraphicsSettings::rtti)
@@ -144,6 +148,13 @@ private:
     /// straight into the shared buffer, the same as the general path writes them.
     void DrawMoved(Point_t<float> const& move, bool moved, Color const& color, ImageFrame& frame);
     void LeaveGraphicsStack();
+    /// Keeps the texture of a new slice until the batch ends. A slice appended to
+    /// the one before shares its texture, and so its hold.
+    void HoldTexture(ImageData* texture)
+    {
+        if (texture && (m_HeldTextures.empty() || m_HeldTextures.back().Get() != texture))
+            m_HeldTextures.push_back(SmartPtr<ImageData>(texture));
+    }
 
     iRenderTarget* m_Target;
     OrvVector<PolygonF> m_ClipStack;
@@ -159,6 +170,9 @@ private:
     bool m_Batching = false;
     Point_t<float> m_DestOffset{0.0f, 0.0f};
     bool m_SettingsReplaced = false;
+    OrvVector<SmartPtr<ImageData>> m_HeldTextures;
+    /// The target's picture while a batch draws into it; none for the back buffer.
+    SmartPtr<BaseObject> m_HeldTarget;
 };
 
 } // namespace Orv2

@@ -124,7 +124,7 @@ void main()
 {
     gl_Position = ftransform();
     v_Color = gl_Color;
-    v_TexCoord = gl_MultiTexCoord0.st;
+    v_TexCoord = (gl_TextureMatrix[0] * gl_MultiTexCoord0).st;
 }
 )";
 
@@ -146,7 +146,7 @@ varying vec2 v_TexCoord;
 void main()
 {
     gl_Position = ftransform();
-    v_TexCoord = gl_MultiTexCoord0.st;
+    v_TexCoord = (gl_TextureMatrix[0] * gl_MultiTexCoord0).st;
 }
 )";
 
@@ -358,10 +358,11 @@ void CacheVertices(Vertex const* vertices, RendererOpenGL::CacheVertex* cache,
     if (texture) {
         float const width = static_cast<float>(texture->GetTextureWidth());
         float const height = static_cast<float>(texture->GetTextureHeight());
-        bool const flipped = texture->IsTextureFlipped();
+        // Upright: whether the texture is upside down is asked when the slice is drawn, as the
+        // texture may be drawn into or written again before its batch ends.
         for (int i = 0; i < count; ++i) {
             cache[i].s = vertices[i].u * width;
-            cache[i].t = (flipped ? 1.0f - vertices[i].v : vertices[i].v) * height;
+            cache[i].t = vertices[i].v * height;
         }
         onWholeTexels = IsOnWholeTexels<Count>(cache, count);
     }
@@ -524,6 +525,21 @@ bool RendererOpenGL::IsOnWholeTexels(VertexBufferSlice const& slice) const
                        static_cast<std::size_t>(slice.vertexCount)) == nullptr;
 }
 
+void RendererOpenGL::TurnTexture(int height)
+{
+    if (height == m_TurnedHeight)
+        return;
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (height != 0) {
+        // t becomes height - t.
+        glTranslatef(0.0f, static_cast<float>(height), 0.0f);
+        glScalef(1.0f, -1.0f, 1.0f);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    m_TurnedHeight = height;
+}
+
 void RendererOpenGL::SetCustomMatrices(float width, float height)
 {
     m_CustomMatrices = true;
@@ -569,6 +585,9 @@ void RendererOpenGL::BeginScene()
 
     double const width = static_cast<int>(m_ViewportSize.x);
     double const height = static_cast<int>(m_ViewportSize.y);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    m_TurnedHeight = 0;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
@@ -696,6 +715,7 @@ void RendererOpenGL::SetUpTexturing(ImageData* data, bool tinted, bool nearest)
     }
     glEnable(m_TextureTarget);
     texture->BindTexture();
+    TurnTexture(texture->IsTextureFlipped() ? texture->GetTextureHeight() : 0);
     texture->SetNearestFiltering(nearest);
     if (program)
         return;

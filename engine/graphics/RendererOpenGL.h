@@ -135,6 +135,9 @@ private:
     /// tinted: the slice's vertex colours are not all opaque white; nearest:
     /// its pixels fall on texel centres, where nearest sampling is exact.
     void SetUpTexturing(ImageData* data, bool tinted, bool nearest);
+    /// Samples the textures drawn next upside down, as a texture of that height copied
+    /// from a render holds its picture; 0 upright.
+    void TurnTexture(int height);
     void DrawTriangles(VertexBufferSlice const& slice);
     void DrawLines(VertexBufferSlice const& slice);
     /// The small textures the prepared states sample, made once; false when one can't be made.
@@ -163,6 +166,8 @@ private:
     RTTI const* m_LastTextureType = nullptr;
     bool m_LastTextureTypeIsOpenGL = false;
     bool m_QuadDrawing = true;
+    /// The height the texture matrix turns texture coordinates over at; 0 upright.
+    int m_TurnedHeight = 0;
 
     SmartPtr<GameWindowMac> m_Window;
     unsigned int m_ContextGeneration = 0;

@@ -83,7 +83,7 @@ public:
 
     int kind = KIND_TRIANGLES;
     int primitive = PRIMITIVE_LIST;
-    ImageData* texture = nullptr; ///< not owned
+    ImageData* texture = nullptr; ///< not owned: the batch that draws the slice holds it
     eBlendMode blendMode = BLENDMODE_ALPHA;
     bool alphaBlend = true;
     Color clearColor;

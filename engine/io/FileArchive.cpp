@@ -6,8 +6,11 @@
 
 #include <unzip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -42,50 +45,60 @@ std::mutex& InstanceMutex()
     return s_Mutex;
 }
 
-// Opens a regular, non-empty file of at most INT_MAX bytes; its size goes to size.
-FILE* OpenLooseFile(std::string const& file, std::size_t& size)
+// Reads a regular file to its end through one descriptor, taking at most limit bytes
+// (INT_MAX when the limit is 0 or larger). The limit holds for what was read: the name
+// may have been given to another file since anyone looked at it, and a file may grow
+// past the size its descriptor gave. More than the limit fails with errno EFBIG, an
+// empty file fails too.
+bool ReadLooseFile(std::string const& file, std::string& bytes, std::size_t spare, std::uint64_t limit)
 {
     FILE* stream = FOpen(file, "rb");
     if (!stream)
-        return nullptr;
+        return false;
+    std::size_t const most = limit > 0 && limit < INT_MAX ? static_cast<std::size_t>(limit) : INT_MAX;
     struct stat info {};
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        info.st_size > INT_MAX) {
+    if (fstat(fileno(stream), &info) != 0) {
         FClose(stream);
-        return nullptr;
+        return false;
     }
-    size = static_cast<std::size_t>(info.st_size);
-    return stream;
+    if (static_cast<std::uint64_t>(info.st_size) > most) {
+        FClose(stream);
+        errno = EFBIG;
+        return false;
+    }
+    // The size given is a first guess: the byte past it shows whether the file ends there.
+    std::size_t const guess = static_cast<std::size_t>(info.st_size) + 1;
+    std::string read;
+    read.reserve(guess + spare);
+    read.resize(guess);
+    std::size_t count = 0;
+    for (;;) {
+        count += std::fread(&read[count], 1, read.size() - count, stream);
+        if (count < read.size() || count > most)
+            break;
+        read.resize(std::min(read.size() * 2, most + 1));
+    }
+    bool const failed = std::ferror(stream) != 0;
+    FClose(stream);
+    if (failed || count == 0)
+        return false;
+    if (count > most) {
+        errno = EFBIG;
+        return false;
+    }
+    read.resize(count);
+    read.reserve(count + spare);
+    bytes = std::move(read);
+    return true;
 }
 
-bool LoadLooseFile(std::string const& file, MemoryBuffer_t<unsigned char>& buffer)
+bool LoadLooseFile(std::string const& file, MemoryBuffer_t<unsigned char>& buffer, std::uint64_t limit)
 {
-    std::size_t size = 0;
-    FILE* stream = OpenLooseFile(file, size);
-    if (!stream)
+    std::string bytes;
+    if (!ReadLooseFile(file, bytes, 0, limit))
         return false;
-    buffer.CreateBuffer(static_cast<int>(size));
-    bool const loaded = std::fread(buffer.GetBuffer(), 1, size, stream) == size;
-    if (!loaded)
-        buffer.Flush();
-    FClose(stream);
-    return loaded;
-}
-
-bool LoadLooseFile(std::string const& file, std::string& bytes, std::size_t spare)
-{
-    std::size_t size = 0;
-    FILE* stream = OpenLooseFile(file, size);
-    if (!stream)
-        return false;
-    bytes.clear();
-    bytes.reserve(size + spare);
-    bytes.resize(size);
-    bool const loaded = std::fread(&bytes[0], 1, size, stream) == size;
-    if (!loaded)
-        bytes.clear();
-    FClose(stream);
-    return loaded;
+    std::memcpy(buffer.CreateBuffer(static_cast<int>(bytes.size())), bytes.data(), bytes.size());
+    return true;
 }
 
 } // namespace
@@ -154,19 +167,21 @@ void FileArchive::GetCurrentArchiveType(BitFlags_t<eArchiveType>& type)
 }
 
 bool FileArchive::LoadFile(std::string const& name, MemoryBuffer_t<unsigned char>& buffer,
-                           BitFlags_t<eArchiveType> type)
+                           BitFlags_t<eArchiveType> type, std::uint64_t maxSize)
 {
+    errno = 0;
     std::string const file = GetEncryptFileName(MakeValidPath(name), type);
     bool const loaded =
-        type.IsFlagSet(ARCHIVETYPE_ZIP) ? LoadFromArchive(file, buffer) : LoadLooseFile(file, buffer);
+        type.IsFlagSet(ARCHIVETYPE_ZIP) ? LoadFromArchive(file, buffer) : LoadLooseFile(file, buffer, maxSize);
     if (loaded && type.IsFlagSet(ARCHIVETYPE_ENCRYPT))
         cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
     return loaded;
 }
 
 bool FileArchive::LoadFile(std::string const& name, std::string& bytes, BitFlags_t<eArchiveType> type,
-                           std::size_t spare)
+                           std::size_t spare, std::uint64_t maxSize)
 {
+    errno = 0;
     if (type.IsFlagSet(ARCHIVETYPE_ZIP)) {
         MemoryBuffer_t<unsigned char> buffer;
         if (!LoadFile(name, buffer, type))
@@ -178,7 +193,7 @@ bool FileArchive::LoadFile(std::string const& name, std::string& bytes, BitFlags
         return true;
     }
     std::string const file = GetEncryptFileName(MakeValidPath(name), type);
-    bool const loaded = LoadLooseFile(file, bytes, spare);
+    bool const loaded = ReadLooseFile(file, bytes, spare, maxSize);
     if (loaded && type.IsFlagSet(ARCHIVETYPE_ENCRYPT))
         cipher::CipherByteArray::cipher(&bytes[0], static_cast<int>(bytes.size()));
     return loaded;

@@ -46,15 +46,18 @@ public:
     static void SetArchiveType(BitFlags_t<eArchiveType> type);
     /// Replaces a type that asks for the current type by the current type.
     static void GetCurrentArchiveType(BitFlags_t<eArchiveType>& type);
-    /// Reads a whole data file. On success the buffer holds exactly its bytes;
-    /// a missing file leaves the buffer as it was, a damaged one empties it.
+    /// Reads a whole data file. On success the buffer holds exactly its bytes; a missing
+    /// or empty file leaves the buffer as it was, a damaged archive entry empties it.
+    /// A loose file is read to its end through one descriptor; one that holds more than
+    /// maxSize bytes (0: no limit but INT_MAX) is refused with errno EFBIG once that many
+    /// were read, whatever its size looked like before.
     static bool LoadFile(std::string const& name, MemoryBuffer_t<unsigned char>& buffer,
-                         BitFlags_t<eArchiveType> type);
+                         BitFlags_t<eArchiveType> type, std::uint64_t maxSize = 0);
     /// The same read into bytes, with room for spare more bytes reserved behind them: a
     /// loose file goes straight into it, without a second copy for a reader that needs
     /// its text terminated. On success bytes holds exactly the file's bytes.
     static bool LoadFile(std::string const& name, std::string& bytes, BitFlags_t<eArchiveType> type,
-                         std::size_t spare);
+                         std::size_t spare, std::uint64_t maxSize = 0);
     /// Whether LoadFile would find the file: in the archive or the data folder,
     /// under its enciphered name when the type says so.
     static bool DataFileExists(std::string const& name, BitFlags_t<eArchiveType> type);

@@ -139,6 +139,67 @@ FILE* OpenForReading(char const* path, char const* mode)
     return file;
 }
 
+bool IsRegularFile(std::string const& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CopyStream(FILE* source, FILE* target)
+{
+    char chunk[65536];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, source)) > 0;) {
+        if (std::fwrite(chunk, 1, count, target) != count)
+            return false;
+    }
+    return !std::ferror(source);
+}
+
+// The bytes of from, followed through a link, in a new file that takes no link and no
+// existing file in its place.
+bool CopyIntoNewFile(std::string const& from, std::string const& to)
+{
+    FILE* source = FOpen(from, "rb");
+    if (!source)
+        return false;
+    FILE* target = FOpen(to, "wbx");
+    if (!target) {
+        FClose(source);
+        return false;
+    }
+    bool const copied = CopyStream(source, target);
+    FClose(source);
+    if (FClose(target) == 0 && copied)
+        return true;
+    unlink(to.c_str());
+    return false;
+}
+
+// A kept copy is the user's alone: a folder stays open to its owner, a file or a pipe is
+// theirs to read and write. A link is left as it is, so that what it points to, which
+// is no file of ours, is never changed; nor is a device touched.
+void MakeKeptCopyPrivate(std::string const& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return;
+    bool const folder = S_ISDIR(info.st_mode);
+    if (!folder && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+        return;
+    mode_t const mode = folder ? FOLDER_PERMISSIONS : FILE_PERMISSIONS;
+    int const flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0);
+    int const descriptor = open(path.c_str(), flags);
+    if (descriptor >= 0) {
+        struct stat opened {};
+        if (fstat(descriptor, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+            fchmod(descriptor, mode);
+        close(descriptor);
+        return;
+    }
+    // A copy its owner may not read: changed by name, never through a link.
+    fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
 /// Whether two regular files hold the same bytes; false when either can't be read.
 bool SameBytes(std::string const& a, std::string const& b)
 {
@@ -352,15 +413,7 @@ bool CopyFile(std::string const& from, std::string const& to)
         FClose(source);
         return false;
     }
-    char chunk[65536];
-    bool copied = true;
-    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, source)) > 0;) {
-        if (std::fwrite(chunk, 1, count, target) != count) {
-            copied = false;
-            break;
-        }
-    }
-    copied = !std::ferror(source) && copied;
+    bool const copied = CopyStream(source, target);
     FClose(source);
     return FClose(target) == 0 && copied;
 }
@@ -381,10 +434,14 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
             taken.push_back(name);
     }
     // The same bytes kept again (a file copied aside at every start until a save replaces
-    // it) would only push the oldest copy out.
-    if (!taken.empty() && SameBytes(path, taken.back())) {
+    // it) would only push the oldest copy out. A link moved aside is no copy of bytes.
+    if (!taken.empty() && IsRegularFile(taken.back()) && (copy || IsRegularFile(path)) &&
+        SameBytes(path, taken.back())) {
         kept = taken.back();
-        return copy || rename(path.c_str(), kept.c_str()) == 0;
+        if (!copy && rename(path.c_str(), kept.c_str()) != 0)
+            return false;
+        MakeKeptCopyPrivate(kept);
+        return true;
     }
     std::size_t first = 0;
     if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {
@@ -400,9 +457,9 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
             return false;
     }
     kept = KeptDamagedFileName(path, next);
-    if (copy ? !CopyFile(path, kept) : rename(path.c_str(), kept.c_str()) != 0)
+    if (copy ? !CopyIntoNewFile(path, kept) : rename(path.c_str(), kept.c_str()) != 0)
         return false;
-    GrantAllFilePermissions(kept);
+    MakeKeptCopyPrivate(kept);
     return true;
 }
 

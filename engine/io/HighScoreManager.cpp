@@ -1,16 +1,19 @@
 #include "engine/io/HighScoreManager.h"
 
+#include "engine/io/AbstractPlayer.h"
 #include "engine/io/ArchiveType.h"
 #include "engine/io/BackgroundSaver.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreSubmit.h"
+#include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/URLConnection.h"
+#include "engine/io/UntakenFile.h"
 #include "engine/math/Random.h"
 
 #include <climits>
@@ -74,11 +77,14 @@ void HighScoreManager::LoadFromDisk()
     std::string const file = GetHighScoreFileName();
     if (store.IsValidXMLFile(file) && store.Load(file)) {
         PropertyNode* const node = store.GetNode(NODE_TABLES);
-        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version) {
+        if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
             Load(node);
-            // What was read is what a save would write.
+        // Loading forgets the last places on purpose; anything else the save would drop
+        // (another version, a key, tag or entry not understood) is kept beside it first.
+        SmartPtr<PropertyStore> const written(MakeStore());
+        if (UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_TEXTS, PROP_LAST_SCORE))
             return;
-        }
+        m_UntakenFile.Keep(GetEncryptFileName(file, ArchiveType(GetArchiveType())), "best-times");
     }
     SaveToDisk();
 }
@@ -97,18 +103,21 @@ PropertyStore* HighScoreManager::MakeStore() const
 
 bool HighScoreManager::SaveToDisk()
 {
-    HighScoreManager const* const self = g_Instance;
+    HighScoreManager* const self = g_Instance;
     if (!self)
         return true;
     // A background save made earlier must not land over this one.
     BackgroundSaver::Instance().WaitUntilWritten();
+    if (!self->m_UntakenFile.Settle())
+        return false;
     SmartPtr<PropertyStore> const store(self->MakeStore());
     return store->Save();
 }
 
 void HighScoreManager::SaveToDiskInBackground()
 {
-    if (HighScoreManager const* const self = g_Instance)
+    HighScoreManager* const self = g_Instance;
+    if (self && self->m_UntakenFile.Settle())
         BackgroundSaver::Instance().Save(self->MakeStore());
 }
 
@@ -199,9 +208,52 @@ OnlineHighscoreInfo* HighScoreManager::UpdateInfo(int mode, int timeoutMs)
     return request;
 }
 
+bool HighScoreManager::Consents(AbstractPlayer const* player) const
+{
+    if (m_PlayerConsentQuery)
+        return m_PlayerConsentQuery(player);
+    if (m_ShareOnlineQuery) {
+        PlayerManager const* const players = PlayerManager::g_Instance;
+        return (!players || players->GetCurrentPlayer() == player) && m_ShareOnlineQuery();
+    }
+    return m_ShareOnline;
+}
+
+bool HighScoreManager::GetShareOnline() const
+{
+    PlayerManager const* const players = PlayerManager::g_Instance;
+    return Consents(players ? players->GetCurrentPlayer() : nullptr);
+}
+
+bool HighScoreManager::PlayerSharesOnline(std::string const& playerName) const
+{
+    PlayerManager* const players = PlayerManager::g_Instance;
+    if (!players)
+        return Consents(nullptr);
+    AbstractPlayer const* const player = players->GetPlayer(playerName);
+    return player && Consents(player);
+}
+
+void HighScoreManager::DropUnwatched()
+{
+    for (int i = 0; i < m_Tasks.size();) {
+        OnlineHighscoreTask* const request = m_Tasks[i];
+        // The queue's reference is the last: nobody waits for the answer any more.
+        if (request->GetRefCount() > 1 || request->IsWantedUnwatched()) {
+            ++i;
+            continue;
+        }
+        // Stopped here rather than by the release: the flag ends its transfer within one
+        // poll of libcurl.
+        request->Stop();
+        m_Tasks.erase(m_Tasks.begin() + i, m_Tasks.begin() + i + 1);
+    }
+}
+
 void HighScoreManager::OnUpdate(int ms)
 {
     m_Refused.clear();
+    DropUnwatched();
     if (m_Wait >= 1) {
         m_Wait = ms > 0 ? (ms >= m_Wait ? 0 : m_Wait - ms) : m_Wait;
         return;
@@ -210,7 +262,8 @@ void HighScoreManager::OnUpdate(int ms)
         SmartPtr<OnlineHighscoreTask> const request = m_Tasks.front();
         if (request->IsFinished()) {
             m_Tasks.pop_front();
-            if (CheckCast<OnlineHighscoreSubmit>(request)) {
+            // A submission withheld for want of consent sent nothing to hold the queue for.
+            if (CheckCast<OnlineHighscoreSubmit>(request) && !request->IsWithheld()) {
                 m_Wait = SUBMIT_HOLD_MS;
                 return;
             }
@@ -223,9 +276,11 @@ void HighScoreManager::OnUpdate(int ms)
             m_Tasks.pop_front();
             continue;
         }
-        if (!request->IsRunning())
-            request->Start();
-        return;
+        if (request->IsRunning())
+            return;
+        request->Start();
+        if (!request->IsWithheld())
+            return;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/io/OnlineHighscoreInfo.h"
 
+#include "engine/core/MutexLock.h"
+#include "engine/io/AbstractPlayer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PlayerManager.h"
@@ -34,14 +36,24 @@ OnlineHighscoreInfo::OnlineHighscoreInfo(int mode, unsigned int timeoutMs)
     : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_REQUEST_URL), ACTION_INFO, ClampTimeout(timeoutMs))
 {
     SetAnswerCap(MAX_ANSWER_SIZE);
+    m_Unnamed = GetURL();
+}
+
+bool OnlineHighscoreInfo::PrepareToSend()
+{
+    URL url(m_Unnamed);
     HighScoreManager const* const scores = HighScoreManager::g_Instance;
     PlayerManager const* const players = PlayerManager::g_Instance;
-    // Name and uid identify the player: they go out only with the player's consent.
-    if (!scores || !scores->GetShareOnline() || !players || players->GetPlayers().empty() ||
-        !players->GetCurrentPlayer())
-        return;
-    GetURLForSetup().SetParameter(PROP_NAME, players->GetCurrentPlayer()->GetName().GetBytes());
-    GetURLForSetup().SetParameter(PROP_UID, scores->GetUID());
+    AbstractPlayer const* const player = players ? players->GetCurrentPlayer() : nullptr;
+    // Name and uid identify the player: they go out only while that player agrees, which
+    // may have changed since the request was queued.
+    if (scores && player && scores->GetShareOnline()) {
+        url.SetParameter(PROP_NAME, player->GetName().GetBytes());
+        url.SetParameter(PROP_UID, scores->GetUID());
+    }
+    MutexLock const lock(GetMutex());
+    GetURLForSetup() = url;
+    return true;
 }
 
 OnlineHighscoreInfo::~OnlineHighscoreInfo()

@@ -10,9 +10,9 @@ namespace Orv2 {
 class OnlineHighscoreInfo : public OnlineHighscoreTask {
     ORV_RTTI("OnlineHighscoreInfo", &OnlineHighscoreTask::rtti)
 public:
-    /// The address "HIGHSCORE_REQUEST_URL" with "action" = "info"; the current player's
-    /// "name" and the installation's "uid" only when the high-score manager says the
-    /// player agreed to share.
+    /// The address "HIGHSCORE_REQUEST_URL" with "action" = "info". The current player's
+    /// "name" and the installation's "uid" are added as it starts, and only when the
+    /// high-score manager says that player agrees to share then.
     OnlineHighscoreInfo(int mode, unsigned int timeoutMs);
     ~OnlineHighscoreInfo() override;
 
@@ -29,8 +29,10 @@ public:
 
 protected:
     int RunTask() override;
+    bool PrepareToSend() override;
 
 private:
+    URL m_Unnamed;
     int m_Count = -1;
     int m_Place = -1;
 };

@@ -36,16 +36,17 @@ int ClampTimeout(unsigned int timeoutMs)
     return timeoutMs > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
 }
 
-bool MaySend()
+bool MaySend(std::string const& playerName)
 {
-    return HighScoreManager::g_Instance && HighScoreManager::g_Instance->GetShareOnline();
+    return HighScoreManager::g_Instance && HighScoreManager::g_Instance->PlayerSharesOnline(playerName);
 }
 
 } // namespace
 
 OnlineHighscoreSubmit::OnlineHighscoreSubmit(int mode, HighScoreEntry const* entry, unsigned int timeoutMs)
     : OnlineHighscoreTask(mode, BasicProperties::GetString(STRING_SUBMIT_URL), ACTION_SUBMIT, ClampTimeout(timeoutMs)),
-      m_Allowed(entry && MaySend())
+      m_PlayerName(entry ? entry->GetPlayerName().GetBytes() : std::string()),
+      m_Allowed(entry && MaySend(m_PlayerName))
 {
     if (!m_Allowed) {
         SetFailed(true);
@@ -79,6 +80,12 @@ std::string OnlineHighscoreSubmit::EncodeScore(std::string const& name, int mode
     std::uint32_t const nameCheck = Fnv1a(Fnv1a(scoreCheck, name), key);
     return Utils::Printf("%03dA%dA%d", draw, static_cast<int>(static_cast<std::int32_t>(scoreCheck)),
                          static_cast<int>(static_cast<std::int32_t>(nameCheck)));
+}
+
+bool OnlineHighscoreSubmit::PrepareToSend()
+{
+    // The score carries its player's name and the uid: the player agrees now, or nothing goes.
+    return m_Allowed && MaySend(m_PlayerName);
 }
 
 int OnlineHighscoreSubmit::RunTask()

@@ -8,9 +8,10 @@ namespace Orv2 {
 
 class HighScoreEntry;
 
-/// Sends one score; the service's answer is not read. Sent only when the high-score
-/// manager says the player agreed to share: otherwise the request is failed and finished
-/// from the start and never sends anything.
+/// Sends one score; the service's answer is not read. Sent only while the high-score
+/// manager says the entry's player agrees to share: a request made without that consent
+/// is failed and finished from the start, and one whose player withdrew it, or is gone,
+/// by the time it starts is withheld. Either way nothing is sent.
 class OnlineHighscoreSubmit : public OnlineHighscoreTask {
     ORV_RTTI("OnlineHighscoreSubmit", &OnlineHighscoreTask::rtti)
 public:
@@ -28,11 +29,15 @@ public:
 
     /// False when the request was refused for want of the player's consent.
     bool IsAllowed() const { return m_Allowed; }
+    /// The game asked for it: it goes whether or not anyone keeps it.
+    bool IsWantedUnwatched() const override { return true; }
 
 protected:
     int RunTask() override;
+    bool PrepareToSend() override;
 
 private:
+    std::string m_PlayerName;
     bool m_Allowed = false;
 };
 

@@ -46,6 +46,18 @@ OnlineHighscoreTask::~OnlineHighscoreTask()
 
 void OnlineHighscoreTask::Start()
 {
+    bool const allowed = PrepareToSend();
+    bool const withheldBefore = m_Withheld.exchange(!allowed);
+    if (!allowed) {
+        m_Failed = true;
+        m_Finished = true;
+        return;
+    }
+    // A start that was withheld ended nothing: the exchange begins now.
+    if (withheldBefore) {
+        m_Failed = false;
+        m_Finished = false;
+    }
     m_StartedAt = Platform::GetMilliseconds();
     OrvThread::Start();
 }

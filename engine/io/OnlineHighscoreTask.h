@@ -34,6 +34,8 @@ public:
     OnlineHighscoreTask(int mode, std::string const& address, std::string const& action, int timeoutMs);
     ~OnlineHighscoreTask() override;
 
+    /// Decides first what goes out (PrepareToSend): a request that may not go is withheld,
+    /// failed and finished without a thread.
     void Start() override;
     bool IsRunning() const override;
     void Stop() override;
@@ -43,6 +45,12 @@ public:
     /// Starts the request unless it runs, then waits for it at most the time-out: true when
     /// it ended. On time-out it is stopped, neither failed nor finished.
     bool WaitBlocking();
+
+    /// Refused at its last start for want of consent: nothing went out.
+    bool IsWithheld() const { return m_Withheld.load(); }
+    /// Whether the request is worth sending when nobody holds it for its answer: a
+    /// submission is, an answer nobody reads is not.
+    virtual bool IsWantedUnwatched() const { return false; }
 
     bool IsFailed() const { return m_Failed.load(); }
     bool IsFinished() const { return m_Finished.load(); }
@@ -65,6 +73,9 @@ protected:
     int Run() override;
     /// The exchange itself: 0 on success, -1 on failure.
     virtual int RunTask() = 0;
+    /// On the starting thread, just before the body runs: settles what the request carries
+    /// now. False withholds the request.
+    virtual bool PrepareToSend() { return true; }
     /// Fetches the answer, up to its first zero byte: 0, or -1 when the connection failed,
     /// nothing came back, or the request was stopped.
     int ParseURLIntoString(std::string& text);
@@ -85,6 +96,7 @@ private:
     unsigned long m_AnswerCap;
     std::atomic<bool> m_Failed{false};
     std::atomic<bool> m_Finished{false};
+    std::atomic<bool> m_Withheld{false};
     std::atomic<unsigned int> m_StartedAt{0};
 };
 

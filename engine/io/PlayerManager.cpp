@@ -10,9 +10,7 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
-
-#include <cerrno>
-#include <cstring>
+#include "engine/io/UntakenFile.h"
 
 #include <sys/stat.h>
 
@@ -93,8 +91,12 @@ void PlayerManager::LoadFromDisk()
         if (current)
             Load(node);
         // The next save would drop what was not taken: the user's players stay on disk.
-        if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount())
-            KeepListCopy(file);
+        // A player sets the numbers of its progress right as it reads them: what counts is
+        // a key, tag or entry that the save would not write back.
+        SmartPtr<PropertyStore> const written(MakeListStore());
+        if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount() ||
+            !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
+            m_UntakenFile.Keep(m_Encrypt ? file + ENCIPHERED_SUFFIX : file, "players");
     }
     if (!m_Players.empty() && m_CurrentPlayer)
         LoadPlayerData(m_CurrentPlayer);
@@ -119,6 +121,8 @@ bool PlayerManager::SaveToDisk()
         return true;
     // A background save made earlier must not land over this one.
     BackgroundSaver::Instance().WaitUntilWritten();
+    if (!self->m_UntakenFile.Settle())
+        return false;
     SmartPtr<PropertyStore> const list(self->MakeListStore());
     bool saved = list->Save();
     if (!self->m_Players.empty() && self->m_CurrentPlayer)
@@ -129,7 +133,7 @@ bool PlayerManager::SaveToDisk()
 void PlayerManager::SaveToDiskInBackground()
 {
     PlayerManager* const self = g_Instance;
-    if (!self)
+    if (!self || !self->m_UntakenFile.Settle())
         return;
     BackgroundSaver& saver = BackgroundSaver::Instance();
     saver.Save(self->MakeListStore());
@@ -275,18 +279,6 @@ bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
     BackgroundSaver::Instance().WaitUntilWritten();
     SmartPtr<PropertyStore> const store(MakePlayerDataStore(player));
     return !store || store->Save();
-}
-
-void PlayerManager::KeepListCopy(std::string const& file) const
-{
-    std::string const stored = m_Encrypt ? file + ENCIPHERED_SUFFIX : file;
-    std::string copy;
-    if (KeepDamagedFile(stored, true, copy))
-        Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type; it "
-                                          "was kept as '%s'.\n", stored.c_str(), copy.c_str());
-    else
-        Platform::OutputDebugStringFormat("The players file '%s' held players of another version or type and "
-                                          "could not be kept beside it: %s.\n", stored.c_str(), std::strerror(errno));
 }
 
 std::string PlayerManager::UnderSavedData(std::string const& folder)

@@ -5,6 +5,7 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/core/iInstance.h"
 #include "engine/io/AbstractPlayer.h"
+#include "engine/io/UntakenFile.h"
 
 #include <string>
 
@@ -39,12 +40,15 @@ public:
 
     /// Reads the list file; a missing or unreadable file (one larger than
     /// PropertyStore::MAX_SAVED_FILE_SIZE too), or one of another version, loads no
-    /// player and is replaced by the next save. A readable file of another version, or
-    /// with players of a type the factory can't build as players, is first copied beside
-    /// it as a damaged copy (KeepDamagedFile).
+    /// player and is replaced by the next save. A readable file that the next save would
+    /// not write back whole (of another version, with players of a type the factory can't
+    /// build as players, or with an entry or key the list and its players don't take) is
+    /// first copied beside it as a damaged copy (KeepDamagedFile); while that copy can't
+    /// be made, no save replaces it.
     void LoadFromDisk();
     /// Writes the singleton's list file, then the current player's data file; nothing
-    /// without a singleton. False, with a diagnostic, when a file could not be written.
+    /// without a singleton. False, with a diagnostic, when a file could not be written or
+    /// a list it can't take whole is still to be kept first.
     static bool SaveToDisk();
     /// The files SaveToDisk writes, made now and written on the background saver's thread,
     /// for saves made during play. What loads, removes or saves players synchronously
@@ -102,7 +106,6 @@ private:
     PropertyStore* MakePlayerDataStore(AbstractPlayer* player) const;
     /// The saved-data folder, "/" when it is not empty, and folder.
     static std::string UnderSavedData(std::string const& folder);
-    void KeepListCopy(std::string const& file) const;
     std::string GetSaveGameFolder(std::string const& playerName) const;
     int GetArchiveType() const;
 
@@ -112,6 +115,7 @@ private:
     std::string m_SaveGameDirectory = DEFAULT_SAVEGAME_DIRECTORY;
     AbstractPlayer* m_CurrentPlayer = nullptr;
     bool m_Encrypt = false;
+    UntakenFile m_UntakenFile;
 };
 
 } // namespace Orv2

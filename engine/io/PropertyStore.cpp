@@ -972,14 +972,12 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
         Platform::OutputDebugString("\n", std::string());
         return true;
     }
-    if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP) && IsTooLarge(GetEncryptFileName(path, resolved))) {
-        Platform::OutputDebugStringFormat("The file '%s' is larger than %llu bytes; it is not read.\n",
-                                          path.c_str(), static_cast<unsigned long long>(m_MaxFileSize));
-        return false;
-    }
     std::string bytes;
-    if (!FileArchive::LoadFile(path, bytes, resolved, PARSE_PADDING)) {
-        if (loose || FileArchive::DataFileExists(path, resolved))
+    if (!FileArchive::LoadFile(path, bytes, resolved, PARSE_PADDING, m_MaxFileSize)) {
+        if (errno == EFBIG && !resolved.IsFlagSet(ARCHIVETYPE_ZIP))
+            Platform::OutputDebugStringFormat("The file '%s' is larger than %llu bytes; it is not read.\n",
+                                              path.c_str(), static_cast<unsigned long long>(m_MaxFileSize));
+        else if (loose || FileArchive::DataFileExists(path, resolved))
             Platform::OutputDebugStringFormat("The file '%s' can't be read.\n", path.c_str());
         else
             Platform::OutputDebugStringFormat("The %s file '%s' wasn't found.\n",
@@ -1052,10 +1050,8 @@ bool PropertyStore::IsValidXMLFile(std::string const& file) const
     BitFlags_t<eArchiveType> const type = GetArchiveType();
     if (!FileArchive::DataFileExists(file, type))
         return false;
-    if (!type.IsFlagSet(ARCHIVETYPE_ZIP) && IsTooLarge(GetEncryptFileName(MakeValidPath(file), type)))
-        return false;
     MemoryBuffer_t<unsigned char> buffer;
-    if (!FileArchive::LoadFile(file, buffer, type))
+    if (!FileArchive::LoadFile(file, buffer, type, m_MaxFileSize))
         return false;
     ParseText text(reinterpret_cast<char const*>(buffer.GetBuffer()),
                    static_cast<std::size_t>(buffer.GetSize()));
@@ -1111,7 +1107,7 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     if (!m_ReadableFile.empty() && FileIdentity(target) == m_ReadableFile)
         return true;
     MemoryBuffer_t<unsigned char> buffer;
-    bool readable = !IsTooLarge(target) && FileArchive::LoadFile(target, buffer, BitFlags_t<eArchiveType>(0));
+    bool readable = FileArchive::LoadFile(target, buffer, BitFlags_t<eArchiveType>(0), m_MaxFileSize);
     if (readable) {
         if (enciphered)
             cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
@@ -1132,13 +1128,6 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     Platform::OutputDebugStringFormat("The unreadable file '%s' was kept as '%s'.\n", target.c_str(),
                                       aside.c_str());
     return true;
-}
-
-bool PropertyStore::IsTooLarge(std::string const& path) const
-{
-    struct stat info {};
-    return m_MaxFileSize > 0 && stat(path.c_str(), &info) == 0 &&
-           static_cast<std::uint64_t>(info.st_size) > m_MaxFileSize;
 }
 
 void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const

@@ -58,7 +58,8 @@ public:
     void SetKeepComments(bool keep) { m_KeepComments = keep; }
     bool GetKeepComments() const { return m_KeepComments; }
     /// Loose files larger than this many bytes are not read: Load and IsValidXMLFile
-    /// refuse them and Save moves one aside as unreadable. 0, the default, sets no limit.
+    /// refuse them and Save moves one aside as unreadable. The limit holds for the bytes
+    /// read, never more than it plus one. 0, the default, sets no limit.
     void SetMaxFileSize(std::uint64_t bytes) { m_MaxFileSize = bytes; }
 
     /// AddFile(file), then LoadStore(file).
@@ -135,8 +136,6 @@ private:
     bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;
     /// Moves an existing target that does not read back aside; false when it can't be.
     bool KeepUnreadableFile(std::string const& target, bool enciphered);
-    /// Whether the loose file at path is larger than the store's limit.
-    bool IsTooLarge(std::string const& path) const;
     void CopySettings(PropertyStore const& source);
 
     OrvVector<std::string> m_Files;

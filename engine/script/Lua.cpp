@@ -5,6 +5,7 @@
 #include "engine/io/FileArchive.h"
 #include "engine/io/FileUtils.h"
 #include "engine/script/LuaGameNode.h"
+#include "engine/script/LuaLibraryBounds.h"
 #include "engine/script/LuaStringBounds.h"
 
 #include <lua.hpp>
@@ -23,18 +24,6 @@ namespace {
 
 char const SCRIPT_ERROR[] = "Script Error";
 char const SETUP_CONTEXT[] = "setupMetatableForClass";
-char const BUDGET_ERROR[] = "script stopped: it ran past its instruction budget";
-
-/// Instructions between two looks at the budget.
-constexpr int HOOK_INTERVAL = 1000;
-/// Filling or copying a new block is work in C that the count hook never sees: each byte a
-/// call makes the state hold is charged to the budget, an instruction's time being about
-/// that of copying this many bytes.
-constexpr std::size_t BYTES_PER_INSTRUCTION = 8;
-/// Past the budget, blocks up to this size are still given until the hook raises its
-/// error: the binding's traceback of that error needs a few.
-constexpr std::size_t SMALL_BLOCK = std::size_t(64) << 10;
-
 /// What a data script must not reach: the base library's loaders run any file or any
 /// bytes, and the debug library reaches the registry and every function's locals. The
 /// interpreter runs finalizers with its hooks off, so "newproxy" (the one way to a
@@ -318,7 +307,11 @@ bool Lua::Initialize()
     }
     lua_pushcfunction(m_State, &BudgetedXpcall);
     lua_setfield(m_State, LUA_GLOBALSINDEX, "xpcall");
+    lua_getfield(m_State, LUA_GLOBALSINDEX, "collectgarbage");
+    lua_pushcclosure(m_State, &BoundedCollectGarbage, 1);
+    lua_setfield(m_State, LUA_GLOBALSINDEX, "collectgarbage");
     LuaStringBounds::Install(m_State);
+    LuaLibraryBounds::Install(m_State);
     m_InstructionsLeft = m_InstructionBudget;
     lua_sethook(m_State, &OnCountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
     LuaGameNode::InstallHooks();
@@ -329,85 +322,6 @@ void Lua::SetInstructionBudget(long instructions)
 {
     m_InstructionBudget = instructions;
     m_InstructionsLeft = instructions;
-}
-
-void Lua::OnCountHook(lua_State* state, lua_Debug*)
-{
-    Lua* const lua = g_Instance;
-    if (!lua)
-        return;
-    if (lua->m_InstructionsLeft > 0)
-        lua->m_InstructionsLeft -= HOOK_INTERVAL;
-    if (lua->m_InstructionsLeft > 0)
-        return;
-    StopOverBudget(state);
-}
-
-void Lua::StopOverBudget(lua_State* state)
-{
-    // From now on every instruction of this thread raises the error again: a script that
-    // catches it gets no further than its next instruction.
-    lua_sethook(state, &OnCountHook, LUA_MASKCOUNT, 1);
-    luaL_error(state, "%s", BUDGET_ERROR);
-}
-
-void Lua::ChargeInstructions(lua_State* state, double instructions)
-{
-    Lua* const lua = g_Instance;
-    if (!lua || lua->m_ProtectedCallDepth == 0)
-        return;
-    if (instructions < static_cast<double>(lua->m_InstructionsLeft)) {
-        lua->m_InstructionsLeft -= static_cast<long>(instructions);
-        return;
-    }
-    lua->m_InstructionsLeft = 0;
-    StopOverBudget(state);
-}
-
-void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
-{
-    auto* const lua = static_cast<Lua*>(self);
-    std::size_t const held = block ? oldSize : 0;
-    if (newSize == 0) {
-        std::free(block);
-        lua->m_MemoryUsed -= held;
-        return nullptr;
-    }
-    // Only a script's growth is refused: the interpreter raises the refusal inside the
-    // engine's protected call. The engine's own small pushes between calls must never
-    // fail, since outside a protected call the error would end the process.
-    if (newSize > held && lua->m_ProtectedCallDepth > 0) {
-        std::size_t const growth = newSize - held;
-        if (lua->m_MemoryUsed + growth > MEMORY_LIMIT)
-            return nullptr;
-        // A loop that copies a huge string runs few instructions for a lot of work.
-        lua->m_InstructionsLeft -= static_cast<long>(growth / BYTES_PER_INSTRUCTION);
-        if (lua->m_InstructionsLeft <= 0 && growth > SMALL_BLOCK)
-            return nullptr;
-    }
-    void* const moved = std::realloc(block, newSize);
-    if (moved)
-        lua->m_MemoryUsed = lua->m_MemoryUsed - held + newSize;
-    return moved;
-}
-
-int Lua::ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler)
-{
-    Lua* const lua = g_Instance && g_Instance->m_State ? g_Instance : nullptr;
-    if (!lua)
-        return lua_pcall(state, argumentCount, resultCount, handler);
-    if (lua->m_ProtectedCallDepth == 0) {
-        lua->m_InstructionsLeft = lua->m_InstructionBudget;
-        lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
-    }
-    ++lua->m_ProtectedCallDepth;
-    int const status = lua_pcall(state, argumentCount, resultCount, handler);
-    --lua->m_ProtectedCallDepth;
-    // The interpreter collects only step by step as it allocates: what a script that ran
-    // out of memory left behind could otherwise refuse the next call its first bytes.
-    if (status == LUA_ERRMEM && lua->m_ProtectedCallDepth == 0)
-        lua_gc(state, LUA_GCCOLLECT, 0);
-    return status;
 }
 
 int Lua::PushFields(lua_State* state, int index, char const* const* keys, int count)

@@ -25,19 +25,25 @@ class GameNode;
 /// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
 /// compiled from text only, never from precompiled bytes; every call the engine makes into
 /// the state (a call, a file run, a metamethod of a lookup) may run a budget of
-/// instructions and is stopped with a script error past it; the string functions that
-/// work long in C charge their work to the same budget (LuaStringBounds). While such a
-/// call runs, the state holds at most MEMORY_LIMIT bytes: past it an allocation fails,
-/// which the interpreter raises as a script error; the bytes it allocates are charged to
-/// the budget as well. The binding keeps its own
-/// traceback function, out of the scripts' reach. It runs script files, calls script
-/// functions by dotted name and builds the class tables through which engine objects
-/// appear in scripts. A script object is a table whose field "__native" holds the object's
-/// address; its metatable is the class table registered as "orvx." and the class name.
-/// Errors of script files and class scripts go to a message box; a failing call is silent
-/// and yields false. No script error ever escapes a protected call; one raised outside any
-/// is written to the debug output and standard error before the interpreter ends the
-/// process. Main thread only.
+/// instructions and at most TIME_LIMIT_MS of time, and is stopped with a script error past
+/// either. The clock is looked at from the instruction count's hook, which looks the more
+/// often the more bytes the state holds, since one instruction can walk them all (a
+/// comparison or a concatenation of long strings), and from every coroutine, which starts
+/// with its own count; from the allocator; and from the library functions that work long
+/// in C, which charge their work to the budget before they run (LuaStringBounds,
+/// LuaLibraryBounds). While such a call runs, the state holds at most MEMORY_LIMIT bytes:
+/// past it an allocation fails, which the interpreter raises as a script error; the bytes
+/// it allocates are charged to the budget as well, and near the limit the hook collects
+/// the garbage at once: the interpreter's own steps are paced by the number of blocks, not
+/// their size, and fall behind large ones. Whatever a call does to the collector is undone
+/// when it ends. The binding keeps its own traceback function, out of the scripts' reach.
+/// It runs script files, calls script functions by dotted name and builds the class tables
+/// through which engine objects appear in scripts. A script object is a table whose field
+/// "__native" holds the object's address; its metatable is the class table registered as
+/// "orvx." and the class name. Errors of script files and class scripts go to a message
+/// box; a failing call is silent and yields false. No script error ever escapes a
+/// protected call; one raised outside any is written to the debug output and standard
+/// error before the interpreter ends the process. Main thread only.
 class Lua : public BaseObject, public iInstance<Lua> {
     ORV_RTTI("Lua", &BaseObject::rtti)
 public:
@@ -48,6 +54,14 @@ public:
     /// Generous: the game's own scripts hold under half a megabyte through a whole
     /// playthrough. Far below what would strain the process.
     static constexpr std::size_t MEMORY_LIMIT = std::size_t(64) << 20;
+    /// A callback holds the main thread for about this long at most, whatever it does.
+    static constexpr unsigned TIME_LIMIT_MS = 1000;
+    /// Instructions between two looks at the budget and the clock while the state holds
+    /// little.
+    static constexpr int HOOK_INTERVAL = 1000;
+    /// At most this many in a coroutine, whose count starts afresh and is lost when it
+    /// ends: each coroutine is charged this much when it is made.
+    static constexpr int COROUTINE_HOOK_INTERVAL = 100;
 
     Lua();
     /// Closes the state: every script object and reference dies with it.
@@ -127,9 +141,10 @@ public:
     /// the garbage it left is collected, so that the next call finds room.
     static int ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler);
     /// Counts work that a C function does where the budget's hook can't see it, in
-    /// instructions' worth, against the budget of the running call; past the budget it
-    /// raises the budget's error (and does not return). Nothing outside a call from the
-    /// engine.
+    /// instructions' worth, against the budget of the running call, and looks at the clock
+    /// once the work charged since the last look is worth a hook's interval; past the
+    /// budget or the time limit it raises the budget's error (and does not return).
+    /// Nothing outside a call from the engine.
     static void ChargeInstructions(lua_State* state, double instructions);
     /// Pushes t[key] of the table at index for each key in order, metamethods included, read
     /// in protected mode: 0 with the count values pushed, or the error code with the error
@@ -184,9 +199,23 @@ private:
     static void OnCountHook(lua_State* state, lua_Debug* record);
     /// Raises the budget's error, and again on every later instruction of the thread.
     static void StopOverBudget(lua_State* state);
+    /// Reads the clock, the first time in a call to start the call's time. Past the time
+    /// limit the budget is spent: whatever looks at it next raises its error.
+    bool PastTimeLimit();
+    /// Collects the garbage at once when the state holds nearly MEMORY_LIMIT bytes and has
+    /// grown since the last such collection.
+    void CollectNearTheLimit(lua_State* state);
+    /// The collector's defaults, after a call changed its pace or stopped it.
+    void RestoreCollector();
+    /// "collectgarbage" of the data scripts: a full collection is charged by the bytes it
+    /// walks, a step multiplier is held to one under which a step stays short, and any
+    /// change of the collector's pace is noted, to be undone when the call ends. Upvalue 1
+    /// is the library's own.
+    static int BoundedCollectGarbage(lua_State* state);
     /// The state's allocator; self is the Lua. It counts the bytes the state holds and
     /// refuses growth past MEMORY_LIMIT while a call from the engine runs; the growth is
-    /// charged to the call's budget, and past the budget large blocks are refused too.
+    /// charged to the call's budget and looks at the clock now and then, and past the
+    /// budget large blocks are refused too.
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
 
     lua_State* m_State = nullptr;
@@ -195,7 +224,16 @@ private:
     long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
     long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
     int m_ProtectedCallDepth = 0;
+    /// The running call's time, started by its first look at the clock.
+    bool m_ClockStarted = false;
+    unsigned m_CallStart = 0;
+    /// Instructions' worth charged by C work since the clock was last read.
+    long m_WorkSinceClock = 0;
     std::size_t m_MemoryUsed = 0;
+    /// What the state held when the main thread's hook interval was last chosen.
+    std::size_t m_HookHeld = 0;
+    std::size_t m_HeldAfterCollection = 0;
+    bool m_CollectorChanged = false;
     unsigned m_Generation = 0;
     static unsigned g_LastGeneration;
 };

@@ -1,6 +1,7 @@
 #include "engine/script/LuaStringBounds.h"
 
 #include "engine/script/Lua.h"
+#include "engine/script/LuaLibraryBounds.h"
 
 #include <lua.hpp>
 
@@ -16,8 +17,9 @@ namespace {
 /// steps that MatchSteps counts a second, even on the patterns that make it backtrack
 /// most; an instruction takes as long as about four.
 constexpr double MATCH_STEPS_PER_INSTRUCTION = 4;
-/// "rep" adds its result a byte at a time: each byte takes about three instructions' time.
-constexpr double REP_INSTRUCTIONS_PER_BYTE = 3;
+/// "rep", "reverse", "upper" and "lower" add their results a byte at a time: each byte
+/// takes about three instructions' time.
+constexpr double INSTRUCTIONS_PER_BYTE = 3;
 
 enum class Anchor { Honoured, Literal };
 
@@ -156,7 +158,7 @@ int BoundedRep(lua_State* state)
     double const bytes = static_cast<double>(length) * count;
     if (bytes > static_cast<double>(Lua::MEMORY_LIMIT))
         return luaL_error(state, "resulting string too large");
-    Lua::ChargeInstructions(state, bytes * REP_INSTRUCTIONS_PER_BYTE);
+    Lua::ChargeInstructions(state, bytes * INSTRUCTIONS_PER_BYTE);
     return Original(state)(state);
 }
 
@@ -196,6 +198,30 @@ int BoundedGsub(lua_State* state)
     double const replacement =
         lua_type(state, 3) == LUA_TSTRING ? static_cast<double>(lua_objlen(state, 3)) : 0;
     ChargeMatch(state, Anchor::Honoured, replacement);
+    if (lua_type(state, 3) == LUA_TFUNCTION)
+        LuaLibraryBounds::CountCalls(state, 3);
+    return Original(state)(state);
+}
+
+/// "reverse", "upper" and "lower".
+int BoundedByLength(lua_State* state)
+{
+    std::size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    Lua::ChargeInstructions(state, static_cast<double>(length) * INSTRUCTIONS_PER_BYTE);
+    return Original(state)(state);
+}
+
+int BoundedFormat(lua_State* state)
+{
+    // Each text is read once, quoted a byte at a time or copied whole; what is read past
+    // the memory limit can't be kept, and the library stops there.
+    double bytes = 0;
+    for (int i = 1; i <= lua_gettop(state); ++i) {
+        if (lua_type(state, i) == LUA_TSTRING)
+            bytes += static_cast<double>(lua_objlen(state, i));
+    }
+    Lua::ChargeInstructions(state, std::min(bytes, static_cast<double>(Lua::MEMORY_LIMIT)));
     return Original(state)(state);
 }
 
@@ -204,8 +230,9 @@ int BoundedGsub(lua_State* state)
 void LuaStringBounds::Install(lua_State* state)
 {
     static luaL_Reg const bounds[] = {
-        {"rep", &BoundedRep},     {"find", &BoundedFind}, {"match", &BoundedMatch},
-        {"gmatch", &BoundedGmatch}, {"gsub", &BoundedGsub},
+        {"rep", &BoundedRep},           {"find", &BoundedFind},          {"match", &BoundedMatch},
+        {"gmatch", &BoundedGmatch},     {"gsub", &BoundedGsub},          {"reverse", &BoundedByLength},
+        {"upper", &BoundedByLength},    {"lower", &BoundedByLength},     {"format", &BoundedFormat},
     };
     lua_getfield(state, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
     if (lua_istable(state, -1)) {
@@ -213,6 +240,14 @@ void LuaStringBounds::Install(lua_State* state)
             lua_getfield(state, -1, bound.name);
             lua_pushcclosure(state, bound.func, 1);
             lua_setfield(state, -2, bound.name);
+        }
+        // The library keeps "gmatch" under its old name as well.
+        lua_getfield(state, -1, "gfind");
+        bool const oldName = lua_isfunction(state, -1);
+        lua_pop(state, 1);
+        if (oldName) {
+            lua_getfield(state, -1, "gmatch");
+            lua_setfield(state, -2, "gfind");
         }
     }
     lua_pop(state, 1);

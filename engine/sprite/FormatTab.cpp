@@ -23,7 +23,7 @@ void FormatTab::DoCommand(int index, std::string argument, LabelStyle* label)
             std::string const piece = argument.substr(from, comma == std::string::npos ? comma : comma - from);
             // A piece without a number repeats the stop before it.
             int stop = previous;
-            ReadInteger(piece, stop);
+            ReadExtent(piece, stop);
             stops.push_back(stop);
             previous = stop;
             if (comma == std::string::npos)

@@ -15,7 +15,7 @@ void FormatWidth::DoCommand(int, std::string argument, LabelStyle* label)
 {
     int width = 0;
     // A width that is no number leaves the label as it is; a negative one holds nothing.
-    if (ReadInteger(argument, width))
+    if (ReadExtent(argument, width))
         label->SetWidth(static_cast<float>(std::max(width, 0)));
 }
 

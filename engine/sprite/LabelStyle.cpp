@@ -593,8 +593,9 @@ bool LabelStyle::RenderWordsTogether(std::vector<Rectangle_t<float> > const& pic
         right = std::max(right, picture.x + picture.width);
         bottom = std::max(bottom, picture.y + picture.height);
     }
-    int const reachX = std::min(static_cast<int>(std::ceil(right)), width);
-    int const reachY = std::min(static_cast<int>(std::ceil(bottom)), height);
+    // Capped while still a float: a label sized by its data may reach past what int holds.
+    int const reachX = static_cast<int>(std::min(std::ceil(right), static_cast<float>(width)));
+    int const reachY = static_cast<int>(std::min(std::ceil(bottom), static_cast<float>(height)));
     ImageFrame const* const frame = m_WordsImage ? m_WordsImage->GetFrame(0) : nullptr;
     if (!frame || frame->GetWidth() < reachX || frame->GetHeight() < reachY || frame->GetWidth() > 2 * reachX ||
         frame->GetHeight() > 2 * reachY) {

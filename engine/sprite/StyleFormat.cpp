@@ -1,5 +1,6 @@
 #include "engine/sprite/StyleFormat.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -19,6 +20,14 @@ bool StyleFormat::ReadInteger(std::string const& text, int& value)
         return false;
     // Markup is untrusted: a number past the range of int saturates rather than wrapping.
     value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
+    return true;
+}
+
+bool StyleFormat::ReadExtent(std::string const& text, int& value)
+{
+    if (!ReadInteger(text, value))
+        return false;
+    value = std::min(std::max(value, -MAX_EXTENT), MAX_EXTENT);
     return true;
 }
 

@@ -26,6 +26,13 @@ public:
     /// False when text does not start with a number.
     static bool ReadInteger(std::string const& text, int& value);
 
+    /// The farthest, in pixels either way, that a number of the markup places or sizes
+    /// anything: far beyond any picture, and small enough that the layout's sums of a few
+    /// such numbers stay whole in a float and within the range of int.
+    static constexpr int MAX_EXTENT = 65536;
+    /// ReadInteger, limited to -MAX_EXTENT..MAX_EXTENT.
+    static bool ReadExtent(std::string const& text, int& value);
+
 protected:
     /// A setting with a stack of saved values: the opening command (index 0) saves current and
     /// answers the keyword's position in keywords, or current for any other argument; the

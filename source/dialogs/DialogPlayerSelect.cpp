@@ -16,6 +16,7 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/utils/GameConstants.h"
+#include "source/utils/PlayerNameLabel.h"
 
 namespace Varnel5 {
 
@@ -159,7 +160,7 @@ void DialogPlayerSelect::UpdatePlayers()
             m_NameButtons[i]->SetEnabled(!isCurrent);
         }
         if (m_NameLabels[i])
-            m_NameLabels[i]->SetPlainText(used ? PlayerName(i) : std::string());
+            PlayerNameLabel::Show(m_NameLabels[i], used ? PlayerName(i) : std::string());
         if (isCurrent)
             m_SelectedIndex = i;
     }

@@ -228,6 +228,9 @@ public:
     Orv2::Label* GetAppendixTitle(int index) const;
     int GetTurnDirection() const { return m_TurnDirection; }
     bool IsClosing() const { return m_Closing; }
+    /// The keepsake picked for a replay: tinted and shown on the open location page. Null on
+    /// the appendix, once the book closes, or when none is picked.
+    Keepsake* GetPickedKeepsake() const;
 
 private:
     struct RoundState {

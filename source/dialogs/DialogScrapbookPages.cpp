@@ -324,20 +324,33 @@ bool DialogScrapbook::KeepsakeClicked(float x, float y)
         }
         if (keepsake.IsNull())
             continue;
-        if (SceneAttic* const attic = FindAtticScene())
-            attic->UpdateButtons(BUTTONS_REPLAY_SELECTED);
+        SceneAttic* const attic = FindAtticScene();
         SceneAttic::g_SelectedKeepsakeName = keepsake->GetLocationName();
         SceneAttic::g_SelectedLocationRoundNumber = keepsake->GetRoundNumber();
         if (keepsake->IsTinted()) {
-            if (Varnel5Player* const player = Varnel5Player::GetCurrent())
-                player->SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
-            SceneAttic::StartGame(keepsake->GetLocationName(), static_cast<unsigned int>(keepsake->GetRoundNumber()),
-                                  PLAY_MODE_STORY);
-            HandleCommand(CMD_CLOSE_NO_BUTTON_UPDATE, nullptr);
+            // The visit's one round: refused when the attic has already left for another.
+            if (attic && attic->StartScrapbookReplay(keepsake->GetLocationName(),
+                                                     static_cast<unsigned int>(keepsake->GetRoundNumber())))
+                HandleCommand(CMD_CLOSE_NO_BUTTON_UPDATE, nullptr);
+            return true;
         }
         keepsake->SetTinted(true);
+        // Play Again follows the pick, so the attic looks at the book once the keepsake is tinted.
+        if (attic)
+            attic->UpdateButtons(BUTTONS_REPLAY_SELECTED);
     }
     return hit;
+}
+
+Keepsake* DialogScrapbook::GetPickedKeepsake() const
+{
+    if (m_Closing || g_CurrentScrapbookPage < 1 || g_CurrentScrapbookPage > NUM_STORY_LOCATIONS)
+        return nullptr;
+    for (auto const& keepsake : m_Keepsakes) {
+        if (!keepsake.IsNull() && keepsake->IsTinted() && keepsake->IsVisible())
+            return keepsake;
+    }
+    return nullptr;
 }
 
 Keepsake* DialogScrapbook::GetKeepsake(int round) const

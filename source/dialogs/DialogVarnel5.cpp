@@ -26,6 +26,7 @@ Orv2::ObjectInitializer const g_ObjectInitializer("DialogVarnel5", &DialogVarnel
 
 char const PROP_DARKEN_BACKGROUND[] = "dodarkenbackground";
 char const PROP_FIT_TO_CONTENT[] = "fittocontent";
+char const PROP_FIT_GAP[] = "fitgap";
 char const DIALOG_FADE_TIME[] = "DIALOG_FADE_TIME";
 
 constexpr Orv2::Color BACKDROP_COLOR(0.5f, 0.0f, 0.0f, 0.0f);
@@ -103,6 +104,11 @@ DialogVarnel5::DialogVarnel5(Orv2::AbstractProperty* description) : Dialog(descr
         m_DarkenBackground = definition->GetValue(PROP_DARKEN_BACKGROUND)->ToBoolean();
     if (definition && definition->HasProperty(PROP_FIT_TO_CONTENT))
         m_FitToContent = definition->GetValue(PROP_FIT_TO_CONTENT)->ToBoolean();
+    if (definition && definition->HasProperty(PROP_FIT_GAP)) {
+        float const gap = definition->GetValue(PROP_FIT_GAP)->ToFloat();
+        if (std::isfinite(gap) && gap >= 0.0f)
+            m_FitGap = gap;
+    }
 }
 
 DialogVarnel5::~DialogVarnel5() = default;
@@ -161,8 +167,8 @@ void DialogVarnel5::FitToContent()
     for (Part const& part : parts) {
         float const top = part.span.top - shift;
         // Components side by side overlap in height and keep their places to each other.
-        if (top > bottom + FIT_GAP)
-            shift += top - bottom - FIT_GAP;
+        if (top > bottom + m_FitGap)
+            shift += top - bottom - m_FitGap;
         part.node->SetY(part.node->GetY() - shift);
         bottom = std::max(bottom, part.span.bottom - shift);
     }

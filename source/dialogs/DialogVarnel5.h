@@ -7,12 +7,13 @@ namespace Varnel5 {
 
 /// The base of the game's dialogs: the standard fade-in and fade-out, during which the
 /// dialog takes no input, an optional darkened backdrop ("dodarkenbackground"), a height
-/// that follows what the dialog shows ("fittocontent"), and a completion callback (the
-/// callback slot) that runs once the faded-out dialog is closed.
+/// that follows what the dialog shows ("fittocontent", closing up to "fitgap"), and a
+/// completion callback (the callback slot) that runs once the faded-out dialog is closed.
 class DialogVarnel5 : public Orv2::Dialog, public Orv2::iGuiMethod {
     ORV_RTTI("DialogVarnel5", &Orv2::Dialog::rtti, &Orv2::iGuiMethod::rtti)
 public:
-    /// The dialog part, then "dodarkenbackground" and "fittocontent" (false when absent).
+    /// The dialog part, then "dodarkenbackground" and "fittocontent" (false when absent) and
+    /// "fitgap" (FIT_GAP when absent).
     explicit DialogVarnel5(Orv2::AbstractProperty* description);
     ~DialogVarnel5() override;
 
@@ -44,20 +45,24 @@ public:
     /// end of the game's dialog button handlers.
     static void CreateStandardHideAnimation(Orv2::BaseObject* target, Orv2::BaseObject* sender);
 
-    /// Closes up the space between the shown components, top to bottom, to at most
-    /// FIT_GAP, and ends the dialog as far below its last component as its first lies below
-    /// its top: a box is as tall as its texts, pictures and buttons need.
+    /// Closes up the space between the shown components, top to bottom, to at most the fit
+    /// gap, and ends the dialog as far below its last component as its first lies below its
+    /// top: a box is as tall as its texts, pictures and buttons need, and a component that is
+    /// hidden leaves no band where it stood.
     void FitToContent();
 
     bool GetDarkenBackground() const { return m_DarkenBackground; }
     bool GetFitToContent() const { return m_FitToContent; }
+    float GetFitGap() const { return m_FitGap; }
 
-    /// The most space fitting leaves between two components one above the other.
+    /// The most space fitting leaves between two components one above the other, unless the
+    /// dialog's data gives its own.
     static constexpr float FIT_GAP = 12.0f;
 
 private:
     bool m_DarkenBackground = false;
     bool m_FitToContent = false;
+    float m_FitGap = FIT_GAP;
 };
 
 } // namespace Varnel5

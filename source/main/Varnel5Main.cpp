@@ -75,7 +75,7 @@ Varnel5Main::~Varnel5Main()
 void Varnel5Main::InitializeBeforeMainLoop()
 {
     if (Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::g_Instance)
-        scores->SetShareOnlineQuery(&Varnel5Player::CurrentPlayerSharesOnline);
+        scores->SetPlayerConsentQuery(&Varnel5Player::PlayerSharesOnline);
     Orv2::Lua* const lua = Orv2::Lua::g_Instance;
     if (!lua) {
         Diagnose("no script engine: the game's scripts do not run");

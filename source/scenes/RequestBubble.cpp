@@ -31,8 +31,8 @@ RequestBubble::RequestBubble(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> const
 
     auto* const font =
         resources ? Orv2::CheckCast<Orv2::Font>(resources->GetResource(FONT_REQUEST, Orv2::SECTION_DEFAULT)) : nullptr;
-    m_Label = new Orv2::Label(font, std::floor(width * 0.5f), std::floor(height * 0.5f) - 2.0f, width - 10.0f,
-                              height - 20.0f, Orv2::TEXTWRAP_WORDWRAP);
+    m_Label = new Orv2::Label(font, std::floor(width * 0.5f), std::floor(height * 0.5f) - 2.0f,
+                              width - 2.0f * TEXT_INSET, height - 2.0f * TEXT_INSET, Orv2::TEXTWRAP_WORDWRAP);
     Orv2::GameTree::LinkNodeUnder(this, m_Label);
     m_Label->SetAnchorPoint(Orv2::ANCHOR_CENTER);
     m_Label->SetAlignH(Orv2::ALIGNH_CENTER);
@@ -162,6 +162,32 @@ void RequestBubble::UpdateLabelText()
         m_Label->SetText(singular);
     else
         m_Label->SetText(std::to_string(m_ToGive) + " " + name);
+    FitLabelText();
+}
+
+void RequestBubble::FitLabelText()
+{
+    float const width = GetWidth() - 2.0f * TEXT_INSET;
+    float const height = GetHeight() - 2.0f * TEXT_INSET;
+    // A word wider than the room would be cut inside it; a bubble reads better smaller.
+    float widestWord = 0.0f;
+    std::string const& text = m_Label->GetText();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t const end = std::min(text.find(' ', at), text.size());
+        float const word = m_Label->GetStringWidth(text.substr(at, end - at), Orv2::FONTWIDTH_LAYOUT, 0, -1);
+        widestWord = std::max(widestWord, word);
+        at = end + 1;
+    }
+    float scale = 1.0f;
+    for (;;) {
+        m_Label->SetMaxWidth(width / scale);
+        m_Label->Update();
+        bool const fits = widestWord * scale <= width && m_Label->GetTextBounds().height * scale <= height;
+        if (fits || scale <= MIN_TEXT_SCALE)
+            break;
+        scale = std::max(scale - TEXT_SCALE_STEP, MIN_TEXT_SCALE);
+    }
+    m_Label->SetScale(scale);
 }
 
 void RequestBubble::UpdateHintImage()

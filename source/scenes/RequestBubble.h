@@ -41,6 +41,12 @@ public:
     static constexpr int SHAKE_STEP_MS = 70;
     /// The hint picture keeps this far from every edge of the bubble.
     static constexpr float PICTURE_MARGIN = 10.0f;
+    /// The name keeps this far in from the bubble's sides, and its lines take no more than the
+    /// bubble's height less twice this: its border and rounded corners leave no more room.
+    static constexpr float TEXT_INSET = 16.0f;
+    /// A name too long for that room is shrunk, by steps, down to this scale at most.
+    static constexpr float MIN_TEXT_SCALE = 0.5f;
+    static constexpr float TEXT_SCALE_STEP = 0.05f;
     static constexpr float LABEL_LINE_HEIGHT = 17.0f;
 
     /// Asks for count of the items (its own copy of the list) in the round that is current.
@@ -72,7 +78,8 @@ public:
     /// Starts a short shake about the bubble's place.
     void ShakeBubble();
     /// The singular name, or the count and the plural while two or more are still to come;
-    /// the singular stands in for a missing plural, and no name shows no count.
+    /// the singular stands in for a missing plural, and no name shows no count. The name is
+    /// wrapped at words and shrunk where it would not fit inside the bubble whole.
     void UpdateLabelText();
     /// Shows the first item's picture, fitted into the bubble and never enlarged.
     void UpdateHintImage();
@@ -93,6 +100,9 @@ public:
 private:
     /// The index of the first item that shows the item's picture; -1 when none does.
     int FindSamePicture(FindableItem const& item) const;
+    /// Wraps the label's text into the bubble's room for it, shrunk until every word and
+    /// every line fits.
+    void FitLabelText();
 
     Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> m_Items;
     int m_ToClaim;

@@ -344,6 +344,11 @@ void SceneAttic::OnDeactivate()
 void SceneAttic::Tick(int ms)
 {
     SceneVarnel5::Tick(ms);
+    KeepCursorKeyAtPointer();
+    // What Play Again would do changes with the keepsake still flying to the book, not only
+    // with what the book shows.
+    if (IsScrapbookDialogShown() && m_ReplayButton && m_ReplayButton->IsEnabled() != CanReplayFromScrapbook())
+        ShowBookConsole();
     if (!g_HasSelectedKeepsakeChanged)
         return;
     g_HasSelectedKeepsakeChanged = false;

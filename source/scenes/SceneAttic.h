@@ -292,6 +292,8 @@ public:
     void HideContainerSparkle();
     void PutBonusKeyOnCursor();
     void UpdateCursorBonusKey(Orv2::MouseMessageData const& mouse);
+    /// Puts the key, while it rides on the pointer, where the pointer is.
+    void KeepCursorKeyAtPointer();
     void HideCursorBonusKey();
     bool ClickedOnContainer(Orv2::MouseMessageData const& mouse);
     bool ClickedOnCorrectContainer(Orv2::MouseMessageData const& mouse);
@@ -337,6 +339,12 @@ public:
     bool IsScrapbookOpened() const;
     /// The book is one of the attic's dialogs and visible; a closed book is neither.
     bool IsScrapbookDialogShown() const;
+    /// Play Again would replay now: the open book shows a keepsake picked in it, and Play
+    /// takes clicks.
+    bool CanReplayFromScrapbook() const;
+    /// The book's replay of its picked keepsake, as the visit's one round; false, doing
+    /// nothing, when the visit has started one already.
+    bool StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round);
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();
@@ -396,6 +404,13 @@ private:
     /// Starts the round, unless this visit has started one already: clicks that reach the attic
     /// in one input update would each build a round scene, and only the last is entered.
     void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
+    /// Play, Play Again and the bonus button would act on a click.
+    bool PlayTakesClicks() const;
+    /// Centres the key on the pointer.
+    void PlaceCursorKey(Orv2::Point_t<float> const& pointer);
+    /// While the book is open the console is the book's: Play Again alone, lit exactly while
+    /// it would replay. The attic's own updates, which its scripts send late, wait for the close.
+    void ShowBookConsole();
     void Pulse(Orv2::GameNode* node, char const* container, float base);
     bool IsShown(Orv2::GameNode const* node) const;
     bool IsDimShown() const;

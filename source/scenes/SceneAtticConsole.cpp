@@ -85,6 +85,11 @@ void SceneAttic::CreatePlayButtons()
 
 void SceneAttic::UpdateButtons(eButtonPresentation presentation)
 {
+    bool const replaying = presentation == BUTTONS_REPLAY_SELECTED || presentation == BUTTONS_REPLAY_DISABLED;
+    if (!replaying && IsScrapbookDialogShown()) {
+        ShowBookConsole();
+        return;
+    }
     switch (presentation) {
     case BUTTONS_PLAY:
         Hide(m_BonusButton);
@@ -114,13 +119,12 @@ void SceneAttic::UpdateButtons(eButtonPresentation presentation)
                 Orv2::GameTree::LinkNodeAfter(m_Dim, m_ReplayButton);
             else
                 ToTop(m_ReplayButton);
-            Show(m_ReplayButton, presentation == BUTTONS_REPLAY_SELECTED);
+            Show(m_ReplayButton, presentation == BUTTONS_REPLAY_SELECTED && CanReplayFromScrapbook());
         }
         if (presentation == BUTTONS_REPLAY_DISABLED)
             UpdateScrapbookButton(false, false);
         break;
     }
-    bool const replaying = presentation == BUTTONS_REPLAY_SELECTED || presentation == BUTTONS_REPLAY_DISABLED;
     if (CurrentContainer() == 1 && GetTotalRoundsCompletedInGame() == 0 && !replaying) {
         m_CurrentRound = GetNextRound();
         Show(m_PlayButton, true);
@@ -140,8 +144,16 @@ void SceneAttic::UpdateScrapbookButton(bool visible, bool enabled)
 {
     if (!m_ScrapbookButton)
         return;
-    m_ScrapbookButton->SetVisible(visible);
-    m_ScrapbookButton->SetEnabled(enabled);
+    // The button stands for the closed book; the book's close brings it back.
+    bool const open = IsScrapbookDialogShown();
+    m_ScrapbookButton->SetVisible(visible && !open);
+    m_ScrapbookButton->SetEnabled(enabled && !open);
+}
+
+void SceneAttic::ShowBookConsole()
+{
+    UpdateButtons(CanReplayFromScrapbook() ? BUTTONS_REPLAY_SELECTED : BUTTONS_REPLAY_DISABLED);
+    UpdateScrapbookButton(false, false);
 }
 
 bool SceneAttic::AtLeastOneKeepsakeHasBeenCollected() const
@@ -161,15 +173,33 @@ void SceneAttic::SparkleBonusButton()
     Script(SCRIPT_DELAY_ENABLE_SCRAPBOOK_BUTTON, {m_ScrapbookButton, this});
 }
 
+bool SceneAttic::PlayTakesClicks() const
+{
+    if (!m_PlayAllowed || m_RoundStarted || IsShown(m_FlyingKeepsake))
+        return false;
+    return SceneVignette::g_EndGameType != SceneVignette::END_GAME_FINISHED ||
+           GetTotalRoundsCompletedInGame() > NUM_TABLE_CONTAINERS * NUM_SLOTS - 1;
+}
+
+bool SceneAttic::CanReplayFromScrapbook() const
+{
+    auto const* const book = Orv2::CheckCast<DialogScrapbook>(m_Scrapbook.Get());
+    return book && IsScrapbookDialogShown() && book->GetPickedKeepsake() && PlayTakesClicks();
+}
+
+bool SceneAttic::StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round)
+{
+    if (m_RoundStarted)
+        return false;
+    SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
+    StartRound(location, round, PLAY_MODE_STORY);
+    return true;
+}
+
 void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const attic = Orv2::CheckCast<SceneAttic>(target);
-    if (!attic || !attic->m_PlayAllowed || attic->m_RoundStarted)
-        return;
-    if (SceneVignette::g_EndGameType == SceneVignette::END_GAME_FINISHED &&
-        attic->GetTotalRoundsCompletedInGame() <= NUM_TABLE_CONTAINERS * NUM_SLOTS - 1)
-        return;
-    if (attic->IsShown(attic->m_FlyingKeepsake))
+    if (!attic || !attic->PlayTakesClicks())
         return;
     if (attic->m_ScrapbookShown) {
         g_ClickedReplayButton = true;
@@ -288,8 +318,10 @@ void SceneAttic::DisplayScrapbook()
 {
     DialogScrapbook::WaitForSections(DialogScrapbook::SECTION_WAIT_LIMIT_MS, SCRAPBOOK_DISPLAY_POLL_MS);
     m_ScrapbookShown = true;
-    if (m_Scrapbook.IsNull() || m_Scrapbook->IsObsolete())
-        m_Scrapbook = ConstructDialog(DIALOG_SCRAPBOOK);
+    // A book closes for good: it leaves the scene's dialogs with its input off and its fade-out
+    // and close still queued on it, which run as soon as it is in the tree again. Opened again it
+    // would close itself at once, so the scene's open book is taken, or else a new one.
+    m_Scrapbook = ConstructDialog(DIALOG_SCRAPBOOK);
     if (m_Scrapbook) {
         ActivateDialog(m_Scrapbook);
         m_Scrapbook->SetLocation(SCRAPBOOK_X, SCRAPBOOK_Y);
@@ -403,6 +435,9 @@ void SceneAttic::HandleCommand(std::string const& command, Orv2::BaseObject*)
         ShowTutorial(TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS, CMD_CLOSE_KEEPSAKE_TUTORIAL, nullptr);
         m_PlayAllowed = true;
     } else if (command == CMD_DIALOG_SCRAPBOOK) {
+        // A player who has opened the book already has found it; the box would hold the open book.
+        if (IsScrapbookOpened())
+            return;
         ShowTutorial(TEXT_HOW_TO_PLAY_SCRAPBOOK, CMD_CLOSE_TUTORIAL, nullptr);
         UpdateScrapbookButton(true, true);
     } else if (command == CMD_UPDATE_CONSOLE_BUTTONS) {

@@ -2,6 +2,7 @@
 
 #include "engine/framework/AnimTree.h"
 #include "engine/framework/GameTree.h"
+#include "engine/framework/InputHandler.h"
 #include "engine/framework/MessageData.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ResourceManager.h"
@@ -268,6 +269,7 @@ void SceneAttic::PutBonusKeyOnCursor()
     if (!m_CursorKey->GetParent())
         ToTop(m_CursorKey);
     m_CursorKey->SetVisible(true);
+    KeepCursorKeyAtPointer();
     UpdateContainers();
 }
 
@@ -275,8 +277,22 @@ void SceneAttic::UpdateCursorBonusKey(Orv2::MouseMessageData const& mouse)
 {
     if (!IsShown(m_CursorKey))
         return;
-    m_CursorKey->SetLocation(mouse.x - m_CursorKey->GetWidth() / 2.0f, mouse.y - m_CursorKey->GetHeight() / 2.0f);
+    PlaceCursorKey(mouse);
     ToTop(m_CursorKey);
+}
+
+void SceneAttic::KeepCursorKeyAtPointer()
+{
+    // The attic hears no move while a box holds the input, nor before the pointer first moves
+    // over it; the key is where the pointer is all the same.
+    Orv2::InputHandler const* const input = Orv2::InputHandler::g_Instance;
+    if (IsShown(m_CursorKey) && input)
+        PlaceCursorKey(input->GetPointer());
+}
+
+void SceneAttic::PlaceCursorKey(Orv2::Point_t<float> const& pointer)
+{
+    m_CursorKey->SetLocation(pointer.x - m_CursorKey->GetWidth() / 2.0f, pointer.y - m_CursorKey->GetHeight() / 2.0f);
 }
 
 void SceneAttic::HideCursorBonusKey()

@@ -20,6 +20,7 @@
 #include "engine/sprite/Switch.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/scenes/SceneBlitzMenu.h"
+#include "source/utils/PlayerNameLabel.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
@@ -216,10 +217,11 @@ void SceneBlitzTimes::BuildRows()
     for (int row = 0; row < NUM_ROWS; ++row) {
         float const y = ROW_TOP + ROW_HEIGHT * static_cast<float>(row);
         m_RankLabels.push_back(Orv2::SmartPtr<Orv2::Label>(AddRowLabel(this, RANK_RIGHT, y, Orv2::ALIGNH_RIGHT)));
-        // Names come from other players' machines: cut to the column, never into the times.
+        // A long name is drawn smaller within the column, never into the times, and stays on
+        // the middle of its row.
         Orv2::Label* const name = AddRowLabel(this, NAME_LEFT, y, Orv2::ALIGNH_LEFT);
-        name->SetWrapStyle(Orv2::TEXTWRAP_TRUNCATE);
         name->SetMaxWidth(NAME_WIDTH);
+        name->SetPivotPoint(Orv2::ANCHOR_LEFT);
         m_NameLabels.push_back(Orv2::SmartPtr<Orv2::Label>(name));
         m_TimeLabels.push_back(Orv2::SmartPtr<Orv2::Label>(AddRowLabel(this, TIME_RIGHT, y, Orv2::ALIGNH_RIGHT)));
     }
@@ -239,7 +241,12 @@ void SceneBlitzTimes::BuildUpScene()
     UpdateState();
 }
 
-void SceneBlitzTimes::CleanUpScene() {}
+void SceneBlitzTimes::CleanUpScene()
+{
+    // Answers for a view that is gone: the high-score manager drops what nobody holds.
+    m_InfoRequest = nullptr;
+    m_RangeRequest = nullptr;
+}
 
 void SceneBlitzTimes::OnDeactivate()
 {
@@ -358,7 +365,7 @@ void SceneBlitzTimes::ClearScores()
 void SceneBlitzTimes::ShowRow(int row, std::string const& rank, std::string const& name, int timeMs)
 {
     m_RankLabels[row]->SetText(rank);
-    m_NameLabels[row]->SetPlainText(RowName(name));
+    PlayerNameLabel::Show(m_NameLabels[row], RowName(name));
     m_TimeLabels[row]->SetText(SceneBlitzMenu::FormatTime(timeMs));
 }
 

@@ -96,6 +96,7 @@ public:
     void Initialize() override;
 
     virtual void BuildUpScene();
+    /// Lets go of the online requests: nothing waits for their answers any more.
     virtual void CleanUpScene();
 
     /// Shows the level's switches, pictures, best time and list for the view, from its first row.

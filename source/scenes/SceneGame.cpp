@@ -265,9 +265,7 @@ void SceneGame::OnEnter()
 
 void SceneGame::StartRound()
 {
-    m_Paused = false;
-    m_RoundActive = true;
-    m_TimerStopped = false;
+    RunRound();
     CrossFadeTo(STREAM_STINGER_PREFIX + std::to_string(m_Location), STINGER_FADE_MS, STINGER_FADE_MS,
                 STINGER_DELAY_MS, STREAM_ONCE);
     ScheduleCallback(CALLBACK_START_MUSIC_LOOP, MUSIC_LOOP_DELAY_MS);

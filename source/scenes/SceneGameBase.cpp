@@ -142,7 +142,9 @@ void SceneGameBase::ProcessMessage(Orv2::Message const& message)
 {
     if (message.id == Orv2::MSG_FOCUS_CHANGED) {
         auto const* const focus = message.GetData<Orv2::TemplateMessageData<bool>>();
-        if (focus && !focus->value && !GetDialog(DIALOG_PAUSE) && !m_Paused)
+        // A round still starting is held by its start, not by the player: nothing would
+        // hold it once it runs, with the game in the background.
+        if (focus && !focus->value && !GetDialog(DIALOG_PAUSE) && (!m_Paused || !m_Started))
             m_PauseRequested = true;
     } else if (message.id == Orv2::MSG_PAUSE_REQUEST) {
         m_PauseRequested = true;
@@ -159,6 +161,17 @@ void SceneGameBase::Tick(int ms)
         DoSparkle(false);
     if (m_PauseRequested || m_MenuRequested)
         OpenPauseOrMenu();
+}
+
+void SceneGameBase::RunRound()
+{
+    m_Paused = false;
+    m_RoundActive = true;
+    m_TimerStopped = false;
+    m_Started = true;
+    // The focus may have gone before the round listened to the window, during its title card.
+    if (Window() && !Window()->HasFocus())
+        m_PauseRequested = true;
 }
 
 void SceneGameBase::OpenPauseOrMenu()

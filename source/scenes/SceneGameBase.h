@@ -107,7 +107,8 @@ public:
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The sparkle, the timer label, the low-time overlay, then the round's items.
     void Initialize() override;
-    /// Focus lost (unless a pause is already open) or the pause key: pause at the next tick.
+    /// Focus lost (unless the player's own pause or menu is open) or the pause key: pause at
+    /// the next tick; while the round is still starting, once it runs.
     void ProcessMessage(Orv2::Message const& message) override;
 
     virtual void BuildUpScene();
@@ -198,6 +199,9 @@ protected:
     void ScheduleCallback(std::string const& name, int delayMs);
     /// Whether a press at that height hits the round's picture.
     bool IsInPlayArea(float y) const;
+    /// The round's start is over: presses count and the clock runs. A game already in the
+    /// background pauses the round at once.
+    void RunRound();
 
     unsigned int m_Round = 0;
     int m_Location = 1;
@@ -214,6 +218,8 @@ protected:
     bool m_Paused = false;
     bool m_RoundActive = false;
     bool m_TimerStopped = true;
+    /// The round has run; before, its start (boxes, title card, an opening animation) holds it.
+    bool m_Started = false;
     bool m_LockedOut = false;
     int m_BogusClickCount = 0;
     Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> m_ClickedItems;

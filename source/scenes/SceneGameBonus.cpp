@@ -357,9 +357,7 @@ void SceneGameBonus::ShowBuildSpots()
 
 void SceneGameBonus::ReallyStartRound()
 {
-    m_Paused = false;
-    m_RoundActive = true;
-    m_TimerStopped = false;
+    RunRound();
 }
 
 void SceneGameBonus::ProcessCallback(std::string const& name)

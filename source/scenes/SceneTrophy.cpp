@@ -15,6 +15,7 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/scenes/SpriteTrophy.h"
+#include "source/utils/PlayerNameLabel.h"
 #include "source/utils/Varnel5Player.h"
 
 namespace Varnel5 {
@@ -137,8 +138,8 @@ void SceneTrophy::BuildUpScene()
         ShowAt(GetTrophy(i), shown ? 1.0f : 0.0f);
         ShowAt(GetRolloverLabel(i), 0.0f);
     }
-    if (auto* const name = Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_PLAYER_NAME, true)))
-        name->SetPlainText(player ? player->GetName().GetBytes() : std::string());
+    PlayerNameLabel::Show(Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_PLAYER_NAME, true)),
+                          player ? player->GetName().GetBytes() : std::string());
     for (Orv2::Sprite* const sprite : ZoomParts())
         ShowAt(sprite, 0.0f);
 }

@@ -421,6 +421,12 @@ bool Varnel5Player::CurrentPlayerSharesOnline()
     return player && player->SharesOnline();
 }
 
+bool Varnel5Player::PlayerSharesOnline(Orv2::AbstractPlayer const* player)
+{
+    return player && player->GetRTTI().DerivesFrom(rtti) &&
+           static_cast<Varnel5Player const*>(player)->SharesOnline();
+}
+
 bool Varnel5Player::SetBlitzBestTime(int level, int timeMs)
 {
     // A time of zero or below could never be beaten again.

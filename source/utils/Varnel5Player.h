@@ -68,9 +68,11 @@ public:
     /// True only once the player has agreed.
     bool SharesOnline() const { return m_ShareOnlineAnswered && m_ShareOnline; }
     void SetShareOnline(bool share);
-    /// Whether the current player agreed; false without one. The high-score manager's
-    /// consent query.
+    /// Whether the current player agreed; false without one.
     static bool CurrentPlayerSharesOnline();
+    /// Whether that player agreed; false without one. The high-score manager's consent
+    /// query: a request asks it as it goes out, for the player it names.
+    static bool PlayerSharesOnline(Orv2::AbstractPlayer const* player);
 
     /// Keeps the best score only.
     void SetRoundScore(int location, int round, int score);

@@ -22,11 +22,13 @@ struct ToolRun {
     std::string output;
 };
 
-/// Runs the tool with the repository's inputs and the given hand-written data folder, and any
-/// further options (quoted as the shell needs them); on one core, when asked, in place of all
-/// the test may use.
+std::string const g_Inputs = std::string(ORV_SOURCE_DIR) + "/tools/content/input";
+
+/// Runs the tool with the inputs (the repository's unless given) and the given hand-written
+/// data folder, and any further options (quoted as the shell needs them); on one core, when
+/// asked, in place of all the test may use.
 ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = false,
-                std::string const& options = std::string())
+                std::string const& options = std::string(), std::string const& inputs = g_Inputs)
 {
     // The tool inherits the affinity of the thread that starts it and sizes its pool by it.
     cpu_set_t usable;
@@ -54,8 +56,7 @@ ToolRun RunTool(std::string const& out, std::string const& data, bool oneCore = 
     } const restore{pinned, usable};
     // As in the build step: the font and drawing libraries keep caches until the process ends.
     std::string const command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + ORV_CONTENT_TOOL + "' --input '" +
-                                ORV_SOURCE_DIR + "/tools/content/input' --data '" + data + "' --out '" + out +
-                                "' " + options + " 2>&1";
+                                inputs + "' --data '" + data + "' --out '" + out + "' " + options + " 2>&1";
     ToolRun run;
     FILE* const pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -172,4 +173,40 @@ TEST(ContentTool, RoomPreviewsGoIntoAFolderItMakesAndAnyFailureIsReported)
             EXPECT_NE(run.output.find(c.previews.string()), std::string::npos) << c.what << ": " << run.output;
         }
     }
+}
+
+TEST(ContentTool, RefusesAStoryPictureWhoseThingsDoNotStandOnWhatIsUnderThem)
+{
+    DataTestFolder work;
+    fs::create_directories(work / "data");
+    fs::copy(g_Inputs, work / "input", fs::copy_options::recursive);
+    // Each line of the repository's pages changed as it might go wrong, and what the tool says.
+    struct {
+        char const* page;
+        char const* line;
+        char const* changed;
+        char const* told;
+    } const cases[] = {
+        {"letter.txt", "thing candle 596 336 34", "thing candle 596 318 34",
+         "letter.txt, line 20: the candle floats 15 px above the top"},
+        {"letter.txt", "thing bouquet 662 336 48", "thing bouquet 662 352 48",
+         "letter.txt, line 21: the bouquet sinks 12 px below the near edge of the top"},
+        {"attic.txt", "fixed lock 395 412 30", "thing lock 395 412 30",
+         "attic.txt, line 27: the lock floats 18 px above the floor"},
+        {"town.txt", "thing bell 380 334 22", "thing bell 380 328 22",
+         "town.txt, line 32: the bell floats 6 px above the window's ledge"},
+    };
+    for (auto const& c : cases) {
+        std::string const path = work / ("input/trophyvignette/" + std::string(c.page));
+        std::ifstream in(path);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::size_t const at = text.find(c.line);
+        ASSERT_NE(at, std::string::npos) << c.line;
+        text.replace(at, std::string(c.line).size(), c.changed);
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    ToolRun const run = RunTool(work / "out", work / "data", false, std::string(), work / "input");
+    EXPECT_NE(run.status, 0) << run.output;
+    for (auto const& c : cases)
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << c.changed << ": " << run.output;
 }

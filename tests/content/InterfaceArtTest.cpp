@@ -87,7 +87,7 @@ TEST_F(GeneratedData, DialogPanelsDrawNothingOutsideTheirRoundedCorners)
 {
     // The dialogs' panels, and the message boxes' panels in slices (top, middle, bottom).
     char const* const panels[] = {"DIALOG_PANEL_SMALL", "DIALOG_PANEL_MEDIUM", "DIALOG_PANEL_LARGE",
-                                  "MESSAGEBOX_PANEL_SMALL", "MESSAGEBOX_PANEL_MEDIUM"};
+                                  "MESSAGEBOX_PANEL_SMALL", "MESSAGEBOX_PANEL_MEDIUM", "DIALOG_PANEL_MEDIUM_FITTED"};
     for (char const* id : panels) {
         Orv2::Image* const image = manager->GetImage(id, "default");
         ASSERT_NE(image, nullptr) << id << Diagnostics();

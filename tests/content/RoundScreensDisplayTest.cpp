@@ -5,14 +5,23 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/math/AnchorPoint.h"
+#include "engine/io/DataManager.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
+#include "source/scenes/FindableItem.h"
+#include "source/scenes/RequestBubble.h"
+#include "source/scenes/SceneGame.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 
 using namespace RoundData;
 using Orv2::SmartPtr;
+using Varnel5::FindableItem;
+using Varnel5::RequestBubble;
 
 namespace {
 
@@ -33,6 +42,50 @@ protected:
         return static_cast<Orv2::Font*>(manager->GetResource(id, section));
     }
 
+    /// The location's scene with its findable items as the round builds them, so that they
+    /// carry their names; the round's own set-up (scripts, music, its bar's markers) is left out.
+    SmartPtr<Varnel5::SceneGame> Round(char const* identifier)
+    {
+        SmartPtr<Orv2::PropertyNode> const copy(
+            Orv2::DataManager::g_Instance->GetScenes()->GetNode(identifier)->Clone());
+        m_Descriptions.push_back(copy);
+        SmartPtr<Varnel5::SceneGame> const round(new Varnel5::SceneGame(copy));
+        round->Orv2::Scene::Initialize();
+        round->SetVisible(true);
+        return round;
+    }
+
+    /// A bubble for each group of the round's requests, the one asking for the number of its
+    /// items that gives the longest name; longest first.
+    static std::vector<SmartPtr<RequestBubble>> WidestRequests(Orv2::GameNode* round)
+    {
+        std::map<int, Orv2::OrvVector<SmartPtr<FindableItem>>> groups;
+        std::vector<Orv2::Sprite*> sprites;
+        ContentTest::CollectSprites(round, sprites);
+        for (Orv2::Sprite* const sprite : sprites) {
+            auto* const item = Orv2::CheckCast<FindableItem>(sprite);
+            if (item && item->GetType() == Varnel5::FI_TYPE_REQUESTED)
+                groups[item->GetGroupId()].push_back(SmartPtr<FindableItem>(item));
+        }
+        std::vector<std::pair<float, SmartPtr<RequestBubble>>> widest;
+        for (auto const& [group, items] : groups) {
+            std::pair<float, SmartPtr<RequestBubble>> best(-1.0f, SmartPtr<RequestBubble>());
+            for (int count = 1; count <= items.size(); ++count) {
+                SmartPtr<RequestBubble> const bubble(new RequestBubble(items, count));
+                Orv2::Label const* const label = bubble->GetLabel();
+                float const width = label->GetStringWidth(label->GetText(), Orv2::FONTWIDTH_LAYOUT, 0, -1);
+                if (width > best.first)
+                    best = {width, bubble};
+            }
+            widest.push_back(best);
+        }
+        std::sort(widest.begin(), widest.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+        std::vector<SmartPtr<RequestBubble>> bubbles;
+        for (auto const& [width, bubble] : widest)
+            bubbles.push_back(bubble);
+        return bubbles;
+    }
+
     static SmartPtr<Orv2::Label> Text(Orv2::Font* font, float x, float y, std::string const& text,
                                       Orv2::eAnchorPoint anchor, Orv2::eAlignH align)
     {
@@ -48,7 +101,7 @@ protected:
 
 TEST_F(RoundScreensDisplay, TheRoundsBarAndBubblesShowTheirTextsLegibly)
 {
-    SmartPtr<Orv2::Scene> const round = Scene(Varnel5::g_LocationIdentifers[0]);
+    SmartPtr<Varnel5::SceneGame> const round = Round(Varnel5::g_LocationIdentifers[0]);
     Orv2::GameNode* const bar = round->GetChild(COMPONENT_UIBAR, true);
     ASSERT_NE(bar, nullptr);
     // Six requests served: the markers as the round sets them.
@@ -64,33 +117,81 @@ TEST_F(RoundScreensDisplay, TheRoundsBarAndBubblesShowTheirTextsLegibly)
     ASSERT_TRUE(hints && timer && place);
     hints->SetText("2");
     timer->SetText("4:37");
-    // The bubbles as the round makes them: normal, thermometer stages, the hint.
-    char const* const requests[] = {"3 lemons", "teapot", "2 red apples", "hourglass", "birthday cake"};
+    // The round's widest requests in their bubbles: normal, thermometer stages, the hint.
     int const frames[] = {4, 7, 9, 1, 4};
     std::vector<Orv2::Label*> labels = {hints, timer, place};
-    Orv2::Image* const bubbleImage = Picture(IMAGE_REQUEST_BUBBLE, SECTION_SCENE_GAME);
-    ASSERT_NE(bubbleImage, nullptr);
+    std::vector<SmartPtr<RequestBubble>> const bubbles = WidestRequests(round);
+    ASSERT_GE(bubbles.size(), std::size(frames));
     for (int slot = 0; slot < 5; ++slot) {
-        SmartPtr<Orv2::Sprite> const bubble(new Orv2::Sprite(160.0f * slot + 3, 528, bubbleImage));
-        bubble->SetCurrentFrame(frames[slot]);
+        RequestBubble* const bubble = bubbles[slot];
         round->AddComponent(bubble, false);
-        float const w = bubble->GetWidth(), h = bubble->GetHeight();
-        SmartPtr<Orv2::Label> const label(new Orv2::Label(FontOf(FONT_REQUEST, SECTION_DEFAULT), std::floor(w * 0.5f),
-                                                          std::floor(h * 0.5f) - 2, w - 10, h - 20,
-                                                          Orv2::TEXTWRAP_WORDWRAP));
-        label->SetAnchorPoint(Orv2::ANCHOR_CENTER);
-        label->SetAlignH(Orv2::ALIGNH_CENTER);
-        label->SetLineHeight(17);
-        label->SetText(requests[slot]);
-        Orv2::GameTree::LinkNodeUnder(bubble, label);
-        if (frames[slot] != 9)
-            labels.push_back(label);
+        bubble->SetLocation(160.0f * slot + 3, 528);
+        if (frames[slot] == RequestBubble::FRAME_HINT)
+            bubble->ShowHint(true);
         else
-            label->SetVisible(false);
+            bubble->SetThermometerStage(frames[slot]);
+        if (bubble->IsShowingName())
+            labels.push_back(bubble->GetLabel());
     }
     for (Orv2::Label* label : labels)
         EXPECT_GE(Contrast(round, label), LEAST_CONTRAST) << label->GetName() << " \"" << label->GetText() << "\"";
     Keep(Draw(round), "round-screen.png");
+}
+
+TEST_F(RoundScreensDisplay, ARequestsNameKeepsClearOfItsBubblesBorder)
+{
+    // The least room, in pixels of the screen, between a name and the border beside it.
+    constexpr int LEAST_MARGIN = 6;
+    auto const close = [](unsigned int a, unsigned int b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40)
+                return false;
+        }
+        return true;
+    };
+    for (char const* const identifier : {"LEM", "CUR", "NEW"}) {
+        SCOPED_TRACE(identifier);
+        SmartPtr<Varnel5::SceneGame> const round = Round(identifier);
+        std::vector<SmartPtr<RequestBubble>> const bubbles = WidestRequests(round);
+        ASSERT_GE(bubbles.size(), 5u);
+        for (int slot = 0; slot < 5; ++slot) {
+            round->AddComponent(bubbles[slot], false);
+            bubbles[slot]->SetLocation(160.0f * slot + 3, 528);
+        }
+        std::vector<unsigned int> const with = Draw(round);
+        for (int slot = 0; slot < 5; ++slot)
+            bubbles[slot]->GetLabel()->SetVisible(false);
+        std::vector<unsigned int> const without = Draw(round);
+        for (int slot = 0; slot < 5; ++slot) {
+            RequestBubble const& bubble = *bubbles[slot];
+            int const left = 160 * slot + 3, right = left + static_cast<int>(bubble.GetWidth());
+            int const centre = left + static_cast<int>(bubble.GetWidth()) / 2;
+            int margin = WIDTH;
+            for (int y = 528; y < std::min(HEIGHT, 528 + static_cast<int>(bubble.GetHeight())); ++y) {
+                int inkLeft = right, inkRight = left - 1;
+                for (int x = left; x < right; ++x) {
+                    if (!close(At(with, x, y), At(without, x, y))) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+                }
+                if (inkRight < inkLeft)
+                    continue;
+                // The paper runs from the middle of the row to the border on either side.
+                unsigned int const paper = At(without, centre, y);
+                int paperLeft = centre, paperRight = centre;
+                while (paperLeft > left && close(At(without, paperLeft - 1, y), paper))
+                    --paperLeft;
+                while (paperRight + 1 < right && close(At(without, paperRight + 1, y), paper))
+                    ++paperRight;
+                margin = std::min({margin, inkLeft - paperLeft, paperRight - inkRight});
+            }
+            EXPECT_GE(margin, LEAST_MARGIN) << "\"" << bubble.GetLabel()->GetText() << "\"";
+        }
+        PictureFiles::Bytes const png = ContentTest::EncodeRgb(with, WIDTH, HEIGHT);
+        std::ofstream(::testing::TempDir() + "round-bubbles-" + identifier + ".png", std::ios::binary)
+            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
 }
 
 TEST_F(RoundScreensDisplay, TheBlitzMenusWindowsShowTheirTimesLegibly)

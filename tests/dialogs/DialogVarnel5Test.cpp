@@ -37,6 +37,15 @@ char const FITTED_DIALOGS[] = R"(
             <Button name="BUTTON" y="10" width="80" height="40"/></Vector></GameNode>
         <Sprite name="CLOSE" x="10" y="360" width="50" height="5"/>
         <Sprite name="DROPPED" x="10" y="380" width="50" height="5"/></Vector></DialogVarnel5>
+    <DialogVarnel5 id="DIALOG_SPACED" width="300" height="400" fittocontent="true" fitgap="30"><Vector id="components">
+        <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
+        <Sprite name="NEAR" x="10" y="70" width="50" height="40"/>
+        <Sprite name="SHARE" x="10" y="130" width="50" height="40" visible="false"/>
+        <Sprite name="FAR" x="10" y="240" width="50" height="40"/></Vector></DialogVarnel5>
+    <DialogVarnel5 id="DIALOG_UNREADABLE_GAP" width="300" height="400" fittocontent="true" fitgap="-5">
+        <Vector id="components">
+        <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
+        <Sprite name="FAR" x="10" y="240" width="50" height="40"/></Vector></DialogVarnel5>
     <DialogVarnel5 id="DIALOG_AS_DRAWN" width="300" height="400"><Vector id="components">
         <Sprite name="TOP" x="10" y="20" width="100" height="30"/>
         <Sprite name="LEFT" x="10" y="150" width="50" height="40"/></Vector></DialogVarnel5>)";
@@ -211,6 +220,18 @@ TEST_F(DialogVarnel5Fixture, AFittedDialogClosesUpWhatItShowsAndEndsBelowIt)
     // As far below the last part as the first lies below the top.
     EXPECT_FLOAT_EQ(fitted->GetHeight(), 50 + gap + 40 + gap + 40 + 10 + 5 + 20);
     EXPECT_FLOAT_EQ(fitted->GetWidth(), 300);
+
+    // A dialog keeps the spacing of its own layout: a gap up to its own closes up to nothing,
+    // and a hidden part's place closes up to it.
+    DialogVarnel5* const spaced = Open("DIALOG_SPACED");
+    ASSERT_NE(spaced, nullptr);
+    EXPECT_FLOAT_EQ(spaced->GetChild("NEAR", true)->GetY(), 70);
+    EXPECT_FLOAT_EQ(spaced->GetChild("FAR", true)->GetY(), 140);
+    EXPECT_FLOAT_EQ(spaced->GetHeight(), 200);
+    DialogVarnel5* const unreadable = Open("DIALOG_UNREADABLE_GAP");
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_FLOAT_EQ(unreadable->GetFitGap(), gap) << "a gap below nothing is no gap";
+    EXPECT_FLOAT_EQ(unreadable->GetChild("FAR", true)->GetY(), 50 + gap);
 
     DialogVarnel5* const drawn = Open("DIALOG_AS_DRAWN");
     ASSERT_NE(drawn, nullptr);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,4 +224,124 @@ TEST(GameTree, QueriesFollowTheTree)
     });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(order, (std::vector<std::string>{"root*", "marked", "leaf"}));
+}
+
+TEST(GameTree, EveryLinkOperationKeepsTheOrderAndTheLastChild)
+{
+    // Random moves of six nodes among three parents, each followed by an append, against a
+    // plain list per parent: the last child the tree keeps must be where the next one goes.
+    SmartPtr<GameNode> const parents[] = {new GameNode("P"), new GameNode("Q"), new GameNode("R")};
+    std::vector<SmartPtr<GameNode>> nodes;
+    for (char const name : std::string("abcdef"))
+        nodes.push_back(new GameNode(std::string(1, name)));
+    std::vector<std::vector<GameNode*>> model(3);
+
+    auto const find = [&](GameNode* node, int& list, std::size_t& at) {
+        for (list = 0; list < 3; ++list) {
+            auto const& children = model[static_cast<std::size_t>(list)];
+            for (at = 0; at < children.size(); ++at)
+                if (children[at] == node)
+                    return true;
+        }
+        return false;
+    };
+    auto const takeOut = [&](GameNode* node) {
+        int list = 0;
+        std::size_t at = 0;
+        if (find(node, list, at))
+            model[static_cast<std::size_t>(list)].erase(model[static_cast<std::size_t>(list)].begin() +
+                                                         static_cast<std::ptrdiff_t>(at));
+    };
+    auto const insert = [&](GameNode* sibling, GameNode* node, bool after) {
+        int list = 0;
+        std::size_t at = 0;
+        takeOut(node);
+        find(sibling, list, at);
+        auto& children = model[static_cast<std::size_t>(list)];
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(at + (after ? 1 : 0)), node);
+    };
+
+    std::mt19937 random(43);
+    auto const pick = [&](std::size_t count) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, count - 1)(random));
+    };
+    std::string const operations[] = {"under", "front", "after", "before", "purge", "release children",
+                                      "release siblings", "relocate"};
+    for (int step = 0; step < 3000; ++step) {
+        std::size_t const operation = pick(std::size(operations));
+        std::size_t const p = pick(3);
+        GameNode* const parent = parents[p];
+        GameNode* const node = nodes[pick(nodes.size())];
+        GameNode* const sibling = nodes[pick(nodes.size())];
+        int list = 0;
+        std::size_t at = 0;
+        bool const siblingLinked = find(sibling, list, at);
+        std::vector<GameNode*> const none;
+        auto const& siblings = siblingLinked ? model[static_cast<std::size_t>(list)] : none;
+        switch (operation) {
+        case 0:
+            GameTree::LinkNodeUnder(parent, node);
+            takeOut(node);
+            model[p].push_back(node);
+            break;
+        case 1:
+            GameTree::LinkNodeUnderAtFront(parent, node);
+            takeOut(node);
+            model[p].insert(model[p].begin(), node);
+            break;
+        case 2:
+            GameTree::LinkNodeAfter(sibling, node);
+            if (siblingLinked && sibling != node && !(at + 1 < siblings.size() && siblings[at + 1] == node))
+                insert(sibling, node, true);
+            break;
+        case 3:
+            GameTree::LinkNodeBefore(sibling, node);
+            if (siblingLinked && sibling != node && !(at > 0 && siblings[at - 1] == node))
+                insert(sibling, node, false);
+            break;
+        case 4:
+            // The purge clears the marks of the nodes it takes out.
+            node->SetObsolete(true);
+            sibling->SetObsolete(true);
+            model[p].erase(std::remove_if(model[p].begin(), model[p].end(),
+                                          [](GameNode const* n) { return n->IsObsolete(); }),
+                           model[p].end());
+            GameTree::PurgeTree(parent);
+            break;
+        case 5:
+            GameTree::ReleaseChildren(parent);
+            model[p].clear();
+            break;
+        case 6:
+            // Only linked siblings hold a reference of the tree's to release.
+            if (siblingLinked) {
+                GameTree::ReleaseSiblings(sibling);
+                model[static_cast<std::size_t>(list)].resize(at);
+            }
+            break;
+        case 7: {
+            bool const atFront = pick(2) == 0;
+            GameTree::RelocateGameNode(parent, node, atFront);
+            takeOut(node);
+            model[p].insert(atFront ? model[p].begin() : model[p].end(), node);
+            break;
+        }
+        }
+        // An append shows where the tree takes the end of the list to be.
+        GameNode* const appended = nodes[pick(nodes.size())];
+        GameTree::LinkNodeUnder(parent, appended);
+        takeOut(appended);
+        model[p].push_back(appended);
+
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::string expected;
+            for (GameNode const* child : model[k])
+                expected += child->GetName();
+            ASSERT_EQ(Children(parents[k]), expected) << "step " << step << ": " << operations[operation];
+            ASSERT_EQ(parents[k]->GetLastChild(), model[k].empty() ? nullptr : model[k].back())
+                << "step " << step << ": " << operations[operation];
+        }
+        for (SmartPtr<GameNode> const& n : nodes)
+            ASSERT_EQ(n->GetRefCount(), n->GetParent() ? 2 : 1) << n->GetName();
+    }
 }

@@ -362,6 +362,29 @@ TEST_F(InputHandlerTest, FocusDropsMovesAndResetsHoverStates)
     EXPECT_EQ(Frame(Mouse(Orv2::MSG_MOUSE_MOVE, 1, 1)), Log{"OnMouseMoved:C"});
 }
 
+TEST_F(InputHandlerTest, ThePointerIsWhereTheLastMouseMessagePutItAsSoonAsItIsPosted)
+{
+    const struct {
+        Message message;
+        float x, y;
+    } steps[] = {
+        {Mouse(Orv2::MSG_MOUSE_MOVE, 5, 6), 5, 6},
+        {Mouse(Orv2::MSG_MOUSE_LEFT_DOWN, 7, 8), 7, 8},
+        {Mouse(Orv2::MSG_MOUSE_RIGHT_UP, 9.5f, 10), 9.5f, 10},
+        {KeyDown(), 9.5f, 10},
+    };
+    for (auto const& step : steps) {
+        Handler()->ProcessMessage(step.message);
+        EXPECT_FLOAT_EQ(Handler()->GetPointer().x, step.x) << step.message.id;
+        EXPECT_FLOAT_EQ(Handler()->GetPointer().y, step.y) << step.message.id;
+    }
+    // A listener that consumes everything changes nothing of it.
+    c->consumes = true;
+    Handler()->OnUpdate(16);
+    EXPECT_FLOAT_EQ(Handler()->GetPointer().x, 9.5f);
+    EXPECT_FLOAT_EQ(Handler()->GetPointer().y, 10);
+}
+
 TEST_F(InputHandlerTest, WindowShowsTheCursorRequestedAfterEachFrame)
 {
     auto* window = new HeadlessWindow;

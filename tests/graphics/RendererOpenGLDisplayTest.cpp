@@ -55,6 +55,33 @@ protected:
                                         static_cast<float>(frame->GetHeight())));
     }
 
+    /// A 16 x 16 picture rendered into `renders` times (a band of `color` two rows high
+    /// from row `bandTop`) and shown once, then drawn twice in one frame, at x 0 and x 20,
+    /// with `turn` between the two draws. Answers that frame.
+    std::vector<unsigned int> DrawnTwiceTurnedBetween(int renders, unsigned int color, float bandTop,
+                                                      std::function<void(Image&)> const& turn)
+    {
+        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
+        for (int render = 0; render < renders; ++render) {
+            SmartPtr<Graphics> const g(image->CreateGraphics());
+            g->BeginBatch();
+            g->SetColor32(color);
+            g->FillRect(Rectangle_t<float>(0.0f, bandTop, 16.0f, 2.0f));
+            EXPECT_TRUE(g->EndBatch());
+        }
+        DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+        });
+        return DrawFrame([&](Graphics& g) {
+            SetSprite(g, *image, 0.0f, 0.0f);
+            g.Draw();
+            turn(*image);
+            SetSprite(g, *image, 20.0f, 0.0f);
+            g.Draw();
+        });
+    }
+
 };
 
 bool Near(unsigned int actual, unsigned int expected, int tolerance = 2)
@@ -285,27 +312,96 @@ TEST_F(RendererOpenGLDisplay, ADrawSamplesItsTextureTheWayUpTheTextureIsAtThatDr
          }, OPAQUE_RED},
     };
     for (auto const& c : cases) {
-        SmartPtr<Image> const image(renderer->CreateImageUnmanaged(16, 16, true, 1, 1));
-        for (int render = 0; render < c.renders; ++render) {
-            SmartPtr<Graphics> const g(image->CreateGraphics());
-            g->BeginBatch();
-            g->SetColor32(OPAQUE_BLUE);
-            g->FillRect(Rectangle_t<float>(0.0f, 14.0f, 16.0f, 2.0f));
-            EXPECT_TRUE(g->EndBatch());
-        }
-        DrawFrame([&](Graphics& g) {
-            SetSprite(g, *image, 0.0f, 0.0f);
-            g.Draw();
-        });
+        std::vector<unsigned int> const pixels = DrawnTwiceTurnedBetween(c.renders, OPAQUE_BLUE, 14.0f, c.turn);
+        EXPECT_EQ(At(pixels, 28, 1), c.top) << c.change;
+        EXPECT_EQ(At(pixels, 28, 14), OPAQUE_BLACK) << c.change;
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, APictureReleasedWhileItsBatchIsOpenIsDrawnAsItWas)
+{
+    // The batch draws its slices only when it ends: the picture of a draw must outlive the
+    // last reference anyone else had to it, however that reference goes.
+    SmartPtr<Image> const other(renderer->CreateImageManaged(4, 4, 1, 1));
+    Paint(*other, [](int, int) { return OPAQUE_GREEN; });
+    struct {
+        char const* how;
+        std::function<void(Graphics&, SmartPtr<Image>&)> release;
+    } const cases[] = {
+        {"the last reference, nothing drawn after it", [](Graphics& g, SmartPtr<Image>& image) {
+             image = nullptr;
+             g.ResetSettings();
+         }},
+        {"between two draws of the batch", [&](Graphics& g, SmartPtr<Image>& image) {
+             image = nullptr;
+             SetSprite(g, *other, 8.0f, 0.0f);
+             g.Draw();
+         }},
+        {"after a second draw that joined the first one's slice", [&](Graphics& g, SmartPtr<Image>& image) {
+             SmartPtr<Image> again(new Image(image->GetFrame()->GetImageData(), 1, 1));
+             image = nullptr;
+             SetSprite(g, *again, 16.0f, 0.0f);
+             g.Draw();
+             again = nullptr;
+             g.ResetSettings();
+         }},
+    };
+    for (auto const& c : cases) {
+        SmartPtr<Image> image(renderer->CreateImageManaged(4, 4, 1, 1));
+        Paint(*image, [](int, int) { return OPAQUE_RED; });
         std::vector<unsigned int> const pixels = DrawFrame([&](Graphics& g) {
             SetSprite(g, *image, 0.0f, 0.0f);
             g.Draw();
-            c.turn(*image);
-            SetSprite(g, *image, 20.0f, 0.0f);
-            g.Draw();
+            c.release(g, image);
         });
-        EXPECT_EQ(At(pixels, 28, 1), c.top) << c.change;
-        EXPECT_EQ(At(pixels, 28, 14), OPAQUE_BLACK) << c.change;
+        EXPECT_EQ(At(pixels, 2, 2), OPAQUE_RED) << c.how;
+    }
+}
+
+TEST_F(RendererOpenGLDisplay, APictureReleasedWhileABatchDrawsIntoItKeepsTheBatchWhole)
+{
+    SmartPtr<Image> image(renderer->CreateImageUnmanaged(8, 8, true, 1, 1));
+    SmartPtr<Graphics> const g(image->CreateGraphics());
+    ASSERT_TRUE(g->BeginBatch());
+    g->SetColor32(OPAQUE_RED);
+    g->FillRect(Rectangle_t<float>(0.0f, 0.0f, 8.0f, 8.0f));
+    ImageData* const data = image->GetFrame()->GetImageData();
+    data->AddRef();
+    image = nullptr;
+    EXPECT_EQ(data->GetRefCount(), 2) << "the open batch holds the picture it draws into";
+    EXPECT_TRUE(g->EndBatch());
+    EXPECT_EQ(*data->GetPixelData<unsigned int>(3, 3), OPAQUE_RED);
+    EXPECT_EQ(data->GetRefCount(), 1) << "and lets it go when it ends";
+    data->Release();
+}
+
+TEST_F(RendererOpenGLDisplay, EarlierDrawsOfAPictureTurnedWithinTheirBatchAreNotShownUpsideDown)
+{
+    // Two draws of a picture with a red band along its top, the picture changed between
+    // them in a way that turns its texture over (a render copied in, or pixels written and
+    // uploaded again); each draw shows the picture the right way up, as it was or as it is.
+    struct {
+        char const* change;
+        int renders;
+        std::function<void(Image&)> turn;
+    } const cases[] = {
+        {"a nested render", 1, [](Image& image) {
+             SmartPtr<Graphics> const g(image.CreateGraphics());
+             g->BeginBatch();
+             g->SetColor32(OPAQUE_RED);
+             g->FillRect(Rectangle_t<float>(0.0f, 0.0f, 16.0f, 2.0f));
+             EXPECT_TRUE(g->EndBatch());
+         }},
+        {"pixels written", 2, [](Image& image) {
+             Paint(image, [](int, int y) { return y < 2 ? OPAQUE_RED : 0u; });
+         }},
+    };
+    for (auto const& c : cases) {
+        std::vector<unsigned int> const pixels = DrawnTwiceTurnedBetween(c.renders, OPAQUE_RED, 0.0f, c.turn);
+        for (int const x : {8, 28}) {
+            EXPECT_EQ(At(pixels, x, 1), OPAQUE_RED) << c.change << ", the draw at " << x - 8;
+            EXPECT_EQ(At(pixels, x, 14), OPAQUE_BLACK) << c.change << ", the draw at " << x - 8;
+        }
     }
 }
 

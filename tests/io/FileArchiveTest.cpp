@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,31 @@ TEST_F(FileArchiveTest, MissingOrEmptyLooseFilesFailAndKeepTheBuffer)
     // A zip type without an archive singleton fails too.
     WriteAll("loose.xml", "x");
     EXPECT_FALSE(Orv2::FileArchive::LoadFile("loose.xml", buffer, Type(2)));
+}
+
+// A loose read takes what the file yields, to its end, and stops once it holds more than
+// its limit, whatever size the file gave: those under /proc give none.
+TEST_F(FileArchiveTest, LooseReadsStopPastTheirLimitWhateverSizeTheFileGave)
+{
+    std::string whole;
+    ASSERT_TRUE(Orv2::FileArchive::LoadFile("/proc/self/maps", whole, Type(0), 0));
+    ASSERT_GT(whole.size(), 64u);
+    std::string bytes = "kept";
+    errno = 0;
+    EXPECT_FALSE(Orv2::FileArchive::LoadFile("/proc/self/maps", bytes, Type(0), 0, 64));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(bytes, "kept");
+
+    for (std::size_t const size : {64u, 65u}) {
+        WriteAll("limit.bin", std::string(size, 'x'));
+        bool const fits = size <= 64;
+        errno = 0;
+        EXPECT_EQ(Orv2::FileArchive::LoadFile("limit.bin", bytes, Type(0), 0, 64), fits) << size;
+        EXPECT_EQ(errno == EFBIG, !fits) << size;
+        Orv2::MemoryBuffer buffer(3);
+        EXPECT_EQ(Orv2::FileArchive::LoadFile("limit.bin", buffer, Type(0), 64), fits) << size;
+        EXPECT_EQ(buffer.GetSize(), fits ? 64 : 3) << size;
+    }
 }
 
 TEST_F(FileArchiveTest, ReadsEntriesWhateverTheCaseAndSeparators)

@@ -377,6 +377,71 @@ TEST(FileUtils, AFileKeptAgainAsItWasTakesNoNameOfItsOwn)
     }
 }
 
+// The same bytes kept again still leave a private copy, whatever the mode of the damaged
+// file or of the copy already there.
+TEST(FileUtils, AFileKeptAgainAsItWasLeavesAPrivateCopy)
+{
+    for (bool const copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        TempFolder folder;
+        std::string const path = folder / "scores.xml";
+        std::string const first = Orv2::KeptDamagedFileName(path, 0);
+        WriteFile(first, "again");
+        chmod(first.c_str(), 0644);
+        WriteFile(path, "again");
+        chmod(path.c_str(), 0664);
+        std::string kept;
+        ASSERT_TRUE(Orv2::KeepDamagedFile(path, copy, kept));
+        EXPECT_EQ(kept, first);
+        EXPECT_EQ(Permissions(kept), 0600u);
+    }
+}
+
+// A damaged file that is a link is kept as the link, or copied from what it points to;
+// what it points to lies outside the game's files and stays as it was.
+TEST(FileUtils, KeepingALinkAsideLeavesWhatItPointsToAsItWas)
+{
+    for (bool const copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        TempFolder folder;
+        std::string const outside = folder / "outside.txt";
+        WriteFile(outside, "not ours");
+        chmod(outside.c_str(), 0644);
+        std::string const path = folder / "scores.xml";
+        ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+        std::string kept;
+        ASSERT_TRUE(Orv2::KeepDamagedFile(path, copy, kept));
+        EXPECT_EQ(Permissions(outside), 0644u);
+        EXPECT_EQ(ReadFile(outside), "not ours");
+        EXPECT_EQ(ReadFile(kept), "not ours");
+        struct stat info {};
+        ASSERT_EQ(lstat(kept.c_str(), &info), 0);
+        if (copy) {
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_TRUE(std::filesystem::is_symlink(path)) << "a copy leaves the link";
+        } else {
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        }
+    }
+}
+
+// A folder under the file's name is moved aside still open to its owner, its contents whole.
+TEST(FileUtils, AFolderKeptAsideStaysAUsableFolder)
+{
+    TempFolder folder;
+    std::string const path = folder / "scores.xml";
+    ASSERT_TRUE(Orv2::CreatePath(path + "/inner"));
+    WriteFile(path + "/inner/note.txt", "inside");
+    chmod(path.c_str(), 0755);
+    std::string kept;
+    ASSERT_TRUE(Orv2::KeepDamagedFile(path, false, kept));
+    EXPECT_TRUE(IsFolder(kept));
+    EXPECT_EQ(Permissions(kept), 0700u);
+    EXPECT_EQ(ReadFile(kept + "/inner/note.txt"), "inside");
+}
+
 // Each open runs on another thread. One that still waits after a long grace period is
 // released by opening the pipe's writing end, and reported.
 TEST(FileUtils, ReadingOpensRegularFilesOnlyAndNeverWaits)

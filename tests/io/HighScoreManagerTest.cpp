@@ -1,6 +1,10 @@
 #include "engine/io/HighScoreManager.h"
 
+#include "engine/core/CipherByteArray.h"
 #include "engine/core/Platform.h"
+#include "engine/io/AbstractPlayer.h"
+#include "engine/io/BackgroundSaver.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreSubmit.h"
 #include "engine/io/PropertyStore.h"
@@ -13,9 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,12 +31,18 @@ using Orv2::HighScoreTable;
 using Orv2::OnlineHighscoreInfo;
 using Orv2::OnlineHighscoreRange;
 using Orv2::OnlineHighscoreSubmit;
+using Orv2::PlayerManager;
 using Orv2::PropertyStore;
 using Orv2::SmartPtr;
 using Clock = std::chrono::steady_clock;
 using Server = LoopbackHttpServer;
 using Type = Orv2::BitFlags_t<Orv2::eArchiveType>;
 namespace fs = std::filesystem;
+
+void WriteWholeFile(std::string const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 long long MillisecondsSince(Clock::time_point start)
 {
@@ -119,6 +131,78 @@ TEST_F(HighScoreManagerTest, AFileOfAnotherVersionIsReplacedAtOnce)
     EXPECT_EQ(file.GetNode("highscoretables")->GetValue("uid")->ToInt(), uid);
     EXPECT_EQ(file.GetNode("highscoretables")->GetVector("scoretables")->GetCount(), 0);
     EXPECT_FALSE(fs::exists(ScoreFile()));
+    std::string kept = ReadWholeFile(ScoreFile() + ".!.bad");
+    Orv2::cipher::CipherByteArray::cipher(kept.data(), static_cast<int>(kept.size()));
+    EXPECT_NE(kept.find("version=\"0.9\""), std::string::npos) << "the file of the other version is kept";
+}
+
+// Whatever the next save would not write back is kept first: a flipped bit in an id, a
+// tag, a key or a number, a newer version, more entries than the table holds, a table twice.
+TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
+{
+    HighScoreManager* const manager = Restart();
+    auto* const bik = new HighScoreTable(3);
+    manager->AddHighScoreTable("BIK", bik);
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Ann", 20, false)));
+    bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Bob", 30, false)));
+    manager->AddHighScoreTable("CUB", new HighScoreTable(3));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    std::string const good = ReadWholeFile(ScoreFile());
+
+    const struct {
+        char const* from;
+        char const* to;
+    } cases[] = {
+        {"id=\"highscoretables\"", "id=\"highscoretablds\""},
+        {"id=\"scoretables\"", "id=\"scoretablds\""},
+        {"id=\"entries\"", "id=\"entrids\""},
+        {"<HighScoreEntry ", "<HighScoreEntrx "},
+        {"scorevalue=", "scorevalud="},
+        {"uid=", "uie="},
+        {"playername=\"Bob\"", "playernamd=\"Bob\""},
+        {"scorevalue=\"30\"", "scorevalue=\"3p\""},
+        {"\" version=\"1.0\"", "\" version=\"1.1\""},
+        {"maxentries=\"3\"", "maxentries=\"1\""},
+        {"id=\"CUB\"", "id=\"BIK\""},
+    };
+    for (auto const& c : cases) {
+        std::string text = good;
+        std::string::size_type const at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from << " in " << good;
+        text.replace(at, std::strlen(c.from), c.to);
+        WriteWholeFile(ScoreFile(), text);
+        Restart();
+        EXPECT_TRUE(ReadWholeFile(ScoreFile() + ".bad") == text) << c.to << ": no copy";
+        EXPECT_TRUE(ReadWholeFile(ScoreFile()) != text) << c.to << ": not replaced";
+        fs::remove(ScoreFile() + ".bad");
+    }
+
+    // What the game wrote is taken whole, its last places included.
+    WriteWholeFile(ScoreFile(), good);
+    ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad")));
+}
+
+// The file stays as it is while it can't be kept: no save replaces it.
+TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    Restart(false, "0.9")->AddHighScoreTable("BIK", new HighScoreTable(10));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    std::string const old = ReadWholeFile(ScoreFile());
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+        fs::create_directories(Orv2::KeptDamagedFileName(ScoreFile(), index) + "/inside");
+
+    Restart(false, "1.0");
+    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+    EXPECT_FALSE(HighScoreManager::SaveToDisk());
+    HighScoreManager::SaveToDiskInBackground();
+    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+
+    fs::remove_all(Orv2::KeptDamagedFileName(ScoreFile(), 0));
+    ASSERT_TRUE(HighScoreManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
+    EXPECT_NE(ReadWholeFile(ScoreFile()), old);
 }
 
 TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
@@ -254,6 +338,97 @@ TEST_F(HighScoreQueueTest, AConsentQueryAnswersInsteadOfTheFlag)
     }
     m_Manager->SetShareOnlineQuery(nullptr);
     EXPECT_FALSE(m_Manager->GetShareOnline());
+}
+
+// A view keeps only its newest requests. Those it let go are dropped before they start and
+// the one that runs is stopped, so the level shown is asked for at once, and a new visit
+// never waits behind an old one's.
+TEST_F(HighScoreQueueTest, RequestsNobodyWaitsForAreDroppedOrStopped)
+{
+    m_Answer = false;
+    int const timeoutMs = 30000; // far past any wait of this test
+    auto const asked = [this](int mode) {
+        std::string const wanted = "mode=" + std::to_string(mode) + "&action=info";
+        return OnlineScoreService::WaitUntil([&] {
+            std::vector<std::string> const targets = m_Service.Server().Targets();
+            return !targets.empty() && targets.back().find(wanted) != std::string::npos;
+        });
+    };
+    SmartPtr<OnlineHighscoreInfo> count(m_Manager->UpdateInfo(1, timeoutMs));
+    SmartPtr<OnlineHighscoreRange> rows(m_Manager->UpdateRange(1, 0, 12, &HighScoreEntry::OnData, timeoutMs));
+    Update(16);
+    ASSERT_TRUE(asked(1));
+    for (int level = 2; level <= 10; ++level) {
+        count = m_Manager->UpdateInfo(level, timeoutMs);
+        rows = m_Manager->UpdateRange(level, 0, 12, &HighScoreEntry::OnData, timeoutMs);
+    }
+    Update(16);
+    EXPECT_TRUE(count->IsRunning());
+    EXPECT_EQ(m_Manager->GetTasks().size(), 2);
+    EXPECT_TRUE(asked(10));
+
+    count = nullptr; // the view is left
+    rows = nullptr;
+    SmartPtr<OnlineHighscoreInfo> const next(m_Manager->UpdateInfo(11, timeoutMs));
+    Update(16);
+    EXPECT_TRUE(next->IsRunning());
+    EXPECT_EQ(m_Manager->GetTasks().size(), 1);
+    EXPECT_TRUE(asked(11));
+    for (std::string const& target : m_Service.Server().Targets())
+        EXPECT_EQ(target.find("action=range"), std::string::npos) << target;
+}
+
+// What the game asked for itself goes out whether or not anyone keeps the answer.
+TEST_F(HighScoreQueueTest, ASubmissionGoesOutThoughNobodyKeepsIt)
+{
+    SmartPtr<HighScoreEntry> const entry(new HighScoreEntry("Ann", 5, false));
+    m_Manager->SubmitScore(1, entry, 5000);
+    ASSERT_TRUE(OnlineScoreService::WaitUntil([this] {
+        Update(16);
+        return !m_Service.Server().Targets().empty();
+    }));
+    EXPECT_NE(m_Service.Server().Targets()[0].find("action=submit"), std::string::npos);
+}
+
+// Consent is asked when a request goes out, not when it was queued.
+TEST_F(HighScoreQueueTest, NameAndUidGoOutOnlyWithConsentAtTheMomentOfSending)
+{
+    const struct {
+        char const* change;
+        bool agreedWhenQueued;
+        bool named; // whether what goes out may name Ann
+    } cases[] = {
+        {"consent withdrawn", true, false},
+        {"player removed", true, false},
+        {"consent given", false, true},
+    };
+    for (auto const& c : cases) {
+        PlayerManager::RemoveInstance();
+        PlayerManager* const players = PlayerManager::CreateInstance(false, "1.0");
+        players->AddPlayer(new Orv2::AbstractPlayer(std::string("Ann")));
+        m_Manager->SetShareOnline(c.agreedWhenQueued);
+        std::size_t const before = m_Service.Server().Targets().size();
+        SmartPtr<HighScoreEntry> const entry(new HighScoreEntry("Ann", 5, false));
+        SmartPtr<OnlineHighscoreInfo> const first(m_Manager->UpdateInfo(1, 5000));
+        SmartPtr<OnlineHighscoreInfo> const second(m_Manager->UpdateInfo(2, 5000));
+        SmartPtr<OnlineHighscoreSubmit> const submit(m_Manager->SubmitScore(1, entry, 5000));
+        if (c.change == std::string("player removed"))
+            players->RemovePlayer("Ann");
+        else
+            m_Manager->SetShareOnline(!c.agreedWhenQueued);
+        ASSERT_TRUE(OnlineScoreService::WaitUntil([&] {
+            Update(16);
+            return first->IsFinished() && second->IsFinished() && submit->IsFinished();
+        })) << c.change;
+
+        std::vector<std::string> const targets = m_Service.Server().Targets();
+        ASSERT_EQ(targets.size(), before + 2) << c.change << ": the two counts, and no submission";
+        for (std::size_t i = before; i < targets.size(); ++i) {
+            EXPECT_EQ(targets[i].find("action=submit"), std::string::npos) << c.change;
+            EXPECT_EQ(targets[i].find("&name=Ann") != std::string::npos, c.named) << c.change << ": " << targets[i];
+            EXPECT_EQ(targets[i].find("&uid=") != std::string::npos, c.named) << c.change << ": " << targets[i];
+        }
+    }
 }
 
 TEST_F(HighScoreQueueTest, AFinishedRequestMakesWayForTheNextInTheSameUpdate)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -281,6 +282,44 @@ TEST_F(PlayerManagerTest, AListBuildsOnlyPlayersAndKeepsWhatItCouldNotBuild)
     manager = Restart();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ann"}));
     EXPECT_EQ(manager->GetPlayers().size(), 1);
+}
+
+// Whatever the next save would not write back is kept first: a flipped bit in an id, a tag
+// or a key, a current player that names nobody.
+TEST_F(PlayerManagerTest, AListItCannotTakeWholeIsKeptBeforeItIsReplaced)
+{
+    PlayerManager* const manager = Restart();
+    manager->AddPlayer(Player("Ann", 3));
+    manager->AddPlayer(Player("Bob", 5));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    std::string const good = ReadWholeFile(ListFile());
+
+    const struct {
+        char const* from;
+        char const* to;
+    } cases[] = {
+        {"id=\"playernames\"", "id=\"playernamds\""},
+        {"Vector", "Vectos"},
+        {"progress=\"3\"", "progresr=\"3\""},
+        {"currentplayer=", "currentplayes="},
+        {"currentplayer=\"Ann\"", "currentplayer=\"Ano\""},
+    };
+    for (auto const& c : cases) {
+        std::string text = good;
+        for (std::string::size_type at = text.find(c.from); at != std::string::npos;
+             at = text.find(c.from, at + std::strlen(c.to)))
+            text.replace(at, std::strlen(c.from), c.to);
+        ASSERT_NE(text, good) << c.from << " in " << good;
+        WriteList(text);
+        Restart();
+        EXPECT_TRUE(ReadWholeFile(ListFile() + ".bad") == text) << c.to << ": no copy";
+        fs::remove(ListFile() + ".bad");
+    }
+
+    WriteList(good);
+    Restart();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ListFile() + ".bad")));
 }
 
 TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)

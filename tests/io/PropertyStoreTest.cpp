@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -1091,6 +1092,40 @@ TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
             std::filesystem::remove(target + ".bad");
         }
     }
+}
+
+// The limit holds for the bytes read, whatever the name held when it was looked at: a file
+// far past the limit, put under the name again and again in turn with one within it, is
+// never read.
+TEST_F(PropertyStoreTest, TheSizeLimitHoldsForTheBytesReadWhateverTheNameHeldBefore)
+{
+    std::uint64_t const limit = 4096;
+    WriteAll("small.xml", "<root><String id=\"small\">x</String></root>");
+    WriteAll("large.xml", "<root><String id=\"large\">x</String></root>" + std::string(16 * limit, ' '));
+    std::atomic<bool> stop{false};
+    std::thread swapper([&stop] {
+        while (!stop) {
+            for (char const* source : {"small.xml", "large.xml"}) {
+                unlink("next.xml");
+                if (link(source, "next.xml") == 0)
+                    rename("next.xml", "file.xml");
+            }
+        }
+    });
+    int loads = 0;
+    int largeReads = 0;
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end && largeReads == 0) {
+        PropertyStore store;
+        store.SetArchiveType(Type(0));
+        store.SetMaxFileSize(limit);
+        store.Load("file.xml");
+        largeReads += store.HasProperty("large") ? 1 : 0;
+        ++loads;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(largeReads, 0) << "after " << loads << " loads";
 }
 
 TEST_F(PropertyStoreTest, SaveReportsAFileThatCannotBeWritten)

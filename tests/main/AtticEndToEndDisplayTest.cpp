@@ -16,6 +16,7 @@
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneTransitionTitle.h"
 #include "source/scenes/SceneVignette.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,88 @@ bool FirstPageComplete(DialogScrapbook* book)
     Keepsake const* const keepsake = book->GetKeepsake(FIRST_ROUND);
     Orv2::Sprite const* const star = book->GetStar(FIRST_ROUND);
     return Shown(keepsake) && Shown(star);
+}
+
+/// A player who has won the first location's first round, in the attic: it takes input and its
+/// scrapbook button is there to press.
+std::vector<Stage> ToTheAtticWithTheFirstRoundWon()
+{
+    return {
+        {"a player who has won the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the attic with its scrapbook button",
+         [] { return AtticTakesInput() && Usable(CurrentAttic()->GetScrapbookButton()); }},
+    };
+}
+
+/// Watches the attic's console while the book is open, frame by frame: Play Again stands alone
+/// there, and it takes clicks exactly while a keepsake picked in the book is shown on its page
+/// and a click replays it (not while the keepsake just won is still flying to the book). It
+/// may light up a frame after that becomes true, never before. No box covers the book. Each
+/// fault is told once, with the first moment it was seen.
+class BookConsoleWatch {
+public:
+    void Look(std::string const& when)
+    {
+        SceneAttic* const attic = CurrentAttic();
+        DialogScrapbook* const book = CurrentBook();
+        if (!attic || !book || !attic->IsScrapbookDialogShown())
+            return;
+        bool picked = false;
+        for (int round = 1; round <= DialogScrapbook::NUM_ROUNDS; ++round) {
+            Keepsake const* const keepsake = book->GetKeepsake(round);
+            picked = picked || (keepsake && keepsake->IsTinted() && keepsake->IsVisible());
+        }
+        Keepsake const* const flying = attic->GetFlyingKeepsake();
+        bool const replays = picked && !(flying && flying->IsVisible());
+        Orv2::Button const* const replay = attic->GetReplayButton();
+        bool const enabled = replay->IsVisible() && replay->IsEnabled();
+        Orv2::Button const* const play = attic->GetPlayButton();
+        Tell(enabled && !replays, "Play Again takes clicks without a keepsake to replay", when);
+        Tell(!enabled && replays && m_Replayed, "Play Again stays dark for the picked keepsake", when);
+        Tell(play->IsVisible() && play->IsEnabled(), "Play is offered over the open book", when);
+        Tell(attic->GetScrapbookButton()->IsVisible(), "the scrapbook button shows over the open book", when);
+        Tell(TopBox() != book, "a box covers the open book", when);
+        m_Replayed = replays;
+    }
+
+private:
+    void Tell(bool fault, std::string const& what, std::string const& when)
+    {
+        if (fault && m_Told.insert(what).second)
+            ADD_FAILURE() << what << ", " << when << " (game time " << GameTime() << " ms)";
+    }
+
+    bool m_Replayed = false;
+    std::set<std::string> m_Told;
+};
+
+/// How many round scenes the scene manager holds: each one built, entered or not.
+int RoundScenes()
+{
+    auto const& scenes = SceneManager::g_Instance->GetScenes();
+    return static_cast<int>(std::count_if(scenes.begin(), scenes.end(), [](auto const& scene) {
+        return Orv2::CheckCast<Varnel5::SceneGameBase>(scene.Get()) != nullptr;
+    }));
+}
+
+/// A point where the button takes a press below the open book's bottom edge.
+Orv2::Point_t<float> PointBelowBook(Orv2::Button* button, DialogScrapbook const* book)
+{
+    Orv2::Region_t<float> const area = ScreenArea(button);
+    float const bookBottom = ScreenArea(book).maxY;
+    for (int y = static_cast<int>(std::max(area.minY, bookBottom + 2.0f)); y < static_cast<int>(area.maxY); ++y)
+        for (int x = static_cast<int>((area.minX + area.maxX) / 2); x < static_cast<int>(area.maxX); ++x)
+            if (button->IsInside(static_cast<float>(x), static_cast<float>(y)))
+                return {static_cast<float>(x), static_cast<float>(y)};
+    return {-1.0f, -1.0f};
 }
 
 } // namespace
@@ -545,21 +629,10 @@ TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFrom
 TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTheKeepsakePickedInIt)
 {
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
     std::vector<Stage> const replay = {
-        {"a player who has won the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             return AtticTakesInput() && Usable(attic->GetScrapbookButton()) && Press(attic->GetScrapbookButton());
-         }},
+        {"a click on the scrapbook button", [] { return Press(CurrentAttic()->GetScrapbookButton()); }},
         {"a click on the won keepsake in the book",
          [] {
              DialogScrapbook* const book = CurrentBook();
@@ -607,6 +680,274 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
          }},
     };
     stages.insert(stages.end(), replay.begin(), replay.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, TheScrapbookOpensAndClosesAgainAndAgainInOneVisit)
+{
+    // How long the player looks round the attic before each opening after the first.
+    unsigned int const pauses[] = {0, 2500, 4000, 600, 5000};
+    unsigned int closedAt = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
+    for (std::size_t opening = 0; opening < std::size(pauses); ++opening) {
+        std::string const which = " (opening " + std::to_string(opening + 1) + ")";
+        unsigned int const pause = pauses[opening];
+        auto const open = [&closedAt, pause] {
+            SceneAttic* const attic = CurrentAttic();
+            if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()) || GameTime() - closedAt < pause)
+                return false;
+            return Press(attic->GetScrapbookButton());
+        };
+        auto const shown = [which] {
+            DialogScrapbook* const book = CurrentBook();
+            if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                return false;
+            EXPECT_EQ(TopBox(), book) << which;
+            EXPECT_FLOAT_EQ(book->GetColor().GetAlpha(), 1.0f) << which;
+            EXPECT_TRUE(IsDrawn(book)) << "the book is not drawn" << which;
+            EXPECT_TRUE(IsDrawn(book->GetKeepsake(FIRST_ROUND))) << "the keepsake is not drawn" << which;
+            KeepScreen("scrapbook-reopened");
+            return Press(book->GetCloseButton());
+        };
+        auto const closed = [&closedAt, which] {
+            SceneAttic* const attic = CurrentAttic();
+            if (!AtticTakesInput() || attic->IsScrapbookShown() || !Usable(attic->GetScrapbookButton()) ||
+                !Usable(attic->GetPlayButton()))
+                return false;
+            EXPECT_FALSE(attic->GetDim()->IsVisible()) << which;
+            EXPECT_FALSE(attic->GetReplayButton()->IsVisible()) << which;
+            closedAt = GameTime();
+            return true;
+        };
+        std::string const after = std::to_string(pause) + " ms after the last close";
+        stages.push_back({"a click on the scrapbook button " + after + which, open});
+        stages.push_back({"the book open on top of the attic, drawn and taking input" + which, shown});
+        stages.push_back({"the book closed, the attic as before it opened" + which, closed});
+    }
+    stages.push_back({"the end", [] {
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, PlayAgainTakesClicksExactlyWhileAKeepsakePickedInTheBookIsShown)
+{
+    // Just back from the first win: the keepsake won flies to the scrapbook button, and the
+    // player opens the book at once, picks it and turns the pages quickly.
+    constexpr unsigned int CLICK_GAP_MS = 120;
+    constexpr int QUICK_CLICKS = 14;
+    BookConsoleWatch watch;
+    Orv2::Point_t<float> firstTab;
+    Orv2::Point_t<float> appendixTab;
+    unsigned int clickedAt = 0;
+    int clicks = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const picks = {
+        {"a player back from winning the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetCurrentContainerRound(FIRST_SLOT + 1);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button as the won keepsake flies to it",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
+             return Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake as soon as the book shows it",
+         [&] {
+             watch.Look("as the book opens");
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || !TakesInput(book) || !Shown(book->GetKeepsake(FIRST_ROUND)))
+                 return false;
+             firstTab = PointInside(book->GetTab(FIRST_LOCATION, true));
+             appendixTab = PointInside(book->GetTab(DialogScrapbook::APPENDIX_PAGE, false));
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"Play Again lit for it",
+         [&] {
+             watch.Look("once the keepsake is picked");
+             if (!Usable(CurrentAttic()->GetReplayButton()))
+                 return false;
+             clickedAt = GameTime();
+             return true;
+         }},
+        {"the two tabs clicked in turn, quickly, the last click on the appendix's",
+         [&] {
+             watch.Look("during the quick clicks");
+             if (GameTime() - clickedAt < CLICK_GAP_MS)
+                 return false;
+             clickedAt = GameTime();
+             Orv2::Point_t<float> const at = clicks % 2 == 0 ? firstTab : appendixTab;
+             ClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+             return ++clicks == QUICK_CLICKS;
+         }},
+        {"the appendix, then a click on the first location's tab",
+         [&] {
+             watch.Look("on the appendix");
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(DialogScrapbook::APPENDIX_PAGE))
+                 return false;
+             return Press(book->GetTab(FIRST_LOCATION, true));
+         }},
+        {"back on the keepsake's page, nothing picked, then the keepsake picked again",
+         [&] {
+             watch.Look("back on the keepsake's page");
+             DialogScrapbook* const book = CurrentBook();
+             if (!BookShows(FIRST_LOCATION) || !FirstPageComplete(book))
+                 return false;
+             EXPECT_FALSE(book->GetKeepsake(FIRST_ROUND)->IsTinted());
+             EXPECT_FALSE(CurrentAttic()->GetReplayButton()->IsEnabled());
+             KeepScreen("scrapbook-nothing-picked");
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"Play Again lit again, clicked",
+         [&] {
+             watch.Look("once the keepsake is picked again");
+             SceneAttic* const attic = CurrentAttic();
+             if (!Usable(attic->GetReplayButton()))
+                 return false;
+             EXPECT_TRUE(CurrentBook()->GetKeepsake(FIRST_ROUND)->IsTinted());
+             KeepScreen("scrapbook-picked");
+             return Press(attic->GetReplayButton());
+         }},
+        {"the picked round's title card",
+         [] {
+             if (!TitleCardInvitesAClick())
+                 return false;
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), picks.begin(), picks.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, TheBooksReplayIsTheVisitsOneRound)
+{
+    // The won first slot is selected in the attic and its keepsake picked in the book. A second
+    // click on the keepsake replays it and closes the book; a click on the slot's button in the
+    // same input update, and clicks on the console during the transition, find the visit's round
+    // started and build no other.
+    Orv2::Point_t<float> keepsakeAt;
+    Orv2::Point_t<float> slotAt;
+    Orv2::Point_t<float> replayAt;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
+    std::vector<Stage> const replay = {
+        {"a click on the won first slot",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!Shown(attic->GetStar(FIRST_SLOT)))
+                 return false;
+             return Press(attic->GetSmallButton(FIRST_SLOT), attic->GetStar(FIRST_SLOT));
+         }},
+        {"the first slot selected, then a click on the scrapbook button",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (Varnel5Player::GetCurrent()->GetCurrentContainerRound() != FIRST_SLOT + 1 ||
+                 !Shown(attic->GetBigButton(FIRST_SLOT)) || !AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             return Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake in the book",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"the keepsake clicked again and the slot's button clicked in the same input update",
+         [&] {
+             SceneAttic* const attic = CurrentAttic();
+             DialogScrapbook* const book = CurrentBook();
+             if (!Usable(attic->GetReplayButton()))
+                 return false;
+             keepsakeAt = PointInside(book->GetKeepsake(FIRST_ROUND));
+             slotAt = PointBelowBook(attic->GetBigButton(FIRST_SLOT), book);
+             replayAt = Middle(attic->GetReplayButton());
+             EXPECT_GE(slotAt.x, 0.0f) << "the slot's button can't be pressed below the book";
+             ClickAt(static_cast<int>(keepsakeAt.x), static_cast<int>(keepsakeAt.y));
+             ClickAt(static_cast<int>(slotAt.x), static_cast<int>(slotAt.y));
+             return true;
+         }},
+        {"clicks on the slot and the console while the transition runs",
+         [&] {
+             if (!SceneManager::g_Instance->GetTransition())
+                 return false;
+             EXPECT_EQ(RoundScenes(), 1) << "as the transition begins";
+             ClickAt(static_cast<int>(slotAt.x), static_cast<int>(slotAt.y));
+             ClickAt(static_cast<int>(replayAt.x), static_cast<int>(replayAt.y));
+             return true;
+         }},
+        // The clicks may take the title card away.
+        {"the picked round's title card or the round itself, the only round built",
+         [] {
+             if (!TitleCardInvitesAClick() && !(CurrentRound() && !SceneManager::g_Instance->GetTransition()))
+                 return false;
+             EXPECT_EQ(RoundScenes(), 1);
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             EXPECT_EQ(Varnel5Player::GetCurrent()->GetAtticState(), Varnel5::ATTIC_REPLAY_FROM_SCRAPBOOK);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), replay.begin(), replay.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, TheKeyRidesThePointerFromTheMomentTheFirstTutorialIsClosed)
+{
+    // The pointer stays where it pressed OK: the key shows there at once, before any move.
+    Orv2::Point_t<float> okAt(-1.0f, -1.0f);
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a new player's click on the menu's attic button",
+         [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"opening page 1", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_1); }},
+        {"continue", [] { return PressContinue(); }},
+        {"opening page 2", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_2); }},
+        {"continue again", [] { return PressContinue(); }},
+        {"opening page 3", [] { return PageShown(Varnel5::SceneVignette::IMAGE_OPENING_3); }},
+        {"continue to the attic", [] { return PressContinue(); }},
+        {"OK on the first tutorial",
+         [&] {
+             if (!CurrentAttic() || TopBoxHeader().empty())
+                 return false;
+             okAt = Middle(FindSprite(TopBox(), "BUTTON_CENTER"));
+             return CloseTutorial(SceneAttic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER);
+         }},
+        {"the tutorial gone, the key at the pointer",
+         [&] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput())
+                 return false;
+             Orv2::Sprite* const key = attic->GetCursorKey();
+             EXPECT_TRUE(key && key->IsVisible());
+             Orv2::Point_t<float> const at = Middle(key);
+             EXPECT_LT(std::hypot(at.x - okAt.x, at.y - okAt.y), 1.0f)
+                 << "the key's middle is at (" << at.x << ", " << at.y << "), the pointer at (" << okAt.x << ", "
+                 << okAt.y << ")";
+             EXPECT_TRUE(IsDrawn(key)) << "the key is not drawn";
+             KeepScreen("key-on-pointer");
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }

@@ -6,6 +6,7 @@
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "source/dialogs/DialogMenu.h"
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneAttic.h"
@@ -96,6 +97,72 @@ void WinFirstContainersRounds(Varnel5Player& player)
     player.SetCurrentContainerRound(SceneAttic::NUM_SLOTS);
     player.SetAtticState(Varnel5::ATTIC_BROWSING);
 }
+
+/// The window system's word that the game's window lost or got back the focus.
+void PushFocus(bool gained)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+Varnel5::SceneGameBase* CurrentRoundOfAnyKind()
+{
+    return Orv2::CheckCast<Varnel5::SceneGameBase>(CurrentScene());
+}
+
+/// A round held by the pause screen: when its start has run, the clock still where it started
+/// and the pause taking input; a round that runs on without it fails the test and ends the game.
+class HeldRound {
+public:
+    /// How long a round may run before its pause shows: its fade-in.
+    static constexpr int MOST_FRAMES_TO_PAUSE = 30;
+    static constexpr int PAUSED_FRAMES = 30;
+
+    std::vector<Stage> Stages(std::string const& what, std::string const& screen)
+    {
+        return {
+            {"the pause holds " + what + " once it runs",
+             [this, what, screen] {
+                 Varnel5::SceneGameBase const* const round = CurrentRoundOfAnyKind();
+                 if (!round || !round->IsRoundActive() || SceneManager::g_Instance->GetTransition())
+                     return false;
+                 if (m_Frames == 0)
+                     m_StartedAt = round->GetTimeMs();
+                 if (!TakesInput(CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE))) {
+                     if (++m_Frames <= MOST_FRAMES_TO_PAUSE)
+                         return false;
+                     ADD_FAILURE() << what << " runs with the game in the background: its clock went from "
+                                   << m_StartedAt << " to " << round->GetTimeMs() << " ms";
+                     Application::QuitApp_Callback(nullptr, nullptr);
+                     return true;
+                 }
+                 EXPECT_TRUE(round->IsPaused());
+                 // The first frame of the round may count before the pause opens.
+                 EXPECT_LE(std::abs(round->GetTimeMs() - m_StartedAt), 100) << what;
+                 m_HeldAt = round->GetTimeMs();
+                 m_Frames = 0;
+                 KeepScreen(screen);
+                 return true;
+             }},
+            {"a while paused",
+             [this, what] {
+                 EXPECT_EQ(CurrentRoundOfAnyKind()->GetTimeMs(), m_HeldAt) << what << "'s clock ran while paused";
+                 if (++m_Frames < PAUSED_FRAMES)
+                     return false;
+                 m_Frames = 0;
+                 return true;
+             }},
+        };
+    }
+
+private:
+    int m_Frames = 0;
+    int m_StartedAt = 0;
+    int m_HeldAt = 0;
+};
 
 } // namespace
 
@@ -252,4 +319,136 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     for (int c = 1; c <= NUM_PLAYED_CONTAINERS; ++c)
         EXPECT_TRUE(saved->HasBonusRoundBeenCompleted(c - 1)) << "container " << c;
     EXPECT_FALSE(saved->HasBonusRoundBeenCompleted(NUM_PLAYED_CONTAINERS));
+}
+
+TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnceItRuns)
+{
+    constexpr int BUILD_CONTAINER = 1, MATCH_CONTAINER = 2, COMBINE_CONTAINER = 3;
+    /// Frames into the screen's lowering when the focus goes, and how long it stays away.
+    constexpr int LOWERING_FRAMES = 20, AWAY_FRAMES = 10;
+    HeldRound held;
+    int frames = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    stages.push_back({"the first container's rounds won, the blitz round's box seen",
+                      [] {
+                          Varnel5Player* const current = Varnel5Player::GetCurrent();
+                          EXPECT_NE(current, nullptr);
+                          if (!current)
+                              return true;
+                          WinFirstContainersRounds(*current);
+                          current->SetTutorialAsSeen(Varnel5::TUT_BLITZ);
+                          return true;
+                      }});
+    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+    auto const start = [](int container) {
+        return Stage{"container " + std::to_string(container) + "'s round started as the attic starts it",
+                     [container] {
+                         if (!AtticTakesInput())
+                             return false;
+                         Varnel5::Varnel5Player::GetCurrent()->SetCurrentContainer(container);
+                         Entry const round = AtticEntry(container, SceneAttic::BONUS_ROUND);
+                         SceneAttic::StartBonusGame(round.location, static_cast<Varnel5::ePlayMode>(round.number));
+                         return true;
+                     }};
+    };
+    // The focus goes for a moment while the screen comes down, after Play.
+    auto const lowering = [&](int container, std::string const& what) {
+        std::vector<Stage> round = {
+            start(container),
+            {"the bonus title card invites a click", &ClickTitleCard},
+            {"Play on " + what + "'s instructions",
+             [] { return CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)); }},
+            {"the focus lost while " + what + "'s screen lowers",
+             [&frames] {
+                 SceneGameBonus const* const bonus = CurrentBonus();
+                 if (!bonus || TopBox() || bonus->IsRoundActive() || ++frames < LOWERING_FRAMES)
+                     return false;
+                 PushFocus(false);
+                 frames = 0;
+                 return true;
+             }},
+            {"the focus back before the screen is down",
+             [&frames, what] {
+                 if (++frames < AWAY_FRAMES)
+                     return false;
+                 EXPECT_FALSE(CurrentBonus()->IsRoundActive()) << what << " runs already";
+                 PushFocus(true);
+                 frames = 0;
+                 return true;
+             }},
+        };
+        return round;
+    };
+    // The focus goes and comes back while the instructions are open.
+    auto const instructions = [&](int container, std::string const& what) {
+        return std::vector<Stage>{
+            start(container),
+            {"the bonus title card invites a click", &ClickTitleCard},
+            {"the focus lost and back at " + what + "'s instructions, then Play",
+             [] {
+                 if (!CurrentBonus() || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER))
+                     return false;
+                 PushFocus(false);
+                 PushFocus(true);
+                 return ClickChild(TopBox(), "BUTTON_CENTER");
+             }},
+        };
+    };
+    // A click closes the pause, the round runs, and its menu leads back to the attic.
+    std::vector<Stage> const backToTheAttic = {
+        {"a click closes the pause", [] {
+             ClickAt(SCREEN_WIDTH / 4, SCREEN_HEIGHT / 4);
+             return true;
+         }},
+        {"the round runs again", [] { return BonusRuns(); }},
+        {"a click on the menu button", [] { return ClickChild(CurrentScene(), "BUTTON_MENU"); }},
+        {"the menu's attic button",
+         [] {
+             Orv2::Dialog* const menu = CurrentScene()->GetDialog(Varnel5::DIALOG_MENU);
+             return TakesInput(menu) && ClickChild(menu, Varnel5::SceneGameBase::BUTTON_ATTIC);
+         }},
+        {"the exit question, answered yes",
+         [] {
+             if (TopBoxHeader() != Text(Varnel5::DialogMenu::TEXT_EXIT_HEADER))
+                 return false;
+             return ClickChild(TopBox(), "BUTTON_RIGHT");
+         }},
+    };
+    auto const add = [&stages](std::vector<Stage> const& more) {
+        stages.insert(stages.end(), more.begin(), more.end());
+    };
+    add(lowering(BUILD_CONTAINER, "the BUILD round"));
+    add(held.Stages("the BUILD round", "focus-lost-build"));
+    add(backToTheAttic);
+    add(lowering(COMBINE_CONTAINER, "the COMBINE round"));
+    add(held.Stages("the COMBINE round", "focus-lost-combine"));
+    add(backToTheAttic);
+    add(instructions(MATCH_CONTAINER, "the MATCH round"));
+    add(held.Stages("the MATCH round", "focus-lost-match"));
+    add(backToTheAttic);
+    // The blitz round starts as soon as its title card is gone: the focus goes with the card's
+    // click, before the round listens to the window, and stays away.
+    add({
+        {"the first blitz round started as the blitz menu starts it",
+         [] {
+             if (!AtticTakesInput())
+                 return false;
+             SceneAttic::StartGame(Varnel5::g_LocationIdentifers[0], 0, Varnel5::PLAY_MODE_BLITZ);
+             return true;
+         }},
+        {"the blitz title card clicked, and the focus lost",
+         [] {
+             if (!ClickTitleCard())
+                 return false;
+             PushFocus(false);
+             return true;
+         }},
+    });
+    add(held.Stages("the blitz round", "focus-lost-blitz"));
+    stages.push_back({"the end", [] {
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
 }

@@ -78,6 +78,65 @@ std::string Read(std::string const& path)
     return text.str();
 }
 
+/// The beginnings of the lines the README says the game may print on standard error:
+/// every quoted piece of its section on them, up to a "..." that stands for what varies.
+std::vector<std::string> LinesTheReadmeNames()
+{
+    std::string const readme = Read(std::string(ORV_SOURCE_DIR) + "/README.md");
+    std::string::size_type const start = readme.find("Lines on standard error");
+    std::string::size_type const end = readme.find("\n## ", start);
+    if (start == std::string::npos)
+        return {};
+    std::string const section = readme.substr(start, end == std::string::npos ? end : end - start);
+    std::vector<std::string> beginnings;
+    auto const add = [&beginnings](std::string text) {
+        text = text.substr(0, text.find("..."));
+        text.erase(0, text.find_first_not_of(" \t"));
+        if (!text.empty())
+            beginnings.push_back(text);
+    };
+    std::istringstream lines(section);
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(lines, line)) {
+        if (line.find("```") != std::string::npos) {
+            inBlock = !inBlock;
+            continue;
+        }
+        if (inBlock) {
+            add(line);
+            continue;
+        }
+        for (std::string::size_type open = line.find('`'); open != std::string::npos;) {
+            std::string::size_type const close = line.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            add(line.substr(open + 1, close - open - 1));
+            open = line.find('`', close + 1);
+        }
+    }
+    return beginnings;
+}
+
+/// The lines of the output that begin with none of the beginnings.
+std::vector<std::string> LinesNotNamed(std::string const& output, std::vector<std::string> const& beginnings)
+{
+    std::vector<std::string> unnamed;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.empty())
+            continue;
+        bool const named = std::any_of(beginnings.begin(), beginnings.end(), [&line](std::string const& beginning) {
+            return line.rfind(beginning, 0) == 0;
+        });
+        if (!named)
+            unnamed.push_back(line);
+    }
+    return unnamed;
+}
+
 /// One run of the real game, in the home's folders, with the leak checker on and its
 /// output (standard output and error) in a file of the home. A game still running at
 /// the end of the test is killed.
@@ -94,7 +153,7 @@ public:
             // Nobody answers a box on the test's display; the box goes to the output instead.
             "ORV2_NO_MESSAGEBOX=1",
             "ASAN_OPTIONS=detect_leaks=1",
-            std::string("LSAN_OPTIONS=suppressions=") + ORV_SOURCE_DIR + "/tools/lsan.supp",
+            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + ORV_SOURCE_DIR + "/tools/lsan.supp",
         };
         all.insert(all.end(), changes.begin(), changes.end());
         std::vector<std::string> const variables = Environment(all);
@@ -247,6 +306,13 @@ TEST(MainDisplay, WithoutADisplayTheGameSaysSoAndFails)
         ASSERT_TRUE(WIFEXITED(status)) << c.what << ": signal " << WTERMSIG(status) << "\n" << game.Output();
         EXPECT_EQ(WEXITSTATUS(status), Orv2::Application::EXIT_BAD_MANIFEST) << c.what << "\n" << game.Output();
         EXPECT_NE(game.Output().find("No display"), std::string::npos) << c.what << "\n" << game.Output();
+        // Whoever starts it by hand reads its output against the README's list.
+        std::vector<std::string> const unnamed = LinesNotNamed(game.Output(), LinesTheReadmeNames());
+        std::string listed;
+        for (std::string const& line : unnamed)
+            listed += "\n  " + line;
+        EXPECT_TRUE(unnamed.empty()) << c.what << ": lines the README does not name:" << listed << "\n\n"
+                                     << game.Output();
     }
 }
 

@@ -1,7 +1,12 @@
 #include "engine/framework/Application.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/graphics/Font.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/HighScoreTable.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/ResourceManager.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/math/Region.h"
 #include "engine/sound/SoundManager.h"
@@ -13,10 +18,13 @@
 #include "source/dialogs/DialogNameInput.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogSettings.h"
+#include "source/scenes/SceneBlitzMenu.h"
+#include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
+#include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/main/GameHome.h"
 #include "tests/main/GameJourney.h"
 
@@ -203,23 +211,176 @@ std::string WithoutSpaces(std::string text)
     return text;
 }
 
-/// Of the characters the field takes, the one the greeting draws widest.
-std::string WidestCharacter(Orv2::Label const* greeting, Orv2::LabelInput const* field)
+/// Of the characters the field takes, the one the font draws widest.
+std::string WidestCharacter(Orv2::Font const* font, Orv2::LabelInput const* field)
 {
     Orv2::Font const* const taken = field->GetLabel()->GetFont();
     std::string widest;
     float width = 0.0f;
-    for (unsigned long c = '!'; c <= LAST_FONT_CHARACTER; ++c) {
+    for (unsigned long c = '!'; font && c <= LAST_FONT_CHARACTER; ++c) {
         if (!taken->HasCharacter(c))
             continue;
         std::string const character = Orv2::UTF8String::ConvertUTF32CharacterToUTF8String(c);
-        float const w = greeting->GetStringWidth(character, Orv2::FONTWIDTH_LAYOUT, 0, -1);
+        float const w = font->GetStringWidth(character, 0.0f, Orv2::FONTWIDTH_LAYOUT, 0, -1);
         if (w > width) {
             width = w;
             widest = character;
         }
     }
     return widest;
+}
+
+/// The fonts the game shows a player's name in, each with where: the widest name the name
+/// field takes differs from one to the next.
+struct NameFont {
+    char const* where;
+    char const* font;
+    char const* section;
+};
+NameFont const NAME_FONTS[] = {
+    {"the trophy room", "FontHeader", Orv2::SECTION_DEFAULT},
+    {"the best times", Varnel5::SceneBlitzTimes::FONT_ROWS, Varnel5::SceneBlitzMenu::SECTION_BLITZ},
+    {"the player list", "FontBody", Orv2::SECTION_DEFAULT},
+    {"the greeting", "FontGreeting", Orv2::SECTION_DEFAULT},
+};
+
+/// As long a name as the field takes of the character the font draws widest.
+std::string WidestName(NameFont const& place, Orv2::LabelInput const* field)
+{
+    auto const* const font = Orv2::CheckCast<Orv2::Font>(
+        Orv2::ResourceManager::g_Instance->GetResource(place.font, place.section));
+    EXPECT_NE(font, nullptr) << place.font;
+    std::string const widest = WidestCharacter(font, field);
+    std::string name;
+    for (int i = 0; i < field->GetMaxLength(); ++i)
+        name += widest;
+    return name;
+}
+
+/// Where the label draws on the screen: the smallest area holding every pixel it changes.
+Orv2::Region_t<float> DrawnArea(Orv2::GameNode* label)
+{
+    Drawn const drawn = DrawnBy(label);
+    Orv2::Region_t<float> area(SCREEN_WIDTH, SCREEN_HEIGHT, -1.0f, -1.0f);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            std::size_t const at = (std::size_t(y) * SCREEN_WIDTH + x) * 3;
+            if (std::equal(drawn.with.begin() + at, drawn.with.begin() + at + 3, drawn.without.begin() + at))
+                continue;
+            area.minX = std::min(area.minX, float(x));
+            area.minY = std::min(area.minY, float(y));
+            area.maxX = std::max(area.maxX, float(x + 1));
+            area.maxY = std::max(area.maxY, float(y + 1));
+        }
+    }
+    return area;
+}
+
+/// The label shows the name whole on one line, and draws it within the room.
+void ExpectWhole(Orv2::Label* label, std::string const& name, Orv2::Region_t<float> const& room,
+                 std::string const& where)
+{
+    ASSERT_NE(label, nullptr) << where;
+    label->Update();
+    ASSERT_EQ(label->GetLines().size(), 1u) << where << ": " << name;
+    EXPECT_EQ(label->GetLines()[0].text.GetBytes(), name) << where;
+    Orv2::Region_t<float> const drawn = DrawnArea(label);
+    EXPECT_LE(drawn.minX, drawn.maxX) << where << ": " << name << " is not drawn";
+    EXPECT_TRUE(drawn.minX >= room.minX && drawn.maxX <= room.maxX && drawn.minY >= room.minY &&
+                drawn.maxY <= room.maxY)
+        << where << ": " << name << " is drawn from x " << drawn.minX << " to " << drawn.maxX << ", y " << drawn.minY
+        << " to " << drawn.maxY << ", beyond its room from x " << room.minX << " to " << room.maxX << ", y "
+        << room.minY << " to " << room.maxY;
+}
+
+/// A best time of the level the best times show first, in the current player's name.
+void AddBestTime(int timeMs)
+{
+    Orv2::SmartPtr<Orv2::HighScoreEntry> const entry(new Varnel5::Varnel5ScoreEntry(timeMs));
+    Varnel5::SceneBlitzTimes::GetHighScoreTable(1)->AddScore(entry);
+}
+
+bool MenuTakesInput()
+{
+    return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()) && !TopBox();
+}
+
+/// Closes a box the scene shows first; true while one is shown.
+bool CloseBox()
+{
+    Orv2::Dialog* const box = TopBox();
+    if (box && TakesInput(box))
+        ClickChild(box, "BUTTON_CENTER");
+    return box != nullptr;
+}
+
+/// Top and bottom of what a part of a dialog shows on the screen: a label its text, any
+/// other sprite its shape; a hidden part nothing.
+void ShownSpan(Orv2::GameNode* node, float& top, float& bottom)
+{
+    if (!node->IsVisible())
+        return;
+    if (auto* const label = Orv2::CheckCast<Orv2::Label>(node)) {
+        label->Update();
+        Orv2::Rectangle_t<float> const& text = label->GetTextBounds();
+        if (text.height > 0.0f) {
+            top = std::min(top, label->ToGlobal(0.0f, text.y).y);
+            bottom = std::max(bottom, label->ToGlobal(0.0f, text.y + text.height).y);
+        }
+    } else if (auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(node)) {
+        Orv2::Region_t<float> const area = ScreenArea(sprite);
+        top = std::min(top, area.minY);
+        bottom = std::max(bottom, area.maxY);
+    }
+    for (Orv2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        ShownSpan(child, top, bottom);
+}
+
+/// How the box's height is spent: its height, the tallest band without a part between two
+/// parts one above the other, and the margins above its first part and below its last.
+struct BoxFit {
+    float height = 0.0f;
+    float widestGap = 0.0f;
+    float topMargin = 0.0f;
+    float bottomMargin = 0.0f;
+};
+
+BoxFit FitOf(Orv2::Dialog* box)
+{
+    std::vector<std::pair<float, float>> spans;
+    for (Orv2::GameNode* part = box->GetComponentsNode()->GetFirstChild(); part; part = part->GetNextSibling()) {
+        float top = SCREEN_HEIGHT * 2.0f;
+        float bottom = -top;
+        ShownSpan(part, top, bottom);
+        if (top <= bottom)
+            spans.emplace_back(top, bottom);
+    }
+    std::sort(spans.begin(), spans.end());
+    Orv2::Region_t<float> const area = ScreenArea(box);
+    BoxFit fit;
+    fit.height = area.maxY - area.minY;
+    if (spans.empty())
+        return fit;
+    fit.topMargin = spans.front().first - area.minY;
+    float bottom = spans.front().second;
+    for (auto const& span : spans) {
+        fit.widestGap = std::max(fit.widestGap, span.first - bottom);
+        bottom = std::max(bottom, span.second);
+    }
+    fit.bottomMargin = area.maxY - bottom;
+    return fit;
+}
+
+/// Names an online service in the string table, or none (both addresses empty).
+void NameService(bool named)
+{
+    using Address = std::pair<char const*, char const*>;
+    for (auto const& [key, address] : {Address{"HIGHSCORE_REQUEST_URL", "http://127.0.0.1:9/r"},
+                                       Address{"HIGHSCORE_SUBMIT_URL", "http://127.0.0.1:9/s"}}) {
+        Orv2::SmartPtr<Orv2::PropertyValue> const value(
+            new Orv2::PropertyValue(key, std::string("String"), named ? address : ""));
+        Orv2::BasicProperties::OnString(value);
+    }
 }
 
 } // namespace
@@ -538,7 +699,7 @@ TEST_F(PlayersSettingsEndToEndDisplay, NamesShowAsTypedAndTheWidestShowsWholeInT
              if (!dialog)
                  return false;
              Orv2::LabelInput const* const field = dialog->GetNameInput();
-             std::string const widest = WidestCharacter(Greeter(), field);
+             std::string const widest = WidestCharacter(Greeter()->GetFont(), field);
              for (int i = 0; i < field->GetMaxLength(); ++i)
                  widestName += widest;
              Type(widestName);
@@ -579,4 +740,204 @@ TEST_F(PlayersSettingsEndToEndDisplay, NamesShowAsTypedAndTheWidestShowsWholeInT
     stages.insert(stages.end(), naming.begin(), naming.end());
     Play(stages);
     EXPECT_EQ(m_ExitCode, 0);
+}
+
+TEST_F(PlayersSettingsEndToEndDisplay, TheWidestNamesTheFieldTakesShowWholeWhereverANameIsShown)
+{
+    // A player for the widest name of each font, in order; the same name once.
+    std::vector<std::string> names;
+    constexpr std::size_t MOST = std::size(NAME_FONTS);
+    // The field takes the name whole; Return makes the player, who sets a best time.
+    auto const typed = [&names](std::size_t i) {
+        return [&names, i] {
+            if (i >= names.size())
+                return true;
+            auto const* const dialog = OpenDialog<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+            if (!dialog || dialog->GetNameInput()->GetText().empty())
+                return false;
+            EXPECT_EQ(dialog->GetNameInput()->GetText(), names[i]) << "the field cuts the widest name";
+            PressReturn();
+            return true;
+        };
+    };
+    auto const made = [&names](std::size_t i) {
+        return [&names, i] {
+            if (i >= names.size())
+                return true;
+            if (!MenuTakesInput() || CurrentPlayerName() != names[i])
+                return false;
+            AddBestTime(60000 + 1000 * static_cast<int>(i));
+            return true;
+        };
+    };
+    std::vector<Stage> stages = ToTheMenuOpening();
+    stages.push_back({"the first start asks for a name: the widest of each font", [&names] {
+                          auto const* const dialog = DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER);
+                          if (!dialog)
+                              return false;
+                          for (NameFont const& place : NAME_FONTS) {
+                              std::string const name = WidestName(place, dialog->GetNameInput());
+                              if (std::find(names.begin(), names.end(), name) == names.end())
+                                  names.push_back(name);
+                          }
+                          Type(names.front());
+                          return true;
+                      }});
+    stages.push_back({"the field takes the first, then Return", typed(0)});
+    stages.push_back({"the first player with a best time", made(0)});
+    for (std::size_t i = 1; i < MOST; ++i) {
+        stages.push_back({"the player list", [&names, i] {
+                              return i >= names.size() || ClickChild(CurrentScene(), "BUTTON_CHANGENAME");
+                          }});
+        stages.push_back({"add", [&names, i] {
+                              if (i >= names.size())
+                                  return true;
+                              DialogPlayerSelect* const list =
+                                  DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+                              return list && ClickChild(list, DialogPlayerSelect::BUTTON_ADD);
+                          }});
+        stages.push_back({"the next name", [&names, i] {
+                              if (i >= names.size())
+                                  return true;
+                              if (!DialogReady<DialogNameInput>(Varnel5::DIALOG_NEWPLAYER))
+                                  return false;
+                              Type(names[i]);
+                              return true;
+                          }});
+        stages.push_back({"the field takes it, then Return", typed(i)});
+        stages.push_back({"the new player with a best time", made(i)});
+    }
+    stages.push_back({"the player list",
+                      [] { return MenuTakesInput() && ClickChild(CurrentScene(), "BUTTON_CHANGENAME"); }});
+    stages.push_back({"the list shows every name whole on its line", [&names] {
+                          DialogPlayerSelect* const list =
+                              DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+                          if (!list)
+                              return false;
+                          EXPECT_EQ(PlayerNames(), names);
+                          for (std::size_t i = 0; i < names.size(); ++i)
+                              ExpectWhole(list->GetNameLabel(int(i)), names[i], ScreenArea(list->GetNameButton(int(i))),
+                                          "the player list");
+                          return ClickChild(list, DialogPlayerSelect::BUTTON_OK);
+                      }});
+    // Each player in turn: the greeting and the trophy room.
+    for (std::size_t i = 0; i < MOST; ++i) {
+        stages.push_back({"the list, to choose a player", [&names, i] {
+                              return i >= names.size() ||
+                                     (MenuTakesInput() && ClickChild(CurrentScene(), "BUTTON_CHANGENAME"));
+                          }});
+        stages.push_back({"the player chosen", [&names, i] {
+                              if (i >= names.size())
+                                  return true;
+                              DialogPlayerSelect* const list =
+                                  DialogReady<DialogPlayerSelect>(Varnel5::DIALOG_PLAYERSELECT);
+                              if (!list)
+                                  return false;
+                              if (CurrentPlayerName() != names[i]) {
+                                  ClickSprite(list->GetNameButton(int(i)));
+                                  return false;
+                              }
+                              return ClickChild(list, DialogPlayerSelect::BUTTON_OK);
+                          }});
+        stages.push_back({"the greeting shows the name whole, then the trophy room", [&names, i] {
+                              if (i >= names.size())
+                                  return true;
+                              if (!MenuTakesInput())
+                                  return false;
+                              Orv2::Region_t<float> const room(
+                                  0.0f, 0.0f, ScreenArea(FindSprite(CurrentScene(), "PROJECTOR_SCREEN")).minX,
+                                  ScreenArea(FindSprite(CurrentScene(), "BUTTON_CHANGENAME")).minY);
+                              Orv2::Label* const greeting = Greeter();
+                              greeting->Update();
+                              std::string shown;
+                              for (Orv2::FontLine const& line : greeting->GetLines())
+                                  shown += line.text.GetBytes();
+                              EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(Welcome(names[i])));
+                              Orv2::Region_t<float> const drawn = DrawnArea(greeting);
+                              EXPECT_TRUE(drawn.minX >= room.minX && drawn.maxX <= room.maxX && drawn.maxY <= room.maxY)
+                                  << "the greeting of " << names[i];
+                              return ClickChild(CurrentScene(), "BUTTON_TROPHY");
+                          }});
+        stages.push_back({"the trophy room shows the name whole in its place, then back", [&names, i] {
+                              if (i >= names.size())
+                                  return true;
+                              if (!IsCurrent(Varnel5::SceneTrophy::SCENE_TROPHY) || !TakesInput(CurrentScene()))
+                                  return false;
+                              auto* const label = Orv2::CheckCast<Orv2::Label>(
+                                  CurrentScene()->GetChild(Varnel5::SceneTrophy::LABEL_PLAYER_NAME, true));
+                              // The label is centred on its place; its width is the room the layout gives it.
+                              float const middle = label->GetX();
+                              float const half = label->GetMaxWidth() / 2.0f;
+                              ExpectWhole(label, names[i],
+                                          Orv2::Region_t<float>(middle - half, 0.0f, middle + half, SCREEN_HEIGHT),
+                                          "the trophy room");
+                              return ClickChild(CurrentScene(), Varnel5::SceneTrophy::BUTTON_MAINMENU);
+                          }});
+    }
+    stages.push_back({"the blitz menu", [] { return MenuTakesInput() && ClickChild(CurrentScene(), "BUTTON_BLITZ"); }});
+    stages.push_back({"its best times", [] {
+                          auto* const menu = Orv2::CheckCast<Varnel5::SceneBlitzMenu>(CurrentScene());
+                          return menu && TakesInput(menu) && !CloseBox() && ClickChild(menu, "BUTTON_BLITZ_BESTTIMES");
+                      }});
+    stages.push_back({"each row shows its name whole, between its rank and its time", [&names] {
+                          auto* const times = Orv2::CheckCast<Varnel5::SceneBlitzTimes>(CurrentScene());
+                          if (!times || !TakesInput(times) || CloseBox())
+                              return false;
+                          Orv2::Region_t<float> const list = ScreenArea(FindSprite(times, "hiscores_list"));
+                          // The first player set the fastest time: the rows hold the players in order.
+                          for (std::size_t row = 0; row < names.size(); ++row) {
+                              int const r = int(row);
+                              ExpectWhole(times->GetNameLabel(r), names[row],
+                                          Orv2::Region_t<float>(DrawnArea(times->GetRankLabel(r)).maxX, list.minY,
+                                                                DrawnArea(times->GetTimeLabel(r)).minX, list.maxY),
+                                          "the best times, row " + std::to_string(row + 1));
+                          }
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(stages);
+    EXPECT_EQ(m_ExitCode, 0);
+}
+
+TEST_F(PlayersSettingsEndToEndDisplay, TheSettingsBoxFitsWhatItShowsWithAndWithoutAnOnlineService)
+{
+    BoxFit fits[2];
+    std::vector<Stage> stages = ToTheMenu();
+    for (bool const named : {true, false}) {
+        stages.push_back({"the settings", [named] {
+                              if (!MenuTakesInput())
+                                  return false;
+                              NameService(named);
+                              return ClickChild(CurrentScene(), "BUTTON_SETTINGS");
+                          }});
+        stages.push_back({"how the box spends its height", [named, &fits] {
+                              DialogSettings* const dialog = DialogReady<DialogSettings>(Varnel5::DIALOG_SETTINGS);
+                              if (!dialog)
+                                  return false;
+                              Orv2::GameNode const* const share =
+                                  dialog->GetChild(DialogSettings::SWITCH_SHARE_BEST_TIMES, true);
+                              EXPECT_EQ(share->IsVisible(), named);
+                              fits[named] = FitOf(dialog);
+                              EXPECT_TRUE(WithinScreen(ScreenArea(dialog)));
+                              return ClickChild(dialog, DialogSettings::BUTTON_CANCEL);
+                          }});
+    }
+    stages.push_back({"the game quits", [] {
+                          if (!MenuTakesInput())
+                              return false;
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(stages);
+    EXPECT_EQ(m_ExitCode, 0);
+    BoxFit const& online = fits[1];
+    BoxFit const& offline = fits[0];
+    // Without the share switch the box closes up where it stood: no band of it is emptier
+    // than the box with every part shown, and it ends as far below its buttons.
+    EXPECT_LE(offline.widestGap, online.widestGap + 1.0f) << "an empty band of " << offline.widestGap << " px";
+    EXPECT_NEAR(offline.bottomMargin, online.bottomMargin, 1.0f);
+    EXPECT_NEAR(offline.topMargin, online.topMargin, 1.0f);
+    EXPECT_LT(offline.height, online.height);
+    EXPECT_LE(online.bottomMargin, online.topMargin + 2.0f)
+        << "the box ends as far below its last part as above its first";
 }

@@ -11,11 +11,13 @@
 #include "engine/io/HighScoreEntry.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/HighScoreTable.h"
+#include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/Switch.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneAttic.h"
@@ -27,6 +29,8 @@
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
+#include "tests/io/LoopbackHttpServer.h"
+#include "tests/io/OnlineScoreService.h"
 #include "tests/main/GameHome.h"
 #include "tests/main/GameJourney.h"
 
@@ -35,6 +39,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,101 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetTime(), time);
     EXPECT_EQ(table->GetEntry(0)->GetPlayerName().GetBytes(), PLAYER_NAME);
+}
+
+// Against a service that never answers, the level a player clicks last is counted at once,
+// and so is a new visit's: nothing the view let go runs ahead of it.
+TEST_F(RoundsEndToEndDisplay, TheBestTimesAskASilentServiceForWhatTheyShowAtOnce)
+{
+    using Varnel5::SceneBlitzTimes;
+    std::unique_ptr<LoopbackHttpServer> service;
+    std::vector<int> levels;
+    int framesWaited = 0;
+    auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
+    auto const times = [] { return Orv2::CheckCast<SceneBlitzTimes>(CurrentScene()); };
+    // The count of the level shown runs within a frame or two of the click that asked for it.
+    auto const countRunsAtOnce = [&](char const* when) {
+        return [&, when] {
+            SceneBlitzTimes const* const scene = times();
+            if (!scene || !TakesInput(CurrentScene()))
+                return false;
+            ++framesWaited;
+            Orv2::OnlineHighscoreInfo const* const count = scene->GetInfoRequest();
+            bool const runs = count && count->IsRunning();
+            if (!runs && framesWaited <= 2)
+                return false;
+            EXPECT_TRUE(runs) << when << ": level " << scene->GetLevel() << " waits behind what went before";
+            framesWaited = 0;
+            return true;
+        };
+    };
+    auto const serviceAsked = [&] {
+        std::string const wanted = "mode=" + std::to_string(times()->GetLevel()) + "&action=info";
+        std::vector<std::string> const targets = service->Targets();
+        return !targets.empty() && targets.back().find(wanted) != std::string::npos;
+    };
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const online = {
+        {"a service that never answers named, and a player who shares and has played every room",
+         [&] {
+             service = std::make_unique<LoopbackHttpServer>(
+                 [](std::string const&) { return LoopbackHttpServer::Reply{LoopbackHttpServer::Mode::Silent, ""}; });
+             OnlineScoreService::SetString("HIGHSCORE_REQUEST_URL", service->Address("request"));
+             OnlineScoreService::SetString("HIGHSCORE_SUBMIT_URL", service->Address("submit"));
+             Varnel5::Varnel5Player* const player = Varnel5::Varnel5Player::GetCurrent();
+             player->SetShareOnline(true);
+             for (int location = 1; location <= Varnel5::NUM_BLITZ_LEVELS; ++location)
+                 for (int round = 1; round <= Varnel5::NUM_ROUNDS_PER_LOCATION; ++round)
+                     player->SetRoundScore(location, round, 10);
+             return true;
+         }},
+        {"a click on the blitz button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ"); }},
+        {"the blitz menu's first visit box",
+         [&] {
+             return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) &&
+                    AnswerBox(text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER));
+         }},
+        {"the blitz menu takes input", [] { return BlitzMenuTakesInput(); }},
+        {"a click on the best times", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ_BESTTIMES"); }},
+        {"the online view counts the first level's times", countRunsAtOnce("the first visit")},
+    };
+    stages.insert(stages.end(), online.begin(), online.end());
+    // One click a frame on the level switches, each on another level.
+    for (int i = 1; i <= 10; ++i)
+        stages.push_back({"a click on level switch " + std::to_string(i), [&, i] {
+                              Orv2::Switch* const level = times() ? times()->GetLevelSwitch(i) : nullptr;
+                              if (!level || !level->IsVisible() || !level->IsEnabled())
+                                  return false;
+                              Orv2::Point_t<float> const at = PointInside(level);
+                              ClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+                              levels.push_back(Varnel5::SceneBlitzMenu::s_BlitzUnlockOrder[i]);
+                              return true;
+                          }});
+    std::vector<Stage> const after = {
+        {"the last level clicked is shown", [&] { return times() && times()->GetLevel() == levels.back(); }},
+        {"its count runs at once", countRunsAtOnce("after ten clicks")},
+        {"the service is asked for it", serviceAsked},
+        {"the view says that it counts",
+         [&] {
+             Orv2::Label const* const message = times()->GetMessageLabel();
+             EXPECT_TRUE(message->IsVisible());
+             EXPECT_EQ(message->GetText(), text(SceneBlitzTimes::TEXT_COUNTING));
+             return true;
+         }},
+        {"a click on back", [] { return ClickChild(CurrentScene(), "BUTTON_BACK"); }},
+        {"the blitz menu takes input again", [] { return BlitzMenuTakesInput(); }},
+        {"a click on the best times again", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ_BESTTIMES"); }},
+        {"the new visit's count runs at once", countRunsAtOnce("the new visit")},
+        {"the service is asked for the new visit's count", serviceAsked},
+        {"the end",
+         [] {
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), after.begin(), after.end());
+    Play(std::move(stages));
+    EXPECT_EQ(levels.size(), 10u);
 }
 
 namespace {

@@ -5,11 +5,13 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
+#include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreSubmit.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/script/Lua.h"
 #include "source/utils/GameConstants.h"
+#include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
 #include "tests/dialogs/GameDialogTestData.h"
@@ -169,6 +171,74 @@ TEST(Varnel5MainConsent, SubmissionsGoOutOnlyForACurrentPlayerWhoAgreed)
     std::vector<std::string> const targets = service.Server().Targets();
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_NE(targets[0].find("name=Ann&"), std::string::npos) << targets[0];
+}
+
+// Each request asks its player when it goes out: a time still queued goes out for the
+// player who made it while that player agrees, whoever is current by then, and neither a
+// time nor a count names a player who withdrew their consent or was removed.
+TEST(Varnel5MainConsent, EachRequestAsksItsPlayerWhenItGoesOut)
+{
+    TempDataHome home;
+    OnlineScoreService service([](std::string const& target) {
+        return LoopbackHttpServer::Ok(target.find("action=info") != std::string::npos
+                                          ? "<info><count>3</count></info>"
+                                          : "thanks");
+    });
+    Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::CreateInstance(false, "1.0");
+    Orv2::PlayerManager* const players = Orv2::PlayerManager::CreateInstance(false, "1.0");
+    auto const add = [players](char const* name, bool share) {
+        auto* const player = static_cast<Varnel5::Varnel5Player*>(players->AddPlayer(new Varnel5::Varnel5Player(name)));
+        player->SetShareOnline(share);
+    };
+    add("Ann", true);
+    add("Bob", false);
+    SmartPtr<Varnel5Main> const app = new Varnel5Main;
+    app->InitializeBeforeMainLoop();
+
+    const struct {
+        char const* change;
+        char const* submitted; // the time's target, empty when none goes out
+    } cases[] = {
+        {"Bob plays on", "name=Ann&"},
+        {"Ann unticks sharing in the settings", ""},
+        {"Ann is removed", ""},
+    };
+    for (auto const& c : cases) {
+        if (!players->HasPlayer("Ann"))
+            add("Ann", true);
+        players->ChangePlayer("Ann");
+        Varnel5::Varnel5Player::GetCurrent()->SetShareOnline(true);
+        std::size_t const before = service.Server().Targets().size();
+        SmartPtr<Varnel5::Varnel5ScoreEntry> const entry(new Varnel5::Varnel5ScoreEntry(61000));
+        SmartPtr<Orv2::OnlineHighscoreInfo> const count(scores->UpdateInfo(3, 5000));
+        SmartPtr<Orv2::OnlineHighscoreSubmit> const submit(scores->SubmitScore(3, entry, 5000));
+        ASSERT_TRUE(submit->IsAllowed()) << c.change;
+        if (c.change == std::string("Ann unticks sharing in the settings")) {
+            Varnel5::Varnel5GameSettings().SetShareOnline(false);
+        } else {
+            // As the player list does: the next player takes over before the removal.
+            players->ChangePlayer("Bob");
+            if (c.change == std::string("Ann is removed"))
+                players->RemovePlayer("Ann");
+        }
+        ASSERT_TRUE(OnlineScoreService::WaitUntil([&] {
+            scores->OnUpdate(100); // past the hold that follows a submission
+            return count->IsFinished() && submit->IsFinished();
+        })) << c.change;
+
+        std::vector<std::string> const targets = service.Server().Targets();
+        std::string submitted;
+        for (std::size_t i = before; i < targets.size(); ++i) {
+            if (targets[i].find("action=submit") != std::string::npos)
+                submitted = targets[i];
+            else
+                EXPECT_EQ(targets[i].find("name="), std::string::npos) << c.change << ": " << targets[i];
+        }
+        if (*c.submitted)
+            EXPECT_NE(submitted.find(c.submitted), std::string::npos) << c.change << ": " << submitted;
+        else
+            EXPECT_EQ(submitted, "") << c.change;
+    }
 }
 
 /// A quit question with its two buttons and texts on the current scene "A".

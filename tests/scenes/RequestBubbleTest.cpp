@@ -27,7 +27,11 @@ protected:
         round = EnterRound("ICE", Varnel5::PLAY_MODE_STORY,
                            R"(<String id="ITEMNAME_3_1">cup!cups@1</String>)"
                            R"(<String id="ITEMNAME_3_2">saw!saws@2</String>)"
-                           R"(<String id="ITEMNAME_3_3">scissors@2</String>)");
+                           R"(<String id="ITEMNAME_3_3">scissors@2</String>)"
+                           R"(<String id="ITEMNAME_3_5">name of a thing!names of many things@1</String>)"
+                           R"(<String id="ITEMNAME_3_6">extraordinarilylongword@1</String>)"
+                           R"(<String id="ITEMNAME_3_7">abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij )"
+                           R"(abcdefghij abcdefghij@1</String>)");
         ASSERT_NE(round, nullptr);
         round->Start();
         for (int i = 0; i < 3; ++i)
@@ -221,6 +225,50 @@ TEST_F(BubbleFixture, AShakeDuringAShakeStillEndsInPlace)
     Run(RequestBubble::SHAKE_MS + 10);
     EXPECT_EQ(bubble->GetX(), x);
     EXPECT_EQ(bubble->GetY(), y);
+}
+
+TEST_F(BubbleFixture, TheNameWrapsAtWordsAndShrinksToFitInsideTheBubble)
+{
+    // The test font's letters and spaces are 10 pixels wide; the bubble is 160 x 120.
+    const struct { int group; int count; bool shrunk; } cases[] = {
+        {1, 3, false},   // "3 cups": one line
+        {5, 2, false},   // wrapped into three lines
+        {6, 1, true},    // one word wider than the bubble's room
+        {7, 1, true},    // seven lines, one a word, too many for the bubble's height
+    };
+    Orv2::SmartPtr<Orv2::Image> const picture = Picture(30, 30);
+    int number = 10;
+    for (auto const& c : cases) {
+        Items items;
+        for (int i = 0; i < c.count; ++i)
+            items.push_back(Orv2::SmartPtr<FindableItem>(AddItem(round, "item_" + std::to_string(number++),
+                                                                 Varnel5::FI_TYPE_REQUESTED, picture, 0, 0, c.group)));
+        RequestBubble* const bubble = Bubble(items, c.count);
+        Orv2::Label* const label = bubble->GetLabel();
+        label->Update();
+        std::string const text = label->GetText();
+        SCOPED_TRACE(text);
+        float const scale = label->GetScaleX();
+        EXPECT_EQ(scale < 1.0f, c.shrunk) << scale;
+        EXPECT_GE(scale, RequestBubble::MIN_TEXT_SCALE);
+        Orv2::Point_t<float> const from = label->ToGlobal(0.0f, 0.0f);
+        Orv2::Point_t<float> const to = label->ToGlobal(label->GetWidth(), label->GetHeight());
+        EXPECT_GE(from.x, bubble->GetX() + RequestBubble::TEXT_INSET - 0.5f);
+        EXPECT_LE(to.x, bubble->GetX() + bubble->GetWidth() - RequestBubble::TEXT_INSET + 0.5f);
+        EXPECT_LE(label->GetTextBounds().height * scale, bubble->GetHeight() - 2.0f * RequestBubble::TEXT_INSET);
+        // Every line holds whole words, and together they hold the whole text.
+        std::string joined;
+        for (Orv2::FontLine const& line : label->GetLines()) {
+            std::string const words = line.text.GetBytes();
+            EXPECT_NE(text.find(words), std::string::npos) << words;
+            std::size_t const at = text.find(words);
+            bool const startsWord = at == 0 || text[at - 1] == ' ';
+            bool const endsWord = at + words.size() == text.size() || text[at + words.size()] == ' ';
+            EXPECT_TRUE(startsWord && endsWord) << "cut inside a word: \"" << words << "\"";
+            joined += (joined.empty() ? "" : " ") + words;
+        }
+        EXPECT_EQ(joined, text);
+    }
 }
 
 TEST_F(BubbleFixture, TheHintPictureFitsInsideTheBubbleAndIsNeverEnlarged)

@@ -98,12 +98,7 @@ public:
     }
 
     /// What the story round does when its round starts.
-    void Start()
-    {
-        m_Paused = false;
-        m_RoundActive = true;
-        m_TimerStopped = false;
-    }
+    void Start() { RunRound(); }
     void SetTimeMs(int ms) { m_TimeMs = ms; }
     void SetRoundComplete(bool complete) { m_RoundComplete = complete; }
 };

@@ -146,6 +146,34 @@ TEST_F(SceneAtticConsoleTest, PlayWithTheScrapbookOpenReplaysTheRoundPickedThere
     EXPECT_EQ(manager->GetNextScene()->GetName(), "BIK");
 }
 
+// The scripts answer after their delays, also once the player has opened the book.
+TEST_F(SceneAtticConsoleTest, LateAnswersLeaveTheOpenBooksConsoleAlone)
+{
+    for (char const* command : {"DelayUpdateButton", "DelayUpdatePlayButtons", "updateAtticConsoleButtons",
+                                "DelayPlayBonusButtonUpdate", "DelayScrapbookButtonUpdate", "DelaySelectedKeepsake",
+                                "setNewSelectedKeepsake", "Update console titles", "DelayDialog_HowToPlayScrapbook"}) {
+        SCOPED_TRACE(command);
+        SceneAttic* const attic = Browse();
+        ASSERT_NE(attic, nullptr);
+        SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+        attic->HandleCommand(SceneAttic::CMD_OPEN_SCRAPBOOK, nullptr);
+        // What the book asks of the console as it shows its page.
+        attic->UpdateButtons(Varnel5::BUTTONS_REPLAY_DISABLED);
+        ASSERT_TRUE(attic->IsScrapbookDialogShown());
+        attic->HandleCommand(command, nullptr);
+        EXPECT_FALSE(attic->GetPlayButton()->IsVisible());
+        EXPECT_FALSE(attic->GetBonusButton()->IsVisible());
+        EXPECT_FALSE(attic->GetScrapbookButton()->IsVisible());
+        EXPECT_TRUE(attic->IsScrapbookOpened());
+        // Nothing is picked in the book: Play Again shows, dark.
+        EXPECT_TRUE(attic->GetReplayButton()->IsVisible());
+        EXPECT_FALSE(attic->GetReplayButton()->IsEnabled());
+        EXPECT_EQ(Tutorial(), "none");
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneAtticConsoleTest, TheScrapbookClosedByItsButtonOffersTheNextRoundAgain)
 {
     SceneAttic* const attic = Browse();

@@ -13,6 +13,7 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Switch.h"
+#include "source/scenes/SceneBlitzMenu.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
@@ -54,7 +55,7 @@ protected:
     {
         Fixture::SetUp();
         Orv2::HighScoreManager::CreateInstance(false, "1.0")
-            ->SetShareOnlineQuery(&Varnel5Player::CurrentPlayerSharesOnline);
+            ->SetPlayerConsentQuery(&Varnel5Player::PlayerSharesOnline);
     }
     void TearDown() override
     {
@@ -478,6 +479,48 @@ TEST_F(SceneBlitzTimesTest, AServiceThatNeverAnswersNeverHoldsAFrame)
     EXPECT_EQ(Row(scene, 0)[0], "");
 }
 
+// Quick clicks on the levels and a new visit ask the service for what is shown at once:
+// nothing the view let go runs ahead of it against a service that never answers.
+TEST_F(SceneBlitzTimesTest, WhatTheViewLetGoNeverHoldsWhatItShows)
+{
+    Settings(true);
+    Serve({});
+    SceneBlitzTimes::SetOnlineTimeout(30000); // far past any wait of this test
+    AddPlayer("Ann")->SetShareOnline(true);
+    Orv2::HighScoreManager* const scores = Orv2::HighScoreManager::g_Instance;
+    // The count of the level shown runs, and the service gets it after what it got before.
+    auto const countAsked = [this](SceneBlitzTimes const* scene, std::size_t before) {
+        Orv2::OnlineHighscoreInfo const* const count = scene->GetInfoRequest();
+        EXPECT_TRUE(count && count->IsRunning()) << "level " << scene->GetLevel();
+        std::string const wanted = "mode=" + std::to_string(scene->GetLevel()) + "&action=info";
+        EXPECT_TRUE(OnlineScoreService::WaitUntil([&] {
+            std::vector<std::string> const targets = m_Server->Targets();
+            return targets.size() > before && targets.back().find(wanted) != std::string::npos;
+        })) << wanted;
+    };
+    SceneBlitzTimes* scene = Visit();
+    ASSERT_NE(scene, nullptr);
+    scores->OnUpdate(16);
+    countAsked(scene, 0);
+    std::size_t asked = m_Server->Targets().size();
+    for (int i = 1; i <= 10; ++i) {
+        int const level = Varnel5::SceneBlitzMenu::s_BlitzUnlockOrder[i];
+        scene->HandleCommand("SHOW_BLITZ_TIMES_" + std::to_string(level), nullptr);
+        scores->OnUpdate(16);
+        scene->Tick(16);
+    }
+    countAsked(scene, asked);
+    EXPECT_EQ(scores->GetTasks().size(), 2);
+
+    asked = m_Server->Targets().size();
+    Enter<Orv2::Scene>("SCENE_SELECTION");
+    scene = Visit();
+    ASSERT_NE(scene, nullptr);
+    scores->OnUpdate(16);
+    countAsked(scene, asked);
+    EXPECT_EQ(scores->GetTasks().size(), 2);
+}
+
 TEST(SceneBlitzTimes, RowsShowNamesAsOneLineOfPlainText)
 {
     std::string const longName(100, 'x');
@@ -507,8 +550,8 @@ TEST_F(SceneBlitzTimesTest, ARowShowsABackslashAndNAsTyped)
     EXPECT_EQ(Row(scene, 0), (std::vector<std::string>{"1.", "Mal\\nWINNER", "1:01"}));
 }
 
-// A name wider than the column is cut with an ellipsis inside it, whatever the font.
-TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
+// A name wider than the column shows whole, drawn smaller within it, whatever the font.
+TEST_F(SceneBlitzTimesTest, AWideNameShowsWholeDrawnSmallerWithinItsColumn)
 {
     Settings(false);
     AddPlayer("Ann");
@@ -519,7 +562,7 @@ TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
     Orv2::Label* const name = scene->GetNameLabel(0);
     EXPECT_EQ(name->GetRTTI().GetName(), std::string("Label")) << "a plain label, no markup";
 
-    // Every glyph 10 wide: 15 fit in the column, the ellipsis among them.
+    // Every glyph 10 wide: 15 fit in the column.
     std::string chars;
     for (char const c : std::string("abcdefghijklmnopqrstuvwxyz."))
         chars += std::string("<Char c=\"") + c + "\" sx=\"0\" sy=\"0\" sw=\"10\" sh=\"10\" width=\"10\"/>";
@@ -529,8 +572,10 @@ TEST_F(SceneBlitzTimesTest, AWideNameIsCutToItsColumn)
     ASSERT_TRUE(store->ParseFromBuffer(xml.c_str()));
     SmartPtr<Orv2::FontBitmap> const font(new Orv2::FontBitmap(store->GetProperty("font")));
     name->SetFont(font);
+    scene->PopulateLocalScores();
     name->Update();
     ASSERT_EQ(name->GetLines().size(), 1);
-    EXPECT_EQ(name->GetLines()[0].text.GetBytes(), "abcdefghijkl...");
-    EXPECT_LE(name->GetLines()[0].width, SceneBlitzTimes::NAME_WIDTH);
+    EXPECT_EQ(name->GetLines()[0].text.GetBytes(), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_LE(name->GetLines()[0].width * name->GetScaleX(), SceneBlitzTimes::NAME_WIDTH);
+    EXPECT_FLOAT_EQ(name->GetScaleY(), name->GetScaleX());
 }

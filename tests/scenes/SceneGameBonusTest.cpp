@@ -141,6 +141,46 @@ TEST_F(SceneGameBonusFixture, TheClockWaitsForTheInstructionsAndTheScreen)
     }
 }
 
+TEST_F(SceneGameBonusFixture, AFocusLossAtAnyMomentOfTheStartHoldsTheRoundOnceItRuns)
+{
+    const struct { ePlayMode mode; bool beforePlay; int afterPlayMs; } cases[] = {
+        {Varnel5::PLAY_MODE_BUILD, false, 1000},     // the screen lowers
+        {Varnel5::PLAY_MODE_BUILD, false, 2200},     // the screen is down, the spots still hidden
+        {Varnel5::PLAY_MODE_COMBINE, false, 1500},   // the screen lowers
+        {Varnel5::PLAY_MODE_COMBINE, true, 0},       // the instructions are open
+        {Varnel5::PLAY_MODE_MATCH, true, 0},
+        {Varnel5::PLAY_MODE_MOVE, true, 0},
+    };
+    Orv2::Message const lost(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(false));
+    Orv2::Message const gained(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(true));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.beforePlay ? " at the instructions" : " after Play"));
+        SceneGameBonus* const bonus = EnterBonus(c.mode);
+        ASSERT_NE(bonus, nullptr);
+        if (c.beforePlay) {
+            bonus->ProcessMessage(lost);
+            bonus->ProcessMessage(gained);
+        }
+        bonus->HandleCommand(SceneGameBonus::COMMAND_PLAY, nullptr);
+        Run(c.afterPlayMs);
+        if (!c.beforePlay) {
+            ASSERT_FALSE(bonus->IsRoundActive()) << "the round already runs";
+            bonus->ProcessMessage(lost);
+            bonus->ProcessMessage(gained);
+        }
+        Run(3000);
+        EXPECT_TRUE(bonus->IsRoundActive());
+        EXPECT_NE(bonus->GetDialog(Varnel5::DIALOG_PAUSE), nullptr);
+        EXPECT_TRUE(bonus->IsPaused());
+        int const heldAt = bonus->GetTimeMs();
+        EXPECT_GE(heldAt, SceneGameBonus::BONUS_TIME_MS - 10) << "the clock ran before the pause";
+        Run(5000);
+        EXPECT_EQ(bonus->GetTimeMs(), heldAt);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
 {
     SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);

@@ -177,7 +177,8 @@ protected:
                 <SceneTestLogged id="SCENE_VIGNETTE"/>
                 <SceneTestTransition id="TRANSITION_DEFAULT"/>
                 <SceneTestTransition id="TRANSITION_TITLE"/></Node><Node id="dialogs">)" +
-                                     GameTest::MessageBox("DIALOG_MEDIUM") + "</Node><Node id=\"properties\">" +
+                                     GameTest::MessageBox("DIALOG_MEDIUM") + "<Dialog id=\"DIALOG_PAUSE\"/>" +
+                                     "</Node><Node id=\"properties\">" +
                                      Texts() + "</Node></root>";
             Orv2::DataManager::g_Instance->AddFile(m_Data.Write("bonus.xml", data));
             Orv2::DataManager::g_Instance->Reload();

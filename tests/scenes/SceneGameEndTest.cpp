@@ -40,7 +40,7 @@ protected:
     {
         Fixture::SetUp();
         Orv2::HighScoreManager::CreateInstance(false, "1.0")
-            ->SetShareOnlineQuery(&Varnel5Player::CurrentPlayerSharesOnline);
+            ->SetPlayerConsentQuery(&Varnel5Player::PlayerSharesOnline);
         // Online scores stay off unless a test allows them.
         Settings(false);
         Varnel5::DialogScrapbook::g_CurrentScrapbookPage = NO_PAGE;

@@ -90,6 +90,27 @@ protected:
         return result;
     }
 
+    /// Runs the chunk in protected mode, under the budget as the engine calls when
+    /// fromTheEngine: every result as its type and text, after "error:" when it failed.
+    static std::string Evaluate(lua_State* state, std::string const& code, bool fromTheEngine)
+    {
+        int const top = lua_gettop(state);
+        int status = Orv2::Lua::LoadText(state, code.data(), code.size(), "=call");
+        if (status == 0)
+            status = fromTheEngine ? Orv2::Lua::ProtectedCall(state, 0, LUA_MULTRET, 0)
+                                   : lua_pcall(state, 0, LUA_MULTRET, 0);
+        std::string answer = status == 0 ? "" : "error: ";
+        for (int i = top + 1; i <= lua_gettop(state); ++i) {
+            lua_getfield(state, LUA_GLOBALSINDEX, "tostring");
+            lua_pushvalue(state, i);
+            lua_call(state, 1, 1);
+            answer += std::string(" ") + luaL_typename(state, i) + ":" + lua_tostring(state, -1);
+            lua_pop(state, 1);
+        }
+        lua_settop(state, top);
+        return answer;
+    }
+
     /// Whether the leak checker finds memory that nothing reaches any more; always false in
     /// a build without it.
     static bool LeaksFound()

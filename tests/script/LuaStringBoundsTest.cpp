@@ -7,32 +7,9 @@
 
 #include <string>
 
-using Orv2::Lua;
-
 namespace {
 
-class LuaStringBoundsTest : public OrvTest::LuaFixture {
-protected:
-    /// Runs the chunk in protected mode, under the budget as the engine calls when
-    /// fromTheEngine: every result as its type and text, after "error:" when it failed.
-    static std::string Evaluate(lua_State* state, std::string const& code, bool fromTheEngine)
-    {
-        int const top = lua_gettop(state);
-        int status = Lua::LoadText(state, code.data(), code.size(), "=call");
-        if (status == 0)
-            status = fromTheEngine ? Lua::ProtectedCall(state, 0, LUA_MULTRET, 0) : lua_pcall(state, 0, LUA_MULTRET, 0);
-        std::string answer = status == 0 ? "" : "error: ";
-        for (int i = top + 1; i <= lua_gettop(state); ++i) {
-            lua_getfield(state, LUA_GLOBALSINDEX, "tostring");
-            lua_pushvalue(state, i);
-            lua_call(state, 1, 1);
-            answer += std::string(" ") + luaL_typename(state, i) + ":" + lua_tostring(state, -1);
-            lua_pop(state, 1);
-        }
-        lua_settop(state, top);
-        return answer;
-    }
-};
+class LuaStringBoundsTest : public OrvTest::LuaFixture {};
 
 } // namespace
 
@@ -67,6 +44,16 @@ TEST_F(LuaStringBoundsTest, TheBoundedFunctionsAnswerAsTheLibrarysOwn)
         "return ('x'):rep()",
         "return string.find()",
         "return pcall(string.gmatch)",
+        "local t = {} for w in string.gfind('a b c', '%a') do t[#t + 1] = w end return table.concat(t)",
+        "return ('abc'):gsub('%w', string.upper)",
+        "return ('abc'):gsub('(%w)(%w)', function(a, b) return b .. a end)",
+        "return ('abc'):gsub('%w', function() end)",
+        "return ('abc'):gsub('%w', function() return {} end)",
+        "return ('a\\0b'):reverse(), ('aBc'):upper(), ('aBc'):lower(), (12):reverse()",
+        "return string.reverse()",
+        "return string.format('%q|%s|%5.1f|%d|%%', 'a\"b\\n\\0', 'x', 1.25, 7)",
+        "return string.format('%s %s', 1)",
+        "return string.format()",
     };
     for (char const* const call : calls)
         EXPECT_EQ(Evaluate(L, call, true), Evaluate(library, call, false)) << call;

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -577,11 +578,112 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
         std::string error;
         EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
 
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        // Filling the memory limit takes a good part of a second: on a busy machine the
+        // time limit may come first.
+        bool const filling = std::strcmp(c.error, "not enough memory") == 0;
+        EXPECT_TRUE(error.find(c.error) != std::string::npos ||
+                    (filling && error.find("time limit") != std::string::npos))
+            << error;
         EXPECT_LE(watch.Peak(), Lua::MEMORY_LIMIT + margin);
         EXPECT_EQ(static_cast<double>(lua->Call("normal")), 291);
         lua->ReleaseReference(hostile);
         EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+/// Defines "churn", an innocent callback that leaves 8 MB of garbage, other texts at each
+/// call, and answers 291.
+char const CHURN[] = "function churn() calls = (calls or 0) + 1 local s = ('x'):rep(2^13)\n"
+                     "    for i = 1, 500 do local t = s .. s .. calls .. ':' .. i end return 291 end";
+
+TEST_F(LuaTest, AHostileCallbackEndsInAScriptErrorWithinItsTimeAndTheNextCallbackRuns)
+{
+    // Each of these runs for many seconds, most for minutes or hours, on a few thousand of
+    // its instructions: the work is C work that the instruction count never sees.
+    std::string const longString = "local s = ('x'):rep(2^24) ";
+    struct {
+        char const* label;
+        std::string script;
+    } const cases[] = {
+        {"the old name of gmatch", "for w in string.gfind(('a'):rep(3000), 'a*a*b') do end"},
+        {"comparisons of a long string", longString + "for i = 1, 1e4 do local _ = s < s end"},
+        {"substrings that interning compares", longString + "for i = 1, 1e4 do local _ = s:sub(1) end"},
+        {"concatenations with the empty string", longString + "for i = 1, 5e3 do local _ = '' .. s end"},
+        {"comparisons inside a coroutine",
+         longString + "coroutine.wrap(function() for i = 1, 1e4 do local _ = s < s end end)()"},
+        {"a long string made inside a coroutine",
+         "coroutine.wrap(function() local s = ('x'):rep(2^24) for i = 1, 1e4 do local _ = s < s end end)()"},
+        {"sorting copies of a long string", longString + "local t = {} for i = 1, 500 do t[i] = s end table.sort(t)"},
+        {"sorting with a native comparator",
+         "local t = {} for i = 1, 2^20 do t[i] = i end for i = 1, 100 do table.sort(t, rawequal) end"},
+        {"joining empty strings",
+         "local t = {} for i = 1, 2^20 do t[i] = '' end for i = 1, 1e3 do table.concat(t) end"},
+        {"inserting and removing at the front",
+         "local t = {} for i = 1, 2^20 do t[i] = i end\n"
+         "for i = 1, 1e3 do table.insert(t, 1, i) table.remove(t, 1) end"},
+        {"a native function for every element",
+         "local t = {} for i = 1, 2^20 do t[i] = i end for i = 1, 1e3 do table.foreachi(t, getmetatable) end"},
+        {"a native replacement for every match",
+         "local s = ('x'):rep(2^20) for i = 1, 1e3 do s:gsub('.', tonumber) end"},
+        {"full collections",
+         "local t = {} for i = 1, 2^18 do t[i] = {} end for i = 1, 1e3 do collectgarbage('collect') end"},
+        {"reading long blanks as a number", "local s = (' '):rep(2^24) for i = 1, 1e3 do tonumber(s) end"},
+        {"reversing a long string", longString + "for i = 1, 1e4 do s:reverse() end"},
+        {"upper case of a long string", "local s = ('X'):rep(2^24) for i = 1, 1e4 do s:upper() end"},
+        {"lower case of a long string", longString + "for i = 1, 1e4 do s:lower() end"},
+        {"quoting a text again and again",
+         "local s = ('x'):rep(8000) for i = 1, 1e8 do string.format('%q', s) end"},
+        {"coroutines that end before the count",
+         "local function f() for i = 1, 300 do end end\n"
+         "for i = 1, 1e8 do coroutine.resume(coroutine.create(f)) end"},
+        {"wrapped coroutines that end before the count",
+         "local function f() for i = 1, 300 do end end for i = 1, 1e8 do coroutine.wrap(f)() end"},
+        {"a collector that finishes a cycle at every step",
+         "local t = {} for i = 1, 2^16 do t[i] = {} end\n"
+         "collectgarbage('setpause', 100) collectgarbage('setstepmul', 2^30)\n"
+         "for i = 1, 1e4 do local _ = ('x'):rep(2^20) end"},
+    };
+    ASSERT_EQ(Run(CHURN), "none");
+    // Generous: the contract is about a second, on a machine busy with other work.
+    auto const bound = std::chrono::seconds(3);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Lua::LoadText(L, c.script.data(), c.script.size(), "=hostile"), 0);
+        int const hostile = luaL_ref(L, LUA_REGISTRYINDEX);
+
+        auto const start = std::chrono::steady_clock::now();
+        std::string error;
+        EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
+        auto const elapsed = std::chrono::steady_clock::now() - start;
+
+        EXPECT_FALSE(error.empty());
+        EXPECT_LT(elapsed, bound) << std::chrono::duration<double>(elapsed).count() << " s: " << error;
+        EXPECT_EQ(static_cast<double>(lua->Call("churn")), 291) << "the next callback runs";
+        lua->ReleaseReference(hostile);
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaTest, WhatACallbackDoesToTheCollectorNeverMakesALaterOneRunOutOfMemory)
+{
+    char const* const cases[] = {
+        "collectgarbage('stop')",
+        "collectgarbage('setpause', 1e9)",
+        "collectgarbage('setstepmul', 1)",
+        "collectgarbage('stop') collectgarbage('collect')",
+    };
+    ASSERT_EQ(Run(CHURN), "none");
+    for (char const* const script : cases) {
+        SCOPED_TRACE(script);
+        ASSERT_EQ(Lua::LoadText(L, script, std::strlen(script), "=collector"), 0);
+        int const changing = luaL_ref(L, LUA_REGISTRYINDEX);
+        std::string error;
+        EXPECT_TRUE(lua->CallReference(changing, nullptr, error)) << error;
+        lua->ReleaseReference(changing);
+
+        // Together more garbage than the memory limit.
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(static_cast<double>(lua->Call("churn")), 291) << "call " << i;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/sprite/StyleParser.h"
 
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
 #include "engine/sprite/LabelStyle.h"
 #include "engine/sprite/StyleFormat.h"
 #include "tests/sprite/LabelStyleLayout.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 using namespace Orv2;
@@ -130,6 +133,48 @@ TEST_F(StyleParserMarkup, WidthTakesNumbersOnly)
         EXPECT_EQ(Make(c.text)->GetWidth(), c.width) << c.text;
 }
 
+TEST_F(StyleParserMarkup, EveryNumberTheMarkupTakesIsBoundedBeforeItIsUsed)
+{
+    // Numbers far past any picture, for every command that takes one, each with words
+    // aligned into the room they leave; laid out and composed in every wrap style.
+    char const* const texts[] = {
+        "[alignh=right]a b[width=99999999999]",  // found by the markup fuzzer
+        "[alignh=center]a b[width=2147483647]",
+        "[alignh=right]a[width=0x7FFFFFFF]b[br]c",
+        "[width=-99999999999]a b",
+        "[tabs=2147483647]a[tab]b[alignh=right]",
+        "[alignh=center][tabs=99999999999999999999,7]a[tab=1]b[tab=2]c",
+        "[alignh=right][tabs=-2147483648]a[tab=1]b",
+        "[tabs=5]a[tab=99999999999]b[tab=-99999999999]c",
+        "[color=FFFFFFFFFFFFFFFFFFFFFF,99999999999]a[color=0,-99999999999]b",
+    };
+    Orv2::eTextWrapStyle const wraps[] = {TEXTWRAP_AUTOWIDTH, TEXTWRAP_WORDWRAP, TEXTWRAP_TRUNCATE};
+    float const limit = static_cast<float>(StyleFormat::MAX_EXTENT);
+    for (char const* const text : texts) {
+        for (Orv2::eTextWrapStyle const wrap : wraps) {
+            SmartPtr<LabelStyle> const label = Make(text, wrap);
+            ImageFrame const* const frame = label->GetImage()->GetFrame(0);
+            EXPECT_GE(frame->GetWidth(), 1) << text << " " << wrap;
+            EXPECT_LE(frame->GetWidth(), renderer->GetMaxTextureWidth()) << text << " " << wrap;
+            EXPECT_LE(std::fabs(label->GetPenX()), limit) << text << " " << wrap;
+            for (SmartPtr<TextLine> const& line : label->GetLines()) {
+                for (SmartPtr<Label> const& word : *line)
+                    EXPECT_LE(std::fabs(word->GetX()), 2.0f * limit) << text << " " << wrap << ": " << word->GetText();
+            }
+        }
+    }
+}
+
+TEST_F(StyleParserMarkup, ALabelWiderThanIntHoldsComposesItsAlignedWords)
+{
+    // The width of a label built from data is no number of the markup, but the words
+    // aligned into it reach as far.
+    for (char const* const text : {"[alignh=right]a b", "[alignh=center]a b[br]c"}) {
+        SmartPtr<LabelStyle> const label = Make(text, TEXTWRAP_WORDWRAP, 1e12f);
+        EXPECT_EQ(label->GetImage()->GetFrame(0)->GetWidth(), renderer->GetMaxTextureWidth()) << text;
+    }
+}
+
 TEST_F(StyleParserMarkup, MalformedMarkupParsesWithoutHarm)
 {
     const struct {
@@ -144,7 +189,7 @@ TEST_F(StyleParserMarkup, MalformedMarkupParsesWithoutHarm)
         {"[br=x=y]a", " | a@0,12"},
         {"[color=FF0000,99999999999999999999]a", " a@0,0"},
         {"[color=FF0000,-1]a", " a@0,0"},
-        {"[tabs=99999999999999999999,-99999999999]a[tab=2]b", " a@0,0 b@-2.14748e+09,0"},
+        {"[tabs=99999999999999999999,-99999999999]a[tab=2]b", " a@0,0 b@-65536,0"},
         {"[image=,,,][image=icon,ui,,][image=icon,ui,inline,single,extra]", " [20x30@0,0] [20x30@0,0]"},
         {"[/font][/color][/wrapstyle][/alignh][/alignv]a", " a@0,0"},
         {"\\", " \\@0,0"},

@@ -261,6 +261,7 @@ TEST_F(Varnel5PlayerTest, SaveAndLoadGiveBackThePlayerButTheAtticState)
 
     Varnel5Player* const loaded = Restart();
     ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(ListFile() + ".bad")) << "the file the game wrote is taken whole";
     EXPECT_EQ(loaded->GetName().GetBytes(), "Ann");
     EXPECT_EQ(loaded->GetAtticState(), ATTIC_RESET);
     EXPECT_EQ(loaded->GetNumHintsFound(), NUM_STORY_LOCATIONS);

@@ -1,14 +1,18 @@
 #include "source/utils/Varnel5ScoreEntry.h"
 
+#include "engine/core/Platform.h"
+#include "engine/io/HighScoreManager.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "source/utils/Varnel5Player.h"
+#include "tests/io/TempDataHome.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 using Orv2::PropertyNode;
@@ -108,4 +112,27 @@ TEST(Varnel5ScoreEntry, LocalEntriesRankByTimeAndOnlineOnesByPlace)
     slow->SetPlace(2);
     EXPECT_EQ(fast->Compare(slow), -3);
     EXPECT_EQ(slow->Compare(fast), 3);
+}
+
+// The best times the game writes are taken whole at the next start: nothing is kept aside.
+TEST(Varnel5ScoreEntry, ABestTimesFileOfTheGameIsTakenWhole)
+{
+    TempDataHome home;
+    Orv2::Platform::SetOutputDebugStringCallback([](std::string const&) {});
+    Orv2::HighScoreManager* manager = Orv2::HighScoreManager::CreateInstance(false, "1.0");
+    manager->LoadFromDisk();
+    auto* const table = new Orv2::HighScoreTable(10);
+    manager->AddHighScoreTable("blitz3", table);
+    table->AddScore(SmartPtr<Orv2::HighScoreEntry>(new Varnel5ScoreEntry("Bob", 240000)));
+    table->AddScore(SmartPtr<Orv2::HighScoreEntry>(new Varnel5ScoreEntry("Ann \"&< é", 61234)));
+    ASSERT_TRUE(Orv2::HighScoreManager::SaveToDisk());
+
+    Orv2::HighScoreManager::RemoveInstance();
+    manager = Orv2::HighScoreManager::CreateInstance(false, "1.0");
+    manager->LoadFromDisk();
+    std::string const file = manager->GetHighScoreFileName();
+    Orv2::HighScoreManager::RemoveInstance();
+    Orv2::Platform::SetOutputDebugStringCallback(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
 }

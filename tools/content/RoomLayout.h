@@ -71,6 +71,9 @@ public:
     int backLeft = 0;
     int backRight = 800;
     std::vector<Support> supports;
+    /// Where a thing may stand that a round's items and clutter leave free: the ledge at the
+    /// foot of a window's glass and the top of its sill. The story pictures put things there.
+    std::vector<Support> ledges;
     std::vector<Piece> pieces;
 
 private:

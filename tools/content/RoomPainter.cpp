@@ -13,9 +13,13 @@ namespace Varnel5Content {
 namespace {
 
 using Furniture = LocationRecipe::Furniture;
+using Support = RoomLayout::Support;
 
 constexpr double PI = 3.14159265358979323846;
 constexpr int BASEBOARD = 12;
+/// A window's sill lies below its frame's lower rail; the camera sees this much of its top.
+constexpr int SILL_BELOW_GLASS = 8;
+constexpr int SILL_TOP = 10;
 /// The camera's distance from the back wall, in back-wall pixels: how quickly the floor's
 /// boards and tiles grow towards the viewer.
 constexpr double WALL_DISTANCE = 800;
@@ -283,8 +287,9 @@ void PaintFloor(RoomCanvas const& canvas, LocationRecipe const& recipe)
     cairo_pattern_destroy(shade);
 }
 
-void PaintWindow(RoomCanvas const& canvas, Furniture const& piece)
+void PaintWindow(RoomPainter::Context const& context, Furniture const& piece)
 {
+    RoomCanvas const& canvas = context.canvas;
     cairo_t* const cr = canvas.Cr();
     Box const& b = piece.box;
     canvas.Rect(b.x - 8, b.y - 8, b.width + 16, b.height + 16, piece.colour);
@@ -340,8 +345,20 @@ void PaintWindow(RoomCanvas const& canvas, Furniture const& piece)
     cairo_rectangle(cr, b.x + b.width / 2 - 4, b.y, 8, b.height);
     cairo_rectangle(cr, b.x, b.y + b.height / 2 - 4, b.width, 8);
     cairo_fill(cr);
-    canvas.Rect(b.x - 16, b.y + b.height + 8, b.width + 32, 10, RoomCanvas::Shade(piece.colour, 1.1));
-    canvas.Rect(b.x - 16, b.y + b.height + 18, b.width + 32, 4, RoomCanvas::Shade(piece.colour, 0.7));
+    int const sill = b.y + b.height + SILL_BELOW_GLASS;
+    canvas.Rect(b.x - 16, sill, b.width + 32, SILL_TOP, RoomCanvas::Shade(piece.colour, 1.1));
+    canvas.Rect(b.x - 16, sill + SILL_TOP, b.width + 32, 4, RoomCanvas::Shade(piece.colour, 0.7));
+    Support ledge;
+    ledge.kind = Support::SHELF;
+    ledge.left = b.x;
+    ledge.right = b.x + b.width;
+    ledge.back = ledge.front = b.y + b.height;
+    context.layout.ledges.push_back(ledge);
+    ledge.left = b.x - 16;
+    ledge.right = b.x + b.width + 16;
+    ledge.back = sill;
+    ledge.front = sill + SILL_TOP;
+    context.layout.ledges.push_back(ledge);
     if (piece.Has("curtains")) {
         for (int side = 0; side < 2; ++side) {
             double const w = b.width * 0.24;
@@ -777,7 +794,7 @@ bool RoomPainter::PaintWallPiece(Context const& context, Furniture const& piece)
     RoomCanvas const& canvas = context.canvas;
     std::string const& kind = piece.kind;
     if (kind == "window")
-        PaintWindow(canvas, piece);
+        PaintWindow(context, piece);
     else if (kind == "door")
         PaintDoor(canvas, piece);
     else if (kind == "frame")

@@ -3,6 +3,7 @@
 #include "tools/content/Catalogue.h"
 #include "tools/content/ClutterPainter.h"
 #include "tools/content/ContentContext.h"
+#include "tools/content/Footing.h"
 #include "tools/content/InputTable.h"
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/RoomCanvas.h"
@@ -26,8 +27,8 @@ constexpr int HEIGHT = RoomPainter::HEIGHT;
 constexpr int PROP_SIDE = 96;
 
 char const* const HEADER_KEYS[] = {"id", "number", "name"};
-char const* const PIECE_KEYS[] = {"thing", "rafters", "opentrunk", "trunkfront", "scrapbook", "letter", "places",
-                                "tabletop"};
+char const* const PIECE_KEYS[] = {"thing",     "fixed",  "rafters", "opentrunk", "trunkfront",
+                                "scrapbook", "letter", "places",  "tabletop"};
 char const* const LIGHT_KEYS[] = {"glow", "sunbeam"};
 
 template <std::size_t N>
@@ -197,16 +198,17 @@ Picture StoryScene::PaintPart(ContentContext const& context, Tools const& tools,
         cairo_paint(cr);
     }
     RoomCanvas const canvas(cr, rng);
+    Footing footing(layout, WIDTH, HEIGHT);
     bool drawn = true;
+    // Every piece is drawn, so that each one that can't be is told.
     for (auto const& line : part.pieces) {
         std::string error;
         cairo_save(cr);
-        drawn = PaintPiece(canvas, tools, line, error);
+        bool const piece = PaintPiece(canvas, tools, line, footing, error);
         cairo_restore(cr);
-        if (!drawn) {
+        if (!piece)
             context.Log() << "content: " << FOLDER << m_Name << ".txt, line " << line.number << ": " << error << '\n';
-            break;
-        }
+        drawn = drawn && piece;
     }
     cairo_destroy(cr);
     if (!drawn)

@@ -13,7 +13,13 @@
 //   props <id>...                     catalogue pictures for the clutter of shelves and boxes
 //   thing <id> <x> <base> <height> [tilt]   a picture standing on (x, base), `height` tall;
 //                                     the id is a catalogue id, an emoji as U+<hex> or a
-//                                     clip art as svg:<path under the clip-art folder>
+//                                     clip art as svg:<path under the clip-art folder>. Its
+//                                     lowest shown point must touch a surface: the floor, a
+//                                     top, shelf or ledge of the room, a table's top or a
+//                                     thing standing before it (Footing)
+//   fixed <id> <x> <base> <height> [tilt]   the same, fixed to what lies behind it (a
+//                                     padlock on its hasp, a key in its lock, a pinned note):
+//                                     it stands on nothing and casts no shadow below
 //   rafters #colour <width> <height>  the roof's slopes over the upper corners
 //   opentrunk <x> <y> <width> <height> #colour   an open steamer trunk's lid, standing
 //                                     behind it, and its inside; what follows lies in it
@@ -41,6 +47,7 @@ namespace Varnel5Content {
 class CaptionFont;
 class Catalogue;
 class ContentContext;
+class Footing;
 class ItemRenderer;
 class Rng;
 class RoomCanvas;
@@ -88,8 +95,10 @@ private:
     Picture PaintPart(ContentContext const& context, Tools const& tools, Part const& part, std::size_t index) const;
     static void PaintSky(cairo_t* cr);
     static void PaintRoof(cairo_t* cr, Part const& part);
-    /// Draws a piece; false, with the reason, when its line can't be read or drawn.
-    static bool PaintPiece(RoomCanvas const& canvas, Tools const& tools, Line const& line, std::string& error);
+    /// Draws a piece; false, with the reason, when its line can't be read or drawn, or a thing
+    /// that stands touches no surface.
+    static bool PaintPiece(RoomCanvas const& canvas, Tools const& tools, Line const& line, Footing& footing,
+                           std::string& error);
     static bool PaintLight(cairo_t* cr, Rng& rng, Line const& line);
 
     std::string m_Name;

@@ -4,6 +4,7 @@
 #include "tools/content/CaptionFont.h"
 #include "tools/content/Catalogue.h"
 #include "tools/content/ContentContext.h"
+#include "tools/content/Footing.h"
 #include "tools/content/ItemRenderer.h"
 #include "tools/content/RoomCanvas.h"
 #include "tools/content/RoomLayout.h"
@@ -108,21 +109,53 @@ void Handwriting(cairo_t* cr, Rng& rng, double x, double y, double w, double siz
     cairo_stroke(cr);
 }
 
-bool Thing(RoomCanvas const& canvas, StoryScene::Tools const& tools, Fields const& f, std::string& error)
+/// A thing's line: its picture, where its base's middle goes, its height and its tilt.
+struct ThingLine {
+    Picture picture;
+    double x = 0, base = 0, height = 0, tilt = 0;
+};
+
+bool ReadThing(StoryScene::Tools const& tools, Fields const& f, ThingLine& thing, std::string& error)
 {
-    double x, base, height, tilt = 0;
-    if ((f.size() != 5 && f.size() != 6) || !StoryScene::ReadNumberField(f, 2, x) ||
-        !StoryScene::ReadNumberField(f, 3, base) || !StoryScene::ReadNumberField(f, 4, height) || height < 4 ||
-        (f.size() == 6 && !StoryScene::ReadNumberField(f, 5, tilt))) {
-        error = "can't read the thing";
+    if ((f.size() != 5 && f.size() != 6) || !StoryScene::ReadNumberField(f, 2, thing.x) ||
+        !StoryScene::ReadNumberField(f, 3, thing.base) || !StoryScene::ReadNumberField(f, 4, thing.height) ||
+        thing.height < 4 || (f.size() == 6 && !StoryScene::ReadNumberField(f, 5, thing.tilt))) {
+        error = "can't read the " + f[0];
         return false;
     }
-    Picture const picture = ThingPicture(tools, f[1], static_cast<int>(height * 2));
-    if (picture.IsEmpty()) {
+    thing.picture = ThingPicture(tools, f[1], static_cast<int>(thing.height * 2));
+    if (thing.picture.IsEmpty()) {
         error = "no picture of " + f[1];
         return false;
     }
-    Stand(canvas, picture, x, base, height, tilt, true);
+    return true;
+}
+
+/// A thing standing on what lies under it, with its shadow there; it must touch a surface.
+bool Thing(RoomCanvas const& canvas, StoryScene::Tools const& tools, Fields const& f, Footing& footing,
+           std::string& error)
+{
+    ThingLine thing;
+    if (!ReadThing(tools, f, thing, error))
+        return false;
+    Footing::Sole const sole = Footing::SoleOf(thing.picture, thing.x, thing.base, thing.height, thing.tilt);
+    std::string why;
+    if (!footing.Touches(sole, why)) {
+        error = "the " + f[1] + " " + why;
+        return false;
+    }
+    Stand(canvas, thing.picture, thing.x, thing.base, thing.height, thing.tilt, true);
+    footing.Add(Footing::Top(f[1], thing.picture, thing.x, thing.base, thing.height, thing.tilt));
+    return true;
+}
+
+/// A thing fixed to what lies behind it: it stands on nothing and casts no shadow below.
+bool Fixed(RoomCanvas const& canvas, StoryScene::Tools const& tools, Fields const& f, std::string& error)
+{
+    ThingLine thing;
+    if (!ReadThing(tools, f, thing, error))
+        return false;
+    Stand(canvas, thing.picture, thing.x, thing.base, thing.height, thing.tilt, false);
     return true;
 }
 
@@ -630,7 +663,7 @@ bool Places(RoomCanvas const& canvas, Fields const& f, std::string& error)
 
 /// A table's top close to the viewer, from its far edge at y to the picture's bottom, its
 /// planks running towards the room's vanishing point.
-bool TableTop(RoomCanvas const& canvas, Fields const& f, std::string& error)
+bool TableTop(RoomCanvas const& canvas, Fields const& f, Footing& footing, std::string& error)
 {
     double y;
     Rgb wood;
@@ -675,17 +708,21 @@ bool TableTop(RoomCanvas const& canvas, Fields const& f, std::string& error)
     }
     cairo_restore(cr);
     canvas.Gradient(0, y - 2, w, 7, RoomCanvas::Shade(wood, 1.35), RoomCanvas::Shade(wood, 0.9));
+    footing.Add({"table's top", 0, w, y, h});
     return true;
 }
 
 } // namespace
 
-bool StoryScene::PaintPiece(RoomCanvas const& canvas, Tools const& tools, Line const& line, std::string& error)
+bool StoryScene::PaintPiece(RoomCanvas const& canvas, Tools const& tools, Line const& line, Footing& footing,
+                            std::string& error)
 {
     Fields const& f = line.fields;
     std::string const& kind = f.front();
     if (kind == "thing")
-        return Thing(canvas, tools, f, error);
+        return Thing(canvas, tools, f, footing, error);
+    if (kind == "fixed")
+        return Fixed(canvas, tools, f, error);
     if (kind == "rafters")
         return Rafters(canvas, f, error);
     if (kind == "opentrunk")
@@ -697,7 +734,7 @@ bool StoryScene::PaintPiece(RoomCanvas const& canvas, Tools const& tools, Line c
     if (kind == "letter")
         return Letter(canvas, f, error);
     if (kind == "tabletop")
-        return TableTop(canvas, f, error);
+        return TableTop(canvas, f, footing, error);
     return Places(canvas, f, error);
 }
 

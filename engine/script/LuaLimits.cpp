@@ -1,0 +1,216 @@
+#include "engine/script/Lua.h"
+
+#include "engine/core/Platform.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Orv2 {
+
+namespace {
+
+char const BUDGET_ERROR[] = "script stopped: it ran past its instruction budget or its time limit";
+
+/// Filling or copying a new block is work in C that the count hook never sees: each byte a
+/// call makes the state hold is charged to the budget, an instruction's time being about
+/// that of copying this many bytes.
+constexpr std::size_t BYTES_PER_INSTRUCTION = 8;
+/// Past the budget, blocks up to this size are still given until the hook raises its
+/// error: the binding's traceback of that error needs a few.
+constexpr std::size_t SMALL_BLOCK = std::size_t(64) << 10;
+/// One instruction can walk every byte the state holds (a comparison or a concatenation of
+/// long strings, a search for the next key of a sparse table), each in under half a
+/// nanosecond; the library functions that take longer charge their work themselves. Past
+/// this many bytes held, the hook looks the more often the more is held, so that the
+/// instructions between two looks walk at most Lua::HOOK_INTERVAL times this many bytes:
+/// some tenths of a second.
+constexpr std::size_t HOOK_HELD_BYTES = std::size_t(1) << 20;
+/// Near the limit, the interpreter's own steps fall behind large blocks.
+constexpr std::size_t COLLECTION_HELD_BYTES = Lua::MEMORY_LIMIT / 4 * 3;
+/// A step of the collector walks about ten bytes times its multiplier; past this one, a
+/// step after every allocation would walk the whole heap.
+constexpr lua_Number MOST_STEP_MULTIPLIER = 1000;
+
+int HookInterval(std::size_t held)
+{
+    if (held <= HOOK_HELD_BYTES)
+        return Lua::HOOK_INTERVAL;
+    return std::max(1, static_cast<int>(Lua::HOOK_INTERVAL * HOOK_HELD_BYTES / held));
+}
+
+} // namespace
+
+void Lua::OnCountHook(lua_State* state, lua_Debug*)
+{
+    Lua* const lua = g_Instance;
+    if (!lua)
+        return;
+    if (lua->m_InstructionsLeft > 0)
+        lua->m_InstructionsLeft -= lua_gethookcount(state);
+    if (lua->m_InstructionsLeft <= 0 || (lua->m_ProtectedCallDepth > 0 && lua->PastTimeLimit()))
+        StopOverBudget(state);
+    if (lua->m_ProtectedCallDepth == 0)
+        return;
+    lua->CollectNearTheLimit(state);
+    int interval = HookInterval(lua->m_MemoryUsed);
+    if (state == lua->m_State)
+        lua->m_HookHeld = lua->m_MemoryUsed;
+    else
+        interval = std::min(interval, COROUTINE_HOOK_INTERVAL);
+    if (interval != lua_gethookcount(state))
+        lua_sethook(state, &OnCountHook, LUA_MASKCOUNT, interval);
+}
+
+void Lua::StopOverBudget(lua_State* state)
+{
+    // From now on every instruction of this thread raises the error again: a script that
+    // catches it gets no further than its next instruction.
+    lua_sethook(state, &OnCountHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "%s", BUDGET_ERROR);
+}
+
+bool Lua::PastTimeLimit()
+{
+    m_WorkSinceClock = 0;
+    unsigned const now = Platform::GetMilliseconds();
+    // The first look starts the call's time: a call that never needs one (most of them,
+    // a few instructions long) reads no clock at all.
+    if (!m_ClockStarted) {
+        m_ClockStarted = true;
+        m_CallStart = now;
+        return false;
+    }
+    if (now - m_CallStart < TIME_LIMIT_MS)
+        return false;
+    m_InstructionsLeft = 0;
+    return true;
+}
+
+void Lua::CollectNearTheLimit(lua_State* state)
+{
+    if (m_MemoryUsed <= COLLECTION_HELD_BYTES || m_MemoryUsed <= m_HeldAfterCollection + MEMORY_LIMIT / 8)
+        return;
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    m_HeldAfterCollection = m_MemoryUsed;
+}
+
+void Lua::RestoreCollector()
+{
+    m_CollectorChanged = false;
+    lua_gc(m_State, LUA_GCSETPAUSE, LUAI_GCPAUSE);
+    lua_gc(m_State, LUA_GCSETSTEPMUL, LUAI_GCMUL);
+    lua_gc(m_State, LUA_GCRESTART, 0);
+}
+
+int Lua::BoundedCollectGarbage(lua_State* state)
+{
+    Lua* const lua = g_Instance;
+    char const* const option = lua_isnoneornil(state, 1) ? "collect"
+                               : lua_type(state, 1) == LUA_TSTRING ? lua_tostring(state, 1)
+                                                                   : "";
+    if (lua && lua->m_State) {
+        if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+            ChargeInstructions(state, static_cast<double>(lua->m_MemoryUsed / BYTES_PER_INSTRUCTION));
+        else if (std::strcmp(option, "stop") == 0 || std::strcmp(option, "restart") == 0 ||
+                 std::strcmp(option, "setpause") == 0 || std::strcmp(option, "setstepmul") == 0)
+            lua->m_CollectorChanged = true;
+    }
+    if (std::strcmp(option, "setstepmul") == 0 && lua_type(state, 2) == LUA_TNUMBER &&
+        lua_tonumber(state, 2) > MOST_STEP_MULTIPLIER) {
+        lua_pushnumber(state, MOST_STEP_MULTIPLIER);
+        lua_replace(state, 2);
+    }
+    return lua_tocfunction(state, lua_upvalueindex(1))(state);
+}
+
+void Lua::ChargeInstructions(lua_State* state, double instructions)
+{
+    Lua* const lua = g_Instance;
+    if (!lua || lua->m_ProtectedCallDepth == 0)
+        return;
+    if (!(instructions < static_cast<double>(lua->m_InstructionsLeft))) {
+        lua->m_InstructionsLeft = 0;
+        StopOverBudget(state);
+    }
+    auto const work = static_cast<long>(instructions);
+    lua->m_InstructionsLeft -= work;
+    lua->m_WorkSinceClock += work;
+    if (lua->m_WorkSinceClock >= HOOK_INTERVAL && lua->PastTimeLimit())
+        StopOverBudget(state);
+}
+
+void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* const lua = static_cast<Lua*>(self);
+    std::size_t const held = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        lua->m_MemoryUsed -= held;
+        return nullptr;
+    }
+    // Only a script's growth is refused: the interpreter raises the refusal inside the
+    // engine's protected call. The engine's own small pushes between calls must never
+    // fail, since outside a protected call the error would end the process.
+    bool const inCall = lua->m_ProtectedCallDepth > 0;
+    if (newSize > held && inCall) {
+        std::size_t const growth = newSize - held;
+        if (lua->m_MemoryUsed + growth > MEMORY_LIMIT)
+            return nullptr;
+        // A loop that copies a huge string runs few instructions for a lot of work.
+        auto const work = static_cast<long>(growth / BYTES_PER_INSTRUCTION);
+        lua->m_InstructionsLeft -= work;
+        lua->m_WorkSinceClock += 1 + work;
+        // The allocator can't raise an error: the main thread's hook raises it at the
+        // next instruction.
+        if (lua->m_WorkSinceClock >= HOOK_INTERVAL && lua->PastTimeLimit())
+            lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, 1);
+        if (lua->m_InstructionsLeft <= 0 && growth > SMALL_BLOCK)
+            return nullptr;
+    }
+    void* const moved = std::realloc(block, newSize);
+    if (!moved)
+        return nullptr;
+    lua->m_MemoryUsed = lua->m_MemoryUsed - held + newSize;
+    // The main thread's interval was chosen for far fewer bytes: one instruction of
+    // those left before its next look could walk them all.
+    if (inCall && lua->m_MemoryUsed > HOOK_HELD_BYTES && lua->m_MemoryUsed / 2 > lua->m_HookHeld) {
+        lua->m_HookHeld = lua->m_MemoryUsed;
+        lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, 1);
+    }
+    return moved;
+}
+
+int Lua::ProtectedCall(lua_State* state, int argumentCount, int resultCount, int handler)
+{
+    Lua* const lua = g_Instance && g_Instance->m_State ? g_Instance : nullptr;
+    if (!lua)
+        return lua_pcall(state, argumentCount, resultCount, handler);
+    if (lua->m_ProtectedCallDepth == 0) {
+        lua->m_InstructionsLeft = lua->m_InstructionBudget;
+        lua->m_ClockStarted = false;
+        lua->m_WorkSinceClock = 0;
+        lua->m_HookHeld = lua->m_MemoryUsed;
+        lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, HookInterval(lua->m_MemoryUsed));
+    }
+    ++lua->m_ProtectedCallDepth;
+    int const status = lua_pcall(state, argumentCount, resultCount, handler);
+    --lua->m_ProtectedCallDepth;
+    if (lua->m_ProtectedCallDepth > 0)
+        return status;
+    // A collector stopped or slowed by one call would let the garbage of the next ones
+    // fill the memory limit.
+    if (lua->m_CollectorChanged)
+        lua->RestoreCollector();
+    // The interpreter collects only step by step as it allocates: what a script that ran
+    // out of memory left behind could otherwise refuse the next call its first bytes.
+    if (status == LUA_ERRMEM) {
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        lua->m_HeldAfterCollection = lua->m_MemoryUsed;
+    }
+    return status;
+}
+
+} // namespace Orv2
