@@ -301,6 +301,8 @@ Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
 /// A findable item's edge counts as soft from this alpha on, below the half from which it
 /// alone would be seen: faint enough to see through, plain enough to catch a pointer.
 constexpr float SOFT_EDGE_FROM = 0.1f;
+/// The wanted item is drawn from this alpha on where it is clicked: plainly what lies there.
+constexpr float OPAQUE = 0.99f;
 
 /// Where a player sees a wanted item through the soft edge of a findable item drawn over it.
 struct UnderAnEdge {
@@ -322,9 +324,19 @@ bool WithinEdge(Varnel5::FindableItem& item, int x, int y)
     return true;
 }
 
-/// The pixel of the play area where the item shows on screen and a press reaches it while a
-/// findable item drawn over it lays its most opaque soft edge there; none when no such edge
-/// lies over the item.
+/// Whether a picture of the round other than these two is drawn at the pixel.
+bool OthersDrawnAt(std::vector<Varnel5::FindableItem*> const& around, Varnel5::FindableItem const* item,
+                   Varnel5::FindableItem const* edge, int x, int y)
+{
+    return std::any_of(around.begin(), around.end(), [&](Varnel5::FindableItem* other) {
+        return other != item && other != edge && other->IsVisible() &&
+               other->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) > 0.0f;
+    });
+}
+
+/// The pixel of the play area where the item, drawn whole and opaque, shows on screen with
+/// nothing over it but a findable item's soft edge, at its most opaque; none when no such
+/// edge lies over the item. The round's own routing plays no part in the choice.
 UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
 {
     std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
@@ -349,7 +361,8 @@ UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame*
             for (Varnel5::FindableItem* const edge : over) {
                 float const alpha = edge->GetAlphaAt(static_cast<float>(x), static_cast<float>(y));
                 if (alpha < SOFT_EDGE_FROM || alpha >= Orv2::PixelSight::SEEN_ALONE || alpha <= best.alpha ||
-                    !WithinEdge(*edge, x, y) || ReachedAt(around, x, y) != item)
+                    !WithinEdge(*edge, x, y) || item->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) < OPAQUE ||
+                    OthersDrawnAt(around, item, edge, x, y))
                     continue;
                 best = {{x, y}, edge, alpha};
             }
