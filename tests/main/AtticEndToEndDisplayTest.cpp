@@ -179,6 +179,15 @@ std::vector<Stage> ToTheAtticWithTheFirstRoundWon()
     };
 }
 
+/// In the open book, a click on the keepsake of the first round won.
+Stage PickTheWonKeepsakeInTheBook()
+{
+    return {"a click on the won keepsake in the book", [] {
+                DialogScrapbook* const book = CurrentBook();
+                return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
+            }};
+}
+
 /// Watches the attic's console while the book is open, frame by frame: Play Again stands alone
 /// there, and it takes clicks exactly while a keepsake picked in the book is shown on its page
 /// and a click replays it (not while the keepsake just won is still flying to the book). It
@@ -633,11 +642,7 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
     stages.insert(stages.end(), attic.begin(), attic.end());
     std::vector<Stage> const replay = {
         {"a click on the scrapbook button", [] { return Press(CurrentAttic()->GetScrapbookButton()); }},
-        {"a click on the won keepsake in the book",
-         [] {
-             DialogScrapbook* const book = CurrentBook();
-             return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
-         }},
+        PickTheWonKeepsakeInTheBook(),
         {"Play Again, seen whole beside the open book, clicked",
          [] {
              SceneAttic* const attic = CurrentAttic();
@@ -864,11 +869,7 @@ TEST_F(AtticEndToEndDisplay, TheBooksReplayIsTheVisitsOneRound)
                  return false;
              return Press(attic->GetScrapbookButton());
          }},
-        {"a click on the won keepsake in the book",
-         [] {
-             DialogScrapbook* const book = CurrentBook();
-             return BookShows(FIRST_LOCATION) && FirstPageComplete(book) && Press(book->GetKeepsake(FIRST_ROUND));
-         }},
+        PickTheWonKeepsakeInTheBook(),
         {"the keepsake clicked again and the slot's button clicked in the same input update",
          [&] {
              SceneAttic* const attic = CurrentAttic();

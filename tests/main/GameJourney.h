@@ -538,6 +538,23 @@ inline bool RoundRuns()
            !TopBox();
 }
 
+/// The items the round's customers ask for that show and are still to be clicked, bubble by
+/// bubble.
+inline std::vector<Varnel5::FindableItem*> WantedItems(Varnel5::SceneGame const* round)
+{
+    std::vector<Varnel5::FindableItem*> wanted;
+    for (int slot = 0; slot < Varnel5::SceneGame::NUM_BUBBLES; ++slot) {
+        Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
+        if (!bubble)
+            continue;
+        for (auto const& item : bubble->GetItems()) {
+            if (!item->IsClaimed() && item->IsVisible() && bubble->IsItemRequested(*item, false))
+                wanted.push_back(item);
+        }
+    }
+    return wanted;
+}
+
 /// Plays the round as a player who knows where everything is: one click a frame on an item
 /// that a customer wants, each click taken before the next, until every request is served.
 class RoundPlayer {
@@ -559,26 +576,19 @@ public:
             if (!taken)
                 return true;
         }
-        for (int slot = 0; slot < Varnel5::SceneGame::NUM_BUBBLES; ++slot) {
-            Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
-            if (!bubble)
+        for (Varnel5::FindableItem* const item : WantedItems(round)) {
+            Orv2::Point_t<int> const at = PointOn(item, round);
+            // A found item pops up and flies to its customer over everything else: what it
+            // passes over is hidden for a moment, as a player would see it, and waited for.
+            if (at.x < 0 && FoundItemInTheAir(round))
                 continue;
-            for (auto const& item : bubble->GetItems()) {
-                if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
-                    continue;
-                Orv2::Point_t<int> const at = PointOn(item, round);
-                // A found item pops up and flies to its customer over everything else: what it
-                // passes over is hidden for a moment, as a player would see it, and waited for.
-                if (at.x < 0 && FoundItemInTheAir(round))
-                    continue;
-                EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
-                if (at.x < 0)
-                    return true;
-                ClickAt(at.x, at.y);
-                m_Clicked = item;
-                ++m_Clicks;
-                return false;
-            }
+            EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
+            if (at.x < 0)
+                return true;
+            ClickAt(at.x, at.y);
+            m_Clicked = item;
+            ++m_Clicks;
+            return false;
         }
         return false;
     }

@@ -58,6 +58,20 @@ bool BlitzMenuTakesInput()
     return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) && TakesInput(CurrentScene()) && !TopBox();
 }
 
+/// From the main menu to the blitz menu on its first visit: its box answered, it takes input.
+std::vector<Stage> IntoTheBlitzMenu()
+{
+    return {
+        {"a click on the blitz button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ"); }},
+        {"the blitz menu's first visit box",
+         [] {
+             return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) &&
+                    AnswerBox(Orv2::BasicProperties::GetString(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER));
+         }},
+        {"the blitz menu takes input", [] { return BlitzMenuTakesInput(); }},
+    };
+}
+
 /// Appends, to stages that end at the main menu, the way to the start box of the first
 /// location's first round. The attic, from which the story's rounds start, is not built
 /// yet: the round starts as the attic will start it.
@@ -88,14 +102,9 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
     auto const text = [](char const* key) { return Orv2::BasicProperties::GetString(key); };
     // The player dialogs are not built yet: the new player is made as the name dialog will.
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const menu = IntoTheBlitzMenu();
+    stages.insert(stages.end(), menu.begin(), menu.end());
     std::vector<Stage> const blitz = {
-        {"a click on the blitz button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ"); }},
-        {"the blitz menu's first visit box",
-         [&] {
-             return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) &&
-                    AnswerBox(text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER));
-         }},
-        {"the blitz menu takes input", [] { return BlitzMenuTakesInput(); }},
         {"a click on the first level",
          [] {
              auto* const menu = Orv2::CheckCast<Varnel5::SceneBlitzMenu>(CurrentScene());
@@ -232,17 +241,15 @@ TEST_F(RoundsEndToEndDisplay, TheBestTimesAskASilentServiceForWhatTheyShowAtOnce
                      player->SetRoundScore(location, round, 10);
              return true;
          }},
-        {"a click on the blitz button", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ"); }},
-        {"the blitz menu's first visit box",
-         [&] {
-             return IsCurrent(Varnel5::SceneBlitzMenu::SCENE_BLITZ) &&
-                    AnswerBox(text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER));
-         }},
-        {"the blitz menu takes input", [] { return BlitzMenuTakesInput(); }},
+    };
+    stages.insert(stages.end(), online.begin(), online.end());
+    std::vector<Stage> const menu = IntoTheBlitzMenu();
+    stages.insert(stages.end(), menu.begin(), menu.end());
+    std::vector<Stage> const view = {
         {"a click on the best times", [] { return ClickChild(CurrentScene(), "BUTTON_BLITZ_BESTTIMES"); }},
         {"the online view counts the first level's times", countRunsAtOnce("the first visit")},
     };
-    stages.insert(stages.end(), online.begin(), online.end());
+    stages.insert(stages.end(), view.begin(), view.end());
     // One click a frame on the level switches, each on another level.
     for (int i = 1; i <= 10; ++i)
         stages.push_back({"a click on level switch " + std::to_string(i), [&, i] {
@@ -538,26 +545,19 @@ TEST_F(RoundsEndToEndDisplay, AWantedItemSeenThroughTheSoftEdgeOfAnotherFindable
              SceneGame* const round = CurrentRound();
              if (!RoundRuns() || round->IsLockedOut() || RoundPlayer::FoundItemInTheAir(round))
                  return false;
-             for (int slot = 0; slot < SceneGame::NUM_BUBBLES; ++slot) {
-                 Varnel5::RequestBubble const* const bubble = round->GetBubble(slot);
-                 if (!bubble)
+             for (Varnel5::FindableItem* const item : WantedItems(round)) {
+                 UnderAnEdge const under = PointUnderASoftEdge(item, round);
+                 if (under.at.x < 0)
                      continue;
-                 for (auto const& item : bubble->GetItems()) {
-                     if (item->IsClaimed() || !item->IsVisible() || !bubble->IsItemRequested(*item, false))
-                         continue;
-                     UnderAnEdge const under = PointUnderASoftEdge(item, round);
-                     if (under.at.x < 0)
-                         continue;
-                     // The edge shows on screen where the player clicks: it is drawn over the item.
-                     Drawn const drawn = DrawnBy(under.edge);
-                     std::size_t const i = (std::size_t(under.at.y) * SCREEN_WIDTH + std::size_t(under.at.x)) * 3;
-                     EXPECT_FALSE(std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]));
-                     wanted = item;
-                     edge = under.edge;
-                     edgeAlpha = under.alpha;
-                     ClickAt(under.at.x, under.at.y);
-                     return true;
-                 }
+                 // The edge shows on screen where the player clicks: it is drawn over the item.
+                 Drawn const drawn = DrawnBy(under.edge);
+                 std::size_t const i = (std::size_t(under.at.y) * SCREEN_WIDTH + std::size_t(under.at.x)) * 3;
+                 EXPECT_FALSE(std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]));
+                 wanted = item;
+                 edge = under.edge;
+                 edgeAlpha = under.alpha;
+                 ClickAt(under.at.x, under.at.y);
+                 return true;
              }
              // None yet: serve a request as a player would and look among the next ones.
              if (player.Play()) {
