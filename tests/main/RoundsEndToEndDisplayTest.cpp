@@ -13,6 +13,7 @@
 #include "engine/io/HighScoreTable.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/math/Random.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Dialog.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -308,6 +310,8 @@ Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
 /// A findable item's edge counts as soft from this alpha on, below the half from which it
 /// alone would be seen: faint enough to see through, plain enough to catch a pointer.
 constexpr float SOFT_EDGE_FROM = 0.1f;
+/// Where the first round's draws start in the test of a click through a soft edge.
+constexpr unsigned int SOFT_EDGE_ROUND_SEED = 1;
 /// The wanted item is drawn from this alpha on where it is clicked: plainly what lies there.
 constexpr float OPAQUE = 0.99f;
 
@@ -331,27 +335,23 @@ bool WithinEdge(Varnel5::FindableItem& item, int x, int y)
     return true;
 }
 
-/// Whether a picture of the round other than these two is drawn at the pixel.
-bool OthersDrawnAt(std::vector<Varnel5::FindableItem*> const& around, Varnel5::FindableItem const* item,
-                   Varnel5::FindableItem const* edge, int x, int y)
+/// Whether a picture other than the edge, among those drawn over the item, is drawn at the pixel.
+bool OthersInFrontAt(std::vector<Varnel5::FindableItem*> const& over, Varnel5::FindableItem const* edge, int x, int y)
 {
-    return std::any_of(around.begin(), around.end(), [&](Varnel5::FindableItem* other) {
-        return other != item && other != edge && other->IsVisible() &&
-               other->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) > 0.0f;
+    return std::any_of(over.begin(), over.end(), [&](Varnel5::FindableItem* other) {
+        return other != edge && other->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) > 0.0f;
     });
 }
 
-/// The pixel of the play area where the item, drawn whole and opaque, shows on screen with
-/// nothing over it but a findable item's soft edge, at its most opaque; none when no such
-/// edge lies over the item. The round's own routing plays no part in the choice.
+/// The pixel of the play area where the item, drawn opaque, shows on screen with nothing in
+/// front of it but a findable item's soft edge, at its most opaque; none when no such edge
+/// lies over the item. The round's own routing plays no part in the choice.
 UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
 {
     std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
     std::vector<Varnel5::FindableItem*> over;
     std::copy_if(std::find(around.begin(), around.end(), item) + 1, around.end(), std::back_inserter(over),
-                 [](Varnel5::FindableItem* other) {
-                     return other->IsVisible() && !other->IsDisabled() && other->GetType() >= Varnel5::FI_TYPE_REQUESTED;
-                 });
+                 [](Varnel5::FindableItem* other) { return other->IsVisible(); });
     UnderAnEdge best;
     if (over.empty())
         return best;
@@ -366,10 +366,12 @@ UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame*
             if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
                 continue;
             for (Varnel5::FindableItem* const edge : over) {
+                if (edge->IsDisabled() || edge->GetType() < Varnel5::FI_TYPE_REQUESTED)
+                    continue;
                 float const alpha = edge->GetAlphaAt(static_cast<float>(x), static_cast<float>(y));
                 if (alpha < SOFT_EDGE_FROM || alpha >= Orv2::PixelSight::SEEN_ALONE || alpha <= best.alpha ||
                     !WithinEdge(*edge, x, y) || item->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) < OPAQUE ||
-                    OthersDrawnAt(around, item, edge, x, y))
+                    OthersInFrontAt(over, edge, x, y))
                     continue;
                 best = {{x, y}, edge, alpha};
             }
@@ -538,10 +540,19 @@ TEST_F(RoundsEndToEndDisplay, AWantedItemSeenThroughTheSoftEdgeOfAnotherFindable
     float edgeAlpha = 0.0f;
     int framesAfter = 0;
     std::vector<Stage> stages = ToTheMenu();
+    // The round's requests are drawn from a known start, one whose wanted items meet such edges.
+    stages.push_back({"the round's draws seeded", [] {
+                          std::srand(SOFT_EDGE_ROUND_SEED);
+                          Orv2::Random::g_Instance->SetSeed(SOFT_EDGE_ROUND_SEED);
+                          return true;
+                      }});
     ToTheFirstRoundsStartBox(stages);
     std::vector<Stage> const story = {
         {"a wanted item seen through a findable item's soft edge, clicked there",
          [&] {
+             // A trophy the served requests earn on the way holds the round until it is answered.
+             if (AnswerBox(Orv2::BasicProperties::GetString(SceneGame::TEXT_NEW_TROPHY_HEADER)))
+                 return false;
              SceneGame* const round = CurrentRound();
              if (!RoundRuns() || round->IsLockedOut() || RoundPlayer::FoundItemInTheAir(round))
                  return false;
