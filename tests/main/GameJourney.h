@@ -248,9 +248,17 @@ inline void PushMouse(Uint32 type, Orv2::Point_t<float> const& at)
 /// The named sprite's extent on the screen, wherever its animation has taken it.
 inline Orv2::Region_t<float> ScreenArea(Orv2::Sprite const* sprite)
 {
-    Orv2::Point_t<float> const from = sprite->ToGlobal(0.0f, 0.0f);
-    Orv2::Point_t<float> const to = sprite->ToGlobal(sprite->GetWidth(), sprite->GetHeight());
-    return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)};
+    Orv2::Region_t<float> area = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    // All four corners: a turned picture's two opposite corners can lie level with each other.
+    for (float const x : {0.0f, sprite->GetWidth()}) {
+        for (float const y : {0.0f, sprite->GetHeight()}) {
+            Orv2::Point_t<float> const corner = sprite->ToGlobal(x, y);
+            area = {std::min(area.minX, corner.x), std::min(area.minY, corner.y), std::max(area.maxX, corner.x),
+                    std::max(area.maxY, corner.y)};
+        }
+    }
+    return area;
 }
 
 inline bool WithinScreen(Orv2::Region_t<float> const& area)
