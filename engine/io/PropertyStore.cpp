@@ -145,6 +145,61 @@ int Utf8Length(unsigned char c)
     return length > 0 ? length : 1;
 }
 
+// Whether the UTF-8 sequence of that length starting at the byte is whole.
+bool IsCompleteSequence(std::string const& text, std::size_t at, int length)
+{
+    if (at + static_cast<std::size_t>(length) > text.size())
+        return false;
+    for (int i = 1; i < length; ++i) {
+        auto const c = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+        if (c < 0x80 || c > 0xBF)
+            return false;
+    }
+    return true;
+}
+
+// Whether the byte at the position starts a UTF-8 sequence that is cut short: a save
+// writes such a byte as a character reference.
+bool IsCutLeadByte(std::string const& text, std::size_t at)
+{
+    auto const c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80)
+        return false;
+    int const length = Utf8Length(c);
+    return length > 1 && !IsCompleteSequence(text, at, length);
+}
+
+// The text as a save keeps it. A UTF-8 lead byte whose sequence is cut short (a damaged
+// file, or a file of another encoding) is saved as a character reference, which reads
+// back as the character of the byte's number, two bytes of UTF-8; every other byte is
+// saved as it is. A text read is taken in that form at once, so that it reads the same
+// after any number of saves. Answers the text itself when nothing changes, else changed.
+std::string const& AsSaved(std::string const& text, std::string& changed)
+{
+    std::size_t const size = text.size();
+    std::size_t at = 0;
+    while (at < size && !IsCutLeadByte(text, at)) {
+        auto const c = static_cast<unsigned char>(text[at]);
+        at += c < 0x80 ? 1 : static_cast<std::size_t>(Utf8Length(c));
+    }
+    if (at >= size)
+        return text;
+    changed.assign(text, 0, at);
+    while (at < size) {
+        auto const c = static_cast<unsigned char>(text[at]);
+        if (IsCutLeadByte(text, at)) {
+            changed += static_cast<char>(0xC0 | (c >> 6));
+            changed += static_cast<char>(0x80 | (c & 0x3F));
+            ++at;
+            continue;
+        }
+        std::size_t const length = c < 0x80 ? 1 : std::min(static_cast<std::size_t>(Utf8Length(c)), size - at);
+        changed.append(text, at, length);
+        at += length;
+    }
+    return changed;
+}
+
 struct XmlShape {
     int depth = 0;
     std::uint64_t attributeWork = 0;
@@ -800,18 +855,6 @@ private:
         m_Text.append(text, plain, size - plain);
     }
 
-    static bool IsCompleteSequence(std::string const& text, std::size_t at, int length)
-    {
-        if (at + static_cast<std::size_t>(length) > text.size())
-            return false;
-        for (int i = 1; i < length; ++i) {
-            auto const c = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-            if (c < 0x80 || c > 0xBF)
-                return false;
-        }
-        return true;
-    }
-
     AbstractProperty const* const m_Root;
     bool const m_UseAttributes;
     bool const m_KeepComments;
@@ -1265,15 +1308,17 @@ TiXmlAttribute const* FindAttribute(TiXmlElement const* element, std::string con
 
 AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
 {
+    // Every text is taken as a save will keep it (AsSaved); these hold those that change.
+    std::string changed[4];
     if (TiXmlComment const* comment = node->ToComment())
-        return m_KeepComments ? new PropertyValue(comment->ValueStr()) : nullptr;
+        return m_KeepComments ? new PropertyValue(AsSaved(comment->ValueStr(), changed[0])) : nullptr;
     TiXmlElement const* const element = node->ToElement();
     if (!element)
         return nullptr;
-    std::string const& elementName = element->ValueStr();
+    std::string const& elementName = AsSaved(element->ValueStr(), changed[0]);
     Keywords const& keys = Keys();
     TiXmlAttribute const* const id = FindAttribute(element, keys.id);
-    std::string const& name = id ? id->ValueStr() : EMPTY_STRING;
+    std::string const& name = id ? AsSaved(id->ValueStr(), changed[1]) : EMPTY_STRING;
     if (elementName == keys.vector)
         return new PropertyVector(name);
 
@@ -1283,7 +1328,10 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
         // Element text wins over a "value" attribute.
         TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
-        std::string const& value = text ? text->ValueStr() : attribute ? attribute->ValueStr() : EMPTY_STRING;
+        std::string const& value = AsSaved(text        ? text->ValueStr()
+                                           : attribute ? attribute->ValueStr()
+                                                       : EMPTY_STRING,
+                                           changed[2]);
         if (typed)
             return new PropertyValue(name, elementName, value);
         return new PropertyValue(elementName, std::string(), value);
@@ -1297,14 +1345,15 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
         if (attribute->NameTStr() == keys.id)
             continue;
-        values[count++] = new PropertyValue(attribute->NameTStr(), EMPTY_STRING, attribute->ValueStr());
+        values[count++] = new PropertyValue(AsSaved(attribute->NameTStr(), changed[2]), EMPTY_STRING,
+                                            AsSaved(attribute->ValueStr(), changed[3]));
         if (count == BATCH) {
             property->InsertProperties(values, count);
             count = 0;
         }
     }
     if (text && m_UseAttributes)
-        values[count++] = new PropertyValue(keys.value, keys.typed[4], text->ValueStr());
+        values[count++] = new PropertyValue(keys.value, keys.typed[4], AsSaved(text->ValueStr(), changed[2]));
     // The children the tree build links next, counted so that the node grows once.
     int room = 0;
     for (TiXmlNode const* child = first; child; child = child->NextSibling())

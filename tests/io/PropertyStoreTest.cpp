@@ -741,6 +741,44 @@ TEST_F(PropertyStoreTest, CutUTF8SequencesDoNotBreakTheFile)
                              "String:whole=\xE2\x82\xAC}}");
 }
 
+// A file that a save did not write (damaged, or in another encoding) can hold a UTF-8 lead
+// byte whose sequence is cut short, in a name, a type, a value or a comment, as it stands
+// or as a reference read without the UTF-8 declaration. A save writes such a byte as the
+// character of its value: it is read in that form at once, so that what a load gives is
+// what the next load gives after a save.
+TEST_F(PropertyStoreTest, ATextIsReadAsASaveKeepsIt)
+{
+    const struct {
+        char const* what;
+        std::string text;
+        char const* read;
+    } cases[] = {
+        {"no declaration",
+         "<root><Table id=\"BI\xCB\" n\xE9=\"caf\xE9!\" r=\"&#xE9;\"><Vector id=\"v\">"
+         "<Sc\xCB time=\"1\"/><String>x\xE2\x82 \xC3\xA9 \x80 \xFF</String></Vector></Table>"
+         "<!--\xCB--></root>",
+         "root:{Table:BI\xC3\x8B{n\xC3\xA9=caf\xC3\xA9!,r=\xC3\xA9,Vector:v[Sc\xC3\x8B:{time=1},"
+         "String:=x\xC3\xA2\x82 \xC3\xA9 \x80 \xFF]},#\xC3\x8B}"},
+        {"declared UTF-8",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><String id=\"a\">\xCBz \xF0\x9F\x98!</String></root>",
+         "root:{String:a=\xC3\x8Bz \xC3\xB0\x9F\x98!}"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll("other.xml", c.text);
+        PropertyStore read;
+        read.SetKeepComments(true);
+        ASSERT_TRUE(read.Load("other.xml"));
+        EXPECT_EQ(Dump(&read), c.read);
+        read.AddFile("saved.xml");
+        ASSERT_TRUE(read.Save());
+        PropertyStore again;
+        again.SetKeepComments(true);
+        ASSERT_TRUE(again.Load("saved.xml"));
+        EXPECT_EQ(Dump(&again), Dump(&read));
+    }
+}
+
 TEST_F(PropertyStoreTest, TextsOfWhiteSpaceAloneReadBackAsWritten)
 {
     std::string const blanks[] = {" ", "  ", "\t", "\n", " \r\n\t "};
