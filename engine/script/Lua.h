@@ -202,6 +202,9 @@ private:
     /// Reads the clock, the first time in a call to start the call's time. Past the time
     /// limit the budget is spent: whatever looks at it next raises its error.
     bool PastTimeLimit();
+    /// Takes the instructions from the budget and counts them, with the lookups (work that
+    /// spends no instruction), towards the next look at the clock; true past the time limit.
+    bool Spend(long instructions, long lookups);
     /// Collects the garbage at once when the state holds nearly MEMORY_LIMIT bytes and has
     /// grown since the last such collection.
     void CollectNearTheLimit(lua_State* state);

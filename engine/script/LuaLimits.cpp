@@ -91,6 +91,8 @@ bool Lua::PastTimeLimit()
 
 void Lua::CollectNearTheLimit(lua_State* state)
 {
+    // What was freed since the last collection lowers the mark it left.
+    m_HeldAfterCollection = std::min(m_HeldAfterCollection, m_MemoryUsed);
     if (m_MemoryUsed <= COLLECTION_HELD_BYTES || m_MemoryUsed <= m_HeldAfterCollection + MEMORY_LIMIT / 8)
         return;
     lua_gc(state, LUA_GCCOLLECT, 0);
@@ -118,7 +120,8 @@ int Lua::BoundedCollectGarbage(lua_State* state)
                  std::strcmp(option, "setpause") == 0 || std::strcmp(option, "setstepmul") == 0)
             lua->m_CollectorChanged = true;
     }
-    if (std::strcmp(option, "setstepmul") == 0 && lua_type(state, 2) == LUA_TNUMBER &&
+    // The library reads a text that holds a number as that number.
+    if (std::strcmp(option, "setstepmul") == 0 && lua_isnumber(state, 2) &&
         lua_tonumber(state, 2) > MOST_STEP_MULTIPLIER) {
         lua_pushnumber(state, MOST_STEP_MULTIPLIER);
         lua_replace(state, 2);
@@ -135,11 +138,15 @@ void Lua::ChargeInstructions(lua_State* state, double instructions)
         lua->m_InstructionsLeft = 0;
         StopOverBudget(state);
     }
-    auto const work = static_cast<long>(instructions);
-    lua->m_InstructionsLeft -= work;
-    lua->m_WorkSinceClock += work;
-    if (lua->m_WorkSinceClock >= HOOK_INTERVAL && lua->PastTimeLimit())
+    if (lua->Spend(static_cast<long>(instructions), 0))
         StopOverBudget(state);
+}
+
+bool Lua::Spend(long instructions, long lookups)
+{
+    m_InstructionsLeft -= instructions;
+    m_WorkSinceClock += instructions + lookups;
+    return m_WorkSinceClock >= HOOK_INTERVAL && PastTimeLimit();
 }
 
 void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize)
@@ -160,12 +167,9 @@ void* Lua::Allocate(void* self, void* block, std::size_t oldSize, std::size_t ne
         if (lua->m_MemoryUsed + growth > MEMORY_LIMIT)
             return nullptr;
         // A loop that copies a huge string runs few instructions for a lot of work.
-        auto const work = static_cast<long>(growth / BYTES_PER_INSTRUCTION);
-        lua->m_InstructionsLeft -= work;
-        lua->m_WorkSinceClock += 1 + work;
         // The allocator can't raise an error: the main thread's hook raises it at the
         // next instruction.
-        if (lua->m_WorkSinceClock >= HOOK_INTERVAL && lua->PastTimeLimit())
+        if (lua->Spend(static_cast<long>(growth / BYTES_PER_INSTRUCTION), 1))
             lua_sethook(lua->m_State, &OnCountHook, LUA_MASKCOUNT, 1);
         if (lua->m_InstructionsLeft <= 0 && growth > SMALL_BLOCK)
             return nullptr;

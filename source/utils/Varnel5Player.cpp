@@ -417,8 +417,7 @@ void Varnel5Player::SetShareOnline(bool share)
 
 bool Varnel5Player::CurrentPlayerSharesOnline()
 {
-    Varnel5Player const* const player = GetCurrent();
-    return player && player->SharesOnline();
+    return PlayerSharesOnline(GetCurrent());
 }
 
 bool Varnel5Player::PlayerSharesOnline(Orv2::AbstractPlayer const* player)

@@ -90,3 +90,15 @@ TEST_F(LuaLibraryBoundsTest, AWorkLongCallIsStoppedWhereItsShortFormRuns)
         EXPECT_NE(Evaluate(L, c.large, true).find("instruction budget"), std::string::npos) << c.label;
     }
 }
+
+TEST_F(LuaLibraryBoundsTest, TheCollectorsPaceIsBoundedWhetherGivenAsANumberOrAText)
+{
+    for (char const* const pace : {"1e9", "'1e9'", "' 0x7fffffff '"}) {
+        std::string const call =
+            std::string("collectgarbage('setstepmul', ") + pace + ") return collectgarbage('setstepmul', 200)";
+        EXPECT_EQ(Evaluate(L, call, true), Evaluate(L, "collectgarbage('setstepmul', 1e9) return "
+                                                       "collectgarbage('setstepmul', 200)",
+                                                    true))
+            << pace;
+    }
+}
