@@ -152,15 +152,22 @@ void InputHandler::ProcessMessage(Message const& message)
     }
 }
 
-void InputHandler::QueueMoveAtPointer()
+Point_t<float> InputHandler::PointerInGame()
 {
     const Point_t<int> pointer = GetMousePos();
     float x = static_cast<float>(pointer.x);
     float y = static_cast<float>(pointer.y);
     // The listeners work in game coordinates, which a letterboxed window doesn't share.
-    if (GameWindow* window = GameWindow::g_Instance)
+    if (GameWindow const* const window = GameWindow::g_Instance)
         window->ConvertMousePosToInternalCoordinates(x, y);
-    m_Queue.push(Message(MSG_MOUSE_MOVE, new MouseMessageData(x, y, BitFlags_t<eMouseState>(0), false)));
+    return Point_t<float>(x, y);
+}
+
+void InputHandler::QueueMoveAtPointer()
+{
+    Point_t<float> const pointer = PointerInGame();
+    m_Queue.push(
+        Message(MSG_MOUSE_MOVE, new MouseMessageData(pointer.x, pointer.y, BitFlags_t<eMouseState>(0), false)));
 }
 
 void InputHandler::OnUpdate(int)
@@ -275,14 +282,7 @@ void InputHandler::ResetInputStateOfChildren(GameNode* node)
 Point_t<float> InputHandler::GetPointer() const
 {
     MutexLock lock(m_Mutex.get());
-    if (m_PointerKnown)
-        return m_Pointer;
-    Point_t<int> const pointer = GetMousePos();
-    float x = static_cast<float>(pointer.x);
-    float y = static_cast<float>(pointer.y);
-    if (GameWindow const* const window = GameWindow::g_Instance)
-        window->ConvertMousePosToInternalCoordinates(x, y);
-    return Point_t<float>(x, y);
+    return m_PointerKnown ? m_Pointer : PointerInGame();
 }
 
 Point_t<int> InputHandler::GetMousePos()

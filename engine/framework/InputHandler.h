@@ -74,6 +74,8 @@ private:
     void GatherListening(std::vector<iInputListener*>& listening) const;
     /// To every receiver of the snapshot, or only to those also listening, when given.
     void Deliver(Message const& message, std::vector<iInputListener*> const* listening);
+    /// The platform's pointer in game coordinates.
+    static Point_t<float> PointerInGame();
     void QueueMoveAtPointer();
 
     std::queue<Message> m_Queue;

@@ -155,14 +155,14 @@ bool CopyStream(FILE* source, FILE* target)
     return !std::ferror(source);
 }
 
-// The bytes of from, followed through a link, in a new file that takes no link and no
-// existing file in its place.
-bool CopyIntoNewFile(std::string const& from, std::string const& to)
+// The bytes of from, followed through a link, into to, opened in that writing mode. A
+// target this made is removed again when the copy fails, if asked.
+bool CopyInto(std::string const& from, std::string const& to, char const* mode, bool removeOnFailure)
 {
     FILE* source = FOpen(from, "rb");
     if (!source)
         return false;
-    FILE* target = FOpen(to, "wbx");
+    FILE* target = FOpen(to, mode);
     if (!target) {
         FClose(source);
         return false;
@@ -171,8 +171,16 @@ bool CopyIntoNewFile(std::string const& from, std::string const& to)
     FClose(source);
     if (FClose(target) == 0 && copied)
         return true;
-    unlink(to.c_str());
+    if (removeOnFailure)
+        unlink(to.c_str());
     return false;
+}
+
+// The bytes of from, followed through a link, in a new file that takes no link and no
+// existing file in its place.
+bool CopyIntoNewFile(std::string const& from, std::string const& to)
+{
+    return CopyInto(from, to, "wbx", true);
 }
 
 // A kept copy is the user's alone: a folder stays open to its owner, a file or a pipe is
@@ -405,17 +413,7 @@ bool RemoveDir(std::string const& path)
 
 bool CopyFile(std::string const& from, std::string const& to)
 {
-    FILE* source = FOpen(from, "rb");
-    if (!source)
-        return false;
-    FILE* target = FOpen(to, "wb");
-    if (!target) {
-        FClose(source);
-        return false;
-    }
-    bool const copied = CopyStream(source, target);
-    FClose(source);
-    return FClose(target) == 0 && copied;
+    return CopyInto(from, to, "wb", false);
 }
 
 std::string KeptDamagedFileName(std::string const& path, int index)

@@ -243,9 +243,7 @@ void HighScoreManager::DropUnwatched()
             ++i;
             continue;
         }
-        // Stopped here rather than by the release: the flag ends its transfer within one
-        // poll of libcurl.
-        request->Stop();
+        // Releasing the last reference stops a request that runs.
         m_Tasks.erase(m_Tasks.begin() + i, m_Tasks.begin() + i + 1);
     }
 }

@@ -93,9 +93,8 @@ void PlayerManager::LoadFromDisk()
         // The next save would drop what was not taken: the user's players stay on disk.
         // A player sets the numbers of its progress right as it reads them: what counts is
         // a key, tag or entry that the save would not write back.
-        SmartPtr<PropertyStore> const written(MakeListStore());
         if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount() ||
-            !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
+            !UntakenFile::IsHeldWhole(&store, SmartPtr<PropertyStore>(MakeListStore()), UntakenFile::MATCH_KEYS))
             m_UntakenFile.Keep(m_Encrypt ? file + ENCIPHERED_SUFFIX : file, "players");
     }
     if (!m_Players.empty() && m_CurrentPlayer)

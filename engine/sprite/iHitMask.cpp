@@ -13,6 +13,24 @@
 
 namespace Orv2 {
 
+namespace {
+
+// The mask's pixels in a copy of the hit mask's own, which outlives the mask; null unless
+// the mask holds that many bits per pixel.
+std::shared_ptr<MaskData const> CopyOf(MaskData const* source, int bitsPerPixel)
+{
+    if (!source || source->GetBitsPerPixel() != bitsPerPixel)
+        return nullptr;
+    auto copy = std::make_shared<MaskData>(source->GetWidth(), source->GetHeight(), bitsPerPixel);
+    if (copy->GetByteCount() != source->GetByteCount())
+        return nullptr;
+    if (source->GetByteCount() > 0)
+        std::memcpy(copy->GetPixels(), source->GetPixels(), source->GetByteCount());
+    return copy;
+}
+
+} // namespace
+
 iHitMask::iHitMask(AbstractProperty* description)
 {
     PropertyNode* const node = description ? description->ToNode() : nullptr;
@@ -74,16 +92,8 @@ bool iHitMask::PrepareBits()
         m_Mask->SetThreshold(m_Threshold);
         m_Mask->ToBitMask();
     }
-    MaskData const* const source = m_Mask->GetData();
-    if (source->GetBitsPerPixel() != 1)
-        return false;
-    auto bits = std::make_shared<MaskData>(source->GetWidth(), source->GetHeight(), 1);
-    if (bits->GetByteCount() != source->GetByteCount())
-        return false;
-    if (source->GetByteCount() > 0)
-        std::memcpy(bits->GetPixels(), source->GetPixels(), source->GetByteCount());
-    m_Bits = std::move(bits);
-    return true;
+    m_Bits = CopyOf(m_Mask->GetData(), 1);
+    return m_Bits != nullptr;
 }
 
 bool iHitMask::PrepareAlpha()
@@ -92,16 +102,8 @@ bool iHitMask::PrepareAlpha()
     if (!frame)
         return false;
     SmartPtr<Mask> const made(new Mask(frame, MASKTYPE_ALPHA, 0.0f));
-    MaskData const* const source = made->IsLoaded() ? made->GetData() : nullptr;
-    if (!source || source->GetBitsPerPixel() != 8)
-        return false;
-    auto alpha = std::make_shared<MaskData>(source->GetWidth(), source->GetHeight(), 8);
-    if (alpha->GetByteCount() != source->GetByteCount())
-        return false;
-    if (source->GetByteCount() > 0)
-        std::memcpy(alpha->GetPixels(), source->GetPixels(), source->GetByteCount());
-    m_Alpha = std::move(alpha);
-    return true;
+    m_Alpha = CopyOf(made->IsLoaded() ? made->GetData() : nullptr, 8);
+    return m_Alpha != nullptr;
 }
 
 float iHitMask::GetFrameAlphaAt(Point_t<float> const& point)
