@@ -1145,7 +1145,9 @@ bool PropertyStore::Save()
 
 bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphered)
 {
-    if (!PathExists(target))
+    // A link that leads nowhere, or to itself, is there all the same: it is kept as the link.
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0)
         return true;
     if (!m_ReadableFile.empty() && FileIdentity(target) == m_ReadableFile)
         return true;

@@ -1099,6 +1099,32 @@ TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
     }
 }
 
+// A link where the file should be that leads nowhere (a drive not mounted) or to itself
+// is there all the same: the save keeps it as the link before it writes the file.
+TEST_F(PropertyStoreTest, SaveKeepsALinkThatLeadsNowhereAsTheLink)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "linked" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        for (std::string const& leadsTo : {std::string("/nonexistent-drive/players.xml"), target}) {
+            SCOPED_TRACE(leadsTo + " " + std::to_string(type));
+            ASSERT_EQ(symlink(leadsTo.c_str(), target.c_str()), 0);
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            store.InsertProperty(new PropertyValue("n", 1, false));
+            ASSERT_TRUE(store.Save());
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::read_symlink(target + ".bad", error), leadsTo);
+            PropertyStore loaded;
+            loaded.SetArchiveType(Type(type));
+            ASSERT_TRUE(loaded.Load(file));
+            EXPECT_EQ(loaded.GetValue("n")->ToInt(), 1);
+            std::filesystem::remove(target + ".bad");
+            std::filesystem::remove(target);
+        }
+    }
+}
+
 // A file far larger than the store's limit is no file the store wrote: it is refused
 // unread, and Save moves it aside even when it would parse.
 TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
