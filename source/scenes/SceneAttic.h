@@ -342,8 +342,8 @@ public:
     /// Play Again would replay now: the open book shows a keepsake picked in it, and Play
     /// takes clicks.
     bool CanReplayFromScrapbook() const;
-    /// The book's replay of its picked keepsake, as the visit's one round; false, doing
-    /// nothing, when the visit has started one already.
+    /// The book's replay of its picked keepsake, exactly when Play Again would replay it
+    /// (CanReplayFromScrapbook); false, doing nothing, otherwise.
     bool StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round);
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);

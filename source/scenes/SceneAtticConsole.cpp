@@ -189,7 +189,8 @@ bool SceneAttic::CanReplayFromScrapbook() const
 
 bool SceneAttic::StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round)
 {
-    if (m_RoundStarted)
+    // The book's second click and Play Again are two ways to the same replay: one rule for both.
+    if (!CanReplayFromScrapbook())
         return false;
     SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
     StartRound(location, round, PLAY_MODE_STORY);

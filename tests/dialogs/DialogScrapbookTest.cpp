@@ -290,9 +290,11 @@ TEST_F(BookFixture, TheAppendixShowsKeysPhotosAndTheGamesTotals)
 
 TEST_F(BookFixture, ASecondClickOnACollectedKeepsakeReplaysItsRound)
 {
-    EnterAttic();
+    // A player past the first container's key, whose attic takes Play.
+    player->SetContainerOpened(1);
     player->SetRoundScore(3, 2, 12);
     player->SetRoundScore(3, 4, 15);
+    EnterAttic();
     ASSERT_TRUE(Open(3, 3));
     Varnel5::Keepsake* const second = book->GetKeepsake(2);
     Varnel5::Keepsake* const fourth = book->GetKeepsake(4);

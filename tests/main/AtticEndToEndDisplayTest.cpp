@@ -952,3 +952,140 @@ TEST_F(AtticEndToEndDisplay, TheKeyRidesThePointerFromTheMomentTheFirstTutorialI
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }
+
+TEST_F(AtticEndToEndDisplay, TheBooksSecondClickReplaysOnlyOnceTheWonKeepsakeHasReachedTheBook)
+{
+    // Back from the first win, the player opens the book as the won keepsake flies to it and
+    // clicks the keepsake twice: Play Again is dark, and so is the second click. Once the
+    // keepsake has landed, Play Again lights and a second click replays.
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a player back from winning the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetCurrentContainerRound(FIRST_SLOT + 1);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button as the won keepsake flies to it",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             return Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake as soon as the book shows it",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || !TakesInput(book) || !Shown(book->GetKeepsake(FIRST_ROUND)))
+                 return false;
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"the keepsake picked, clicked again while the won keepsake still flies",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             if (!keepsake->IsTinted())
+                 return false;
+             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible()) << "the keepsake has landed before the click";
+             EXPECT_FALSE(attic->GetReplayButton()->IsEnabled());
+             KeepScreen("second-click-in-flight");
+             return Press(keepsake);
+         }},
+        {"the won keepsake landed, the book still open with nothing replayed",
+         [] {
+             if (RoundScenes() != 0) {
+                 ADD_FAILURE() << "the second click built a round while the keepsake flew";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }
+             SceneAttic* const attic = CurrentAttic();
+             if (!attic || attic->GetFlyingKeepsake()->IsVisible())
+                 return false;
+             EXPECT_TRUE(attic->IsScrapbookDialogShown());
+             EXPECT_FALSE(CurrentBook()->IsClosing());
+             return true;
+         }},
+        {"Play Again lit, then the keepsake clicked a second time",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!Usable(attic->GetReplayButton()))
+                 return false;
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             EXPECT_TRUE(keepsake->IsTinted());
+             return Press(keepsake);
+         }},
+        {"the picked round's title card",
+         [] {
+             if (!TitleCardInvitesAClick())
+                 return false;
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             EXPECT_EQ(RoundScenes(), 1);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, InAFinishedGameShortOfAStoryRoundTheBooksSecondClickReplaysNothing)
+{
+    // Play Again stays dark in a finished game until every story round is won; a second click
+    // on a picked keepsake obeys the same rule.
+    constexpr unsigned int WATCHED_MS = 2000;
+    unsigned int clickedAt = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a player who has won the final bonus round and the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             player->SetBonusRoundCompleted(Varnel5::NUM_CONTAINERS - 1);
+             // The book opens where it was left: on the first location's page.
+             DialogScrapbook::g_CurrentScrapbookPage = FIRST_LOCATION;
+             DialogScrapbook::m_PreviousPage = FIRST_LOCATION;
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the attic shows the open book: a click on the won keepsake",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || !TakesInput(book) || !Shown(book->GetKeepsake(FIRST_ROUND)))
+                 return false;
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"the keepsake picked, Play Again dark: the keepsake clicked again",
+         [&] {
+             SceneAttic* const attic = CurrentAttic();
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             if (!keepsake->IsTinted())
+                 return false;
+             EXPECT_FALSE(attic->GetReplayButton()->IsEnabled());
+             KeepScreen("finished-game-picked");
+             clickedAt = GameTime();
+             return Press(keepsake);
+         }},
+        {"a while later, the book still open and no round built",
+         [&] {
+             if (GameTime() - clickedAt < WATCHED_MS)
+                 return false;
+             SceneAttic* const attic = CurrentAttic();
+             EXPECT_NE(attic, nullptr);
+             EXPECT_EQ(RoundScenes(), 0);
+             EXPECT_EQ(SceneManager::g_Instance->GetTransition(), nullptr);
+             EXPECT_TRUE(attic && attic->IsScrapbookDialogShown());
+             EXPECT_FALSE(attic && attic->GetReplayButton()->IsEnabled());
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}

@@ -3,6 +3,8 @@
 #include "engine/core/Platform.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/scenes/Keepsake.h"
+#include "tests/scenes/AtticScriptedTestData.h"
 #include "tests/scenes/AtticTestData.h"
 
 #include <gtest/gtest.h>
@@ -227,3 +229,83 @@ TEST_F(SceneAtticConsoleTest, ATutorialDueAfterTheAtticIsLeftIsShownNowhere)
             EXPECT_EQ(Orv2::CheckCast<Varnel5::DialogMedium>(child), nullptr) << command;
     }
 }
+
+namespace {
+
+/// The attic with the real scrapbook, run by the game's own scripts.
+class SceneAtticBookTest : public AtticScripted::Fixture {
+protected:
+    /// Frames until the attic's book shows that round's keepsake, within the scripts' bound.
+    Varnel5::Keepsake* ShownInTheBook(SceneAttic const* attic, int round)
+    {
+        for (int waited = 0; waited < AtticScripted::ANSWER_BOUND_MS; waited += AtticScripted::FRAME_MS) {
+            auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+            Varnel5::Keepsake* const keepsake = book ? book->GetKeepsake(round) : nullptr;
+            if (keepsake && keepsake->IsVisible())
+                return keepsake;
+            Frame(AtticScripted::FRAME_MS);
+        }
+        return nullptr;
+    }
+
+    /// A press on the middle of the keepsake in the book.
+    static void Click(Orv2::Dialog* book, Varnel5::Keepsake const* keepsake)
+    {
+        Orv2::Point_t<float> const at = keepsake->ToGlobal(keepsake->GetWidth() / 2, keepsake->GetHeight() / 2);
+        book->OnMouseLeftDown(Mouse(at.x, at.y));
+    }
+};
+
+// Play Again and a second click on the keepsake picked in the book are two ways to one replay.
+TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
+{
+    enum Visit { PICKED, FLYING, FINISHED_SHORT, FINISHED_WHOLE };
+    const struct {
+        char const* what;
+        Visit visit;
+        bool replays;
+    } cases[] = {
+        {"a keepsake won before the visit", PICKED, true},
+        {"the keepsake just won, still flying to the book", FLYING, false},
+        {"a finished game short of a story round", FINISHED_SHORT, false},
+        {"a finished game with every story round won", FINISHED_WHOLE, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Varnel5::DialogScrapbook::g_CurrentScrapbookPage = 1;
+        Varnel5::DialogScrapbook::m_PreviousPage = 1;
+        player->SetContainerOpened(1);
+        Win(1, {12});
+        if (c.visit != FLYING)
+            player->SetStarShown(1, 1);
+        if (c.visit == FINISHED_WHOLE)
+            WinContainers(SceneAttic::NUM_TABLE_CONTAINERS);
+        bool const finished = c.visit == FINISHED_SHORT || c.visit == FINISHED_WHOLE;
+        if (finished)
+            player->SetBonusRoundCompleted(Varnel5::NUM_CONTAINERS - 1);
+        SceneAttic* const attic = EnterAttic();
+        ASSERT_NE(attic, nullptr);
+        // A finished game's attic shows the open book; otherwise the player opens it at once.
+        if (!finished)
+            SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+        Varnel5::Keepsake* const keepsake = ShownInTheBook(attic, 1);
+        ASSERT_NE(keepsake, nullptr) << "the book never shows the keepsake";
+        auto* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+        Click(book, keepsake);
+        ASSERT_TRUE(keepsake->IsTinted());
+        if (c.visit == FLYING)
+            ASSERT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
+        attic->Tick(0);
+        bool const lit = attic->GetReplayButton()->IsVisible() && attic->GetReplayButton()->IsEnabled();
+        Click(book, keepsake);
+        Orv2::Scene const* const next = manager->GetNextScene();
+        bool const replayed = next && next->GetName() == "LEM";
+        EXPECT_EQ(replayed, c.replays);
+        EXPECT_EQ(lit, c.replays) << "Play Again and the book disagree";
+        EXPECT_EQ(book->IsClosing(), c.replays);
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
