@@ -3,6 +3,8 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
 #include "engine/math/Random.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
@@ -237,6 +239,37 @@ int RoundScenes()
     return static_cast<int>(std::count_if(scenes.begin(), scenes.end(), [](auto const& scene) {
         return Orv2::CheckCast<Varnel5::SceneGameBase>(scene.Get()) != nullptr;
     }));
+}
+
+/// The attic scenes the scene manager still holds: the one being left stays until its
+/// transition is over.
+std::vector<SceneAttic*> HeldAttics()
+{
+    std::vector<SceneAttic*> attics;
+    for (auto const& scene : SceneManager::g_Instance->GetScenes())
+        if (auto* const attic = Orv2::CheckCast<SceneAttic>(scene.Get()))
+            attics.push_back(attic);
+    return attics;
+}
+
+/// An attic that shows its book or a box; null when none does.
+SceneAttic* AtticWithSomethingOpen()
+{
+    for (SceneAttic* const attic : HeldAttics())
+        if (attic->IsScrapbookShown() || attic->IsScrapbookDialogShown() || !attic->GetDialogs().empty())
+            return attic;
+    return nullptr;
+}
+
+/// How many objects of the book's section are loaded.
+int BookObjectsLoaded()
+{
+    Orv2::ResourceSection* const section =
+        Orv2::ResourceManager::g_Instance->GetSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    int loaded = 0;
+    for (auto const& entry : section->GetObjects())
+        loaded += entry.second->IsLoaded() ? 1 : 0;
+    return loaded;
 }
 
 /// A point where the button takes a press below the open book's bottom edge.
@@ -951,6 +984,76 @@ TEST_F(AtticEndToEndDisplay, TheKeyRidesThePointerFromTheMomentTheFirstTutorialI
     stages.insert(stages.end(), visit.begin(), visit.end());
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeavesIt)
+{
+    // The scrapbook button and a way out of the attic clicked before one input update: the way
+    // out is taken, and the book opens neither over the attic as it fades nor through the next
+    // scene's load.
+    struct WayOut {
+        char const* what;
+        char const* picture;
+        Orv2::Sprite* (*button)(SceneAttic*);
+        bool (*reached)();
+        bool round;
+    };
+    WayOut const ways[] = {
+        {"Play", "leaving-by-play", [](SceneAttic* attic) -> Orv2::Sprite* { return attic->GetPlayButton(); },
+         &TitleCardInvitesAClick, true},
+        {"the menu button", "leaving-by-menu",
+         [](SceneAttic* attic) { return FindSprite(attic, SceneAttic::BUTTON_MM); },
+         [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }, false},
+    };
+    // Past the book's opening, had it gone on: a look at the attic as it fades.
+    constexpr unsigned int LOOK_AFTER_MS = 300;
+    for (WayOut const& way : ways) {
+        std::string const which = std::string(" (") + way.what + ")";
+        bool looked = false;
+        unsigned int clickedAt = 0;
+        std::vector<Stage> stages = ToTheMenu();
+        std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+        stages.insert(stages.end(), attic.begin(), attic.end());
+        std::vector<Stage> const clicks = {
+            {"the scrapbook button and " + std::string(way.what) + " clicked in one input update",
+             [&way, &clickedAt] {
+                 SceneAttic* const attic = CurrentAttic();
+                 if (!AtticTakesInput() || !Usable(attic->GetPlayButton()))
+                     return false;
+                 clickedAt = GameTime();
+                 return Press(attic->GetScrapbookButton()) && Press(way.button(attic));
+             }},
+            {"the way out reached with nothing opened over the attic on the way",
+             [&way, &looked, &clickedAt, which] {
+                 if (SceneAttic* const open = AtticWithSomethingOpen()) {
+                     ADD_FAILURE() << "the attic being left shows "
+                                   << (open->GetDialogs().empty() ? std::string("its book")
+                                                                  : open->GetDialogs().back()->GetName())
+                                   << " at game time " << GameTime() << which;
+                     KeepScreen("opened-while-leaving");
+                     Application::QuitApp_Callback(nullptr, nullptr);
+                     return true;
+                 }
+                 if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS && !HeldAttics().empty()) {
+                     KeepScreen(way.picture);
+                     looked = true;
+                 }
+                 if (!way.reached())
+                     return false;
+                 EXPECT_TRUE(looked) << "the attic was gone before its book would have opened" << which;
+                 if (way.round)
+                     EXPECT_EQ(BookObjectsLoaded(), 0) << "the book's pictures loaded through the round" << which;
+                 EXPECT_EQ(RoundScenes(), way.round ? 1 : 0) << which;
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }},
+        };
+        stages.insert(stages.end(), clicks.begin(), clicks.end());
+        Play(std::move(stages));
+        ExpectNothingTold(g_Debug);
+        g_Debug.clear();
+        Application::g_ApplicationRunning = true;
+    }
 }
 
 TEST_F(AtticEndToEndDisplay, TheBooksSecondClickReplaysOnlyOnceTheWonKeepsakeHasReachedTheBook)

@@ -118,6 +118,56 @@ TEST_F(SceneAtticConsoleTest, TwoClicksInOneUpdateStartOneRoundAndLaterClicksCha
     }
 }
 
+// Clicks that reach the attic in one input update: the first that leaves the attic is the way
+// taken, and nothing another click asked for opens over the attic on its way out, neither at
+// once nor when the scripts answer later.
+TEST_F(SceneAtticConsoleTest, TheFirstWayOutInOneUpdateIsTakenAndNothingOpensOverTheAtticBehindIt)
+{
+    using Click = void (*)(SceneAttic&);
+    Click const play = [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetPlayButton()); };
+    Click const slot = [](SceneAttic& a) { SceneAttic::OnClickKeepsake(&a, a.GetBigButton(1)); };
+    Click const menu = [](SceneAttic& a) { SceneAttic::OnClickBack(&a, nullptr); };
+    Click const book = [](SceneAttic& a) { SceneAttic::OnClickScrapbook(&a, a.GetScrapbookButton()); };
+    const struct {
+        char const* what;
+        Click first, second;
+        char const* scene;
+    } cases[] = {
+        {"Play, then the scrapbook", play, book, "BIK"},
+        {"the scrapbook, then Play", book, play, "BIK"},
+        {"the selected slot, then the scrapbook", slot, book, "BIK"},
+        {"the menu, then the scrapbook", menu, book, "SCENE_SELECTION"},
+        {"the scrapbook, then the menu", book, menu, "SCENE_SELECTION"},
+        {"Play, then the menu", play, menu, "BIK"},
+        {"the menu, then Play", menu, play, "SCENE_SELECTION"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneAttic* const attic = Browse();
+        ASSERT_NE(attic, nullptr);
+        attic->HandleCommand(SceneAttic::CMD_DELAY_SELECTED_KEEPSAKE, nullptr);
+        c.first(*attic);
+        c.second(*attic);
+        // What the scripts answer after their delays: the book's opening and a tutorial.
+        for (char const* answer : {SceneAttic::CMD_OPEN_SCRAPBOOK, SceneAttic::CMD_DIALOG_SCRAPBOOK})
+            attic->HandleCommand(answer, nullptr);
+        EXPECT_EQ(attic->GetScrapbook(), nullptr);
+        EXPECT_FALSE(attic->IsScrapbookShown());
+        EXPECT_FALSE(attic->GetDim()->IsVisible());
+        EXPECT_TRUE(attic->GetDialogs().empty());
+        ASSERT_NE(manager->GetNextScene(), nullptr);
+        EXPECT_EQ(manager->GetNextScene()->GetName(), c.scene);
+        auto const& scenes = manager->GetScenes();
+        EXPECT_EQ(std::count_if(scenes.begin(), scenes.end(),
+                                [](Orv2::SmartPtr<Orv2::Scene> const& s) {
+                                    return s->GetName() == "BIK" || s->GetName() == "SCENE_SELECTION";
+                                }),
+                  1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneAtticConsoleTest, ACommandOutsideTheTableChangesNothing)
 {
     SceneAttic* const attic = Browse();
@@ -259,7 +309,7 @@ protected:
 // Play Again and a second click on the keepsake picked in the book are two ways to one replay.
 TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
 {
-    enum Visit { PICKED, FLYING, FINISHED_SHORT, FINISHED_WHOLE };
+    enum Visit { PICKED, FLYING, FINISHED_SHORT, FINISHED_WHOLE, LEAVING };
     const struct {
         char const* what;
         Visit visit;
@@ -269,6 +319,7 @@ TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
         {"the keepsake just won, still flying to the book", FLYING, false},
         {"a finished game short of a story round", FINISHED_SHORT, false},
         {"a finished game with every story round won", FINISHED_WHOLE, true},
+        {"the menu clicked in the same input update", LEAVING, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,6 +344,8 @@ TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
         auto* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
         Click(book, keepsake);
         ASSERT_TRUE(keepsake->IsTinted());
+        if (c.visit == LEAVING)
+            SceneAttic::OnClickBack(attic, nullptr);
         if (c.visit == FLYING)
             ASSERT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
         attic->Tick(0);
