@@ -141,41 +141,57 @@ TEST_F(SceneGameBonusFixture, TheClockWaitsForTheInstructionsAndTheScreen)
     }
 }
 
-TEST_F(SceneGameBonusFixture, AFocusLossAtAnyMomentOfTheStartHoldsTheRoundOnceItRuns)
+TEST_F(SceneGameBonusFixture, TheRoundHoldsWhenTheGameIsInTheBackgroundAsItsClockStartsOrWhileItRuns)
 {
-    const struct { ePlayMode mode; bool beforePlay; int afterPlayMs; } cases[] = {
-        {Varnel5::PLAY_MODE_BUILD, false, 1000},     // the screen lowers
-        {Varnel5::PLAY_MODE_BUILD, false, 2200},     // the screen is down, the spots still hidden
-        {Varnel5::PLAY_MODE_COMBINE, false, 1500},   // the screen lowers
-        {Varnel5::PLAY_MODE_COMBINE, true, 0},       // the instructions are open
-        {Varnel5::PLAY_MODE_MATCH, true, 0},
-        {Varnel5::PLAY_MODE_MOVE, true, 0},
+    constexpr int BEFORE_ENTERING = -2, AT_THE_INSTRUCTIONS = -1;
+    const struct { ePlayMode mode; int awayMs; bool back; } cases[] = {
+        // awayMs: when the focus goes, before the round is entered (its title card), at the
+        // instructions, or that long after Play; back: it comes back before the round runs.
+        {Varnel5::PLAY_MODE_MATCH, BEFORE_ENTERING, true},
+        {Varnel5::PLAY_MODE_MOVE, BEFORE_ENTERING, false},
+        {Varnel5::PLAY_MODE_MATCH, AT_THE_INSTRUCTIONS, true},
+        {Varnel5::PLAY_MODE_MOVE, AT_THE_INSTRUCTIONS, false},
+        {Varnel5::PLAY_MODE_BUILD, 1000, true},      // the screen lowers
+        {Varnel5::PLAY_MODE_BUILD, 2200, false},     // the screen is down, the spots still hidden
+        {Varnel5::PLAY_MODE_COMBINE, 1500, true},    // the screen lowers
+        {Varnel5::PLAY_MODE_COMBINE, 1500, false},
     };
-    Orv2::Message const lost(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(false));
-    Orv2::Message const gained(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(true));
     for (auto const& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.beforePlay ? " at the instructions" : " after Play"));
+        SCOPED_TRACE(std::to_string(c.mode) + " away at " + std::to_string(c.awayMs) + (c.back ? ", back" : ""));
+        OrvTest::FakeWindow* const window = OpenWindow();
+        auto const away = [&] {
+            window->SetFocus(false);
+            if (c.back)
+                window->SetFocus(true);
+        };
+        if (c.awayMs == BEFORE_ENTERING)
+            away();
         SceneGameBonus* const bonus = EnterBonus(c.mode);
         ASSERT_NE(bonus, nullptr);
-        if (c.beforePlay) {
-            bonus->ProcessMessage(lost);
-            bonus->ProcessMessage(gained);
-        }
+        if (c.awayMs == AT_THE_INSTRUCTIONS)
+            away();
         bonus->HandleCommand(SceneGameBonus::COMMAND_PLAY, nullptr);
-        Run(c.afterPlayMs);
-        if (!c.beforePlay) {
+        if (c.awayMs >= 0) {
+            Run(c.awayMs);
             ASSERT_FALSE(bonus->IsRoundActive()) << "the round already runs";
-            bonus->ProcessMessage(lost);
-            bonus->ProcessMessage(gained);
+            away();
         }
         Run(3000);
         EXPECT_TRUE(bonus->IsRoundActive());
-        EXPECT_NE(bonus->GetDialog(Varnel5::DIALOG_PAUSE), nullptr);
-        EXPECT_TRUE(bonus->IsPaused());
-        int const heldAt = bonus->GetTimeMs();
-        EXPECT_GE(heldAt, SceneGameBonus::BONUS_TIME_MS - 10) << "the clock ran before the pause";
+        EXPECT_EQ(bonus->GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !c.back);
+        EXPECT_EQ(bonus->IsPaused(), !c.back);
+        int const at = bonus->GetTimeMs();
         Run(5000);
-        EXPECT_EQ(bonus->GetTimeMs(), heldAt);
+        if (c.back) {
+            EXPECT_LT(bonus->GetTimeMs(), at) << "the round runs";
+            window->SetFocus(false);
+            Run(100);
+            EXPECT_NE(bonus->GetDialog(Varnel5::DIALOG_PAUSE), nullptr) << "a focus lost while it runs holds it";
+            EXPECT_TRUE(bonus->IsPaused());
+        } else {
+            EXPECT_GE(at, SceneGameBonus::BONUS_TIME_MS - 10) << "the clock ran before the pause";
+            EXPECT_EQ(bonus->GetTimeMs(), at);
+        }
         TearDown();
         SetUp();
     }
