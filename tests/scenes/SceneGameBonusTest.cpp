@@ -210,10 +210,10 @@ TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
     Run(450);
     EXPECT_EQ(OpenBoxes(), "");
     Run(100);
-    EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+    EXPECT_EQ(OpenBoxes(), "Lost / None done, again?\n");
     EXPECT_TRUE(bonus->IsPaused());
     Run(5000);
-    EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+    EXPECT_EQ(OpenBoxes(), "Lost / None done, again?\n");
     EXPECT_EQ(Plays(Varnel5::SceneGameBase::SOUND_TIME_EXPIRED), 1);
     EXPECT_FALSE(player->HasBonusRoundBeenCompleted(2));
 
@@ -221,6 +221,30 @@ TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
     ASSERT_NE(manager->GetNextScene(), nullptr);
     EXPECT_NE(manager->GetNextScene(), bonus);
     EXPECT_EQ(manager->GetNextScene()->GetName(), BonusTest::LOCATION_ID);
+}
+
+TEST_F(SceneGameBonusFixture, TheOutOfTimeBoxSaysHowFarThePlayerGot)
+{
+    const struct { int reached, count; char const* message; } cases[] = {
+        {0, 10, "None done, again?"},
+        {1, 10, "1 of 10 done, again?"},
+        {7, 10, "7 of 10 done, again?"},
+        {8, 10, "So close, again?"},
+        {9, 10, "So close, again?"},
+        {0, 5, "None done, again?"},
+        {3, 5, "3 of 5 done, again?"},
+        {4, 5, "So close, again?"},
+    };
+    SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MATCH);
+    ASSERT_NE(bonus, nullptr);
+    for (auto const& c : cases)
+        EXPECT_EQ(SceneGameBonus::LoseMessage(c.reached, c.count), c.message) << c.reached << " of " << c.count;
+
+    CloseBoxes();
+    Click(*Half(*bonus, "shell a"));
+    Click(*Half(*bonus, "shell b"));
+    Run(bonus->GetTimeMs() + 1000, 100);
+    EXPECT_EQ(OpenBoxes(), "Lost / 1 of 5 done, again?\n");
 }
 
 TEST_F(SceneGameBonusFixture, TheClockStopsWithTheLastPairSoThePrizeNeverRacesIt)
