@@ -499,8 +499,7 @@ void SceneGameBonus::DoEndRoundDialog()
         return;
     DialogMedium* const box =
         DialogMedium::CreateMediumDialog(Text(TEXT_LOSE_HEADER), LoseMessage(m_GoalsReached, m_GoalCount), false,
-                                         std::string(),
-                                         COMMAND_REPLAY, COMMAND_TO_ATTIC, DIALOG_MEDIUM);
+                                         std::string(), COMMAND_REPLAY, COMMAND_TO_ATTIC, DIALOG_MEDIUM);
     if (box) {
         box->SetLeftButtonImage(FindImage(IMAGE_BUTTON_REPLAY, Orv2::SECTION_DEFAULT));
         box->SetRightButtonImage(FindImage(IMAGE_BUTTON_ATTIC, Orv2::SECTION_DEFAULT));
