@@ -107,8 +107,9 @@ public:
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The sparkle, the timer label, the low-time overlay, then the round's items.
     void Initialize() override;
-    /// Focus lost (unless the player's own pause or menu is open) or the pause key: pause at
-    /// the next tick; while the round is still starting, once it runs.
+    /// Focus lost while the round runs (unless a pause, the menu or one of the round's boxes
+    /// holds it) or the pause key: pause at the next tick. Before the round runs, its start
+    /// holds it and RunRound pauses it when the game is still in the background.
     void ProcessMessage(Orv2::Message const& message) override;
 
     virtual void BuildUpScene();

@@ -96,7 +96,12 @@ std::vector<Box> GameBoxes()
         {"blitz best", Game::DIALOG_MEDIUM, Text(Game::TEXT_BLITZ_BEST_HEADER), Text(Game::TEXT_BLITZ_BEST_BODY)},
         {"blitz done", Game::DIALOG_MEDIUM, Text(Game::TEXT_BLITZ_HEADER), Text(Game::TEXT_BLITZ_BODY)},
         {"share times", Varnel5::SceneBlitzTimes::DIALOG_SHARE, "", ""},
-        {"bonus lost", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Text(Bonus::TEXT_LOSE_BODY), false},
+        {"bonus lost, nothing done", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(0, 10),
+         false},
+        {"bonus lost on the way", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(7, 10),
+         false},
+        {"bonus lost, nearly won", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(9, 10),
+         false},
         {"attic welcome", Varnel5::SceneAttic::DIALOG_MEDIUM, Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_HEADER),
          Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER), true,
          // The first container's key, which the player holds then.

@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "tests/platform/XServer.h"
+
 using namespace GameTest;
 using Varnel5::BonusItemPair;
 using Varnel5::FindableItem;
@@ -98,15 +102,26 @@ void WinFirstContainersRounds(Varnel5Player& player)
     player.SetAtticState(Varnel5::ATTIC_BROWSING);
 }
 
-/// The window system's word that the game's window lost or got back the focus.
-void PushFocus(bool gained)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
-    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+/// The game's window as the X server knows it, which the test focuses and clicks as the window
+/// system and a click-to-focus window manager do.
+class ServedWindow {
+public:
+    ServedWindow() : m_Window(m_Server.WindowOf(getpid())) { EXPECT_NE(m_Window, 0u) << "no window of the game"; }
+
+    /// The player turns to another program, and back when `back`.
+    void Away(bool back) const
+    {
+        m_Server.FocusAway(m_Window);
+        if (back)
+            m_Server.Focus(m_Window);
+    }
+    /// The one click on the game's window that brings it back.
+    void ClickBack() const { m_Server.ClickToFocus(m_Window, SCREEN_WIDTH / 4, SCREEN_HEIGHT / 4); }
+
+private:
+    PlatformTest::XServer const m_Server;
+    Window const m_Window;
+};
 
 Varnel5::SceneGameBase* CurrentRoundOfAnyKind()
 {
@@ -162,6 +177,67 @@ private:
     int m_Frames = 0;
     int m_StartedAt = 0;
     int m_HeldAt = 0;
+};
+
+/// A round that runs on its own once it has started: no pause opens while its clock runs for
+/// a while; one that pauses fails the test and ends the game.
+class RunningRound {
+public:
+    static constexpr int RUNNING_FRAMES = 60;
+
+    Stage Runs(std::string const& what)
+    {
+        return {what + " runs with no pause", [this, what] {
+                    Varnel5::SceneGameBase const* const round = CurrentRoundOfAnyKind();
+                    if (!round || !round->IsRoundActive() || SceneManager::g_Instance->GetTransition())
+                        return false;
+                    if (m_Frames == 0)
+                        m_StartedAt = round->GetTimeMs();
+                    if (round->GetDialog(Varnel5::DIALOG_PAUSE) || round->IsPaused()) {
+                        ADD_FAILURE() << what << " pauses for a focus that came back before it ran";
+                        Application::QuitApp_Callback(nullptr, nullptr);
+                        return true;
+                    }
+                    if (++m_Frames < RUNNING_FRAMES)
+                        return false;
+                    EXPECT_NE(round->GetTimeMs(), m_StartedAt) << what << "'s clock stands";
+                    m_Frames = 0;
+                    return true;
+                }};
+    }
+
+    /// The click that brings the game's window back closes the pause opened for its focus: a
+    /// pause still open a while after it asks for a second click, fails the test and ends the game.
+    std::vector<Stage> ClosedByTheClickBack(std::string const& what)
+    {
+        return {
+            {"the click that brings the window back to " + what,
+             [] {
+                 ServedWindow().ClickBack();
+                 return true;
+             }},
+            {"that click closes the pause over " + what,
+             [this, what] {
+                 Varnel5::SceneGameBase const* const round = CurrentRoundOfAnyKind();
+                 if (round && !round->IsPaused() && !round->GetDialog(Varnel5::DIALOG_PAUSE)) {
+                     m_Frames = 0;
+                     return true;
+                 }
+                 if (++m_Frames <= MOST_FRAMES_TO_CLOSE)
+                     return false;
+                 ADD_FAILURE() << "the click that brought the window back left " << what << " paused";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }},
+        };
+    }
+
+private:
+    /// The pause's fade-out, and a little more.
+    static constexpr int MOST_FRAMES_TO_CLOSE = 60;
+
+    int m_Frames = 0;
+    int m_StartedAt = 0;
 };
 
 } // namespace
@@ -321,12 +397,13 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     EXPECT_FALSE(saved->HasBonusRoundBeenCompleted(NUM_PLAYED_CONTAINERS));
 }
 
-TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnceItRuns)
+TEST_F(BonusEndToEndDisplay, ARoundHoldsForTheFocusGoneAsItsClockStartsOrWhileItRunsAndOneClickBringsItBack)
 {
     constexpr int BUILD_CONTAINER = 1, MATCH_CONTAINER = 2, COMBINE_CONTAINER = 3;
     /// Frames into the screen's lowering when the focus goes, and how long it stays away.
     constexpr int LOWERING_FRAMES = 20, AWAY_FRAMES = 10;
     HeldRound held;
+    RunningRound running;
     int frames = 0;
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the first container's rounds won, the blitz round's box seen",
@@ -351,9 +428,10 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
                          return true;
                      }};
     };
-    // The focus goes for a moment while the screen comes down, after Play.
-    auto const lowering = [&](int container, std::string const& what) {
-        std::vector<Stage> round = {
+    // The focus goes while the screen comes down, after Play, and comes back before it is down
+    // when `back`.
+    auto const lowering = [&](int container, std::string const& what, bool back) {
+        return std::vector<Stage>{
             start(container),
             {"the bonus title card invites a click", &ClickTitleCard},
             {"Play on " + what + "'s instructions",
@@ -363,44 +441,52 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
                  SceneGameBonus const* const bonus = CurrentBonus();
                  if (!bonus || TopBox() || bonus->IsRoundActive() || ++frames < LOWERING_FRAMES)
                      return false;
-                 PushFocus(false);
+                 ServedWindow().Away(false);
                  frames = 0;
                  return true;
              }},
-            {"the focus back before the screen is down",
-             [&frames, what] {
+            {"a while away while " + what + "'s screen lowers",
+             [&frames, what, back] {
                  if (++frames < AWAY_FRAMES)
                      return false;
                  EXPECT_FALSE(CurrentBonus()->IsRoundActive()) << what << " runs already";
-                 PushFocus(true);
+                 if (back)
+                     ServedWindow().Away(true);
                  frames = 0;
                  return true;
              }},
         };
-        return round;
     };
-    // The focus goes and comes back while the instructions are open.
-    auto const instructions = [&](int container, std::string const& what) {
+    // The focus goes and comes back during the title card and again at the instructions.
+    auto const titleAndInstructions = [&](int container, std::string const& what) {
         return std::vector<Stage>{
             start(container),
-            {"the bonus title card invites a click", &ClickTitleCard},
+            {"the focus lost and back during " + what + "'s title card, then a click on it",
+             [] {
+                 if (!TitleCardInvitesAClick())
+                     return false;
+                 ServedWindow().Away(true);
+                 return ClickTitleCard();
+             }},
             {"the focus lost and back at " + what + "'s instructions, then Play",
              [] {
-                 if (!CurrentBonus() || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER))
+                 if (!CurrentBonus() || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER) ||
+                     !TakesInput(TopBox()))
                      return false;
-                 PushFocus(false);
-                 PushFocus(true);
+                 ServedWindow().Away(true);
                  return ClickChild(TopBox(), "BUTTON_CENTER");
              }},
         };
     };
-    // A click closes the pause, the round runs, and its menu leads back to the attic.
+    auto const lostWhileRunning = [](std::string const& what) {
+        return Stage{"the focus lost while " + what + " runs", [] {
+                         ServedWindow().Away(false);
+                         return true;
+                     }};
+    };
+    // The round runs, and its menu leads back to the attic.
     std::vector<Stage> const backToTheAttic = {
-        {"a click closes the pause", [] {
-             ClickAt(SCREEN_WIDTH / 4, SCREEN_HEIGHT / 4);
-             return true;
-         }},
-        {"the round runs again", [] { return BonusRuns(); }},
+        {"the round runs", [] { return BonusRuns(); }},
         {"a click on the menu button", [] { return ClickChild(CurrentScene(), "BUTTON_MENU"); }},
         {"the menu's attic button",
          [] {
@@ -417,14 +503,17 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
     auto const add = [&stages](std::vector<Stage> const& more) {
         stages.insert(stages.end(), more.begin(), more.end());
     };
-    add(lowering(BUILD_CONTAINER, "the BUILD round"));
+    add(lowering(BUILD_CONTAINER, "the BUILD round", true));
+    add({running.Runs("the BUILD round"), lostWhileRunning("the BUILD round")});
     add(held.Stages("the BUILD round", "focus-lost-build"));
+    add(running.ClosedByTheClickBack("the BUILD round"));
     add(backToTheAttic);
-    add(lowering(COMBINE_CONTAINER, "the COMBINE round"));
+    add(lowering(COMBINE_CONTAINER, "the COMBINE round", false));
     add(held.Stages("the COMBINE round", "focus-lost-combine"));
+    add(running.ClosedByTheClickBack("the COMBINE round"));
     add(backToTheAttic);
-    add(instructions(MATCH_CONTAINER, "the MATCH round"));
-    add(held.Stages("the MATCH round", "focus-lost-match"));
+    add(titleAndInstructions(MATCH_CONTAINER, "the MATCH round"));
+    add({running.Runs("the MATCH round")});
     add(backToTheAttic);
     // The blitz round starts as soon as its title card is gone: the focus goes with the card's
     // click, before the round listens to the window, and stays away.
@@ -440,11 +529,12 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
          [] {
              if (!ClickTitleCard())
                  return false;
-             PushFocus(false);
+             ServedWindow().Away(false);
              return true;
          }},
     });
     add(held.Stages("the blitz round", "focus-lost-blitz"));
+    add(running.ClosedByTheClickBack("the blitz round"));
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
                           return true;

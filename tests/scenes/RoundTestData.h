@@ -34,6 +34,7 @@
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneGameBase.h"
 #include "source/utils/Varnel5Player.h"
+#include "tests/framework/FakeWindow.h"
 #include "tests/framework/SceneTestData.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/DataTestFolder.h"
@@ -200,6 +201,7 @@ protected:
         Orv2::PlayerManager::RemoveInstance();
         Orv2::InputHandler::RemoveInstance();
         Orv2::SceneManager::RemoveInstance();
+        Orv2::GameWindow::RemoveInstance();
         Orv2::AnimTree::RemoveInstance();
         Orv2::GameTree::RemoveInstance();
         Orv2::ResourceManager::RemoveInstance();
@@ -210,6 +212,16 @@ protected:
         Orv2::SetWorkPath(m_Work);
         Orv2::Platform::SetOutputDebugStringCallback(nullptr);
         Varnel5::SceneGameBase::g_ShowNewBlitzTime = m_ShowNewBlitzTime;
+    }
+
+    /// The game's window, for the rounds entered from now on to listen to; the test moves its
+    /// focus as the window system would. TearDown removes it.
+    static OrvTest::FakeWindow* OpenWindow()
+    {
+        auto* const window = new OrvTest::FakeWindow();
+        window->SetSize(800, 600);
+        Orv2::GameWindow::g_Instance = window;
+        return window;
     }
 
     /// Loads the scenes, the dialogs and the texts (elements of the string table), then

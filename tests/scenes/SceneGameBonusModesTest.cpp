@@ -307,7 +307,7 @@ TEST_F(SceneGameBonusModes, TheLastPieceLetGoOnItsSpotAfterTheClockRanOutGoesBac
         EXPECT_EQ(Copies(*bonus), "");
 
         Run(5000);
-        EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+        EXPECT_EQ(OpenBoxes(), "Lost / 1 of 10 done, again?\n");
         EXPECT_FALSE(bonus->IsRoundComplete());
         EXPECT_FALSE(player->HasBonusRoundBeenCompleted(2));
         EXPECT_EQ(SavedBonusFlags(), "");
