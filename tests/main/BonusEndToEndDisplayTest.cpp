@@ -203,6 +203,12 @@ TEST_F(BonusEndToEndDisplay, EveryThingOfEveryBonusRoundIsTakenAtTheMiddleOfItsB
 {
     // Stages are made before the game has read its table: as many as the most rounds could ask.
     constexpr int MAX_PLAYS = 2 * (SceneAttic::NUM_TABLE_CONTAINERS + 1);
+    // Many rounds: their openings, meetings and prizes pass four frames of game time a drawn
+    // frame, as in the playthrough; each gesture still takes a frame of its own.
+    struct FastFrames {
+        FastFrames() { g_FramesPerFrame = 4; }
+        ~FastFrames() { g_FramesPerFrame = 1; }
+    } const fast;
     std::vector<BonusPlay> plays;
     std::vector<BonusPlayer> players;
     std::vector<bool> runForward(MAX_PLAYS, false);
