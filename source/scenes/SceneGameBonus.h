@@ -135,6 +135,9 @@ public:
     /// round base.
     void HandleCommand(std::string const& command, Orv2::BaseObject* sender) override;
     void Tick(int ms) override;
+    /// A carried piece pressed down where it is placed (IsPlacedAt) is put down there, whatever
+    /// lies under the pointer; every other press goes as in every round.
+    bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// Release of a carried piece; never takes the release.
     bool OnMouseLeftUp(Orv2::MouseMessageData const& mouse) override;
     /// A carried piece follows the pointer; never takes the move.
@@ -193,9 +196,14 @@ public:
     void MoveAndScaleCombineItem(FindableItem& copy);
     void DoClickOnBuildMoveItem(FindableItem& item, Orv2::MouseMessageData const& mouse);
     void DoBuildMoveItMouseMove(Orv2::MouseMessageData const& mouse);
-    /// A dragged piece let go where a player sees its spot is placed there; anywhere else
-    /// it goes back.
+    /// A dragged piece let go where it is placed (IsPlacedAt) is put down on its spot;
+    /// anywhere else it goes back.
     void DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse);
+    /// Whether the carried piece, let go or pressed down with the pointer at (x, y), is placed
+    /// on its spot: the pointer lies inside the spot's outline (its filled shape, whatever the
+    /// alpha of its fill) or else the piece's middle does, the piece lying over its outline;
+    /// and no picture that takes clicks is seen in front of the outline at that point.
+    bool IsPlacedAt(float x, float y);
     /// A carried piece goes back to its place and every copy is dropped.
     void DoBuildMoveBadClick();
 

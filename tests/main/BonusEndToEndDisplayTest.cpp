@@ -13,6 +13,7 @@
 #include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
@@ -240,7 +241,143 @@ private:
     int m_StartedAt = 0;
 };
 
+/// A bonus round as the attic starts it, and how its pieces are carried.
+struct BonusPlay {
+    Entry round;
+    Carry carry;
+};
+
+/// Every bonus round the game offers: each container's (once where containers share one),
+/// then the story's final game. BUILD and MOVE rounds are played twice, their pieces carried
+/// once by drags and once by clicks.
+std::vector<BonusPlay> EveryBonusPlay()
+{
+    std::vector<Entry> rounds;
+    for (int c = 1; c <= SceneAttic::NUM_TABLE_CONTAINERS; ++c)
+        rounds.push_back(AtticEntry(c, SceneAttic::BONUS_ROUND));
+    rounds.push_back({Varnel5::SceneVignette::FINAL_BONUS_LOCATION, Varnel5::SceneVignette::FINAL_BONUS_MODE});
+    std::vector<BonusPlay> plays;
+    for (Entry const& round : rounds) {
+        bool const known = std::any_of(plays.begin(), plays.end(), [&round](BonusPlay const& play) {
+            return play.round.location == round.location && play.round.number == round.number;
+        });
+        if (known)
+            continue;
+        if (round.number == Varnel5::PLAY_MODE_BUILD || round.number == Varnel5::PLAY_MODE_MOVE) {
+            plays.push_back({round, Carry::DRAG});
+            plays.push_back({round, Carry::CLICK});
+        } else {
+            plays.push_back({round, Carry::ALTERNATE});
+        }
+    }
+    return plays;
+}
+
 } // namespace
+
+TEST_F(BonusEndToEndDisplay, EveryThingOfEveryBonusRoundIsTakenAtTheMiddleOfItsBoxAndPlacedAtTheMiddleOfItsOutline)
+{
+    // Stages are made before the game has read its table: as many as the most rounds could ask.
+    constexpr int MAX_PLAYS = 2 * (SceneAttic::NUM_TABLE_CONTAINERS + 1);
+    // Many rounds: their openings, meetings and prizes pass four frames of game time a drawn
+    // frame, as in the playthrough; each gesture still takes a frame of its own.
+    struct FastFrames {
+        FastFrames() { g_FramesPerFrame = 4; }
+        ~FastFrames() { g_FramesPerFrame = 1; }
+    } const fast;
+    std::vector<BonusPlay> plays;
+    std::vector<BonusPlayer> players;
+    std::vector<bool> runForward(MAX_PLAYS, false);
+    int won = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    stages.push_back({"the first container's rounds won and the bonus rounds read",
+                      [&] {
+                          Varnel5Player* const current = Varnel5Player::GetCurrent();
+                          EXPECT_NE(current, nullptr);
+                          if (!current)
+                              return true;
+                          WinFirstContainersRounds(*current);
+                          plays = EveryBonusPlay();
+                          EXPECT_LE(static_cast<int>(plays.size()), MAX_PLAYS);
+                          for (BonusPlay const& play : plays)
+                              players.emplace_back(play.carry);
+                          return true;
+                      }});
+    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+    for (int i = 0; i < MAX_PLAYS; ++i) {
+        auto const name = [&plays, i] {
+            return plays[i].round.location + " in play mode " + std::to_string(plays[i].round.number);
+        };
+        std::vector<Stage> const round = {
+            {"bonus round " + std::to_string(i + 1) + " started as the attic starts it",
+             [&, i] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 if (!AtticTakesInput())
+                     return false;
+                 SceneAttic::StartBonusGame(plays[i].round.location,
+                                            static_cast<Varnel5::ePlayMode>(plays[i].round.number));
+                 return true;
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s title card",
+             [&plays, i] { return i >= static_cast<int>(plays.size()) || ClickTitleCard(); }},
+            {"bonus round " + std::to_string(i + 1) + "'s instructions",
+             [&plays, i] {
+                 return i >= static_cast<int>(plays.size()) ||
+                        (CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)));
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s things, one pair after the other",
+             [&, i] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 SceneGameBonus const* const bonus = CurrentBonus();
+                 if (!bonus)
+                     return false;
+                 EXPECT_EQ(bonus->GetName(), plays[i].round.location);
+                 EXPECT_EQ(bonus->GetPlayMode(), plays[i].round.number);
+                 if (bonus->GetGoalsReached() == 1 && BonusRuns() && players[i].Idle())
+                     KeepScreen("every-thing-" + std::to_string(i + 1));
+                 players[i].PlayPair();
+                 return players[i].PlayedAll();
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s end box, back to the attic",
+             [&, i, name] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 SceneGameBonus* const bonus = CurrentBonus();
+                 if (!bonus)
+                     return false;
+                 if (TopBoxHeader() == Text(SceneGameBonus::TEXT_WIN_HEADER)) {
+                     ++won;
+                     return ClickChild(TopBox(), "BUTTON_CENTER");
+                 }
+                 // A round a player could not win is lost by the clock, run forward once.
+                 if (!runForward[i] && BonusRuns() && players[i].PlayedAll() &&
+                     bonus->GetGoalsReached() < bonus->GetGoalCount()) {
+                     ADD_FAILURE() << name() << " is not won by taking every thing at the middle of its box";
+                     bonus->Tick(bonus->GetTimeMs() - TIME_LEFT_MS);
+                     runForward[i] = true;
+                 }
+                 return TopBoxHeader() == Text(SceneGameBonus::TEXT_LOSE_HEADER) && ClickChild(TopBox(), "BUTTON_RIGHT");
+             }},
+        };
+        stages.insert(stages.end(), round.begin(), round.end());
+    }
+    stages.push_back({"back in the attic",
+                      [] {
+                          if (!AtticTakesInput())
+                              return false;
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+
+    ExpectNothingTold(g_Debug);
+    EXPECT_GT(plays.size(), std::size_t(0));
+    EXPECT_EQ(won, static_cast<int>(plays.size()));
+    for (std::size_t i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players[i].Failures(), 0) << plays[i].round.location << " in play mode " << plays[i].round.number;
+}
 
 TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLostByTheClockIsReplayed)
 {

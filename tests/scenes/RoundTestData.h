@@ -125,6 +125,22 @@ inline Orv2::SmartPtr<Orv2::Image> Picture(int width, int height, unsigned int a
     return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
 }
 
+/// A picture drawn from rows of characters, top first: "#" an opaque pixel, "." a faint one
+/// (alpha 40, an outline's fill), anything else a transparent one.
+inline Orv2::SmartPtr<Orv2::Image> PictureOf(std::vector<std::string> const& rows)
+{
+    int const width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    auto* const data = new GraphicsTest::MemoryImageData(width, static_cast<int>(rows.size()));
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < width; ++x) {
+            char const c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            unsigned int const alpha = c == '#' ? 255u : c == '.' ? 40u : 0u;
+            *data->GetPixelData<unsigned int>(x, y) = alpha << 24 | 0xFFFFFFu;
+        }
+    }
+    return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
+}
+
 /// A findable item as the data describes one; a group number of -1 is left out.
 inline Orv2::SmartPtr<Varnel5::FindableItem> MakeItem(std::string const& name, int type, int group = -1,
                                                       std::string const& image = std::string())
