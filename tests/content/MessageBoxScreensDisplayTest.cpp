@@ -7,6 +7,7 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogMenu.h"
 #include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/SceneAttic.h"
@@ -259,4 +260,15 @@ TEST_F(MessageBoxScreens, TheQuitQuestionAndItsMessageFormAreAsTallAsTheirConten
         Show(question);
         EXPECT_LE(EmptyShare(question), MOST_EMPTY);
     }
+}
+
+TEST_F(MessageBoxScreens, ThePauseBoxIsAsTallAsItsText)
+{
+    SmartPtr<Orv2::BaseObject> const built(Orv2::DataManager::g_Instance->ConstructDialog(Varnel5::DIALOG_PAUSE));
+    SmartPtr<Varnel5::DialogPause> const pause(Orv2::CheckCast<Varnel5::DialogPause>(built.Get()));
+    ASSERT_NE(pause, nullptr);
+    Show(pause);
+    // As its fade-in ends.
+    pause->SetAlpha(1.0f);
+    EXPECT_LE(EmptyShare(pause), MOST_EMPTY);
 }
