@@ -235,6 +235,7 @@ protected:
     static OrvTest::FakeWindow* OpenWindow()
     {
         auto* const window = new OrvTest::FakeWindow();
+        window->AddRef();
         window->SetSize(800, 600);
         Orv2::GameWindow::g_Instance = window;
         return window;
