@@ -217,7 +217,8 @@ bool FindableItem::PrepareFilledShape()
     Orv2::PolygonF const* const shape = GetPolygon();
     if (!image || !shape || !GetHitMaskFrame())
         return false;
-    if (m_FilledShapeImage.Get() == image && m_FilledShapeFrame == GetCurrentFrame())
+    if (m_FilledShapeImage.Get() == image && m_FilledShapeFrame == GetCurrentFrame() &&
+        m_FilledShapeFlips == GetFlips())
         return true;
     // Each row's first and last drawn pixel, as the alpha read gives it at the pixels' centres:
     // their corners span the hull of every drawn pixel.
@@ -249,6 +250,7 @@ bool FindableItem::PrepareFilledShape()
     m_FilledShape = ConvexHull(std::move(corners));
     m_FilledShapeImage = image;
     m_FilledShapeFrame = GetCurrentFrame();
+    m_FilledShapeFlips = GetFlips();
     return true;
 }
 

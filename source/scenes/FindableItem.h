@@ -143,11 +143,12 @@ private:
     // The round owns the item through the node tree.
     SceneGameBase* m_Scene = nullptr;
     /// The filled shape's corners in the item's own pixels, in the order its edges run, and the
-    /// picture and frame they were found in (held, so that no later picture can take its place
-    /// in memory); a copy finds its own.
+    /// picture, frame and mirroring they were found in (the picture held, so that no later
+    /// picture can take its place in memory); a copy finds its own.
     std::vector<Orv2::Point_t<float>> m_FilledShape;
     Orv2::SmartPtr<Orv2::Image> m_FilledShapeImage;
     int m_FilledShapeFrame = -1;
+    Orv2::BitFlags_t<Orv2::eFlipType> m_FilledShapeFlips;
 };
 
 } // namespace Varnel5

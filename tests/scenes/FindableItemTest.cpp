@@ -170,6 +170,27 @@ TEST(FindableItem, TheFilledShapeHoldsTheGapsInsideAThingAndItsFaintFillButNothi
     EXPECT_FALSE(copy->IsOnFilledShape(105.0f, 53.0f));
 }
 
+TEST(FindableItem, TheFilledShapeIsThatOfThePictureDrawnMirroredAsDrawn)
+{
+    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    rod->SetImage(RoundTest::PictureOf(BENT_ROD));
+    rod->SetLocation(100.0f, 50.0f);
+    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 57.5f)) << "beside the bend";
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the rod's open end";
+
+    // Drawn upside down, its open end is at the bottom.
+    rod->SetFlipImageVertical(true);
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 57.5f)) << "the open end, mirrored";
+    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 50.5f)) << "beside the bend, mirrored";
+    rod->SetFlipImageVertical(false);
+
+    // Another picture: a knob in the top left corner of the same box.
+    rod->SetImage(RoundTest::PictureOf({"##        ", "##        ", "          ", "          ", "          ",
+                                        "          ", "          ", "          "}));
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the knob";
+    EXPECT_FALSE(rod->IsOnFilledShape(105.0f, 53.0f)) << "where the bend was";
+}
+
 TEST(FindableItem, TheThresholdIsWhereAPlayerSeesTheItemWhateverTheDataSays)
 {
     Orv2::SmartPtr<Orv2::PropertyNode> const node(new Orv2::PropertyNode("decoy", "FindableItem"));
