@@ -178,21 +178,6 @@ bool CopyInto(std::string const& from, std::string const& to, char const* mode, 
     return false;
 }
 
-bool WriteAll(int descriptor, char const* bytes, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t const written = write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // The bytes of from, followed through a link, into the open file, and on to the disk.
 bool CopyIntoDescriptor(std::string const& from, int target)
 {
@@ -693,6 +678,21 @@ std::string const& GetDesktopPath()
     cache.path = home.empty() ? home : home + "/Desktop";
     cache.computed = true;
     return cache.path;
+}
+
+bool WriteAll(int descriptor, char const* bytes, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = write(descriptor, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 } // namespace Orv2

@@ -3,6 +3,7 @@
 #include "engine/core/BitFlags.h"
 #include "engine/io/ArchiveType.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +44,9 @@ std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType>
 FILE* FOpen(std::string const& path, char const* mode);
 FILE* FOpen(char const* path, char const* mode);
 int FClose(FILE* file);
+/// Writes the whole of the bytes to the open file, again after a signal or a short write;
+/// false with errno on an error.
+bool WriteAll(int descriptor, char const* bytes, std::size_t size);
 
 /// Whether the path exists (file or folder) as passed or relative to the working folder.
 bool FileExists(std::string const& path);

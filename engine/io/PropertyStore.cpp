@@ -904,21 +904,6 @@ std::string FileIdentity(std::string const& path)
                          static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
 }
 
-bool WriteAll(int descriptor, char const* bytes, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t const written = write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool SyncFolderOf(std::string const& file)
 {
     std::string folder = GetDirectoryOnly(file);
