@@ -762,6 +762,8 @@ TEST_F(PropertyStoreTest, ATextIsReadAsASaveKeepsIt)
         {"declared UTF-8",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><String id=\"a\">\xCBz \xF0\x9F\x98!</String></root>",
          "root:{String:a=\xC3\x8Bz \xC3\xB0\x9F\x98!}"},
+        {"ASCII but for a reference", "<root><String id=\"r\" v=\"caf&#xE9;\">&#233;t&#xE9;</String></root>",
+         "root:{String:r=\xC3\xA9t\xC3\xA9}"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
