@@ -25,15 +25,22 @@ public:
     IRefCountImpl(IRefCountImpl const&) : m_Count(0) {}
     IRefCountImpl& operator=(IRefCountImpl const&) { return *this; }
 
-    void AddRef() override { m_Count.fetch_add(1, std::memory_order_relaxed); }
+    // Final, so that a call through any engine class is a direct one.
+    void AddRef() final { m_Count.fetch_add(1, std::memory_order_relaxed); }
 
-    void Release() override
+    void Release() final
     {
-        if (m_Count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        // The last holder is alone with the object: nobody may take a reference without
+        // holding one, so it needs no locked decrement (most releases free a tree's leaves).
+        if (m_Count.load(std::memory_order_acquire) == 1) {
+            m_Count.store(0, std::memory_order_relaxed);
             Destroy();
+        } else if (m_Count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Destroy();
+        }
     }
 
-    T* GetPtr() const override { return const_cast<T*>(static_cast<T const*>(this)); }
+    T* GetPtr() const final { return const_cast<T*>(static_cast<T const*>(this)); }
 
     virtual void Destroy()
     {

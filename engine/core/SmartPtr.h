@@ -4,7 +4,7 @@ namespace Orv2 {
 
 /// Holds exactly one reference to the object it points to.
 template <class T>
-class SmartPtr {
+class SmartPtr final {
 public:
     SmartPtr() = default;
     SmartPtr(T* object) : m_Object(object)
