@@ -4,12 +4,18 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 
+#include <utility>
 #include <vector>
 
 namespace Orv2 {
 
 AbstractProperty::AbstractProperty(std::string const& name, std::string const& type)
     : m_Name(name), m_Type(type)
+{
+}
+
+AbstractProperty::AbstractProperty(std::string&& name, std::string&& type)
+    : m_Name(std::move(name)), m_Type(std::move(type))
 {
 }
 

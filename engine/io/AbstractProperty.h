@@ -68,6 +68,9 @@ public:
     operator std::string() const;
 
 protected:
+    /// Takes the strings over instead of copying them.
+    AbstractProperty(std::string&& name, std::string&& type);
+
     using SetupVisit = std::unordered_set<AbstractProperty const*>;
 
     /// One step of a Setup walk; visited holds what this walk has set up already, so

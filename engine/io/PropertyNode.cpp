@@ -8,6 +8,7 @@
 #include "engine/io/PropertyVector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +43,50 @@ void Drop(AbstractProperty* property)
     if (property && property->GetRefCount() == 0)
         SmartPtr<AbstractProperty> const unheld(property);
 }
+
+// A name and the position it came at, ordered by name, then position. The name's first
+// sixteen bytes, as two numbers that order as the bytes do, settle most comparisons
+// without reading the name again.
+class NameOrder {
+public:
+    NameOrder() = default;
+    NameOrder(std::string const& name, int position) : m_Name(&name), m_Position(position)
+    {
+        std::size_t const size = std::min<std::size_t>(name.size(), 2 * sizeof(std::uint64_t));
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint64_t const byte = static_cast<unsigned char>(name[i]);
+            if (i < sizeof(std::uint64_t))
+                m_High |= byte << (8 * (sizeof(std::uint64_t) - 1 - i));
+            else
+                m_Low |= byte << (8 * (2 * sizeof(std::uint64_t) - 1 - i));
+        }
+    }
+
+    bool operator<(NameOrder const& other) const
+    {
+        if (m_High != other.m_High)
+            return m_High < other.m_High;
+        if (m_Low != other.m_Low)
+            return m_Low < other.m_Low;
+        int const order = m_Name->compare(*other.m_Name);
+        return order < 0 || (order == 0 && m_Position < other.m_Position);
+    }
+    bool SameName(NameOrder const& other) const
+    {
+        return m_High == other.m_High && m_Low == other.m_Low && *m_Name == *other.m_Name;
+    }
+
+    std::string const& Name() const { return *m_Name; }
+    int Position() const { return m_Position; }
+    void Forget() { m_Name = nullptr; }
+    bool Forgotten() const { return m_Name == nullptr; }
+
+private:
+    std::uint64_t m_High = 0;
+    std::uint64_t m_Low = 0;
+    std::string const* m_Name = nullptr;
+    int m_Position = 0;
+};
 
 // A caller borrows the value an insertion returns, as the node holds it; the dummy holds
 // nothing, so what it makes is kept for the program's life instead of dangling or leaking.
@@ -207,6 +252,67 @@ void PropertyNode::InsertProperties(AbstractProperty* const* properties, int cou
     }
     m_Children.erase(kept, m_Children.end());
     m_Order = order;
+}
+
+void PropertyNode::AdoptChildren(AbstractProperty* const* children, int count)
+{
+    if (!m_Order.empty() || !m_Children.empty() || IsDummy()) {
+        InsertProperties(children, count);
+        return;
+    }
+    if (count <= 0)
+        return;
+    // Positions in name order; of equal names the later stands later.
+    constexpr int FEW = 32;
+    NameOrder few[FEW];
+    std::vector<NameOrder> many;
+    NameOrder* sorted = few;
+    if (count > FEW) {
+        many.resize(static_cast<std::size_t>(count));
+        sorted = many.data();
+    }
+    for (int i = 0; i < count; ++i)
+        sorted[i] = NameOrder(children[i]->GetName(), i);
+    if (count > FEW) {
+        std::sort(sorted, sorted + count);
+    } else {
+        for (int i = 1; i < count; ++i) {
+            NameOrder const moving = sorted[i];
+            int place = i;
+            for (; place > 0 && moving < sorted[place - 1]; --place)
+                sorted[place] = sorted[place - 1];
+            sorted[place] = moving;
+        }
+    }
+    // Of a run of equal names the last stays, as one insertion after another would leave it.
+    bool replaced = false;
+    m_Children.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (i + 1 < count && sorted[i + 1].SameName(sorted[i])) {
+            replaced = true;
+            sorted[i].Forget();
+            continue;
+        }
+        m_Children.push_back(NamedChild{sorted[i].Name(), children[sorted[i].Position()]});
+    }
+    m_Order.ResizeBuffer(count);
+    if (!replaced) {
+        m_Order.resize(count);
+        for (int i = 0; i < count; ++i)
+            m_Order[i] = children[i];
+        return;
+    }
+    std::vector<bool> dropped(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i)
+        if (sorted[i].Forgotten())
+            dropped[static_cast<std::size_t>(sorted[i].Position())] = true;
+    for (int i = 0; i < count; ++i)
+        if (!dropped[static_cast<std::size_t>(i)])
+            m_Order.push_back(children[i]);
+    // Only now: the same property may stand in the batch twice, kept once.
+    for (int i = 0; i < count; ++i)
+        if (dropped[static_cast<std::size_t>(i)])
+            Drop(children[i]);
 }
 
 PropertyValue* PropertyNode::InsertBoolean(std::string const& name, bool value, bool untyped)

@@ -90,6 +90,12 @@ protected:
 
 private:
     friend PropertyNode* dummyPropertyNode();
+    friend class PropertyStore;
+
+    /// InsertProperties for children made for this node, which hold nothing that could
+    /// contain it (a tree read from XML), without looking for cycles. Into a node without
+    /// children they go in sorted once; of several of one name the last stays.
+    void AdoptChildren(AbstractProperty* const* children, int count);
 
     bool MergeTemplate(std::string const& templateName);
     void Link(AbstractProperty* before, AbstractProperty* property);

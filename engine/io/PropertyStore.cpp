@@ -1060,7 +1060,7 @@ bool PropertyStore::LoadStore(TiXmlDocument& document)
     if (document.Error())
         return false;
     for (TiXmlElement const* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
-        AddChildren(this, top);
+        AddChildren(top);
     return true;
 }
 
@@ -1256,24 +1256,6 @@ void PropertyStore::AddIDToXML(AbstractProperty* property, TiXmlElement* element
         element->SetAttribute(std::string(PROP_ID), property->GetName());
 }
 
-AbstractProperty* PropertyStore::CreateData(TiXmlNode const* node) const
-{
-    if (!node)
-        return nullptr;
-    if (TiXmlElement const* element = node->ToElement())
-        return CreateData(element);
-    return CreateShell(node, false);
-}
-
-AbstractProperty* PropertyStore::CreateData(TiXmlElement const* element) const
-{
-    if (!element)
-        return nullptr;
-    AbstractProperty* const property = CreateShell(element, false);
-    AddChildren(property, element);
-    return property;
-}
-
 namespace {
 
 // The names the tree build compares every element and attribute with, as strings: a
@@ -1314,89 +1296,54 @@ TiXmlAttribute const* FindAttribute(TiXmlElement const* element, std::string con
     return nullptr;
 }
 
-} // namespace
-
-namespace {
-
-// The texts of one node as the tree keeps them: as a save keeps them (AsSaved), or as
-// they are where the document can hold no text that a save would change.
-class SavedTexts {
+// The texts of a document as the tree keeps them: as a save keeps them (AsSaved), or as
+// they are where the document can hold no text that a save would change. A document the
+// store parsed itself goes as its tree is built, so its texts are moved out of it rather
+// than copied.
+class DocumentTexts {
 public:
-    explicit SavedTexts(bool plain) : m_Plain(plain) {}
+    DocumentTexts(bool plain, bool take) : m_Plain(plain), m_Take(take) {}
 
-    /// Each slot holds one changed text at a time.
-    std::string const& Of(std::string const& text, int slot)
+    std::string Of(std::string const& text) const
     {
-        return m_Plain ? text : AsSaved(text, m_Changed[slot]);
+        // TinyXML made the document's strings without const; only the store holds it.
+        if (m_Plain && m_Take)
+            return std::move(const_cast<std::string&>(text));
+        return Kept(text);
     }
 
 private:
+    std::string Kept(std::string const& text) const
+    {
+        std::string changed;
+        std::string const& kept = m_Plain ? text : AsSaved(text, changed);
+        if (&kept != &text)
+            return changed;
+        if (m_Take)
+            return std::move(const_cast<std::string&>(text));
+        return text;
+    }
+
     bool const m_Plain;
-    std::string m_Changed[4];
+    bool const m_Take;
 };
 
-} // namespace
-
-AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node, bool plainTexts) const
+// Whether the property made for the element gets more from it: a node its attributes,
+// text and children, a vector its children.
+bool NeedsFilling(AbstractProperty const* property, TiXmlElement const* element)
 {
-    SavedTexts saved(plainTexts);
-    if (TiXmlComment const* comment = node->ToComment())
-        return m_KeepComments ? new PropertyValue(saved.Of(comment->ValueStr(), 0)) : nullptr;
-    TiXmlElement const* const element = node->ToElement();
-    if (!element)
-        return nullptr;
-    std::string const& elementName = saved.Of(element->ValueStr(), 0);
-    Keywords const& keys = Keys();
-    TiXmlAttribute const* const id = FindAttribute(element, keys.id);
-    std::string const& name = id ? saved.Of(id->ValueStr(), 1) : EMPTY_STRING;
-    if (elementName == keys.vector)
-        return new PropertyVector(name);
-
-    TiXmlText const* const text = FirstText(element);
-    TiXmlNode const* const first = element->FirstChild();
-    bool const typed = IsTypedValue(elementName);
-    if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
-        // Element text wins over a "value" attribute.
-        TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
-        std::string const& value = saved.Of(text        ? text->ValueStr()
-                                            : attribute ? attribute->ValueStr()
-                                                        : EMPTY_STRING,
-                                            2);
-        if (typed)
-            return new PropertyValue(name, elementName, value);
-        return new PropertyValue(elementName, std::string(), value);
-    }
-
-    auto* property = new PropertyNode(name, elementName);
-    // Inserted a handful at a time, without a container on the heap.
-    constexpr int BATCH = 16;
-    AbstractProperty* values[BATCH];
-    int count = 0;
-    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
-        if (attribute->NameTStr() == keys.id)
-            continue;
-        values[count++] =
-            new PropertyValue(saved.Of(attribute->NameTStr(), 2), EMPTY_STRING, saved.Of(attribute->ValueStr(), 3));
-        if (count == BATCH) {
-            property->InsertProperties(values, count);
-            count = 0;
-        }
-    }
-    if (text && m_UseAttributes)
-        values[count++] = new PropertyValue(keys.value, keys.typed[4], saved.Of(text->ValueStr(), 2));
-    // The children the tree build links next, counted so that the node grows once.
-    int room = 0;
-    for (TiXmlNode const* child = first; child; child = child->NextSibling())
-        ++room;
-    property->InsertProperties(values, count, room);
-    return property;
+    if (property->IsNode())
+        return element->FirstAttribute() || element->FirstChild();
+    return property->IsVector() && element->FirstChild();
 }
+
+} // namespace
 
 // The walk's state: breadth lives on the heap, not the stack.
 struct PropertyStore::TreeBuild {
     using Pending = std::pair<AbstractProperty*, TiXmlElement const*>;
 
-    TreeBuild() = default;
+    TreeBuild(bool plainTexts, bool take) : texts(plainTexts, take) {}
     TreeBuild(TreeBuild const&) = delete;
     TreeBuild& operator=(TreeBuild const&) = delete;
     ~TreeBuild()
@@ -1413,36 +1360,102 @@ struct PropertyStore::TreeBuild {
         pending.emplace_back(container, from);
     }
 
-    // Whether the document's texts read as they are saved.
-    bool plainTexts = false;
+    DocumentTexts const texts;
     // Each entry holds one reference: a count of its own moves with the vector for free.
     std::vector<Pending> pending;
-    // The children of one element, linked into a node all at once: one sort for a wide node.
+    // What one container gets from its element, linked all at once: one sort for a node.
     std::vector<AbstractProperty*> batch;
 };
 
-// Each child is linked into its parent before its own children are read, so the cycle
-// check of the insertion only ever looks at a property that holds its attributes.
-void PropertyStore::AddShells(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build) const
+AbstractProperty* PropertyStore::CreateData(TiXmlNode const* node) const
+{
+    if (!node)
+        return nullptr;
+    if (TiXmlElement const* element = node->ToElement())
+        return CreateData(element);
+    TreeBuild build(false, false);
+    return CreateShell(node, build);
+}
+
+AbstractProperty* PropertyStore::CreateData(TiXmlElement const* element) const
+{
+    if (!element)
+        return nullptr;
+    TreeBuild build(false, false);
+    AbstractProperty* const property = CreateShell(element, build);
+    Fill(property, element, build, true);
+    FillPending(build);
+    return property;
+}
+
+AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node, TreeBuild& build) const
+{
+    DocumentTexts const& texts = build.texts;
+    if (TiXmlComment const* comment = node->ToComment())
+        return m_KeepComments ? new PropertyValue(texts.Of(comment->ValueStr())) : nullptr;
+    TiXmlElement const* const element = node->ToElement();
+    if (!element)
+        return nullptr;
+    Keywords const& keys = Keys();
+    // Compared as it is: a keyword is ASCII, which the saved form of a name keeps as it is.
+    std::string const& elementName = element->ValueStr();
+    TiXmlAttribute const* const id = FindAttribute(element, keys.id);
+    std::string name = id ? texts.Of(id->ValueStr()) : std::string();
+    if (elementName == keys.vector)
+        return new PropertyVector(name);
+
+    TiXmlNode const* const first = element->FirstChild();
+    bool const typed = IsTypedValue(elementName);
+    if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
+        // Element text wins over a "value" attribute.
+        TiXmlText const* const text = FirstText(element);
+        TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
+        std::string value = text        ? texts.Of(text->ValueStr())
+                            : attribute ? texts.Of(attribute->ValueStr())
+                                        : std::string();
+        if (typed)
+            return new PropertyValue(std::move(name), texts.Of(elementName), std::move(value));
+        return new PropertyValue(texts.Of(elementName), std::string(), std::move(value));
+    }
+    return new PropertyNode(name, texts.Of(elementName));
+}
+
+// A node gets its untyped values, its text and the properties of its children in one
+// batch, in that order, which one insertion after another would give as well.
+void PropertyStore::Fill(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build, bool ownData) const
 {
     bool const intoNode = into->IsNode();
     if (!intoNode && !into->IsVector())
         return;
-    build.batch.clear();
+    std::vector<AbstractProperty*>& batch = build.batch;
+    batch.clear();
+    if (intoNode && ownData) {
+        Keywords const& keys = Keys();
+        for (TiXmlAttribute const* attribute = from->FirstAttribute(); attribute; attribute = attribute->Next()) {
+            if (attribute->NameTStr() != keys.id)
+                batch.push_back(new PropertyValue(build.texts.Of(attribute->NameTStr()), std::string(),
+                                                  build.texts.Of(attribute->ValueStr())));
+        }
+        TiXmlText const* const text = m_UseAttributes ? FirstText(from) : nullptr;
+        if (text)
+            batch.push_back(new PropertyValue(std::string(keys.value), std::string(keys.typed[4]),
+                                              build.texts.Of(text->ValueStr())));
+    }
     for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
-        AbstractProperty* const property = CreateShell(child, build.plainTexts);
+        AbstractProperty* const property = CreateShell(child, build);
         if (!property)
             continue;
         TiXmlElement const* const childElement = child->ToElement();
-        if (childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector()))
+        if (childElement && NeedsFilling(property, childElement))
             build.Hold(property, childElement);
-        build.batch.push_back(property);
+        batch.push_back(property);
     }
-    // A refused shell is gone now unless it is a container to fill, which pending keeps.
+    // A replaced shell is gone now unless it is a container to fill, which pending keeps.
+    int const count = static_cast<int>(batch.size());
     if (intoNode)
-        into->ToNode()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+        static_cast<PropertyNode*>(into)->AdoptChildren(batch.data(), count);
     else
-        into->ToVector()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
+        static_cast<PropertyVector*>(into)->AdoptElements(batch.data(), count);
 }
 
 void PropertyStore::FillPending(TreeBuild& build) const
@@ -1450,16 +1463,15 @@ void PropertyStore::FillPending(TreeBuild& build) const
     while (!build.pending.empty()) {
         auto const [into, from] = build.pending.back();
         build.pending.pop_back();
-        AddShells(into, from, build);
+        Fill(into, from, build, true);
         into->Release();
     }
 }
 
-void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
+void PropertyStore::AddChildren(TiXmlElement const* element)
 {
-    // The target is the caller's, and may be held by no count yet.
-    TreeBuild build;
-    AddShells(target, element, build);
+    TreeBuild build(false, false);
+    Fill(this, element, build, false);
     FillPending(build);
 }
 
@@ -1468,9 +1480,8 @@ void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* el
 // in the cache, instead of memory the document holds until it is gone.
 void PropertyStore::TakeChildren(TiXmlElement* element, bool plainTexts)
 {
-    TreeBuild build;
-    build.plainTexts = plainTexts;
-    AddShells(this, element, build);
+    TreeBuild build(plainTexts, true);
+    Fill(this, element, build, false);
     std::vector<TreeBuild::Pending> level;
     level.swap(build.pending);
     for (std::size_t i = 0; i < level.size(); ++i) {

@@ -116,22 +116,22 @@ public:
     void CopyFrom(AbstractProperty* source) override;
 
 private:
-    /// A property for one XML node with its attributes and text, without the properties
-    /// of its child elements; null for what the tree does not keep.
-    /// plainTexts says that the document holds no text a save would change.
-    AbstractProperty* CreateShell(TiXmlNode const* node, bool plainTexts) const;
     struct TreeBuild;
-    /// Adds the properties of every child of element, and of theirs, to target.
-    void AddChildren(AbstractProperty* target, TiXmlElement const* element) const;
-    /// Links the properties of from's children into into; those still to be filled wait
-    /// in the build.
-    void AddShells(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build) const;
+    /// A property for one XML node: a value whole, a node or vector without what its
+    /// element holds; null for what the tree does not keep.
+    AbstractProperty* CreateShell(TiXmlNode const* node, TreeBuild& build) const;
+    /// Links into into the properties of what from holds (a node's untyped values and
+    /// text only with ownData); the containers among them still to be filled wait in the
+    /// build.
+    void Fill(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build, bool ownData) const;
     /// Fills every container waiting in the build, and the ones they bring.
     void FillPending(TreeBuild& build) const;
-    /// AddChildren(this, element), taking the children out of the document as it goes.
+    /// Adds the properties of every child of element, and of theirs, to the store.
+    void AddChildren(TiXmlElement const* element);
+    /// AddChildren(element), taking the children out of the document as it goes.
     void TakeChildren(TiXmlElement* element, bool plainTexts);
     /// LoadStore(document) for a document the store parsed itself, which it empties;
-    /// plainTexts as for CreateShell.
+    /// plainTexts says that the document holds no text a save would change.
     bool TakeDocument(TiXmlDocument& document, bool plainTexts);
     /// Whether the untyped values of node, whose element is given, still fit the load's
     /// attribute budget as attributes; counts what the element will hold either way.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Orv2 {
 
@@ -90,9 +91,8 @@ PropertyValue::PropertyValue(std::string const& name, std::string const& type, f
 {
 }
 
-PropertyValue::PropertyValue(std::string const& name, std::string const& type,
-                             std::string const& value)
-    : AbstractProperty(name, type), m_Text(value)
+PropertyValue::PropertyValue(std::string name, std::string type, std::string value)
+    : AbstractProperty(std::move(name), std::move(type)), m_Text(std::move(value))
 {
     m_Kind = PROPERTY_KIND_VALUE;
 }

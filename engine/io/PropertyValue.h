@@ -16,7 +16,7 @@ public:
     PropertyValue(std::string const& name, std::string const& type, long value);
     PropertyValue(std::string const& name, std::string const& type, double value);
     PropertyValue(std::string const& name, std::string const& type, float value);
-    PropertyValue(std::string const& name, std::string const& type, std::string const& value);
+    PropertyValue(std::string name, std::string type, std::string value);
     /// Keeps a literal from turning into the (name, value, untyped) form below.
     PropertyValue(std::string const& name, std::string const& type, char const* value);
 

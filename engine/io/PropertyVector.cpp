@@ -158,6 +158,18 @@ void PropertyVector::InsertProperties(AbstractProperty* const* properties, int c
     }
 }
 
+void PropertyVector::AdoptElements(AbstractProperty* const* elements, int count)
+{
+    if (!m_Elements.empty() || IsDummy() || count <= 0) {
+        InsertProperties(elements, count);
+        return;
+    }
+    m_Elements.ResizeBuffer(count);
+    m_Elements.resize(count);
+    for (int i = 0; i < count; ++i)
+        m_Elements[i] = elements[i];
+}
+
 void PropertyVector::Link(AbstractProperty* before, AbstractProperty* property)
 {
     if (!property || IsDummy())

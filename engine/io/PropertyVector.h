@@ -62,6 +62,11 @@ protected:
 
 private:
     friend PropertyVector* dummyPropertyVector();
+    friend class PropertyStore;
+
+    /// InsertProperties for elements made for this vector, which hold nothing that could
+    /// contain it (a tree read from XML), without looking for cycles.
+    void AdoptElements(AbstractProperty* const* elements, int count);
 
     void Link(AbstractProperty* before, AbstractProperty* property);
 
