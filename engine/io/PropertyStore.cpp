@@ -227,6 +227,8 @@ public:
 
     XmlShape Measure()
     {
+        if (m_Ascii)
+            return MeasureAscii();
         unsigned char const* p = m_Text;
         if (m_End - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
             m_Utf8 = true;
@@ -272,6 +274,118 @@ public:
     }
 
 private:
+    // Measure for a text without a byte from 0x80 up, where each character is a byte
+    // whatever the encoding. The text is followed by a zero and holds none before its
+    // end, so the zero stops every loop over white space, names and values at the end.
+    XmlShape MeasureAscii()
+    {
+        unsigned char const* p = SkipAsciiWhite(m_Text);
+        int depth = 0;
+        while (p < m_End) {
+            if (*p != '<') {
+                if (depth == 0)
+                    break;
+                p = FindAscii(p, '<');
+                continue;
+            }
+            unsigned char const next = p[1];
+            if (depth > 0 && next == '/') {
+                --depth;
+                p = FindAscii(p + 2, '>');
+                p = p < m_End ? p + 1 : m_End;
+            } else if (IsNameStart(next)) {
+                bool opened = false;
+                p = SkipAsciiStartTag(p + 1, opened);
+                if (opened) {
+                    ++depth;
+                    m_Shape.depth = std::max(m_Shape.depth, depth);
+                }
+            } else if (next == '?' && StartsWith(p, "<?xml", true)) {
+                p = SkipDeclaration(p + 5);
+            } else if (next == '!' && StartsWith(p, "<!--", false)) {
+                p = SkipPast(p + 4, "-->");
+            } else if (next == '!' && StartsWith(p, "<![CDATA[", false)) {
+                p = SkipPast(p + 9, "]]>");
+            } else {
+                p = SkipPast(p + 1, '>');
+            }
+            p = depth > 0 ? FindAscii(p, '<') : SkipAsciiWhite(p);
+        }
+        return m_Shape;
+    }
+
+    unsigned char const* FindAscii(unsigned char const* p, unsigned char end) const
+    {
+        if (p >= m_End)
+            return m_End;
+        auto const* found = static_cast<unsigned char const*>(std::memchr(p, end, m_End - p));
+        return found ? found : m_End;
+    }
+
+    unsigned char const* SkipAsciiWhite(unsigned char const* p) const
+    {
+        while (IsWhite(*p))
+            ++p;
+        return p;
+    }
+
+    unsigned char const* SkipAsciiName(unsigned char const* p) const
+    {
+        while (IsNameChar(*p))
+            ++p;
+        return p;
+    }
+
+    // SkipStartTag for the text Measure Ascii walks; p is on the name.
+    unsigned char const* SkipAsciiStartTag(unsigned char const* p, bool& opened)
+    {
+        p = SkipAsciiName(p);
+        std::uint64_t attributes = 0;
+        for (;;) {
+            p = SkipAsciiWhite(p);
+            if (p >= m_End)
+                break;
+            if (*p == '>') {
+                opened = true;
+                ++p;
+                break;
+            }
+            if (*p == '/') {
+                p = p[1] == '>' ? p + 2 : m_End;
+                break;
+            }
+            // The attribute, or the end of the walk where TinyXML stops.
+            ++attributes;
+            if (!IsNameStart(*p)) {
+                p = m_End;
+                break;
+            }
+            p = SkipAsciiWhite(SkipAsciiName(p));
+            if (*p != '=') {
+                p = m_End;
+                break;
+            }
+            p = SkipAsciiWhite(p + 1);
+            if (*p == '\'' || *p == '"') {
+                p = FindAscii(p + 1, *p);
+                if (p >= m_End)
+                    break;
+                ++p;
+                continue;
+            }
+            for (; *p && !IsWhite(*p) && *p != '/' && *p != '>'; ++p) {
+                if (*p == '\'' || *p == '"')
+                    break;
+            }
+            if (*p == '\'' || *p == '"' || !*p) {
+                p = m_End;
+                break;
+            }
+        }
+        m_Shape.attributeWork += AttributeWork(attributes);
+        return p;
+    }
+
     bool IsWhite(unsigned char c) const { return (m_Classes[c] & CLASS_WHITE) != 0; }
     bool IsNameStart(unsigned char c) const { return (m_Classes[c] & CLASS_NAME_START) != 0; }
     bool IsNameChar(unsigned char c) const { return (m_Classes[c] & CLASS_NAME) != 0; }
@@ -425,31 +539,23 @@ private:
     XmlShape m_Shape;
 };
 
-// Whether the text holds "&#", which the parser reads as a character of any number.
-bool HasCharacterReference(char const* text, std::size_t size)
-{
-    char const* const end = text + size;
-    for (char const* p = text; (p = static_cast<char const*>(std::memchr(p, '&', end - p))) != nullptr; ++p) {
-        if (p + 1 < end && p[1] == '#')
-            return true;
-    }
-    return false;
-}
-
 // Counts that bound the shape from above, so that most texts need no walk. Every start
 // tag is a '<' before a byte that is none of "/!?", every attribute has its '='. The
-// loop has no branch on the bytes, so that it runs over many at a time.
+// loops have no branch on the bytes, so that they run over many at a time; they also
+// find any byte from 0x80 up and any "&#", which the parser reads as a character of any
+// number.
 XmlShape RoughShape(char const* text, std::size_t size)
 {
     auto const* bytes = reinterpret_cast<unsigned char const*>(text);
     std::uint64_t opens = 0;
     std::uint64_t equals = 0;
     unsigned char high = 0;
+    unsigned char reference = 0;
     // Byte-wide counts, added up before they could overflow, keep many bytes to a step.
     constexpr std::size_t BLOCK = 240;
     std::size_t start = 0;
     // Past that many start tags the text is walked anyway, and the walk measures both
-    // bounds itself: the rest is only looked at for bytes from 0x80 up.
+    // bounds itself: the rest is only looked at for bytes from 0x80 up and references.
     for (; start + 1 < size && opens <= static_cast<std::uint64_t>(PropertyStore::MAX_XML_DEPTH); start += BLOCK) {
         std::size_t const end = std::min(start + BLOCK, size - 1);
         unsigned char blockOpens = 0;
@@ -460,12 +566,15 @@ XmlShape RoughShape(char const* text, std::size_t size)
             blockEquals += c == '=';
             blockOpens += (c == '<') & (next != '/') & (next != '!') & (next != '?');
             high |= c;
+            reference |= (c == '&') & (next == '#');
         }
         opens += blockOpens;
         equals += blockEquals;
     }
-    for (std::size_t i = start; i + 1 < size; ++i)
+    for (std::size_t i = start; i + 1 < size; ++i) {
         high |= bytes[i];
+        reference |= (bytes[i] == '&') & (bytes[i + 1] == '#');
+    }
     if (size > 0) {
         equals += bytes[size - 1] == '=';
         high |= bytes[size - 1];
@@ -475,7 +584,7 @@ XmlShape RoughShape(char const* text, std::size_t size)
     shape.depth = static_cast<int>(std::min<std::uint64_t>(opens, INT_MAX));
     shape.attributeWork = equals * equals / 2;
     shape.ascii = ascii;
-    shape.plainTexts = ascii && !HasCharacterReference(text, size);
+    shape.plainTexts = ascii && !reference;
     // Without a byte from 0x80 up both encodings read alike; a leading byte-order mark
     // settles the encoding before any declaration.
     shape.encodingMatters = !ascii && !(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
@@ -521,6 +630,14 @@ public:
         m_Bytes.reserve(size + PARSE_PADDING);
         m_Bytes.assign(text, size);
         Terminate();
+    }
+    /// A zero-terminated text: it holds no zero before its end.
+    explicit ParseText(char const* terminated)
+    {
+        std::size_t const size = std::strlen(terminated);
+        m_Bytes.reserve(size + PARSE_PADDING);
+        m_Bytes.assign(terminated, size);
+        m_Bytes.append(PARSE_PADDING, '\0');
     }
     /// Takes the bytes over; there is no second copy when they have room for the padding.
     explicit ParseText(std::string&& bytes) : m_Bytes(std::move(bytes)) { Terminate(); }
@@ -1080,7 +1197,7 @@ bool PropertyStore::ParseFromBuffer(char const* text)
     TiXmlDocument document;
     std::string reason;
     bool plainTexts = false;
-    if (!ParseDocument(document, ParseText(text, std::strlen(text)), m_CondenseWhiteSpace, reason, &plainTexts)) {
+    if (!ParseDocument(document, ParseText(text), m_CondenseWhiteSpace, reason, &plainTexts)) {
         Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
         return false;
     }
@@ -1093,7 +1210,7 @@ bool PropertyStore::IsValidXMLBuffer(char const* text)
         return false;
     TiXmlDocument document;
     std::string reason;
-    return ParseDocument(document, ParseText(text, std::strlen(text)), true, reason);
+    return ParseDocument(document, ParseText(text), true, reason);
 }
 
 bool PropertyStore::IsValidXMLFile(std::string const& file) const

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +325,45 @@ TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
         }
     }
     EXPECT_GT(deep, 20);
+}
+
+// A text with more start tags than the limit is measured element by element: the
+// limits of nesting and of attributes hold exactly there as well, in every form an
+// attribute can take, and alike for a text of ASCII alone and for one with UTF-8 in it.
+TEST(PropertyStore, MeasuredTextsKeepTheLimitsExactly)
+{
+    std::string flat;
+    for (int i = 0; i <= PropertyStore::MAX_XML_DEPTH; ++i)
+        flat += "<b/>";
+    // Each costs one attribute, whose value may hold what ends a tag elsewhere.
+    char const* const forms[] = {" a%d=\"x>\"", " a%d = 'y/>'", " a%d=z", " a%d=\"<q\"", "\ta%d='</b>'"};
+    auto element = [&](int attributes) {
+        std::string text = "<Node";
+        for (int i = 0; i < attributes; ++i) {
+            char attribute[32];
+            std::snprintf(attribute, sizeof attribute, forms[i % std::size(forms)], i);
+            text += attribute;
+        }
+        return text + " />";
+    };
+    // n attributes cost n * (n - 1) / 2 of the budget of 30,000,000: 7746 fit, 7747 don't.
+    const struct {
+        char const* what;
+        std::string body;
+        bool fits;
+    } cases[] = {
+        {"attributes within", element(7746), true},
+        {"attributes past", element(7747), false},
+        {"nesting within", Nested(PropertyStore::MAX_XML_DEPTH - 1), true},
+        {"nesting past", Nested(PropertyStore::MAX_XML_DEPTH), false},
+    };
+    for (auto const& c : cases) {
+        for (char const* const text : {"", "<String id=\"u\">caf\xC3\xA9</String>"}) {
+            std::string const document = "<root>" + flat + text + c.body + "</root>";
+            PropertyStore store;
+            EXPECT_EQ(store.ParseFromBuffer(document.c_str()), c.fits) << c.what << (*text ? ", UTF-8" : "");
+        }
+    }
 }
 
 TEST(PropertyStore, WhiteSpaceSettingsOfStoresOnOtherThreadsDoNotMix)
