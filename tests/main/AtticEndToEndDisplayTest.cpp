@@ -239,16 +239,14 @@ int RoundScenes()
     }));
 }
 
-/// A point where the button takes a press below the open book's bottom edge.
+/// Where a player aims at the button below the open book's bottom edge: the middle of what
+/// shows of it there.
 Orv2::Point_t<float> PointBelowBook(Orv2::Button* button, DialogScrapbook const* book)
 {
-    Orv2::Region_t<float> const area = ScreenArea(button);
-    float const bookBottom = ScreenArea(book).maxY;
-    for (int y = static_cast<int>(std::max(area.minY, bookBottom + 2.0f)); y < static_cast<int>(area.maxY); ++y)
-        for (int x = static_cast<int>((area.minX + area.maxX) / 2); x < static_cast<int>(area.maxX); ++x)
-            if (button->IsInside(static_cast<float>(x), static_cast<float>(y)))
-                return {static_cast<float>(x), static_cast<float>(y)};
-    return {-1.0f, -1.0f};
+    Orv2::Region_t<float> below = WHOLE_SCREEN;
+    below.minY = ScreenArea(book).maxY + 2.0f;
+    Orv2::Point_t<int> const at = AimAt(button, below);
+    return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
 } // namespace
@@ -650,7 +648,7 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
              if (!Usable(button))
                  return false;
              EXPECT_TRUE(attic->IsScrapbookShown());
-             // Its own pixels show over its whole extent, and nothing drawn in front takes its middle.
+             // Its own pixels show over its whole extent, and nothing drawn in front hides its middle.
              Orv2::Region_t<float> const area = ScreenArea(button);
              Drawn const drawn = DrawnBy(button);
              Orv2::Region_t<float> shows = {SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
@@ -669,8 +667,8 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
              EXPECT_GE(shows.maxX, area.maxX - edge);
              EXPECT_GE(shows.maxY, area.maxY - edge);
              Orv2::Point_t<float> const middle = Middle(button);
-             for (Orv2::Sprite* const above : SeenOver(button, area, nullptr))
-                 EXPECT_FALSE(above->IsInside(middle.x, middle.y)) << above->GetName() << " covers its middle";
+             EXPECT_TRUE(ShowsClearly(drawn, static_cast<int>(middle.x), static_cast<int>(middle.y)))
+                 << "something drawn in front covers its middle";
              KeepScreen("scrapbook-play-again");
              return Press(button);
          }},

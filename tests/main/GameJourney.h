@@ -56,8 +56,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -323,6 +326,116 @@ inline Drawn DrawnBy(Orv2::GameNode* node)
     return drawn;
 }
 
+/// A pixel shows a node plainly where the node changes one of its colours by this much: a
+/// fainter change (a soft shadow, a glow, the blending of an edge) is not what a player aims at.
+inline constexpr int CLEAR_CHANGE = 48;
+
+/// The whole screen, as a part of it to look in.
+inline constexpr Orv2::Region_t<float> WHOLE_SCREEN = {0.0f, 0.0f, static_cast<float>(SCREEN_WIDTH),
+                                                       static_cast<float>(SCREEN_HEIGHT)};
+
+inline std::size_t PixelAt(int x, int y)
+{
+    return (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+}
+
+/// Whether the pixel differs plainly between the picture with the node and the one without it.
+inline bool ShowsClearly(Drawn const& drawn, int x, int y)
+{
+    std::size_t const i = PixelAt(x, y);
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(int(drawn.with[i + c]) - int(drawn.without[i + c])) >= CLEAR_CHANGE)
+            return true;
+    return false;
+}
+
+/// The marked pixel (rows top first, one a pixel of the screen) deepest inside the marked
+/// ones: the farthest from any unmarked pixel and from the screen's edges, by the 3-4 chamfer
+/// distance, and among equals the nearest to their centroid. (-1, -1) when none is marked.
+inline Orv2::Point_t<int> MostInterior(std::vector<char> const& marked)
+{
+    int const w = SCREEN_WIDTH;
+    int const h = SCREEN_HEIGHT;
+    std::vector<int> depth(marked.size());
+    double sumX = 0.0, sumY = 0.0;
+    long count = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool const in = marked[std::size_t(y) * w + std::size_t(x)] != 0;
+            depth[std::size_t(y) * w + std::size_t(x)] = in ? std::numeric_limits<int>::max() / 2 : 0;
+            if (in) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count == 0)
+        return {-1, -1};
+    // Beyond the screen nothing is marked.
+    auto const at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : depth[std::size_t(y) * w + std::size_t(x)];
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int& d = depth[std::size_t(y) * w + std::size_t(x)];
+            if (d > 0)
+                d = std::min({d, at(x - 1, y) + 3, at(x - 1, y - 1) + 4, at(x, y - 1) + 3, at(x + 1, y - 1) + 4});
+        }
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = w - 1; x >= 0; --x) {
+            int& d = depth[std::size_t(y) * w + std::size_t(x)];
+            if (d > 0)
+                d = std::min({d, at(x + 1, y) + 3, at(x + 1, y + 1) + 4, at(x, y + 1) + 3, at(x - 1, y + 1) + 4});
+        }
+    }
+    double const middleX = sumX / double(count);
+    double const middleY = sumY / double(count);
+    Orv2::Point_t<int> best(-1, -1);
+    int bestDepth = 0;
+    double bestOff = 0.0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int const d = depth[std::size_t(y) * w + std::size_t(x)];
+            double const off = (x - middleX) * (x - middleX) + (y - middleY) * (y - middleY);
+            if (d > bestDepth || (d == bestDepth && d > 0 && off < bestOff)) {
+                best = {x, y};
+                bestDepth = d;
+                bestOff = off;
+            }
+        }
+    }
+    return best;
+}
+
+/// Where a player aims at what the node shows: the middle of the pixels, within the part of the
+/// screen given, that the picture read back from the window shows plainly otherwise without it.
+/// What the player takes for part of it or sees move with the pointer (a star on its slot, the
+/// key riding on the cursor) is left out of both pictures. Nothing the game decides about
+/// presses takes part. (-1, -1) when the node shows nowhere there.
+inline Orv2::Point_t<int> AimAt(Orv2::GameNode* node, Orv2::Region_t<float> const& within = WHOLE_SCREEN,
+                                Orv2::GameNode* apart = nullptr)
+{
+    if (!node || !node->IsVisible())
+        return {-1, -1};
+    bool const hideApart = apart && apart->IsVisible();
+    if (hideApart)
+        apart->SetVisible(false);
+    Drawn const drawn = DrawnBy(node);
+    if (hideApart)
+        apart->SetVisible(true);
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
+    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
+    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
+    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = ShowsClearly(drawn, x, y);
+    return MostInterior(marked);
+}
+
 /// The box the scene shows on top; null when it shows none.
 inline Orv2::Dialog* TopBox()
 {
@@ -347,16 +460,11 @@ inline void ClickAt(int x, int y)
     PushMouse(SDL_MOUSEBUTTONUP, at);
 }
 
-/// A point in the middle of those where the sprite takes a press; (-1, -1) without one.
+/// Where a player aims at the sprite, as a point of the screen; (-1, -1) where it shows nowhere.
 inline Orv2::Point_t<float> PointInside(Orv2::Sprite* sprite)
 {
-    Orv2::Region_t<float> const area = ScreenArea(sprite);
-    std::vector<Orv2::Point_t<float>> points;
-    for (int y = static_cast<int>(area.minY); y < static_cast<int>(area.maxY); ++y)
-        for (int x = static_cast<int>(area.minX); x < static_cast<int>(area.maxX); ++x)
-            if (sprite->IsInside(static_cast<float>(x), static_cast<float>(y)))
-                points.emplace_back(static_cast<float>(x), static_cast<float>(y));
-    return points.empty() ? Orv2::Point_t<float>(-1.0f, -1.0f) : points[points.size() / 2];
+    Orv2::Point_t<int> const at = AimAt(sprite);
+    return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
 /// The dialog of that name open in the current scene, whatever its state.
@@ -476,22 +584,6 @@ inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
     return items;
 }
 
-/// The item a press at the pixel reaches, routed as the round routes it: every enabled item
-/// drawn there reports itself, front first, and the round takes the one a player sees there.
-/// Null where the room itself is seen. Only the items given, in drawing order, take part.
-inline Varnel5::FindableItem* ReachedAt(std::vector<Varnel5::FindableItem*> const& items, int x, int y)
-{
-    float const fx = static_cast<float>(x);
-    float const fy = static_cast<float>(y);
-    Orv2::OrvVector<Orv2::SmartPtr<Varnel5::FindableItem>> pressed;
-    for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if ((*item)->IsVisible() && !(*item)->IsDisabled() && (*item)->GetAlphaAt(fx, fy) > 0.0f)
-            pressed.push_back(Orv2::SmartPtr<Varnel5::FindableItem>(*item));
-    }
-    Varnel5::SceneGameBase::OrderBySight(pressed, fx, fy);
-    return pressed.empty() ? nullptr : pressed[0].Get();
-}
-
 /// The round's items whose shapes reach the item's extent, in drawing order, the item among
 /// them: only these can change what a press on the item reaches. Asking every item at every
 /// point would cost seconds a click.
@@ -508,29 +600,15 @@ inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* it
     return around;
 }
 
-/// A point where a player sees the item and a press reaches it: the item shows on screen
-/// there and the round hands a press there to it. Picked in the middle of such points, so
-/// that a pixel's rounding cannot miss it; (-1, -1) when the item has none, which no fair
-/// room allows. Only points of the round's play area count.
-inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
+/// Where a player aims at the item: the middle of what the window shows of it within the play
+/// area, whatever the round would make of a press there; (-1, -1) when it shows nowhere a
+/// player could aim, which no fair room allows.
+inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* /*round*/,
                                   float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
                                   float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
-    std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
-    Drawn const drawn = DrawnBy(item);
-    Orv2::Region_t<float> const area = ScreenArea(item);
-    std::vector<Orv2::Point_t<int>> points;
-    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(playTop) + 1);
-    int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(playBottom));
-    for (int y = top; y < bottom; ++y) {
-        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
-             ++x) {
-            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
-            if (!std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) && ReachedAt(around, x, y) == item)
-                points.emplace_back(x, y);
-        }
-    }
-    return points.empty() ? Orv2::Point_t<int>(-1, -1) : points[points.size() / 2];
+    // A press at the play area's top line is not in it.
+    return AimAt(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom});
 }
 
 inline Varnel5::SceneGame* CurrentRound()
@@ -579,7 +657,10 @@ public:
             return false;
         if (m_Clicked) {
             bool const taken = m_Clicked->IsClaimed();
-            EXPECT_TRUE(taken) << "the click on " << m_Clicked->GetName() << " was not taken";
+            EXPECT_TRUE(taken) << "in " << round->GetName() << " round " << round->GetRound() << ", the click at ("
+                               << m_At.x << ", " << m_At.y << ") on " << m_Clicked->GetName() << " \""
+                               << m_Clicked->GetItemNameSingular().GetBytes() << "\" was not taken: "
+                               << WhatTookTheClick(round) << "; the screen: " << KeepMiss(round);
             m_Clicked = nullptr;
             if (!taken)
                 return true;
@@ -590,11 +671,19 @@ public:
             // passes over is hidden for a moment, as a player would see it, and waited for.
             if (at.x < 0 && FoundItemInTheAir(round))
                 continue;
-            EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
+            EXPECT_GE(at.x, 0) << "in " << round->GetName() << " round " << round->GetRound() << ", "
+                               << item->GetName() << " \"" << item->GetItemNameSingular().GetBytes()
+                               << "\" shows nowhere a player could click it";
             if (at.x < 0)
                 return true;
+            m_ClaimedBefore.clear();
+            for (Varnel5::FindableItem* const other : ItemsOf(round))
+                if (other->IsClaimed())
+                    m_ClaimedBefore.push_back(other);
+            m_BadClicksBefore = round->GetBogusClickCount();
             ClickAt(at.x, at.y);
             m_Clicked = item;
+            m_At = at;
             ++m_Clicks;
             return false;
         }
@@ -611,7 +700,46 @@ public:
     }
 
 private:
+    /// What the round did with the click that missed: an item it took instead, or a bad click.
+    std::string WhatTookTheClick(Varnel5::SceneGame* round) const
+    {
+        std::string what;
+        for (Varnel5::FindableItem* const other : ItemsOf(round))
+            if (other->IsClaimed() &&
+                std::find(m_ClaimedBefore.begin(), m_ClaimedBefore.end(), other) == m_ClaimedBefore.end())
+                what += other->GetName() + " \"" + other->GetItemNameSingular().GetBytes() + "\" taken instead; ";
+        if (round->GetBogusClickCount() > m_BadClicksBefore)
+            what += "counted as a bad click; ";
+        return what.empty() ? "nothing happened" : what;
+    }
+
+    /// Keeps the screen with the missed point marked, for a look at what the player saw there.
+    std::string KeepMiss(Varnel5::SceneGame* round) const
+    {
+        PictureFiles::Bytes screen = ReadScreen();
+        for (int d = -6; d <= 6; ++d) {
+            for (auto const& [x, y] : {std::pair<int, int>(m_At.x + d, m_At.y), {m_At.x, m_At.y + d}}) {
+                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
+                    continue;
+                std::size_t const i = PixelAt(x, y);
+                screen[i] = 255;
+                screen[i + 1] = 0;
+                screen[i + 2] = 255;
+            }
+        }
+        std::string const path = ::testing::TempDir() + "missed-" + round->GetName() + "-" +
+                                 std::to_string(round->GetRound()) + "-" + m_Clicked->GetName() + ".png";
+        PictureFiles::Bytes const file = PictureFiles::EncodePng(
+            PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
+    Orv2::Point_t<int> m_At{-1, -1};
+    std::vector<Varnel5::FindableItem*> m_ClaimedBefore;
+    int m_BadClicksBefore = 0;
     int m_Clicks = 0;
 };
 
