@@ -707,9 +707,10 @@ private:
         for (Varnel5::FindableItem* const other : ItemsOf(round))
             if (other->IsClaimed() &&
                 std::find(m_ClaimedBefore.begin(), m_ClaimedBefore.end(), other) == m_ClaimedBefore.end())
-                what += other->GetName() + " \"" + other->GetItemNameSingular().GetBytes() + "\" taken instead; ";
+                what += (what.empty() ? "" : ", ") + other->GetName() + " \"" +
+                        other->GetItemNameSingular().GetBytes() + "\" taken instead";
         if (round->GetBogusClickCount() > m_BadClicksBefore)
-            what += "counted as a bad click; ";
+            what += what.empty() ? "counted as a bad click" : ", and counted as a bad click";
         return what.empty() ? "nothing happened" : what;
     }
 
