@@ -585,8 +585,7 @@ inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
 }
 
 /// The round's items whose shapes reach the item's extent, in drawing order, the item among
-/// them: only these can change what a press on the item reaches. Asking every item at every
-/// point would cost seconds a click.
+/// them: only these can be drawn over it or under it.
 inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round)
 {
     Orv2::Region_t<float> const area = ScreenArea(item);
