@@ -62,16 +62,16 @@ inline bool Usable(Orv2::Button const* button)
     return Shown(button) && button->IsEnabled();
 }
 
-/// Presses the sprite where a player would: in the middle of what the window shows of it, what
-/// rides on the cursor left out. False, pressing nothing, while it shows nowhere plainly (still
-/// fading in, or hidden): a player waits to see it. Whether the press was taken is for what the
-/// game does next to tell.
-inline bool Press(Orv2::Sprite* sprite, Orv2::GameNode* riding = nullptr)
+/// Presses the sprite where a player would: in the middle of what the window shows of it, the
+/// node apart (the key riding on the cursor, a star on its slot) left out of the look. False,
+/// pressing nothing, while it shows nowhere plainly (still fading in, or hidden): a player waits
+/// to see it. Whether the press was taken is for what the game does next to tell.
+inline bool Press(Orv2::Sprite* sprite, Orv2::GameNode* apart = nullptr)
 {
     EXPECT_NE(sprite, nullptr);
     if (!sprite)
         return false;
-    Orv2::Point_t<int> const at = AimAt(sprite, WHOLE_SCREEN, riding);
+    Orv2::Point_t<int> const at = AimAt(sprite, WHOLE_SCREEN, apart);
     if (at.x < 0)
         return false;
     ClickAt(at.x, at.y);
