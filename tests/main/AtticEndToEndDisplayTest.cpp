@@ -288,7 +288,7 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              if (!AtticTakesInput())
                  return false;
              KeepScreen("first-visit");
-             return Press(attic->GetContainer(0), attic->GetCursorKey());
+             return PressContainer(attic->GetContainer(0), attic->GetCursorKey());
          }},
         {"the container opens and the keepsake tutorial follows",
          [] {
@@ -604,7 +604,7 @@ TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFrom
              if (!AtticTakesInput() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
                  return false;
              EXPECT_EQ(Varnel5Player::GetCurrent()->GetCurrentContainer(), SceneAttic::FINAL_CONTAINER);
-             return Press(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
+             return PressContainer(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
          }},
         {"a click on Play once the final container is open",
          [] {

@@ -436,6 +436,51 @@ inline Orv2::Point_t<int> AimAt(Orv2::GameNode* node, Orv2::Region_t<float> cons
     return MostInterior(marked);
 }
 
+/// The screen read back with the sprites given drawn black, their alpha kept, and the nodes
+/// given hidden.
+inline PictureFiles::Bytes ScreenWith(std::vector<Orv2::Sprite*> const& black,
+                                      std::vector<Orv2::GameNode*> const& hidden)
+{
+    std::vector<Orv2::Color> colours;
+    for (Orv2::Sprite* const sprite : black) {
+        colours.push_back(sprite->GetColor());
+        sprite->SetColor(Orv2::Color(0.0f, 0.0f, 0.0f));
+    }
+    std::vector<Orv2::GameNode*> shown;
+    for (Orv2::GameNode* const node : hidden) {
+        if (node && node->IsVisible()) {
+            node->SetVisible(false);
+            shown.push_back(node);
+        }
+    }
+    PictureFiles::Bytes const screen = ReadScreen();
+    for (Orv2::GameNode* const node : shown)
+        node->SetVisible(true);
+    for (std::size_t n = 0; n < black.size(); ++n)
+        black[n]->SetColorAndAlpha(colours[n]);
+    return screen;
+}
+
+/// Where a player aims at a sprite drawn over its own likeness, so that the window hardly
+/// changes with it: the middle of the pixels its picture covers, read back with it drawn black
+/// and without it, the node apart (what rides on the cursor) hidden in both. (-1, -1) when it
+/// covers none.
+inline Orv2::Point_t<int> AimAtCover(Orv2::Sprite* sprite, Orv2::GameNode* apart = nullptr)
+{
+    if (!sprite || !sprite->IsVisible())
+        return {-1, -1};
+    PictureFiles::Bytes const black = ScreenWith({sprite}, {apart});
+    PictureFiles::Bytes const without = ScreenWith({}, {sprite, apart});
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            std::size_t const i = PixelAt(x, y);
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = !std::equal(&black[i], &black[i] + 3, &without[i]);
+        }
+    }
+    return MostInterior(marked);
+}
+
 /// The box the scene shows on top; null when it shows none.
 inline Orv2::Dialog* TopBox()
 {

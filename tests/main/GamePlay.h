@@ -78,6 +78,19 @@ inline bool Press(Orv2::Sprite* sprite, Orv2::GameNode* apart = nullptr)
     return true;
 }
 
+/// Presses a closed container where a player aims at it, the key riding on the cursor left out.
+/// The attic's room shows every container closed, and a closed container is drawn over its
+/// likeness there (faint while the key rides the pointer): what a player aims at is the middle
+/// of the container the room shows, which is where the container's own picture covers.
+inline bool PressContainer(Orv2::Sprite* container, Orv2::GameNode* riding)
+{
+    Orv2::Point_t<int> const at = AimAtCover(container, riding);
+    if (at.x < 0)
+        return false;
+    ClickAt(at.x, at.y);
+    return true;
+}
+
 /// A container's round as the attic's table names it: a location and a round or play mode.
 struct Entry {
     std::string location;

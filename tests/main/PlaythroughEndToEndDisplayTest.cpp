@@ -213,7 +213,7 @@ protected:
                      return false;
                  EXPECT_EQ(Current()->GetCurrentContainer(), container);
                  EXPECT_EQ(attic->GetContainerState(container - 1), Varnel5::CONTAINER_CLOSED);
-                 return Press(attic->GetContainer(container - 1), attic->GetCursorKey());
+                 return PressContainer(attic->GetContainer(container - 1), attic->GetCursorKey());
              }},
             {which + " opened",
              [this, container] {

@@ -346,24 +346,6 @@ struct UnderAnEdge {
     float alpha = 0.0f;
 };
 
-/// The screen read back with some sprites drawn black (their alpha kept) and some hidden.
-PictureFiles::Bytes ScreenWith(std::vector<Orv2::Sprite*> const& black, std::vector<Orv2::Sprite*> const& hidden)
-{
-    std::vector<Orv2::Color> colours;
-    for (Orv2::Sprite* const sprite : black) {
-        colours.push_back(sprite->GetColor());
-        sprite->SetColor(Orv2::Color(0.0f, 0.0f, 0.0f));
-    }
-    for (Orv2::Sprite* const sprite : hidden)
-        sprite->SetVisible(false);
-    PictureFiles::Bytes const screen = ReadScreen();
-    for (Orv2::Sprite* const sprite : hidden)
-        sprite->SetVisible(true);
-    for (std::size_t n = 0; n < black.size(); ++n)
-        black[n]->SetColorAndAlpha(colours[n]);
-    return screen;
-}
-
 /// How much of the pixel a picture covers, read from the screen with the picture drawn black
 /// and without it: what it takes away from the picture beneath, in that picture's brightest
 /// colour. -1 where the picture beneath is too dark to tell.
