@@ -646,13 +646,15 @@ inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* it
 
 /// Where a player aims at the item: the middle of what the window shows of it within the play
 /// area, whatever the round would make of a press there; (-1, -1) when it shows nowhere a
-/// player could aim, which no fair room allows.
-inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* /*round*/,
+/// player could aim, which no fair room allows. The round's hint sparkle, which points at an
+/// item and washes it out, is left out of the look: a player clicks the item under it.
+inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
                                   float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
                                   float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
     // A press at the play area's top line is not in it.
-    return AimAt(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom});
+    return AimAt(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom},
+                 round ? round->GetSparkle() : nullptr);
 }
 
 inline Varnel5::SceneGame* CurrentRound()
