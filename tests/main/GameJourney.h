@@ -481,6 +481,53 @@ inline Orv2::Point_t<int> AimAtCover(Orv2::Sprite* sprite, Orv2::GameNode* apart
     return MostInterior(marked);
 }
 
+/// From this part of a pixel's colour on, a picture gives the pixel more of it than anything
+/// else drawn there: the picture a player sees at the pixel.
+inline constexpr float SEEN_SHARE = 0.5f;
+/// Under this in every colour, what lies beneath a picture is too dark to read its share from.
+inline constexpr int TOO_DARK = 16;
+
+/// Whether the picture gives the pixel the largest part of its colour, read from the screen:
+/// drawn black, it takes its share of the pixel away from what lies beneath (in that picture's
+/// brightest colour). Where what lies beneath is nearly black, a picture that shows plainly
+/// gives the pixel most of its colour.
+inline bool SeenAt(Drawn const& drawn, PictureFiles::Bytes const& black, int x, int y)
+{
+    std::size_t const i = PixelAt(x, y);
+    std::size_t const c = static_cast<std::size_t>(std::max_element(&drawn.without[i], &drawn.without[i] + 3) -
+                                                   &drawn.without[i]);
+    if (drawn.without[i + c] < TOO_DARK)
+        return ShowsClearly(drawn, x, y);
+    float const share = 1.0f - static_cast<float>(black[i + c]) / static_cast<float>(drawn.without[i + c]);
+    return share >= SEEN_SHARE;
+}
+
+/// Where a player aims at a picture among others: the middle of the pixels, within the part of
+/// the screen given, where it shows plainly and gives the pixel the largest part of its colour,
+/// all read back from the window (with it, without it, and with it drawn black), the node apart
+/// (an effect drawn over it that takes no press) left out of the look. (-1, -1) when there is
+/// no such pixel.
+inline Orv2::Point_t<int> AimAtSeen(Orv2::Sprite* sprite, Orv2::Region_t<float> const& within,
+                                    Orv2::GameNode* apart = nullptr)
+{
+    if (!sprite || !sprite->IsVisible())
+        return {-1, -1};
+    Drawn drawn;
+    drawn.with = ScreenWith({}, {apart});
+    drawn.without = ScreenWith({}, {sprite, apart});
+    PictureFiles::Bytes const black = ScreenWith({sprite}, {apart});
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
+    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
+    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
+    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] =
+                ShowsClearly(drawn, x, y) && SeenAt(drawn, black, x, y);
+    return MostInterior(marked);
+}
+
 /// The box the scene shows on top; null when it shows none.
 inline Orv2::Dialog* TopBox()
 {
@@ -644,17 +691,18 @@ inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* it
     return around;
 }
 
-/// Where a player aims at the item: the middle of what the window shows of it within the play
-/// area, whatever the round would make of a press there; (-1, -1) when it shows nowhere a
-/// player could aim, which no fair room allows. The round's hint sparkle, which points at an
-/// item and washes it out, is left out of the look: a player clicks the item under it.
+/// Where a player aims at the item: the middle of where the window shows it within the play
+/// area, plainly and more than anything drawn with it there, whatever the round would make of a
+/// press there; (-1, -1) when it is seen nowhere a player could aim, which no fair room allows.
+/// The round's hint sparkle, which points at an item and washes it out, is left out of the
+/// look: a player clicks the item under it.
 inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
                                   float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
                                   float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
     // A press at the play area's top line is not in it.
-    return AimAt(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom},
-                 round ? round->GetSparkle() : nullptr);
+    return AimAtSeen(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom},
+                     round ? round->GetSparkle() : nullptr);
 }
 
 inline Varnel5::SceneGame* CurrentRound()
