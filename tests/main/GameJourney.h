@@ -759,12 +759,12 @@ public:
             if (!taken)
                 return true;
         }
+        // A found item pops up and flies to its customer over everything else, and a press on
+        // it on its way is lost: a player lets it pass before the next click.
+        if (FoundItemInTheAir(round))
+            return false;
         for (Varnel5::FindableItem* const item : WantedItems(round)) {
             Orv2::Point_t<int> const at = PointOn(item, round);
-            // A found item pops up and flies to its customer over everything else: what it
-            // passes over is hidden for a moment, as a player would see it, and waited for.
-            if (at.x < 0 && FoundItemInTheAir(round))
-                continue;
             EXPECT_GE(at.x, 0) << "in " << round->GetName() << " round " << round->GetRound() << ", "
                                << item->GetName() << " \"" << item->GetItemNameSingular().GetBytes()
                                << "\" shows nowhere a player could click it";
@@ -785,12 +785,14 @@ public:
     }
     int Clicks() const { return m_Clicks; }
 
-    /// A found item still in the round: on its way to its customer or fading out there.
+    /// A found item still over the play area: popping up or on its way to its customer.
     static bool FoundItemInTheAir(Varnel5::SceneGame* round)
     {
         std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
-        return std::any_of(items.begin(), items.end(),
-                           [](Varnel5::FindableItem const* item) { return item->IsClaimed() && item->IsVisible(); });
+        return std::any_of(items.begin(), items.end(), [](Varnel5::FindableItem const* item) {
+            return item->IsClaimed() && item->IsVisible() &&
+                   ScreenArea(item).minY < Varnel5::SceneGameBase::PLAY_AREA_BOTTOM;
+        });
     }
 
 private:
