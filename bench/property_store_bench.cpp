@@ -1,7 +1,8 @@
 // Property stores of about 1 MB: loading and saving through the store against TinyXML
 // alone parsing, loading, printing and saving the same document. Each pair runs in the
 // same process, in rounds of random order; each ratio printed at the end is the median
-// of the ratios of the rounds. Both sides run under the game's own allocator settings
+// of the ratios of the rounds, with their quartiles and range. Parse and load interleave
+// their sides an iteration at a time. Both sides run under the game's own allocator settings
 // (source/main/Main.cpp), which keep freed memory for reuse: without them a parse of
 // either side now and then finds the C library's heap freshly trimmed and pays for
 // thousands of page faults, which makes the ratio swing from run to run.
@@ -107,64 +108,72 @@ void SetBytes(benchmark::State& state, long faultsBefore)
 // already handed out, which a first parse of a text never finds. The reference runs with
 // TinyXML's defaults, which track every node's line and column, and again with tracking
 // off, as the store parses a text that turns out to be well formed.
-void TinyXmlParse(benchmark::State& state, int tabSize)
+void TinyXmlParse(int tabSize)
 {
-    long const faults = PageFaults();
-    for (auto _ : state) {
-        std::string const copy = Data().text;
-        TiXmlDocument document;
-        document.SetTabSize(tabSize);
-        document.Parse(copy.c_str());
-        if (document.Error())
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(document.FirstChild());
-    }
-    SetBytes(state, faults);
+    std::string const copy = Data().text;
+    TiXmlDocument document;
+    document.SetTabSize(tabSize);
+    document.Parse(copy.c_str());
+    if (document.Error())
+        std::abort();
+    benchmark::DoNotOptimize(document.FirstChild());
 }
-BENCHMARK_CAPTURE(TinyXmlParse, Tracked, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TinyXmlParse, Untracked, 0)->Unit(benchmark::kMillisecond);
 
-void StoreParse(benchmark::State& state)
+void StoreParse()
 {
-    long const faults = PageFaults();
-    for (auto _ : state) {
-        Orv2::PropertyStore store;
-        if (!store.ParseFromBuffer(Data().text.c_str()))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(store.GetChildren().size());
-    }
-    SetBytes(state, faults);
+    Orv2::PropertyStore store;
+    if (!store.ParseFromBuffer(Data().text.c_str()))
+        std::abort();
+    benchmark::DoNotOptimize(store.GetChildren().size());
 }
-BENCHMARK(StoreParse)->Unit(benchmark::kMillisecond);
 
-void TinyXmlLoadFile(benchmark::State& state, int tabSize)
+void TinyXmlLoadFile(int tabSize)
 {
-    long const faults = PageFaults();
-    for (auto _ : state) {
-        TiXmlDocument document;
-        document.SetTabSize(tabSize);
-        if (!document.LoadFile(Data().source.c_str()))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(document.FirstChild());
-    }
-    SetBytes(state, faults);
+    TiXmlDocument document;
+    document.SetTabSize(tabSize);
+    if (!document.LoadFile(Data().source.c_str()))
+        std::abort();
+    benchmark::DoNotOptimize(document.FirstChild());
 }
-BENCHMARK_CAPTURE(TinyXmlLoadFile, Tracked, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TinyXmlLoadFile, Untracked, 0)->Unit(benchmark::kMillisecond);
 
-void StoreLoad(benchmark::State& state)
+void StoreLoad()
 {
-    long const faults = PageFaults();
-    for (auto _ : state) {
-        Orv2::PropertyStore store;
-        store.SetArchiveType(Type(0));
-        if (!store.Load(Data().source))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(store.GetChildren().size());
-    }
-    SetBytes(state, faults);
+    Orv2::PropertyStore store;
+    store.SetArchiveType(Type(0));
+    if (!store.Load(Data().source))
+        std::abort();
+    benchmark::DoNotOptimize(store.GetChildren().size());
 }
-BENCHMARK(StoreLoad)->Unit(benchmark::kMillisecond);
+
+// Parse and load against TinyXML, a round being a few iterations of every side in a
+// fresh random order: the ratios hold still on a loaded machine, where sides run in turn
+// for half a second each meet different loads.
+constexpr int PARSE_ROUNDS = 21;
+constexpr int ITERATIONS_A_ROUND = 6;
+
+void CompareParseAndLoad()
+{
+    auto const processor = BenchRatio::JUDGED_IN_PROCESSOR_TIME;
+    BenchRatio::Interleaved parse;
+    parse.Add("store parse", [] { StoreParse(); });
+    parse.Add("TinyXML parse, tracking off", [] { TinyXmlParse(0); });
+    parse.Add("TinyXML parse, tracking on", [] { TinyXmlParse(4); });
+    parse.Run(PARSE_ROUNDS, ITERATIONS_A_ROUND);
+    parse.PrintTimes();
+    BenchRatio::Interleaved load;
+    load.Add("store load", [] { StoreLoad(); });
+    load.Add("TinyXML load, tracking off", [] { TinyXmlLoadFile(0); });
+    load.Add("TinyXML load, tracking on", [] { TinyXmlLoadFile(4); });
+    load.Run(PARSE_ROUNDS, ITERATIONS_A_ROUND);
+    load.PrintTimes();
+    BenchRatio::Print("store parse / TinyXML parse, line tracking off in both",
+                      parse.Of("store parse", "TinyXML parse, tracking off"), 1.5, processor);
+    BenchRatio::Print("store load / TinyXML load, line tracking off in both",
+                      load.Of("store load", "TinyXML load, tracking off"), 1.5, processor);
+    BenchRatio::Print("store parse / TinyXML parse with its defaults",
+                      parse.Of("store parse", "TinyXML parse, tracking on"));
+    BenchRatio::Print("store load / TinyXML load with its defaults", load.Of("store load", "TinyXML load, tracking on"));
+}
 
 void TinyXmlPrint(benchmark::State& state)
 {
@@ -262,13 +271,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     reporter.Initialize(&argc, argv);
     reporter.RunRounds();
+    CompareParseAndLoad();
     auto const processor = BenchRatio::JUDGED_IN_PROCESSOR_TIME;
-    reporter.PrintGoal("store parse / TinyXML parse, line tracking off in both", "StoreParse", "TinyXmlParse/Untracked",
-                       1.5, processor);
-    reporter.PrintGoal("store load / TinyXML load, line tracking off in both", "StoreLoad",
-                       "TinyXmlLoadFile/Untracked", 1.5, processor);
-    reporter.PrintRatio("store parse / TinyXML parse with its defaults", "StoreParse", "TinyXmlParse/Tracked");
-    reporter.PrintRatio("store load / TinyXML load with its defaults", "StoreLoad", "TinyXmlLoadFile/Tracked");
     reporter.PrintGoal("store save / TinyXML save, both written, synchronised and renamed", "StoreSave/Plain",
                        "TinyXmlSaveFile", 1.5, processor);
     reporter.PrintRatio("store save / TinyXML print", "StoreSave/Plain", "TinyXmlPrint");

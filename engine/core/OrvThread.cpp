@@ -50,6 +50,7 @@ int OrvThread::RunTask(void* thread)
         self->m_Running = false;
         self->m_BodyEnded = true;
     }
+    self->OnBodyEnded();
     return result;
 }
 
@@ -76,7 +77,9 @@ bool OrvThread::Join(unsigned int timeoutMs)
     unsigned int const t0 = Platform::GetMilliseconds();
     while (IsRunning()) {
         if (static_cast<int>(timeoutMs) > 0 && GetElapsedTime(t0) >= timeoutMs) {
-            Abandon();
+            // A body that doesn't poll may sit in a blocking call far past the time-out, and
+            // the caller's wait must not: the body is joined later.
+            RequestStop();
             return false;
         }
         Platform::Sleep(1);
@@ -94,14 +97,23 @@ bool OrvThread::Join(unsigned int timeoutMs)
     return true;
 }
 
-void OrvThread::Abandon()
+void OrvThread::RequestStop()
 {
-    // A body that doesn't poll may sit in a blocking call far past the time-out, and the
-    // caller's wait must not: the body is asked to stop and joined later.
     MutexLock lock(m_Mutex.get());
     m_StopRequested = true;
     Wake();
     m_Running = false;
+}
+
+void OrvThread::Detach()
+{
+    std::thread task;
+    {
+        MutexLock lock(m_Mutex.get());
+        task = std::move(m_Task);
+    }
+    if (task.joinable())
+        task.detach();
 }
 
 bool OrvThread::InOwnBody() const

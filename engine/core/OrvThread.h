@@ -35,6 +35,9 @@ public:
     virtual void Resume();
     /// Asks the body to stop and waits until it has; from the body itself it only asks.
     virtual void Stop();
+    /// Asks the body to stop and returns at once: the thread no longer counts as running
+    /// and its body ends by itself. The next Start, Stop or the destructor joins it.
+    void RequestStop();
     virtual bool IsRunning() const;
     virtual bool IsCurrentThread() const;
 
@@ -52,12 +55,16 @@ public:
 
 protected:
     virtual int Run() = 0;
+    /// Called on the body's thread after the body has ended, as the thread's last use of
+    /// the object: a subclass whose body keeps the object alive may let it go here.
+    virtual void OnBodyEnded() {}
+    /// Leaves the thread to end by itself, never to be joined: for a subclass that knows
+    /// its body has made its last use of the object, or never ran.
+    void Detach();
 
 private:
     static int RunTask(void* thread);
     void Wake();
-    /// Gives up waiting for a running body: asks it to stop and stops counting it as running.
-    void Abandon();
     bool InOwnBody() const;
 
     std::thread m_Task;

@@ -84,11 +84,15 @@ protected:
     bool WouldCycle(AbstractProperty const* child) const;
 
     int m_Kind = PROPERTY_KIND_NONE;
-    std::string m_Name;
-    std::string m_Type;
 
 private:
+    // Beside the kind, in its padding: a value then takes 120 bytes, which the C
+    // library's allocator serves from its quickest bins (those of 128 bytes at most).
     bool m_IsDummy = false;
+
+protected:
+    std::string m_Name;
+    std::string m_Type;
 };
 
 } // namespace Orv2

@@ -28,6 +28,8 @@ constexpr std::size_t MAX_VALID_FILE_NAME = 200;
 
 constexpr char ENCRYPTED_SUFFIX[] = ".!";
 constexpr char DAMAGED_SUFFIX[] = ".bad";
+// A copy being kept, under a name mkstemp makes unique, until it takes its kept name.
+constexpr char PENDING_SUFFIX[] = ".bad.XXXXXX";
 constexpr char COMPANY_FOLDER[] = "/Quillmont";
 constexpr char GENERATED_FOLDER[] = "_temp";
 
@@ -176,20 +178,106 @@ bool CopyInto(std::string const& from, std::string const& to, char const* mode, 
     return false;
 }
 
-// The bytes of from, followed through a link, in a new file that takes no link and no
-// existing file in its place.
-bool CopyIntoNewFile(std::string const& from, std::string const& to)
+// The bytes of from, followed through a link, into the open file, and on to the disk.
+bool CopyIntoDescriptor(std::string const& from, int target)
 {
-    return CopyInto(from, to, "wbx", true);
+    FILE* const source = FOpen(from, "rb");
+    if (!source)
+        return false;
+    char chunk[65536];
+    bool copied = true;
+    for (std::size_t count; copied && (count = std::fread(chunk, 1, sizeof chunk, source)) > 0;)
+        copied = WriteAll(target, chunk, count);
+    if (copied && std::ferror(source)) {
+        copied = false;
+        errno = EIO;
+    }
+    int const error = errno;
+    FClose(source);
+    errno = error;
+    return copied && fsync(target) == 0;
+}
+
+// A file that other names share (a backup tree made with hard links) is no file of ours
+// alone: what is kept of it is a copy of its own.
+bool IsSharedFile(struct stat const& info)
+{
+    return !S_ISDIR(info.st_mode) && info.st_nlink > 1;
+}
+
+bool IsSharedFile(std::string const& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && IsSharedFile(info);
+}
+
+// The copy being kept, made under a new name beside path before any kept copy makes
+// room for it; pending gets the name. A copy is written in full; a file moved takes
+// the name, unless other names share it, which leaves it and writes a copy instead
+// (unlinkPath says so: its name goes once the copy is kept). The name is taken at
+// once, as a folder for a folder moved (a folder is renamed only over an empty one).
+bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, bool& unlinkPath)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return false;
+    unlinkPath = !copy && S_ISREG(info.st_mode) && IsSharedFile(info);
+    bool const duplicate = copy || unlinkPath;
+    std::string name = path + PENDING_SUFFIX;
+    if (!duplicate && S_ISDIR(info.st_mode)) {
+        if (!mkdtemp(name.data()))
+            return false;
+        if (rename(path.c_str(), name.c_str()) != 0) {
+            int const error = errno;
+            rmdir(name.c_str());
+            errno = error;
+            return false;
+        }
+        pending = name;
+        return true;
+    }
+    int const descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool made = !duplicate || CopyIntoDescriptor(path, descriptor);
+    int error = errno;
+    if (close(descriptor) != 0 && made) {
+        made = false;
+        error = errno;
+    }
+    if (made && !duplicate && rename(path.c_str(), name.c_str()) != 0) {
+        made = false;
+        error = errno;
+    }
+    if (!made) {
+        unlink(name.c_str());
+        errno = error;
+        return false;
+    }
+    pending = name;
+    return true;
+}
+
+// Puts what MakePendingCopy made back as it was: a copy goes, a file moved takes its
+// name again. errno is kept.
+void DropPendingCopy(std::string const& path, bool copy, bool unlinkPath, std::string const& pending)
+{
+    int const error = errno;
+    if (copy || unlinkPath)
+        unlink(pending.c_str());
+    else
+        rename(pending.c_str(), path.c_str());
+    errno = error;
 }
 
 // A kept copy is the user's alone: a folder stays open to its owner, a file or a pipe is
 // theirs to read and write. A link is left as it is, so that what it points to, which
-// is no file of ours, is never changed; nor is a device touched.
+// is no file of ours, is never changed; nor is a device touched, nor a file that other
+// names share.
 void MakeKeptCopyPrivate(std::string const& path)
 {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0)
+    if (lstat(path.c_str(), &info) != 0 || IsSharedFile(info))
         return;
     bool const folder = S_ISDIR(info.st_mode);
     if (!folder && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
@@ -199,7 +287,8 @@ void MakeKeptCopyPrivate(std::string const& path)
     int const descriptor = open(path.c_str(), flags);
     if (descriptor >= 0) {
         struct stat opened {};
-        if (fstat(descriptor, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino)
+        if (fstat(descriptor, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+            !IsSharedFile(opened))
             fchmod(descriptor, mode);
         close(descriptor);
         return;
@@ -432,31 +521,46 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
             taken.push_back(name);
     }
     // The same bytes kept again (a file copied aside at every start until a save replaces
-    // it) would only push the oldest copy out. A link moved aside is no copy of bytes.
-    if (!taken.empty() && IsRegularFile(taken.back()) && (copy || IsRegularFile(path)) &&
-        SameBytes(path, taken.back())) {
+    // it) would only push the oldest copy out. A link moved aside is no copy of bytes, nor
+    // is a copy that other names share ours to make private.
+    if (!taken.empty() && IsRegularFile(taken.back()) && !IsSharedFile(taken.back()) &&
+        (copy || IsRegularFile(path)) && SameBytes(path, taken.back())) {
         kept = taken.back();
-        if (!copy && rename(path.c_str(), kept.c_str()) != 0)
+        // Its bytes are kept already: only its name goes, whatever other names it has.
+        if (!copy && unlink(path.c_str()) != 0)
             return false;
         MakeKeptCopyPrivate(kept);
         return true;
     }
+    // Nothing kept goes before the new copy exists: on a full disk, the copies stay.
+    std::string pending;
+    bool unlinkPath = false;
+    if (!MakePendingCopy(path, copy, pending, unlinkPath))
+        return false;
     std::size_t first = 0;
     if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {
-        if (unlink(taken.front().c_str()) != 0)
+        if (unlink(taken.front().c_str()) != 0) {
+            DropPendingCopy(path, copy, unlinkPath, pending);
             return false;
+        }
         first = 1;
     }
     // Closing the gaps keeps the order of the names the order of the copies.
     int next = 0;
     for (std::size_t i = first; i < taken.size(); ++i, ++next) {
         std::string const name = KeptDamagedFileName(path, next);
-        if (taken[i] != name && rename(taken[i].c_str(), name.c_str()) != 0)
+        if (taken[i] != name && rename(taken[i].c_str(), name.c_str()) != 0) {
+            DropPendingCopy(path, copy, unlinkPath, pending);
             return false;
+        }
     }
     kept = KeptDamagedFileName(path, next);
-    if (copy ? !CopyIntoNewFile(path, kept) : rename(path.c_str(), kept.c_str()) != 0)
+    if (rename(pending.c_str(), kept.c_str()) != 0) {
+        DropPendingCopy(path, copy, unlinkPath, pending);
         return false;
+    }
+    if (unlinkPath)
+        unlink(path.c_str());
     MakeKeptCopyPrivate(kept);
     return true;
 }
@@ -574,6 +678,21 @@ std::string const& GetDesktopPath()
     cache.path = home.empty() ? home : home + "/Desktop";
     cache.computed = true;
     return cache.path;
+}
+
+bool WriteAll(int descriptor, char const* bytes, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = write(descriptor, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 } // namespace Orv2

@@ -3,6 +3,7 @@
 #include "engine/core/BitFlags.h"
 #include "engine/io/ArchiveType.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +44,9 @@ std::string GetEncryptFileName(std::string const& name, BitFlags_t<eArchiveType>
 FILE* FOpen(std::string const& path, char const* mode);
 FILE* FOpen(char const* path, char const* mode);
 int FClose(FILE* file);
+/// Writes the whole of the bytes to the open file, again after a signal or a short write;
+/// false with errno on an error.
+bool WriteAll(int descriptor, char const* bytes, std::size_t size);
 
 /// Whether the path exists (file or folder) as passed or relative to the working folder.
 bool FileExists(std::string const& path);
@@ -63,9 +67,13 @@ std::string KeptDamagedFileName(std::string const& path, int index);
 /// Keeps the damaged file at path beside it (moved, or copied with copy set) under the
 /// kept name that follows those already there; kept gets that name. The names run from
 /// the oldest copy to the newest: when MAX_KEPT_DAMAGED_FILES are kept, the oldest goes
-/// and the others move down a name. The copy is private: a file 0600, a folder 0700. A
-/// link is moved as the link, or copied from what it points to into a new file; what it
-/// points to is never changed. False, with errno set, when it could not be kept.
+/// and the others move down a name, but only once the new copy is made, so that a copy
+/// that can't be made (a full disk) removes nothing kept. The copy is private: a file
+/// 0600, a folder 0700. A link is moved as the link, or copied from what it points to
+/// into a new file; what it points to is never changed. A file that other names share
+/// (hard links) is copied and its name removed, never changed itself. False, with errno
+/// set, when it could not be kept; the file and the copies kept before are then as they
+/// were.
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
 /// Makes the file readable and writable by its owner alone (0600).
 bool GrantAllFilePermissions(std::string const& path);

@@ -1,5 +1,6 @@
 #include "engine/io/HighScoreManager.h"
 
+#include "engine/core/Platform.h"
 #include "engine/io/AbstractPlayer.h"
 #include "engine/io/ArchiveType.h"
 #include "engine/io/BackgroundSaver.h"
@@ -52,6 +53,16 @@ HighScoreManager::HighScoreManager(bool encrypt, std::string const& version)
 
 HighScoreManager::~HighScoreManager()
 {
+    // Requests end with the manager that runs them, and the process waits for their bodies,
+    // which were all asked to stop: within a poll step of running, or the bound.
+    for (SmartPtr<OnlineHighscoreTask> const& request : m_Tasks)
+        request->LetGo();
+    m_Tasks.clear();
+    m_Refused.clear();
+    if (!OnlineHighscoreTask::WaitUntilAllEnded(SHUTDOWN_WAIT_MS))
+        Platform::OutputDebugString("HighScoreManager: online requests still ending at shutdown are left to end "
+                                    "by themselves.\n",
+                                    std::string());
     BackgroundSaver::Instance().WaitUntilWritten();
 }
 
@@ -243,7 +254,7 @@ void HighScoreManager::DropUnwatched()
             ++i;
             continue;
         }
-        // Releasing the last reference stops a request that runs.
+        // Releasing the last reference stops a request that runs, without waiting for it.
         m_Tasks.erase(m_Tasks.begin() + i, m_Tasks.begin() + i + 1);
     }
 }
@@ -268,13 +279,15 @@ void HighScoreManager::OnUpdate(int ms)
             continue;
         }
         if (request->HasTimedOut()) {
+            // Its body may not run again for a while: it ends by itself.
+            request->LetGo();
             request->SetFailed(true);
             request->SetFinished(true);
-            request->Stop();
             m_Tasks.pop_front();
             continue;
         }
-        if (request->IsRunning())
+        // A request whose stopped body still ends starts again once it has.
+        if (request->IsRunning() || request->IsEnding())
             return;
         request->Start();
         if (!request->IsWithheld())

@@ -34,10 +34,14 @@ public:
     using TableMap = std::map<std::string, SmartPtr<HighScoreTable>>;
     /// How long a finished submission holds the queue.
     static constexpr int SUBMIT_HOLD_MS = 8000;
+    /// How long the manager's end waits at most for the bodies of requests still ending.
+    static constexpr unsigned int SHUTDOWN_WAIT_MS = 2000;
 
     /// The uid is a fresh draw of the engine's generator until a score file replaces it.
     HighScoreManager(bool encrypt, std::string const& version);
-    /// Waits for the background saves: the score file is whole when the manager is gone.
+    /// Stops every request still queued and waits, SHUTDOWN_WAIT_MS at most, until no
+    /// request's body runs; waits for the background saves: the score file is whole when
+    /// the manager is gone.
     ~HighScoreManager() override;
 
     /// The singleton; an empty version stands for the string-table text "HIGHSCORES_VERSION".
@@ -81,7 +85,8 @@ public:
 
     /// The queue step: releases the refused submissions, drops the requests nobody holds
     /// any more (stopping the one that runs), starts the oldest request, removes finished,
-    /// withheld and timed-out ones.
+    /// withheld and timed-out ones. It never waits for a request's thread: a request let go
+    /// of or past its time-out is asked to stop and ends by itself.
     void OnUpdate(int ms) override;
 
     /// Whether the player agreed that their name and uid go to the online service. Off

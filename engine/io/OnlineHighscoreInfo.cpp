@@ -58,7 +58,7 @@ bool OnlineHighscoreInfo::PrepareToSend()
 
 OnlineHighscoreInfo::~OnlineHighscoreInfo()
 {
-    OrvThread::Stop();
+    EndBody();
 }
 
 int OnlineHighscoreInfo::RunTask()
@@ -79,8 +79,12 @@ int OnlineHighscoreInfo::ReadAnswer(std::string const& text)
     PropertyValue const* const count = AnswerValue(store, VALUE_COUNT);
     if (!count)
         return -1;
+    PropertyValue const* const place = AnswerValue(store, PROP_PLACE);
+    MutexLock const lock(GetMutex());
+    if (IsStopRequested())
+        return -1;
     m_Count = count->ToInt();
-    if (PropertyValue const* const place = AnswerValue(store, PROP_PLACE))
+    if (place)
         m_Place = place->ToInt();
     return 0;
 }

@@ -60,8 +60,8 @@ OnlineHighscoreRange::OnlineHighscoreRange(int mode, int start, int count, Entry
 
 OnlineHighscoreRange::~OnlineHighscoreRange()
 {
-    // The body fills the entries: it ends before they go.
-    OrvThread::Stop();
+    // The body fills the entries: none may be running as they go.
+    EndBody();
 }
 
 int OnlineHighscoreRange::RunTask()
@@ -84,7 +84,6 @@ int OnlineHighscoreRange::ReadAnswer(std::string const& text)
     AbstractProperty const* const scores = store.GetProperty(VEC_SCORES);
     if (!scores || !scores->IsVector())
         return -1;
-    MutexLock const lock(GetMutex());
     long long place = m_FirstPlace;
     long long const end = static_cast<long long>(m_FirstPlace) + std::max(m_Count, 0);
     for (auto const& element : scores->ToVector()->GetElements()) {
@@ -93,11 +92,16 @@ int OnlineHighscoreRange::ReadAnswer(std::string const& text)
             break;
         if (!element->IsNode() || !m_Create || place > INT_MAX)
             return -1;
+        // Built outside the lock: whoever lets the request go takes it, and must not wait
+        // for the caller's factory.
         SmartPtr<BaseObject> const object(m_Create(element));
         HighScoreEntry* const entry = CheckCast<HighScoreEntry>(object);
         if (!entry)
             return -1;
         entry->SetPlace(static_cast<int>(place));
+        MutexLock const lock(GetMutex());
+        if (IsStopRequested())
+            break;
         m_Entries[static_cast<int>(place)] = entry;
         ++place;
     }

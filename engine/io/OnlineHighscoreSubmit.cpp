@@ -61,7 +61,7 @@ OnlineHighscoreSubmit::OnlineHighscoreSubmit(int mode, HighScoreEntry const* ent
 
 OnlineHighscoreSubmit::~OnlineHighscoreSubmit()
 {
-    OrvThread::Stop();
+    EndBody();
 }
 
 std::string OnlineHighscoreSubmit::EncodeScore(std::string const& name, int mode, int value)

@@ -8,6 +8,9 @@
 #include "engine/io/URLConnection.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Orv2 {
 
@@ -18,6 +21,20 @@ char const PARAMETER_GAME[] = "game";
 char const PARAMETER_MODE[] = "mode";
 char const PARAMETER_ACTION[] = "action";
 constexpr int ANSWER_CAPACITY = 4096;
+
+// The bodies of every request that run now, for shutdown to wait for.
+struct RunningBodies {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+RunningBodies& Bodies()
+{
+    // Never destroyed: a body still running as the process exits may end after the statics.
+    static RunningBodies& s_Bodies = *new RunningBodies();
+    return s_Bodies;
+}
 
 } // namespace
 
@@ -41,7 +58,42 @@ bool OnlineHighscoreTask::IsServiceNamed()
 
 OnlineHighscoreTask::~OnlineHighscoreTask()
 {
-    OrvThread::Stop();
+    EndBody();
+}
+
+void OnlineHighscoreTask::EndBody()
+{
+    if (m_Body.load() == BODY_RUNNING)
+        OrvThread::Stop();
+    else
+        Detach();
+}
+
+void OnlineHighscoreTask::Destroy()
+{
+    OrvThread::RequestStop();
+    int running = BODY_RUNNING;
+    if (m_Body.compare_exchange_strong(running, BODY_LET_GO))
+        return;
+    delete this;
+}
+
+void OnlineHighscoreTask::OnBodyEnded()
+{
+    int running = BODY_RUNNING;
+    if (!m_Body.compare_exchange_strong(running, BODY_NONE))
+        delete this;
+    RunningBodies& bodies = Bodies();
+    std::lock_guard<std::mutex> const lock(bodies.mutex);
+    --bodies.count;
+    bodies.ended.notify_all();
+}
+
+bool OnlineHighscoreTask::WaitUntilAllEnded(unsigned int timeoutMs)
+{
+    RunningBodies& bodies = Bodies();
+    std::unique_lock<std::mutex> lock(bodies.mutex);
+    return bodies.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return bodies.count == 0; });
 }
 
 void OnlineHighscoreTask::Start()
@@ -58,7 +110,22 @@ void OnlineHighscoreTask::Start()
         m_Failed = false;
         m_Finished = false;
     }
+    if (IsCurrentThread()) {
+        OrvThread::Start(); // refused, with its diagnostic
+        return;
+    }
+    // Only a blocking wait restarts a request whose stopped body still ends; the queue
+    // waits for IsEnding to clear. An ended body's thread uses nothing of the request.
+    if (m_Body.load() == BODY_RUNNING)
+        OrvThread::Stop();
+    else
+        Detach();
     m_StartedAt = Platform::GetMilliseconds();
+    m_Body = BODY_RUNNING;
+    {
+        std::lock_guard<std::mutex> const lock(Bodies().mutex);
+        ++Bodies().count;
+    }
     OrvThread::Start();
 }
 
@@ -70,6 +137,18 @@ bool OnlineHighscoreTask::IsRunning() const
 void OnlineHighscoreTask::Stop()
 {
     OrvThread::Stop();
+}
+
+void OnlineHighscoreTask::LetGo()
+{
+    // Under the lock the body stores with: once this returns, nothing stored changes.
+    MutexLock const lock(m_Mutex.get());
+    OrvThread::RequestStop();
+}
+
+bool OnlineHighscoreTask::IsEnding() const
+{
+    return m_Body.load() == BODY_RUNNING && !IsRunning();
 }
 
 bool OnlineHighscoreTask::HasTimedOut() const
@@ -84,8 +163,8 @@ bool OnlineHighscoreTask::WaitBlocking()
         Start();
     if (Join(m_Timeout > 0 ? static_cast<unsigned int>(m_Timeout) : 0))
         return true;
-    // The body leaves libcurl within one poll step of the stop request.
-    Stop();
+    // Given up at the time-out: the body ends by itself, and a later start waits for it.
+    LetGo();
     return false;
 }
 

@@ -16,8 +16,11 @@ class URLConnection;
 
 /// One exchange with the online high-score service: one HTTP GET on a thread of its own,
 /// and what the answer said. The caller watches IsFinished and IsFailed and reads the
-/// results only once finished is set. A stop ends the exchange within a few milliseconds,
-/// wherever the network stands; a stopped body leaves both flags to whoever stopped it.
+/// results only once finished is set. A stop ends the exchange within a few milliseconds
+/// of the body running, wherever the network stands; a stopped body leaves both flags to
+/// whoever stopped it. A request let go of while its body runs (its last reference
+/// released) is asked to stop and kept alive by the body, which deletes it as it ends:
+/// nobody waits for a thread that the machine may not run for a while.
 class OnlineHighscoreTask : public BaseObject, public OrvThread {
     ORV_RTTI("OnlineHighscoreTask", &BaseObject::rtti)
 public:
@@ -38,7 +41,19 @@ public:
     /// failed and finished without a thread.
     void Start() override;
     bool IsRunning() const override;
+    /// Waits for the body to end; LetGo does not.
     void Stop() override;
+    /// Asks the request to stop and returns at once, whatever its body is doing: what the
+    /// body stores for the caller no longer changes, and the body ends by itself.
+    void LetGo();
+    /// Asked to stop, its body has not ended yet: a new start would wait for it.
+    bool IsEnding() const;
+    /// Waits until no request's body runs, at most timeoutMs: true when none does. For
+    /// shutdown; a body that was let go of ends within a poll step once it runs.
+    static bool WaitUntilAllEnded(unsigned int timeoutMs);
+    /// Deletes the request, or, while its body runs, asks it to stop and leaves the
+    /// deleting to the body.
+    void Destroy() override;
 
     /// Running for at least the time-out since Start.
     bool HasTimedOut() const;
@@ -71,6 +86,12 @@ public:
 protected:
     /// Runs RunTask and sets failed and finished from its result.
     int Run() override;
+    /// Deletes a request that was let go of while the body ran.
+    void OnBodyEnded() override;
+    /// For the destructor of each kind, before its members go: no body uses the request
+    /// any more, so its thread is left to end by itself. Only a request deleted outside
+    /// its count can still have a running body, which is stopped and waited for.
+    void EndBody();
     /// The exchange itself: 0 on success, -1 on failure.
     virtual int RunTask() = 0;
     /// On the starting thread, just before the body runs: settles what the request carries
@@ -85,11 +106,19 @@ protected:
     /// A connection to a copy of the URL, ended by a stop, and bounded by the time-out
     /// and BACKSTOP_MS more.
     void PrepareConnection(URLConnection& connection) const;
-    /// Guards the URL and what the body stores for the caller.
+    /// Guards the URL and what the body stores for the caller. The body stores only while
+    /// it holds the lock and no stop was asked for.
     Mutex* GetMutex() const { return m_Mutex.get(); }
     URL& GetURLForSetup() { return m_URL; }
 
 private:
+    /// Who deletes the request: its holders' count, or a body that runs.
+    enum eBody {
+        BODY_NONE,
+        BODY_RUNNING,
+        BODY_LET_GO,
+    };
+
     std::unique_ptr<Mutex> m_Mutex;
     URL m_URL;
     int m_Timeout;
@@ -98,6 +127,7 @@ private:
     std::atomic<bool> m_Finished{false};
     std::atomic<bool> m_Withheld{false};
     std::atomic<unsigned int> m_StartedAt{0};
+    std::atomic<int> m_Body{BODY_NONE};
 };
 
 } // namespace Orv2

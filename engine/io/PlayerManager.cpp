@@ -136,8 +136,11 @@ void PlayerManager::SaveToDiskInBackground()
         return;
     BackgroundSaver& saver = BackgroundSaver::Instance();
     saver.Save(self->MakeListStore());
-    if (!self->m_Players.empty() && self->m_CurrentPlayer)
-        saver.Save(self->MakePlayerDataStore(self->m_CurrentPlayer));
+    if (self->m_Players.empty() || !self->m_CurrentPlayer)
+        return;
+    SmartPtr<PropertyStore> const data(self->MakePlayerDataStore(self->m_CurrentPlayer));
+    if (data && self->SettlePlayerData(self->m_CurrentPlayer))
+        saver.Save(data);
 }
 
 void PlayerManager::Load(AbstractProperty* listNode)
@@ -229,8 +232,8 @@ void PlayerManager::RemovePlayer(std::string const& name)
     // A queued write of this player's file would bring it back.
     BackgroundSaver::Instance().WaitUntilWritten();
     RemoveAllSaveGames(name);
-    std::string const dataFile = GetPlayerDataFileName(name);
-    std::string const stored = m_Encrypt ? dataFile + ENCIPHERED_SUFFIX : dataFile;
+    std::string const stored = GetStoredPlayerDataFileName(name);
+    m_UntakenPlayerData.erase(stored);
     if (PathExists(stored))
         DeleteFile(stored);
     auto* const position = GetPlayerIterator(name);
@@ -248,20 +251,45 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
     store.SetArchiveType(ArchiveType(GetArchiveType()));
     store.SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
     std::string const file = GetPlayerDataFileName(player->GetName());
+    std::string const stored = GetStoredPlayerDataFileName(player->GetName());
+    // Judged afresh at each reading: the file may have changed since.
+    m_UntakenPlayerData.erase(stored);
     if (!store.IsValidXMLFile(file) || !store.Load(file))
         return false;
-    if (!store.HasProperty(PROP_VERSION) || store.GetPropString(PROP_VERSION) != m_Version)
+    bool const current = store.HasProperty(PROP_VERSION) && store.GetPropString(PROP_VERSION) == m_Version;
+    if (current)
+        player->LoadData(store.GetNode(NODE_PLAYER));
+    // The player's next save would drop what was not taken, as it would from the list.
+    SmartPtr<PropertyStore> const written(BuildPlayerDataStore(player));
+    if (!current || !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
+        m_UntakenPlayerData[stored].Keep(stored, "player data");
+    return current;
+}
+
+bool PlayerManager::SettlePlayerData(AbstractPlayer* player) const
+{
+    auto const untaken = m_UntakenPlayerData.find(GetStoredPlayerDataFileName(player->GetName()));
+    if (untaken == m_UntakenPlayerData.end())
+        return true;
+    if (!untaken->second.Settle())
         return false;
-    player->LoadData(store.GetNode(NODE_PLAYER));
+    m_UntakenPlayerData.erase(untaken);
     return true;
 }
 
 PropertyStore* PlayerManager::MakePlayerDataStore(AbstractPlayer* player) const
 {
+    PropertyStore* const store = BuildPlayerDataStore(player);
+    if (!store->GetNode(NODE_PLAYER)->GetChildren().empty())
+        return store;
+    SmartPtr<PropertyStore> const empty(store);
+    return nullptr;
+}
+
+PropertyStore* PlayerManager::BuildPlayerDataStore(AbstractPlayer* player) const
+{
     SmartPtr<PropertyNode> const node(new PropertyNode(NODE_PLAYER, TYPE_PLAYER));
     player->SaveData(node);
-    if (node->GetChildren().empty())
-        return nullptr;
     auto* const store = new PropertyStore;
     store->SetArchiveType(ArchiveType(GetArchiveType()));
     store->SetMaxFileSize(PropertyStore::MAX_SAVED_FILE_SIZE);
@@ -277,7 +305,7 @@ bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
         return false;
     BackgroundSaver::Instance().WaitUntilWritten();
     SmartPtr<PropertyStore> const store(MakePlayerDataStore(player));
-    return !store || store->Save();
+    return !store || (SettlePlayerData(player) && store->Save());
 }
 
 std::string PlayerManager::UnderSavedData(std::string const& folder)
@@ -291,6 +319,12 @@ std::string PlayerManager::GetPlayerDataFileName(std::string const& name) const
     std::string const folder = UnderSavedData(m_PlayerDataDirectory);
     CreatePath(folder);
     return folder + "/" + PlayerFileName(name) + DEFAULT_PLAYERDATA_EXTENSION;
+}
+
+std::string PlayerManager::GetStoredPlayerDataFileName(std::string const& name) const
+{
+    std::string const file = GetPlayerDataFileName(name);
+    return m_Encrypt ? file + ENCIPHERED_SUFFIX : file;
 }
 
 std::string PlayerManager::GetPlayerListFileName() const

@@ -7,6 +7,7 @@
 #include "engine/io/AbstractPlayer.h"
 #include "engine/io/UntakenFile.h"
 
+#include <map>
 #include <string>
 
 namespace Orv2 {
@@ -75,8 +76,14 @@ public:
     /// Removes the player with its save games and data file, then saves the list.
     void RemovePlayer(std::string const& name);
 
+    /// Hands the player's data file to its LoadData when the file is of this version. A
+    /// readable file that the player's next save would not write back whole (of another
+    /// version, or with a key or entry the player doesn't take) is first copied beside it
+    /// as a damaged copy (KeepDamagedFile); while that copy can't be made, the player's
+    /// data is not saved over it.
     bool LoadPlayerData(AbstractPlayer* player) const;
-    /// Writes the data file only when the player's SaveData added something.
+    /// Writes the data file only when the player's SaveData added something. False, with
+    /// a diagnostic, when it could not be written or is still to be kept first.
     bool SavePlayerData(AbstractPlayer* player) const;
 
     // Each name function creates the folder it names.
@@ -104,6 +111,12 @@ private:
     /// The list file's store, and the current player's data file's when it has data to save.
     PropertyStore* MakeListStore() const;
     PropertyStore* MakePlayerDataStore(AbstractPlayer* player) const;
+    /// The player's data file's store, whatever the player's SaveData added.
+    PropertyStore* BuildPlayerDataStore(AbstractPlayer* player) const;
+    /// The data file's name on disk: + ".!" with encrypt.
+    std::string GetStoredPlayerDataFileName(std::string const& name) const;
+    /// True when no copy of the player's data file is left to keep before it is replaced.
+    bool SettlePlayerData(AbstractPlayer* player) const;
     /// The saved-data folder, "/" when it is not empty, and folder.
     static std::string UnderSavedData(std::string const& folder);
     std::string GetSaveGameFolder(std::string const& playerName) const;
@@ -116,6 +129,9 @@ private:
     AbstractPlayer* m_CurrentPlayer = nullptr;
     bool m_Encrypt = false;
     UntakenFile m_UntakenFile;
+    /// The data files read but not taken whole, by their names on disk; reading and saving
+    /// a player's data are const, as the engine's callers know them.
+    mutable std::map<std::string, UntakenFile> m_UntakenPlayerData;
 };
 
 } // namespace Orv2

@@ -206,6 +206,9 @@ struct XmlShape {
     // The walk must try both readings of the first declaration's encoding.
     bool encodingMatters = false;
     bool ascii = false;
+    // No byte from 0x80 up and no character reference: every text the parser makes of it
+    // is ASCII, which a save keeps as it is (AsSaved changes nothing).
+    bool plainTexts = false;
 };
 
 // Follows TinyXML's reading of a text closely enough to know how deep its recursion
@@ -422,6 +425,17 @@ private:
     XmlShape m_Shape;
 };
 
+// Whether the text holds "&#", which the parser reads as a character of any number.
+bool HasCharacterReference(char const* text, std::size_t size)
+{
+    char const* const end = text + size;
+    for (char const* p = text; (p = static_cast<char const*>(std::memchr(p, '&', end - p))) != nullptr; ++p) {
+        if (p + 1 < end && p[1] == '#')
+            return true;
+    }
+    return false;
+}
+
 // Counts that bound the shape from above, so that most texts need no walk. Every start
 // tag is a '<' before a byte that is none of "/!?", every attribute has its '='. The
 // loop has no branch on the bytes, so that it runs over many at a time.
@@ -461,6 +475,7 @@ XmlShape RoughShape(char const* text, std::size_t size)
     shape.depth = static_cast<int>(std::min<std::uint64_t>(opens, INT_MAX));
     shape.attributeWork = equals * equals / 2;
     shape.ascii = ascii;
+    shape.plainTexts = ascii && !HasCharacterReference(text, size);
     // Without a byte from 0x80 up both encodings read alike; a leading byte-order mark
     // settles the encoding before any declaration.
     shape.encodingMatters = !ascii && !(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
@@ -481,10 +496,12 @@ bool IsWithinLimits(XmlShape const& shape, std::string& reason)
     return true;
 }
 
-// Refuses texts that would drive TinyXML too deep or into quadratic work.
-bool IsParseable(char const* text, std::size_t size, std::string& reason)
+// Refuses texts that would drive TinyXML too deep or into quadratic work; tells whether
+// every text the parser makes of it reads as it is saved.
+bool IsParseable(char const* text, std::size_t size, std::string& reason, bool& plainTexts)
 {
     XmlShape shape = RoughShape(text, size);
+    plainTexts = shape.plainTexts;
     if (shape.depth > PropertyStore::MAX_XML_DEPTH || shape.attributeWork > MAX_ATTRIBUTE_WORK) {
         auto const* bytes = reinterpret_cast<unsigned char const*>(text);
         XmlShape const asUtf8 = ShapeWalk(bytes, size, true, shape.ascii).Measure();
@@ -545,12 +562,16 @@ private:
     std::string m_Bytes;
 };
 
-// False, with the reason, when the text was refused or did not parse.
+// False, with the reason, when the text was refused or did not parse. plainTexts, when
+// given, says whether every text of the document reads as it is saved.
 bool ParseDocument(TiXmlDocument& document, ParseText const& text, bool condenseWhiteSpace,
-                   std::string& reason)
+                   std::string& reason, bool* plainTexts = nullptr)
 {
-    if (!IsParseable(text.Data(), text.Size(), reason))
+    bool plain = false;
+    if (!IsParseable(text.Data(), text.Size(), reason, plain))
         return false;
+    if (plainTexts)
+        *plainTexts = plain;
     {
         std::lock_guard<std::mutex> const lock(ParserMutex());
         bool const previous = TiXmlBase::IsWhiteSpaceCondensed();
@@ -904,21 +925,6 @@ std::string FileIdentity(std::string const& path)
                          static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
 }
 
-bool WriteAll(int descriptor, char const* bytes, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t const written = write(descriptor, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool SyncFolderOf(std::string const& file)
 {
     std::string folder = GetDirectoryOnly(file);
@@ -1031,12 +1037,13 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     TiXmlDocument document;
     std::string reason;
     bool parsed = false;
+    bool plainTexts = false;
     {
         // The parser keeps no pointer into the text: it goes before the tree is built.
         ParseText text(std::move(bytes));
         if (loose)
             text.NormaliseLineEnds();
-        parsed = ParseDocument(document, text, m_CondenseWhiteSpace, reason);
+        parsed = ParseDocument(document, text, m_CondenseWhiteSpace, reason, &plainTexts);
     }
     if (!parsed) {
         Platform::OutputDebugStringFormat("The file '%s' isn't valid XML: %s.\n", path.c_str(),
@@ -1045,7 +1052,7 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     }
     if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP))
         m_ReadableFile = FileIdentity(GetEncryptFileName(path, resolved));
-    return TakeDocument(document);
+    return TakeDocument(document, plainTexts);
 }
 
 bool PropertyStore::LoadStore(TiXmlDocument& document)
@@ -1057,12 +1064,12 @@ bool PropertyStore::LoadStore(TiXmlDocument& document)
     return true;
 }
 
-bool PropertyStore::TakeDocument(TiXmlDocument& document)
+bool PropertyStore::TakeDocument(TiXmlDocument& document, bool plainTexts)
 {
     if (document.Error())
         return false;
     for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
-        TakeChildren(top);
+        TakeChildren(top, plainTexts);
     return true;
 }
 
@@ -1072,11 +1079,12 @@ bool PropertyStore::ParseFromBuffer(char const* text)
         return false;
     TiXmlDocument document;
     std::string reason;
-    if (!ParseDocument(document, ParseText(text, std::strlen(text)), m_CondenseWhiteSpace, reason)) {
+    bool plainTexts = false;
+    if (!ParseDocument(document, ParseText(text, std::strlen(text)), m_CondenseWhiteSpace, reason, &plainTexts)) {
         Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
         return false;
     }
-    return TakeDocument(document);
+    return TakeDocument(document, plainTexts);
 }
 
 bool PropertyStore::IsValidXMLBuffer(char const* text)
@@ -1145,7 +1153,9 @@ bool PropertyStore::Save()
 
 bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphered)
 {
-    if (!PathExists(target))
+    // A link that leads nowhere, or to itself, is there all the same: it is kept as the link.
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0)
         return true;
     if (!m_ReadableFile.empty() && FileIdentity(target) == m_ReadableFile)
         return true;
@@ -1252,14 +1262,14 @@ AbstractProperty* PropertyStore::CreateData(TiXmlNode const* node) const
         return nullptr;
     if (TiXmlElement const* element = node->ToElement())
         return CreateData(element);
-    return CreateShell(node);
+    return CreateShell(node, false);
 }
 
 AbstractProperty* PropertyStore::CreateData(TiXmlElement const* element) const
 {
     if (!element)
         return nullptr;
-    AbstractProperty* const property = CreateShell(element);
+    AbstractProperty* const property = CreateShell(element, false);
     AddChildren(property, element);
     return property;
 }
@@ -1306,19 +1316,39 @@ TiXmlAttribute const* FindAttribute(TiXmlElement const* element, std::string con
 
 } // namespace
 
-AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
+namespace {
+
+// The texts of one node as the tree keeps them: as a save keeps them (AsSaved), or as
+// they are where the document can hold no text that a save would change.
+class SavedTexts {
+public:
+    explicit SavedTexts(bool plain) : m_Plain(plain) {}
+
+    /// Each slot holds one changed text at a time.
+    std::string const& Of(std::string const& text, int slot)
+    {
+        return m_Plain ? text : AsSaved(text, m_Changed[slot]);
+    }
+
+private:
+    bool const m_Plain;
+    std::string m_Changed[4];
+};
+
+} // namespace
+
+AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node, bool plainTexts) const
 {
-    // Every text is taken as a save will keep it (AsSaved); these hold those that change.
-    std::string changed[4];
+    SavedTexts saved(plainTexts);
     if (TiXmlComment const* comment = node->ToComment())
-        return m_KeepComments ? new PropertyValue(AsSaved(comment->ValueStr(), changed[0])) : nullptr;
+        return m_KeepComments ? new PropertyValue(saved.Of(comment->ValueStr(), 0)) : nullptr;
     TiXmlElement const* const element = node->ToElement();
     if (!element)
         return nullptr;
-    std::string const& elementName = AsSaved(element->ValueStr(), changed[0]);
+    std::string const& elementName = saved.Of(element->ValueStr(), 0);
     Keywords const& keys = Keys();
     TiXmlAttribute const* const id = FindAttribute(element, keys.id);
-    std::string const& name = id ? AsSaved(id->ValueStr(), changed[1]) : EMPTY_STRING;
+    std::string const& name = id ? saved.Of(id->ValueStr(), 1) : EMPTY_STRING;
     if (elementName == keys.vector)
         return new PropertyVector(name);
 
@@ -1328,10 +1358,10 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     if (typed || (!m_UseAttributes && (!first || first->ToText()))) {
         // Element text wins over a "value" attribute.
         TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
-        std::string const& value = AsSaved(text        ? text->ValueStr()
-                                           : attribute ? attribute->ValueStr()
-                                                       : EMPTY_STRING,
-                                           changed[2]);
+        std::string const& value = saved.Of(text        ? text->ValueStr()
+                                            : attribute ? attribute->ValueStr()
+                                                        : EMPTY_STRING,
+                                            2);
         if (typed)
             return new PropertyValue(name, elementName, value);
         return new PropertyValue(elementName, std::string(), value);
@@ -1345,15 +1375,15 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
     for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
         if (attribute->NameTStr() == keys.id)
             continue;
-        values[count++] = new PropertyValue(AsSaved(attribute->NameTStr(), changed[2]), EMPTY_STRING,
-                                            AsSaved(attribute->ValueStr(), changed[3]));
+        values[count++] =
+            new PropertyValue(saved.Of(attribute->NameTStr(), 2), EMPTY_STRING, saved.Of(attribute->ValueStr(), 3));
         if (count == BATCH) {
             property->InsertProperties(values, count);
             count = 0;
         }
     }
     if (text && m_UseAttributes)
-        values[count++] = new PropertyValue(keys.value, keys.typed[4], AsSaved(text->ValueStr(), changed[2]));
+        values[count++] = new PropertyValue(keys.value, keys.typed[4], saved.Of(text->ValueStr(), 2));
     // The children the tree build links next, counted so that the node grows once.
     int room = 0;
     for (TiXmlNode const* child = first; child; child = child->NextSibling())
@@ -1364,11 +1394,30 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node) const
 
 // The walk's state: breadth lives on the heap, not the stack.
 struct PropertyStore::TreeBuild {
-    // A container still to be filled stays alive here when a later namesake replaces it.
-    std::vector<SmartPtr<AbstractProperty>> held;
-    std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> pending;
+    using Pending = std::pair<AbstractProperty*, TiXmlElement const*>;
+
+    TreeBuild() = default;
+    TreeBuild(TreeBuild const&) = delete;
+    TreeBuild& operator=(TreeBuild const&) = delete;
+    ~TreeBuild()
+    {
+        for (Pending const& entry : pending)
+            entry.first->Release();
+    }
+
+    /// Holds a reference to the container until it is filled: a later namesake may
+    /// replace it in its parent before that.
+    void Hold(AbstractProperty* container, TiXmlElement const* from)
+    {
+        container->AddRef();
+        pending.emplace_back(container, from);
+    }
+
+    // Whether the document's texts read as they are saved.
+    bool plainTexts = false;
+    // Each entry holds one reference: a count of its own moves with the vector for free.
+    std::vector<Pending> pending;
     // The children of one element, linked into a node all at once: one sort for a wide node.
-    std::vector<std::pair<AbstractProperty*, TiXmlElement const*>> shells;
     std::vector<AbstractProperty*> batch;
 };
 
@@ -1379,29 +1428,21 @@ void PropertyStore::AddShells(AbstractProperty* into, TiXmlElement const* from, 
     bool const intoNode = into->IsNode();
     if (!intoNode && !into->IsVector())
         return;
-    build.shells.clear();
+    build.batch.clear();
     for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
-        AbstractProperty* const property = CreateShell(child);
+        AbstractProperty* const property = CreateShell(child, build.plainTexts);
         if (!property)
             continue;
         TiXmlElement const* const childElement = child->ToElement();
-        bool const filled = childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector());
-        if (filled)
-            build.held.emplace_back(property);
-        build.shells.emplace_back(property, filled ? childElement : nullptr);
+        if (childElement && childElement->FirstChild() && (property->IsNode() || property->IsVector()))
+            build.Hold(property, childElement);
+        build.batch.push_back(property);
     }
-    build.batch.clear();
-    for (auto const& shell : build.shells)
-        build.batch.push_back(shell.first);
+    // A refused shell is gone now unless it is a container to fill, which pending keeps.
     if (intoNode)
         into->ToNode()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
     else
         into->ToVector()->InsertProperties(build.batch.data(), static_cast<int>(build.batch.size()));
-    // A refused shell is gone now unless it is a container to fill, which held keeps.
-    for (auto const& [property, childElement] : build.shells) {
-        if (childElement)
-            build.pending.emplace_back(property, childElement);
-    }
 }
 
 void PropertyStore::FillPending(TreeBuild& build) const
@@ -1410,32 +1451,37 @@ void PropertyStore::FillPending(TreeBuild& build) const
         auto const [into, from] = build.pending.back();
         build.pending.pop_back();
         AddShells(into, from, build);
+        into->Release();
     }
 }
 
 void PropertyStore::AddChildren(AbstractProperty* target, TiXmlElement const* element) const
 {
+    // The target is the caller's, and may be held by no count yet.
     TreeBuild build;
-    build.pending.emplace_back(target, element);
+    AddShells(target, element, build);
     FillPending(build);
 }
 
 // Each child of the element leaves the document as soon as its properties are in the
 // tree: the tree's allocations then reuse the memory the document just gave back, still
 // in the cache, instead of memory the document holds until it is gone.
-void PropertyStore::TakeChildren(TiXmlElement* element)
+void PropertyStore::TakeChildren(TiXmlElement* element, bool plainTexts)
 {
     TreeBuild build;
+    build.plainTexts = plainTexts;
     AddShells(this, element, build);
-    auto const level = std::move(build.pending);
-    build.pending.clear();
-    for (auto const& [property, from] : level) {
-        build.pending.emplace_back(property, from);
+    std::vector<TreeBuild::Pending> level;
+    level.swap(build.pending);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        TiXmlElement const* const last = level[i].second;
+        // The entry's reference goes with it.
+        build.pending.push_back(level[i]);
         FillPending(build);
         for (TiXmlNode* read = element->FirstChild(); read; read = element->FirstChild()) {
-            bool const last = read == from;
+            bool const done = read == last;
             element->RemoveChild(read);
-            if (last)
+            if (done)
                 break;
         }
     }

@@ -118,7 +118,8 @@ public:
 private:
     /// A property for one XML node with its attributes and text, without the properties
     /// of its child elements; null for what the tree does not keep.
-    AbstractProperty* CreateShell(TiXmlNode const* node) const;
+    /// plainTexts says that the document holds no text a save would change.
+    AbstractProperty* CreateShell(TiXmlNode const* node, bool plainTexts) const;
     struct TreeBuild;
     /// Adds the properties of every child of element, and of theirs, to target.
     void AddChildren(AbstractProperty* target, TiXmlElement const* element) const;
@@ -128,9 +129,10 @@ private:
     /// Fills every container waiting in the build, and the ones they bring.
     void FillPending(TreeBuild& build) const;
     /// AddChildren(this, element), taking the children out of the document as it goes.
-    void TakeChildren(TiXmlElement* element);
-    /// LoadStore(document) for a document the store parsed itself, which it empties.
-    bool TakeDocument(TiXmlDocument& document);
+    void TakeChildren(TiXmlElement* element, bool plainTexts);
+    /// LoadStore(document) for a document the store parsed itself, which it empties;
+    /// plainTexts as for CreateShell.
+    bool TakeDocument(TiXmlDocument& document, bool plainTexts);
     /// Whether the untyped values of node, whose element is given, still fit the load's
     /// attribute budget as attributes; counts what the element will hold either way.
     bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;

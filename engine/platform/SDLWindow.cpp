@@ -93,6 +93,10 @@ bool SDLWindow::Create(std::string const& title, int x, int y, int width, int he
     m_CreateError.clear();
     m_ShownWidth = width;
     m_ShownHeight = height;
+    // A click-to-focus window manager hands the window its focus and the click together; SDL
+    // would drop that click, and the player would click twice where once is asked for (the
+    // pause's "click anywhere").
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     WatchServer();
     SDL_StartTextInput();
     return true;

@@ -211,9 +211,9 @@ private:
     /// The collector's defaults, after a call changed its pace or stopped it.
     void RestoreCollector();
     /// "collectgarbage" of the data scripts: a full collection is charged by the bytes it
-    /// walks, a step multiplier is held to one under which a step stays short, and any
-    /// change of the collector's pace is noted, to be undone when the call ends. Upvalue 1
-    /// is the library's own.
+    /// walks, a step multiplier (read as the library reads it) is held to one under which a
+    /// step stays short, and any change of the collector's pace is noted, to be undone when
+    /// the call ends. Upvalue 1 is the library's own.
     static int BoundedCollectGarbage(lua_State* state);
     /// The state's allocator; self is the Lua. It counts the bytes the state holds and
     /// refuses growth past MEMORY_LIMIT while a call from the engine runs; the growth is

@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstddef>
 #include <iterator>
 
@@ -83,34 +83,52 @@ int BoundedForEach(lua_State* state)
 
 int BoundedConcat(lua_State* state)
 {
-    if (lua_type(state, 1) == LUA_TTABLE) {
-        double const first = lua_isnumber(state, 3) ? std::floor(lua_tonumber(state, 3)) : 1;
-        double const last = lua_isnumber(state, 4) ? std::floor(lua_tonumber(state, 4))
-                                                   : static_cast<double>(lua_objlen(state, 1));
-        double const separator = lua_type(state, 2) == LUA_TSTRING ? static_cast<double>(lua_objlen(state, 2)) : 0;
-        double const elements = std::clamp(last - first + 1, 0.0, HeldBytes(state) / VALUE_BYTES + 1);
-        Lua::ChargeInstructions(state, elements * (1 + separator / BYTES_COMPARED_PER_INSTRUCTION));
-    }
+    // The library's own checks in its order: a range whose numbers are past int is read as
+    // they wrap, as the library reads them.
+    std::size_t separator = 0;
+    luaL_optlstring(state, 2, "", &separator);
+    luaL_checktype(state, 1, LUA_TTABLE);
+    int const first = luaL_optint(state, 3, 1);
+    int const last = luaL_opt(state, luaL_checkint, 4, luaL_getn(state, 1));
+    double const elements = std::clamp(static_cast<double>(last) - first + 1, 0.0, HeldBytes(state) / VALUE_BYTES + 1);
+    Lua::ChargeInstructions(state, elements * (1 + static_cast<double>(separator) / BYTES_COMPARED_PER_INSTRUCTION));
     return Original(state)(state);
 }
 
 int BoundedInsert(lua_State* state)
 {
-    // Only an insertion at a position moves the elements after it.
-    if (lua_type(state, 1) == LUA_TTABLE && lua_gettop(state) == 3 && lua_isnumber(state, 2)) {
-        double const after = static_cast<double>(lua_objlen(state, 1)) + 1 - std::floor(lua_tonumber(state, 2));
-        Lua::ChargeInstructions(state, std::max(after, 0.0) * MOVE_INSTRUCTIONS);
+    luaL_checktype(state, 1, LUA_TTABLE);
+    // Only an insertion at a position moves the elements from there to the end.
+    if (lua_gettop(state) == 3) {
+        double const end = static_cast<double>(luaL_getn(state, 1)) + 1;
+        int const position = luaL_checkint(state, 2);
+        Lua::ChargeInstructions(state, std::max(end - position, 0.0) * MOVE_INSTRUCTIONS);
     }
     return Original(state)(state);
 }
 
 int BoundedRemove(lua_State* state)
 {
-    if (lua_type(state, 1) == LUA_TTABLE && lua_isnumber(state, 2)) {
-        double const size = static_cast<double>(lua_objlen(state, 1));
-        double const position = std::floor(lua_tonumber(state, 2));
-        if (position >= 1 && position <= size)
-            Lua::ChargeInstructions(state, (size - position) * MOVE_INSTRUCTIONS);
+    luaL_checktype(state, 1, LUA_TTABLE);
+    int const size = luaL_getn(state, 1);
+    int const position = luaL_optint(state, 2, size);
+    if (position >= 1 && position <= size)
+        Lua::ChargeInstructions(state, static_cast<double>(size - position) * MOVE_INSTRUCTIONS);
+    return Original(state)(state);
+}
+
+int BoundedUnpack(lua_State* state)
+{
+    luaL_checktype(state, 1, LUA_TTABLE);
+    int const first = luaL_optint(state, 2, 1);
+    int const last = luaL_opt(state, luaL_checkint, 3, luaL_getn(state, 1));
+    // The library counts the values in int, where a range wider than int passes its check
+    // of the stack and its values are written past the stack's end.
+    long long const count = static_cast<long long>(last) - first + 1;
+    if (count > 0) {
+        if (count > INT_MAX || !lua_checkstack(state, static_cast<int>(count)))
+            return luaL_error(state, "too many results to unpack");
+        Lua::ChargeInstructions(state, static_cast<double>(count));
     }
     return Original(state)(state);
 }
@@ -172,7 +190,7 @@ void LuaLibraryBounds::Install(lua_State* state)
         {"create", &BoundedCoroutine},
         {"wrap", &BoundedCoroutine},
     };
-    static luaL_Reg const base[] = {{"tonumber", &BoundedToNumber}};
+    static luaL_Reg const base[] = {{"tonumber", &BoundedToNumber}, {"unpack", &BoundedUnpack}};
     Replace(state, "_G", base, std::size(base));
     Replace(state, LUA_TABLIBNAME, table, std::size(table));
     Replace(state, LUA_COLIBNAME, coroutine, std::size(coroutine));

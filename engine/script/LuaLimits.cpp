@@ -32,7 +32,7 @@ constexpr std::size_t HOOK_HELD_BYTES = std::size_t(1) << 20;
 constexpr std::size_t COLLECTION_HELD_BYTES = Lua::MEMORY_LIMIT / 4 * 3;
 /// A step of the collector walks about ten bytes times its multiplier; past this one, a
 /// step after every allocation would walk the whole heap.
-constexpr lua_Number MOST_STEP_MULTIPLIER = 1000;
+constexpr int MOST_STEP_MULTIPLIER = 1000;
 
 int HookInterval(std::size_t held)
 {
@@ -120,11 +120,15 @@ int Lua::BoundedCollectGarbage(lua_State* state)
                  std::strcmp(option, "setpause") == 0 || std::strcmp(option, "setstepmul") == 0)
             lua->m_CollectorChanged = true;
     }
-    // The library reads a text that holds a number as that number.
-    if (std::strcmp(option, "setstepmul") == 0 && lua_isnumber(state, 2) &&
-        lua_tonumber(state, 2) > MOST_STEP_MULTIPLIER) {
-        lua_pushnumber(state, MOST_STEP_MULTIPLIER);
-        lua_replace(state, 2);
+    // Read as the library reads it: a text that holds a number as that number, a number
+    // past int as it wraps, none as 0. It takes 0 and below as no limit at all.
+    if (std::strcmp(option, "setstepmul") == 0) {
+        int const multiplier = luaL_optint(state, 2, 0);
+        if (multiplier < 1 || multiplier > MOST_STEP_MULTIPLIER) {
+            lua_settop(state, 2);
+            lua_pushinteger(state, MOST_STEP_MULTIPLIER);
+            lua_replace(state, 2);
+        }
     }
     return lua_tocfunction(state, lua_upvalueindex(1))(state);
 }

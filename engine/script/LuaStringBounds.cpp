@@ -149,9 +149,10 @@ int BoundedRep(lua_State* state)
 {
     std::size_t length = 0;
     luaL_checklstring(state, 1, &length);
-    double const count = std::floor(luaL_checknumber(state, 2));
-    // Also spares the library a count past its integers, and billions of empty rounds.
-    if (length == 0 || !(count >= 1)) {
+    // The count as the library reads it: a number past int wraps.
+    int const count = luaL_checkint(state, 2);
+    // Also spares the library billions of empty rounds.
+    if (length == 0 || count < 1) {
         lua_pushliteral(state, "");
         return 1;
     }

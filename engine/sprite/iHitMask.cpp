@@ -1,5 +1,6 @@
 #include "engine/sprite/iHitMask.h"
 
+#include "engine/core/BaseObject.h"
 #include "engine/graphics/MaskData.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyNode.h"
@@ -65,6 +66,7 @@ void iHitMask::SetHitMaskThreshold(float threshold)
 void iHitMask::ForgetMadeMask()
 {
     m_Alpha.reset();
+    m_AlphaFrame = nullptr;
     if (m_MaskMade)
         SetHitMask(nullptr);
 }
@@ -96,25 +98,40 @@ bool iHitMask::PrepareBits()
     return m_Bits != nullptr;
 }
 
-bool iHitMask::PrepareAlpha()
+bool iHitMask::PrepareAlpha(ImageFrame* frame)
 {
-    ImageFrame* const frame = GetHitMaskFrame();
     if (!frame)
         return false;
+    if (m_Alpha && frame == m_AlphaFrame.Get())
+        return true;
     SmartPtr<Mask> const made(new Mask(frame, MASKTYPE_ALPHA, 0.0f));
     m_Alpha = CopyOf(made->IsLoaded() ? made->GetData() : nullptr, 8);
+    m_AlphaFrame = m_Alpha ? frame : nullptr;
     return m_Alpha != nullptr;
+}
+
+BitFlags_t<eFlipType> iHitMask::DrawnFlips()
+{
+    BaseObject* const owner = QueryBaseObject();
+    auto const* const settings =
+        owner ? static_cast<GraphicsSettings const*>(owner->QueryInterface(GraphicsSettings::rtti)) : nullptr;
+    return settings ? settings->GetFlips() : BitFlags_t<eFlipType>();
 }
 
 float iHitMask::GetFrameAlphaAt(Point_t<float> const& point)
 {
-    if (!m_Alpha && !PrepareAlpha())
+    if (!PrepareAlpha(GetHitMaskFrame()))
         return 0.0f;
     MaskData const& alpha = *m_Alpha;
     int const width = alpha.GetWidth();
     int const height = alpha.GetHeight();
-    double const u = static_cast<double>(point.x) - 0.5;
-    double const v = static_cast<double>(point.y) - 0.5;
+    // A mirrored picture's texture coordinates run from the far edge (1 - u): the point's
+    // distance from one edge is its texel's distance from the other.
+    BitFlags_t<eFlipType> const flips = DrawnFlips();
+    double const x = flips.IsFlagSet(FLIP_HORIZONTAL) ? width - static_cast<double>(point.x) : point.x;
+    double const y = flips.IsFlagSet(FLIP_VERTICAL) ? height - static_cast<double>(point.y) : point.y;
+    double const u = x - 0.5;
+    double const v = y - 0.5;
     // Beyond a texel of the frame every weighed texel is outside; the check also keeps a
     // float outside int's range (or NaN) from the conversions below.
     if (!(u > -1.0 && u < width && v > -1.0 && v < height))
@@ -150,11 +167,16 @@ bool iHitMask::IsInsideMask(Point_t<float> const& point)
     if (!(point.x > -1.0f && point.x < static_cast<float>(bits.GetWidth())) ||
         !(point.y > -1.0f && point.y < static_cast<float>(bits.GetHeight())))
         return false;
-    int const x = static_cast<int>(point.x);
-    int const y = static_cast<int>(point.y);
+    int x = static_cast<int>(point.x);
+    int y = static_cast<int>(point.y);
     // A width past float's exact integers can round up, letting x reach it.
     if (x >= bits.GetWidth() || y >= bits.GetHeight())
         return false;
+    BitFlags_t<eFlipType> const flips = DrawnFlips();
+    if (flips.IsFlagSet(FLIP_HORIZONTAL))
+        x = bits.GetWidth() - 1 - x;
+    if (flips.IsFlagSet(FLIP_VERTICAL))
+        y = bits.GetHeight() - 1 - y;
     std::size_t const index = std::size_t(y) * std::size_t(bits.GetWidth()) + std::size_t(x);
     return (bits.GetPixels()[index >> 3] & (0x80u >> (index & 7))) != 0;
 }

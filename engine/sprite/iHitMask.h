@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/BitFlags.h"
 #include "engine/core/Interface.h"
 #include "engine/core/SmartPtr.h"
+#include "engine/graphics/GraphicsSettings.h"
 #include "engine/graphics/Mask.h"
 #include "engine/math/Point.h"
 
@@ -18,7 +20,8 @@ class PolygonF;
 /// opaque enough. The mask is a mask resource named by the data, or one made on first use
 /// from the owner's frame at the alpha threshold. The first test that finds the mask's data
 /// copies it as one bit per pixel, so later tests are a single bit lookup and no longer
-/// depend on the resource, whose section may be unloaded.
+/// depend on the resource, whose section may be unloaded. Mask and alpha are read mirrored
+/// as the owner draws its picture mirrored (its flips).
 class iHitMask : public Interface {
     ORV_RTTI("iHitMask", &Interface::rtti)
 public:
@@ -43,7 +46,9 @@ public:
     /// How opaque the frame is drawn at a point in the owner's local pixels, from 0 to 1:
     /// the four texels around it weighed by nearness as linear filtering weighs them
     /// (texel centres lie on half pixels, and what lies outside the frame is transparent),
-    /// rounded to a byte as a picture's alpha is kept. 0 while the frame can't be read.
+    /// rounded to a byte as a picture's alpha is kept. The frame is the one the owner answers
+    /// now, whatever frame or picture it showed before, mirrored as the owner draws it. 0
+    /// while the frame can't be read.
     float GetFrameAlphaAt(Point_t<float> const& point);
     /// The frame a mask is made from when no mask is given.
     virtual ImageFrame* GetHitMaskFrame() const = 0;
@@ -62,12 +67,17 @@ protected:
 private:
     /// Gets the bits ready; false while there is nothing to take them from.
     bool PrepareBits();
-    /// Copies the frame's alpha; false while the frame can't be read.
-    bool PrepareAlpha();
+    /// Copies the alpha of the frame unless it is the one copied last; false while the frame
+    /// can't be read.
+    bool PrepareAlpha(ImageFrame* frame);
+    /// How the owner mirrors its picture; none for an owner that draws no picture.
+    BitFlags_t<eFlipType> DrawnFlips();
 
     SmartPtr<Mask> m_Mask;
     std::shared_ptr<MaskData const> m_Bits;
     std::shared_ptr<MaskData const> m_Alpha;
+    // Held so that no other frame can take its address while the alpha copy stands for it.
+    SmartPtr<ImageFrame> m_AlphaFrame;
     float m_Threshold = NO_TEST;
     bool m_MaskMade = false;
 };

@@ -245,7 +245,9 @@ void DialogScrapbook::Close(std::string const& command)
 void DialogScrapbook::StartTrophyRoom()
 {
     Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    if (!manager)
+    // The attic's visit leaves once: a click that took it elsewhere in the same input update wins.
+    SceneAttic* const attic = FindAtticScene();
+    if (!manager || (attic && !attic->BeginLeaving()))
         return;
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
         resources->WaitingFor(SECTION_SCENE_TROPHY);

@@ -328,7 +328,7 @@ bool DialogScrapbook::KeepsakeClicked(float x, float y)
         SceneAttic::g_SelectedKeepsakeName = keepsake->GetLocationName();
         SceneAttic::g_SelectedLocationRoundNumber = keepsake->GetRoundNumber();
         if (keepsake->IsTinted()) {
-            // The visit's one round: refused when the attic has already left for another.
+            // The attic replays exactly when Play Again would; otherwise the pick stays as it is.
             if (attic && attic->StartScrapbookReplay(keepsake->GetLocationName(),
                                                      static_cast<unsigned int>(keepsake->GetRoundNumber())))
                 HandleCommand(CMD_CLOSE_NO_BUTTON_UPDATE, nullptr);

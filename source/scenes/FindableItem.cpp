@@ -12,6 +12,7 @@
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/SceneGameBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Varnel5 {
@@ -32,6 +33,50 @@ bool EndsWith(std::string const& text, char const* ending)
 {
     std::string const end(ending);
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+using Corner = Orv2::Point_t<float>;
+
+/// Positive when c lies to the left of the way from a to b, as the hull below turns.
+float Turn(Corner const& a, Corner const& b, Corner const& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+/// The convex hull of the corners, each turn to the left, without corners on its edges
+/// (the monotone chain: the lower chain left to right, then the upper one back).
+std::vector<Corner> ConvexHull(std::vector<Corner> corners)
+{
+    std::sort(corners.begin(), corners.end(),
+              [](Corner const& a, Corner const& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    if (corners.size() < 3)
+        return corners;
+    std::vector<Corner> hull(2 * corners.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        while (k >= 2 && Turn(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f)
+            --k;
+        hull[k++] = corners[i];
+    }
+    for (std::size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Turn(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f)
+            --k;
+        hull[k++] = corners[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+bool InsideConvex(std::vector<Corner> const& hull, Corner const& point)
+{
+    if (hull.size() < 3)
+        return false;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        if (Turn(hull[i], hull[(i + 1) % hull.size()], point) < 0.0f)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -166,6 +211,64 @@ float FindableItem::GetAlphaAt(float x, float y)
     return GetFrameAlphaAt(centre) * GetColor().GetAlpha();
 }
 
+bool FindableItem::PrepareFilledShape()
+{
+    Orv2::Image* const image = GetImage();
+    Orv2::PolygonF const* const shape = GetPolygon();
+    if (!image || !shape || !GetHitMaskFrame())
+        return false;
+    if (m_FilledShapeImage.Get() == image && m_FilledShapeFrame == GetCurrentFrame() &&
+        m_FilledShapeFlips == GetFlips())
+        return true;
+    // Each row's first and last drawn pixel, as the alpha read gives it at the pixels' centres:
+    // their corners span the hull of every drawn pixel.
+    Orv2::Rectangle_t<float> const& box = shape->GetBoundingRect();
+    int const left = static_cast<int>(std::floor(box.x));
+    int const top = static_cast<int>(std::floor(box.y));
+    int const right = static_cast<int>(std::ceil(box.x + box.width));
+    int const bottom = static_cast<int>(std::ceil(box.y + box.height));
+    std::vector<Corner> corners;
+    for (int y = top; y < bottom; ++y) {
+        int first = right;
+        int last = left - 1;
+        for (int x = left; x < right; ++x) {
+            if (GetFrameAlphaAt(Corner(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) > 0.0f) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        if (last < first)
+            continue;
+        for (int const x : {first, last + 1}) {
+            corners.emplace_back(static_cast<float>(x), static_cast<float>(y));
+            corners.emplace_back(static_cast<float>(x), static_cast<float>(y + 1));
+        }
+    }
+    // A frame that can't be read yet draws nothing: it is read again at the next press.
+    if (corners.empty())
+        return false;
+    m_FilledShape = ConvexHull(std::move(corners));
+    m_FilledShapeImage = image;
+    m_FilledShapeFrame = GetCurrentFrame();
+    m_FilledShapeFlips = GetFlips();
+    return true;
+}
+
+bool FindableItem::IsOnFilledShape(float x, float y)
+{
+    if (GetColor().GetAlpha() <= 0.0f || !PrepareFilledShape())
+        return false;
+    return InsideConvex(m_FilledShape, ToLocal(std::floor(x) + 0.5f, std::floor(y) + 0.5f));
+}
+
+bool FindableItem::TakesPressAt(float x, float y)
+{
+    SceneGameBase* const scene = GetScene();
+    if (scene && IsBonusPlayMode(scene->GetPlayMode()))
+        return IsOnFilledShape(x, y);
+    return GetAlphaAt(x, y) > 0.0f;
+}
+
 void FindableItem::Render(Orv2::Graphics* graphics)
 {
     Sprite::Render(graphics);
@@ -175,7 +278,7 @@ void FindableItem::Render(Orv2::Graphics* graphics)
 
 bool FindableItem::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
 {
-    if (m_Disabled || GetAlphaAt(mouse.x, mouse.y) <= 0.0f)
+    if (m_Disabled || !TakesPressAt(mouse.x, mouse.y))
         return false;
     if (SceneGameBase* const scene = GetScene())
         scene->AddClickedItem(*this);

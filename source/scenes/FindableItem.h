@@ -8,6 +8,7 @@
 #include "source/utils/GameConstants.h"
 
 #include <string>
+#include <vector>
 
 namespace Varnel5 {
 
@@ -67,12 +68,20 @@ public:
     /// frame's alpha there as the renderer filters it, times the item's own alpha; 0 where
     /// the pixel's centre lies outside its shape, which the renderer leaves undrawn.
     float GetAlphaAt(float x, float y);
+    /// Whether the pixel that holds (x, y) lies on the item's filled shape: the least convex
+    /// shape that holds every pixel its frame draws, so that the gaps inside a thing (between
+    /// two lenses, inside a bent rod, between two cherries) and an outline's faint fill count
+    /// as the thing, whatever their alpha. Never while the item itself is drawn at alpha 0.
+    bool IsOnFilledShape(float x, float y);
+    /// Whether a press at (x, y) is on the item: in a bonus round, where the thing is already
+    /// found and only to be moved, anywhere on its filled shape; elsewhere where it is drawn at
+    /// all, so that the round can tell which picture a player sees there.
+    bool TakesPressAt(float x, float y);
     /// Draws the sprite; a highlighted item again, added in dark grey, so that it glows.
     void Render(Orv2::Graphics* graphics) override;
 
-    /// Reports the item to its round when it is enabled and drawn at the press's pixel at
-    /// all, so that the round can tell which picture a player sees there; never consumes the
-    /// press.
+    /// Reports the item to its round when it is enabled and the press is on it (TakesPressAt);
+    /// never consumes the press.
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The frame the item shows.
     Orv2::ImageFrame* GetHitMaskFrame() const override;
@@ -113,6 +122,9 @@ public:
 
 private:
     void ReadItemNumber();
+    /// Makes the filled shape of the frame shown, unless it is made already; false while the
+    /// item shows no frame.
+    bool PrepareFilledShape();
 
     eFIType m_Type = FI_TYPE_SCENERY;
     bool m_IsCopy = false;
@@ -130,6 +142,13 @@ private:
     std::string m_NamePlural;
     // The round owns the item through the node tree.
     SceneGameBase* m_Scene = nullptr;
+    /// The filled shape's corners in the item's own pixels, in the order its edges run, and the
+    /// picture, frame and mirroring they were found in (the picture held, so that no later
+    /// picture can take its place in memory); a copy finds its own.
+    std::vector<Orv2::Point_t<float>> m_FilledShape;
+    Orv2::SmartPtr<Orv2::Image> m_FilledShapeImage;
+    int m_FilledShapeFrame = -1;
+    Orv2::BitFlags_t<Orv2::eFlipType> m_FilledShapeFlips;
 };
 
 } // namespace Varnel5

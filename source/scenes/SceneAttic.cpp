@@ -360,7 +360,7 @@ void SceneAttic::OnClickBack(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const attic = Orv2::CheckCast<SceneAttic>(target);
     Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    if (!attic || !manager)
+    if (!attic || !manager || !attic->BeginLeaving())
         return;
     if (attic->IsShown(attic->m_CursorKey))
         attic->m_CursorKey->SetVisible(false);
@@ -708,10 +708,9 @@ void SceneAttic::StartBonusGame()
     if (c == FINAL_CONTAINER) {
         // A player who left the game after the last container's bonus round comes back to the
         // final container: its round is the final bonus round, between the closing pages.
-        if (m_RoundStarted || !Varnel5Player::FinishedLastStandardBonusRound() ||
-            Varnel5Player::FinishedEndOfGameFinalBonusRound())
+        if (!Varnel5Player::FinishedLastStandardBonusRound() || Varnel5Player::FinishedEndOfGameFinalBonusRound() ||
+            !BeginLeaving())
             return;
-        m_RoundStarted = true;
         SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;
         EnterSceneThroughTransition(SCENE_VIGNETTE, SECTION_SCENE_VIGNETTE, false, true);
         return;
@@ -726,10 +725,16 @@ void SceneAttic::StartBonusGame()
 
 void SceneAttic::StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode)
 {
-    if (m_RoundStarted)
-        return;
-    m_RoundStarted = true;
-    StartGame(location, round, mode);
+    if (BeginLeaving())
+        StartGame(location, round, mode);
+}
+
+bool SceneAttic::BeginLeaving()
+{
+    if (m_Leaving)
+        return false;
+    m_Leaving = true;
+    return true;
 }
 
 } // namespace Varnel5

@@ -342,9 +342,13 @@ public:
     /// Play Again would replay now: the open book shows a keepsake picked in it, and Play
     /// takes clicks.
     bool CanReplayFromScrapbook() const;
-    /// The book's replay of its picked keepsake, as the visit's one round; false, doing
-    /// nothing, when the visit has started one already.
+    /// The book's replay of its picked keepsake, exactly when Play Again would replay it
+    /// (CanReplayFromScrapbook); false, doing nothing, otherwise.
     bool StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round);
+    /// The visit starts leaving the attic (for a round, the closing pages, the menu or the
+    /// trophy room); false, changing nothing, when it already is. Clicks that reach the attic in
+    /// one input update would each start a way out, and only the last scene entered shows.
+    bool BeginLeaving();
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();
@@ -401,8 +405,8 @@ private:
     void ShowTutorial(char const* message, char const* command, Orv2::Image* picture);
     /// Makes the slots again when the container they were made for is not the current one.
     void MatchSlotsToContainer();
-    /// Starts the round, unless this visit has started one already: clicks that reach the attic
-    /// in one input update would each build a round scene, and only the last is entered.
+    /// Starts the round, unless this visit is leaving already: clicks that reach the attic in one
+    /// input update would each build a round scene, and only the last is entered.
     void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
     /// Play, Play Again and the bonus button would act on a click.
     bool PlayTakesClicks() const;
@@ -455,8 +459,8 @@ private:
     bool m_KeepsakeCollected = false;
     /// The container whose slots are made; 0 before any.
     int m_SlotsContainer = 0;
-    /// This visit has left for a round (or the closing pages).
-    bool m_RoundStarted = false;
+    /// This visit is leaving the attic.
+    bool m_Leaving = false;
 };
 
 } // namespace Varnel5

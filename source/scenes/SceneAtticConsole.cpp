@@ -175,7 +175,7 @@ void SceneAttic::SparkleBonusButton()
 
 bool SceneAttic::PlayTakesClicks() const
 {
-    if (!m_PlayAllowed || m_RoundStarted || IsShown(m_FlyingKeepsake))
+    if (!m_PlayAllowed || m_Leaving || IsShown(m_FlyingKeepsake))
         return false;
     return SceneVignette::g_EndGameType != SceneVignette::END_GAME_FINISHED ||
            GetTotalRoundsCompletedInGame() > NUM_TABLE_CONTAINERS * NUM_SLOTS - 1;
@@ -189,7 +189,8 @@ bool SceneAttic::CanReplayFromScrapbook() const
 
 bool SceneAttic::StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round)
 {
-    if (m_RoundStarted)
+    // The book's second click and Play Again are two ways to the same replay: one rule for both.
+    if (!CanReplayFromScrapbook())
         return false;
     SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
     StartRound(location, round, PLAY_MODE_STORY);
@@ -302,7 +303,9 @@ void SceneAttic::HideConsoleTitles()
 void SceneAttic::OnClickScrapbook(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const attic = Orv2::CheckCast<SceneAttic>(target);
-    if (!attic)
+    // A click that left the attic in the same input update wins: the book would open over the
+    // scene being left and load its pictures through the next one.
+    if (!attic || attic->m_Leaving)
         return;
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
         resources->WaitingFor(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
@@ -407,7 +410,7 @@ void SceneAttic::ShowTutorial(char const* message, char const* command, Orv2::Im
 {
     // A tutorial the scripts delayed may fall due after the player left for a round: the box
     // would be listed in the round, which never shows it, and drawn over the attic on its way out.
-    if (CurrentAttic() != this)
+    if (CurrentAttic() != this || m_Leaving)
         return;
     DialogMedium* const box =
         DialogMedium::CreateMediumDialog(Text(TEXT_HOW_TO_PLAY_HEADER), Text(message), true, command, std::string(),
@@ -422,6 +425,9 @@ void SceneAttic::ShowTutorial(char const* message, char const* command, Orv2::Im
 void SceneAttic::HandleCommand(std::string const& command, Orv2::BaseObject*)
 {
     if (command == CMD_OPEN_SCRAPBOOK) {
+        // The opening's animation ends after the player may have left the attic.
+        if (m_Leaving)
+            return;
         PlaySound(SOUND_OPEN_SCRAPBOOK, DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         DisplayScrapbook();
     } else if (command == CMD_DELAY_UPDATE_BUTTON || command == CMD_DELAY_UPDATE_PLAY_BUTTONS) {

@@ -344,7 +344,7 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     if (!attic || !clicked || !player)
         return;
     if (attic->m_CurrentRound == BONUS_ROUND || !attic->m_PlayAllowed || attic->IsScrapbookOpened() ||
-        attic->IsDimShown() || attic->m_RoundStarted)
+        attic->IsDimShown() || attic->m_Leaving)
         return;
     Orv2::ModifierContainer* const scene = attic->GetModifierContainer();
     for (auto const& [label, name] : {std::pair<Orv2::Label*, char const*>(attic->m_TitleLabel, HIDE_TITLE),

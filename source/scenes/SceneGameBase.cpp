@@ -142,9 +142,9 @@ void SceneGameBase::ProcessMessage(Orv2::Message const& message)
 {
     if (message.id == Orv2::MSG_FOCUS_CHANGED) {
         auto const* const focus = message.GetData<Orv2::TemplateMessageData<bool>>();
-        // A round still starting is held by its start, not by the player: nothing would
-        // hold it once it runs, with the game in the background.
-        if (focus && !focus->value && !GetDialog(DIALOG_PAUSE) && (!m_Paused || !m_Started))
+        // A round still starting is held by its start; RunRound looks at the focus as the
+        // clock starts, so a focus that came back before then leaves no pause behind.
+        if (focus && !focus->value && m_Started && !m_Paused && !GetDialog(DIALOG_PAUSE))
             m_PauseRequested = true;
     } else if (message.id == Orv2::MSG_PAUSE_REQUEST) {
         m_PauseRequested = true;
@@ -169,7 +169,8 @@ void SceneGameBase::RunRound()
     m_RoundActive = true;
     m_TimerStopped = false;
     m_Started = true;
-    // The focus may have gone before the round listened to the window, during its title card.
+    // The game is in the background as the clock starts: whenever the focus went, during the
+    // round's boxes or its title card, it hasn't come back.
     if (Window() && !Window()->HasFocus())
         m_PauseRequested = true;
 }

@@ -102,13 +102,14 @@ public:
     void OnActivate() override;
     /// Closes the round's dialogs and stops listening; the round leaves the scene manager.
     void OnDeactivate() override;
-    /// Orders the items under the press as a player sees them there (OrderBySight), then
-    /// hands the press to the round or counts a bad click; always consumes it.
+    /// Orders the items under the press as the round takes them (OrderForPress), then hands
+    /// the press to the round or counts a bad click; always consumes it.
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// The sparkle, the timer label, the low-time overlay, then the round's items.
     void Initialize() override;
-    /// Focus lost (unless the player's own pause or menu is open) or the pause key: pause at
-    /// the next tick; while the round is still starting, once it runs.
+    /// Focus lost while the round runs (unless a pause, the menu or one of the round's boxes
+    /// holds it) or the pause key: pause at the next tick. Before the round runs, its start
+    /// holds it and RunRound pauses it when the game is still in the background.
     void ProcessMessage(Orv2::Message const& message) override;
 
     virtual void BuildUpScene();
@@ -140,11 +141,20 @@ public:
     /// them there (Orv2::PixelSight over their alphas): the item seen, then the one seen once
     /// that one is gone, and so on until what lies beneath them all is seen; the rest are
     /// dropped. A soft edge in front, which a player sees through, never comes before the
-    /// item seen through it.
+    /// item seen through it. Pictures that never take a click (FI_TYPE_IGNORED) count as not
+    /// drawn: they never stand between a player and what lies under them.
     static void OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y);
-    /// The round's enabled item that a player sees at the pixel of (x, y), as a press there
-    /// would find it; null where none is.
-    FindableItem* GetItemSeenAt(float x, float y);
+    /// Orders the items that took a press at (x, y), given front first, as the round hands the
+    /// press on: the pictures that take clicks in the order a player sees them there
+    /// (OrderBySight); in a bonus round (`filledShapes`), where a press anywhere on a thing's
+    /// filled shape takes it, then those not seen there, front first; last the pictures that
+    /// never take a click, front first, so that a press on them alone is no bad click.
+    static void OrderForPress(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y,
+                              bool filledShapes);
+    /// Whether a picture of the round that takes clicks is seen in front of the item at the
+    /// pixel of (x, y), the item counting as opaque there: where an outline or a faint picture
+    /// lies, a player sees it, whatever its alpha, unless something is seen over it.
+    bool IsCoveredAt(FindableItem const& item, float x, float y);
     /// Runs the clock unless it is stopped or the round is complete, shows it, and starts
     /// the warning or ends the round when the countdown asks for it.
     void UpdateTimer(int ms);

@@ -41,17 +41,25 @@ float Clamp(float value, float low, float high)
     return std::max(low, std::min(value, high));
 }
 
-/// The enabled items under the node drawn at the pixel of (x, y), in drawing order: those a
-/// press there reaches, as the input handler offers it to what is shown.
-void CollectDrawnItems(Orv2::GameNode& node, float x, float y, Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& drawn)
+bool TakesClicks(FindableItem const& item)
+{
+    return item.GetType() != FI_TYPE_IGNORED;
+}
+
+/// Collects, in drawing order, the visible and enabled items under the node that take clicks;
+/// `after` set, only those drawn after that item, which is met on the way.
+void CollectItemsTakingClicks(Orv2::GameNode& node, FindableItem const* after, bool& met,
+                              std::vector<FindableItem*>& items)
 {
     for (Orv2::GameNode* child = node.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->IsObsolete() || !child->IsVisible())
             continue;
         auto* const item = Orv2::CheckCast<FindableItem>(child);
-        if (item && !item->IsDisabled() && item->GetAlphaAt(x, y) > 0.0f)
-            drawn.push_back(Orv2::SmartPtr<FindableItem>(item));
-        CollectDrawnItems(*child, x, y, drawn);
+        if (item == after)
+            met = true;
+        else if (item && met && !item->IsDisabled() && TakesClicks(*item))
+            items.push_back(item);
+        CollectItemsTakingClicks(*child, after, met, items);
     }
 }
 
@@ -106,7 +114,10 @@ void SceneGameBase::AddClickedItem(FindableItem& item)
 
 void SceneGameBase::OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y)
 {
-    std::vector<Orv2::SmartPtr<FindableItem>> left(items.begin(), items.end());
+    std::vector<Orv2::SmartPtr<FindableItem>> left;
+    for (auto const& item : items)
+        if (TakesClicks(*item))
+            left.push_back(item);
     std::vector<float> alphas;
     alphas.reserve(left.size());
     for (auto const& item : left)
@@ -125,13 +136,35 @@ void SceneGameBase::OrderBySight(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& 
     }
 }
 
-FindableItem* SceneGameBase::GetItemSeenAt(float x, float y)
+void SceneGameBase::OrderForPress(Orv2::OrvVector<Orv2::SmartPtr<FindableItem>>& items, float x, float y,
+                                  bool filledShapes)
 {
-    Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> drawn;
-    CollectDrawnItems(*this, x, y, drawn);
-    std::reverse(drawn.begin(), drawn.end());
-    OrderBySight(drawn, x, y);
-    return drawn.empty() ? nullptr : drawn[0].Get();
+    Orv2::OrvVector<Orv2::SmartPtr<FindableItem>> ordered = items;
+    OrderBySight(ordered, x, y);
+    auto const taken = [&ordered](Orv2::SmartPtr<FindableItem> const& item) {
+        return std::find(ordered.begin(), ordered.end(), item) != ordered.end();
+    };
+    if (filledShapes) {
+        for (auto const& item : items)
+            if (TakesClicks(*item) && !taken(item))
+                ordered.push_back(item);
+    }
+    for (auto const& item : items)
+        if (!TakesClicks(*item))
+            ordered.push_back(item);
+    items = ordered;
+}
+
+bool SceneGameBase::IsCoveredAt(FindableItem const& item, float x, float y)
+{
+    std::vector<FindableItem*> front;
+    bool met = false;
+    CollectItemsTakingClicks(*this, &item, met, front);
+    Orv2::PixelSight sight;
+    sight.DrawOver(0, 1.0f);
+    for (std::size_t i = 0; i < front.size(); ++i)
+        sight.DrawOver(static_cast<int>(i) + 1, front[i]->GetAlphaAt(x, y));
+    return sight.Seen() != 0;
 }
 
 bool SceneGameBase::IsInPlayArea(float y) const
@@ -145,7 +178,7 @@ bool SceneGameBase::IsInPlayArea(float y) const
 bool SceneGameBase::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
 {
     if (!m_Paused && m_RoundActive && !m_LockedOut) {
-        OrderBySight(m_ClickedItems, mouse.x, mouse.y);
+        OrderForPress(m_ClickedItems, mouse.x, mouse.y, IsBonusPlayMode(m_PlayMode));
         if (!m_ClickedItems.empty()) {
             if (!m_ClickedItems[0]->IsClaimed())
                 ProcessClickedItems(mouse);

@@ -24,6 +24,7 @@
 #include "source/utils/Varnel5Player.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Varnel5 {
 
@@ -126,6 +127,22 @@ float SceneGameBonus::PrizeScale(int location, ePlayMode mode)
     if (row < 0 || row > 3 || column < 0 || column > 3)
         return 1.0f;
     return g_PrizeScales[row * 4 + column];
+}
+
+std::string SceneGameBonus::LoseMessage(int reached, int count)
+{
+    char const* key = TEXT_LOSE_BODY_SOME;
+    if (reached <= 0)
+        key = TEXT_LOSE_BODY_NONE;
+    else if (reached * 5 >= count * NEARLY_WON_FIFTHS)
+        key = TEXT_LOSE_BODY;
+    std::string const text = Text(key);
+    std::string message;
+    int const numbers[] = {reached, count};
+    std::size_t next = 0;
+    for (char const c : text)
+        message += c == '%' && next < std::size(numbers) ? std::to_string(numbers[next++]) : std::string(1, c);
+    return message;
 }
 
 void SceneGameBonus::Initialize()
@@ -481,8 +498,8 @@ void SceneGameBonus::DoEndRoundDialog()
     if (m_TimeMs > 0)
         return;
     DialogMedium* const box =
-        DialogMedium::CreateMediumDialog(Text(TEXT_LOSE_HEADER), Text(TEXT_LOSE_BODY), false, std::string(),
-                                         COMMAND_REPLAY, COMMAND_TO_ATTIC, DIALOG_MEDIUM);
+        DialogMedium::CreateMediumDialog(Text(TEXT_LOSE_HEADER), LoseMessage(m_GoalsReached, m_GoalCount), false,
+                                         std::string(), COMMAND_REPLAY, COMMAND_TO_ATTIC, DIALOG_MEDIUM);
     if (box) {
         box->SetLeftButtonImage(FindImage(IMAGE_BUTTON_REPLAY, Orv2::SECTION_DEFAULT));
         box->SetRightButtonImage(FindImage(IMAGE_BUTTON_ATTIC, Orv2::SECTION_DEFAULT));

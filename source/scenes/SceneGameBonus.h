@@ -68,7 +68,11 @@ public:
     static constexpr char TEXT_WIN_HEADER[] = "BONUS_WIN_HEADER";
     static constexpr char TEXT_WIN_BODY_PREFIX[] = "BONUS_WIN_BODY_";
     static constexpr char TEXT_LOSE_HEADER[] = "BONUS_LOSE_HEADER";
+    /// The out-of-time box's words by how far the player got: nearly there, nothing done,
+    /// and on the way, whose "%"s take the goals reached and the goal count in turn.
     static constexpr char TEXT_LOSE_BODY[] = "BONUS_LOSE_BODY";
+    static constexpr char TEXT_LOSE_BODY_NONE[] = "BONUS_LOSE_BODY_NONE";
+    static constexpr char TEXT_LOSE_BODY_SOME[] = "BONUS_LOSE_BODY_SOME";
     static constexpr char DIALOG_MEDIUM[] = "DIALOG_MEDIUM";
 
     // The commands of its message boxes and its own delayed callback.
@@ -118,6 +122,8 @@ public:
     static constexpr float COMBINE_CELL = 58.0f;
     static constexpr int MUSIC_LOOP_DELAY_MS = 9800;
     static constexpr int END_DIALOG_DELAY_MS = 500;
+    /// A round lost with at least this share of its goals reached was nearly won.
+    static constexpr int NEARLY_WON_FIFTHS = 4;
 
     explicit SceneGameBonus(Orv2::AbstractProperty* description);
     ~SceneGameBonus() override;
@@ -129,6 +135,9 @@ public:
     /// round base.
     void HandleCommand(std::string const& command, Orv2::BaseObject* sender) override;
     void Tick(int ms) override;
+    /// A carried piece pressed down where it is placed (IsPlacedAt) is put down there, whatever
+    /// lies under the pointer; every other press goes as in every round.
+    bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     /// Release of a carried piece; never takes the release.
     bool OnMouseLeftUp(Orv2::MouseMessageData const& mouse) override;
     /// A carried piece follows the pointer; never takes the move.
@@ -187,9 +196,14 @@ public:
     void MoveAndScaleCombineItem(FindableItem& copy);
     void DoClickOnBuildMoveItem(FindableItem& item, Orv2::MouseMessageData const& mouse);
     void DoBuildMoveItMouseMove(Orv2::MouseMessageData const& mouse);
-    /// A dragged piece let go where a player sees its spot is placed there; anywhere else
-    /// it goes back.
+    /// A dragged piece let go where it is placed (IsPlacedAt) is put down on its spot;
+    /// anywhere else it goes back.
     void DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse);
+    /// Whether the carried piece, let go or pressed down with the pointer at (x, y), is placed
+    /// on its spot: the pointer lies inside the spot's outline (its filled shape, whatever the
+    /// alpha of its fill) or else the piece's middle does, the piece lying over its outline;
+    /// and no picture that takes clicks is seen in front of the outline at that point.
+    bool IsPlacedAt(float x, float y);
     /// A carried piece goes back to its place and every copy is dropped.
     void DoBuildMoveBadClick();
 
@@ -199,6 +213,9 @@ public:
     static float CombineScale(float width, float height);
     /// The prize's starting scale for a bonus location (13 to 16) and play mode; 1 outside.
     static float PrizeScale(int location, ePlayMode mode);
+    /// The out-of-time box's words for that many goals of the round reached: "nearly there"
+    /// only with at least four fifths of them.
+    static std::string LoseMessage(int reached, int count);
 
     Orv2::OrvVector<Orv2::SmartPtr<BonusItemPair>> const& GetPairs() const { return m_Pairs; }
     FindableItem* GetCarriedItem() const { return m_CarriedItem; }

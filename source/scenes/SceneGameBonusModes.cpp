@@ -159,6 +159,19 @@ bool SceneGameBonus::OnMouseMoved(Orv2::MouseMessageData const& mouse)
     return false;
 }
 
+bool SceneGameBonus::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)
+{
+    if (m_CarriedItem && !m_Paused && m_RoundActive && !m_LockedOut && !IsRoundOver() &&
+        IsPlacedAt(mouse.x, mouse.y)) {
+        if (BonusItemPair* const pair = GetItemPair(*m_CarriedItem)) {
+            DoClickOnBuildMoveItem(*pair->GetItemB(), mouse);
+            m_ClickedItems.clear();
+            return true;
+        }
+    }
+    return SceneGameBase::OnMouseLeftDown(mouse);
+}
+
 bool SceneGameBonus::OnMouseLeftUp(Orv2::MouseMessageData const& mouse)
 {
     if (!m_Paused && IsBuildOrMove())
@@ -383,14 +396,28 @@ void SceneGameBonus::DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse)
     // A plain click leaves the piece on the pointer until the next press.
     if (!m_Dragging)
         return;
-    BonusItemPair* const pair = GetItemPair(*m_CarriedItem);
-    FindableItem* const spot = pair ? pair->GetItemB() : nullptr;
-    if (spot && GetItemSeenAt(mouse.x, mouse.y) == spot) {
-        DoClickOnBuildMoveItem(*spot, mouse);
+    if (IsPlacedAt(mouse.x, mouse.y)) {
+        DoClickOnBuildMoveItem(*GetItemPair(*m_CarriedItem)->GetItemB(), mouse);
         return;
     }
     PlaySound(SOUND_REFUSED);
     DoBuildMoveBadClick();
+}
+
+bool SceneGameBonus::IsPlacedAt(float x, float y)
+{
+    BonusItemPair const* const pair = m_CarriedItem ? GetItemPair(*m_CarriedItem) : nullptr;
+    FindableItem* const spot = pair ? pair->GetItemB() : nullptr;
+    if (!spot || !spot->IsVisible())
+        return false;
+    Orv2::Point_t<float> at(x, y);
+    if (!spot->IsOnFilledShape(at.x, at.y)) {
+        // A piece held by its edge and laid over its outline lies there all the same.
+        at = m_CarriedItem->ToGlobal(m_CarriedItem->GetWidth() / 2, m_CarriedItem->GetHeight() / 2);
+        if (!spot->IsOnFilledShape(at.x, at.y))
+            return false;
+    }
+    return !IsCoveredAt(*spot, at.x, at.y);
 }
 
 void SceneGameBonus::DoBuildMoveBadClick()

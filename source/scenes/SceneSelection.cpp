@@ -18,6 +18,7 @@
 #include "source/main/Varnel5Main.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/utils/GameConstants.h"
+#include "source/utils/PlayerNameLabel.h"
 #include "source/utils/Varnel5GameSettings.h"
 #include "source/utils/Varnel5Player.h"
 
@@ -220,9 +221,9 @@ void SceneSelection::UpdatePlayerInfo()
         if (Orv2::AbstractPlayer const* const player = Orv2::PlayerManager::g_Instance->GetCurrentPlayer())
             name = player->GetName();
     }
-    if (auto* const welcome = Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_WELCOME, true)))
-        welcome->SetPlainText(Orv2::Label::WithLineBreaks(Orv2::BasicProperties::GetString(TEXT_WELCOME)) + " " +
-                              name.GetBytes());
+    PlayerNameLabel::ShowAfter(Orv2::CheckCast<Orv2::Label>(GetChild(LABEL_WELCOME, true)),
+                               Orv2::Label::WithLineBreaks(Orv2::BasicProperties::GetString(TEXT_WELCOME)),
+                               name.GetBytes());
 }
 
 void SceneSelection::OpenDialog(char const* name)

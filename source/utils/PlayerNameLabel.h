@@ -14,6 +14,10 @@ namespace Varnel5 {
 class PlayerNameLabel {
 public:
     static void Show(Orv2::Label* label, std::string const& name);
+    /// Words, one space and the name on one line when they fit the room; else the name on a
+    /// line of its own below the words, never broken, even at a space it holds. When a line
+    /// is still wider than the room, the label is drawn smaller, words and name alike.
+    static void ShowAfter(Orv2::Label* label, std::string const& words, std::string const& name);
 };
 
 } // namespace Varnel5

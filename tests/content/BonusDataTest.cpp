@@ -154,8 +154,8 @@ TEST_F(BonusDataTest, EveryBonusRoundOfTheGameHasItsSceneItsTextsAndItsOpening)
 {
     std::vector<Round> const rounds = BonusRounds();
     ASSERT_GE(rounds.size(), 2u);
-    for (char const* key :
-         {Bonus::TEXT_ROUND_HEADER, Bonus::TEXT_WIN_HEADER, Bonus::TEXT_LOSE_HEADER, Bonus::TEXT_LOSE_BODY})
+    for (char const* key : {Bonus::TEXT_ROUND_HEADER, Bonus::TEXT_WIN_HEADER, Bonus::TEXT_LOSE_HEADER,
+                            Bonus::TEXT_LOSE_BODY, Bonus::TEXT_LOSE_BODY_SOME, Bonus::TEXT_LOSE_BODY_NONE})
         EXPECT_TRUE(BasicProperties::HasString(key)) << key;
     for (Round const& round : rounds) {
         int const number = Varnel5::GetLocationNumber(round.location);

@@ -10,6 +10,7 @@
 #include "source/dialogs/DialogHelp.h"
 #include "source/dialogs/DialogMenu.h"
 #include "source/dialogs/DialogPause.h"
+#include "source/dialogs/PanelPainter.h"
 #include "source/scenes/SceneGameBase.h"
 #include "source/utils/GameConstants.h"
 #include "tools/content/Credits.h"
@@ -93,7 +94,11 @@ TEST_F(GameDialogsData, ThePauseShowsItsTextsOverADarkenedScreen)
     SmartPtr<Varnel5::DialogPause> const pause = Build<Varnel5::DialogPause>(Varnel5::DIALOG_PAUSE);
     ASSERT_NE(pause, nullptr) << Diagnostics();
     EXPECT_TRUE(pause->GetDarkenBackground());
-    EXPECT_NE(pause->GetImage(), nullptr);
+    // A panel painted in slices, as tall as its texts.
+    EXPECT_TRUE(pause->GetFitToContent());
+    auto const* const panel = Orv2::CheckCast<Varnel5::PanelPainter>(pause->GetPainter());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsUsable()) << Diagnostics();
     ExpectText(pause, "HEADER");
     ExpectText(pause, "MESSAGE");
 }

@@ -7,6 +7,7 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogMenu.h"
 #include "source/dialogs/DialogNameInput.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/SceneAttic.h"
@@ -96,7 +97,12 @@ std::vector<Box> GameBoxes()
         {"blitz best", Game::DIALOG_MEDIUM, Text(Game::TEXT_BLITZ_BEST_HEADER), Text(Game::TEXT_BLITZ_BEST_BODY)},
         {"blitz done", Game::DIALOG_MEDIUM, Text(Game::TEXT_BLITZ_HEADER), Text(Game::TEXT_BLITZ_BODY)},
         {"share times", Varnel5::SceneBlitzTimes::DIALOG_SHARE, "", ""},
-        {"bonus lost", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Text(Bonus::TEXT_LOSE_BODY), false},
+        {"bonus lost, nothing done", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(0, 10),
+         false},
+        {"bonus lost on the way", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(7, 10),
+         false},
+        {"bonus lost, nearly won", Bonus::DIALOG_MEDIUM, Text(Bonus::TEXT_LOSE_HEADER), Bonus::LoseMessage(9, 10),
+         false},
         {"attic welcome", Varnel5::SceneAttic::DIALOG_MEDIUM, Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_HEADER),
          Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER), true,
          // The first container's key, which the player holds then.
@@ -254,4 +260,15 @@ TEST_F(MessageBoxScreens, TheQuitQuestionAndItsMessageFormAreAsTallAsTheirConten
         Show(question);
         EXPECT_LE(EmptyShare(question), MOST_EMPTY);
     }
+}
+
+TEST_F(MessageBoxScreens, ThePauseBoxIsAsTallAsItsText)
+{
+    SmartPtr<Orv2::BaseObject> const built(Orv2::DataManager::g_Instance->ConstructDialog(Varnel5::DIALOG_PAUSE));
+    SmartPtr<Varnel5::DialogPause> const pause(Orv2::CheckCast<Varnel5::DialogPause>(built.Get()));
+    ASSERT_NE(pause, nullptr);
+    Show(pause);
+    // As its fade-in ends.
+    pause->SetAlpha(1.0f);
+    EXPECT_LE(EmptyShare(pause), MOST_EMPTY);
 }

@@ -12,6 +12,7 @@
 #include "engine/sprite/Label.h"
 #include "source/scenes/SceneSelection.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/utils/PlayerNameLabel.h"
 
 #include <fstream>
 #include <iterator>
@@ -27,7 +28,9 @@ char const MENU_FILE[] = "properties/scene_selection.xml";
 /// The engine's texts, among them the game's title.
 char const ENGINE_FILE[] = "properties/engine.xml";
 /// The greeting grows upwards to this many lines for the widest names.
-constexpr int GREETING_LINES = 3;
+constexpr int GREETING_LINES = 2;
+/// A name wider than the greeting's room.
+char const LONG_NAME[] = "WWWWWWWWWWWWWWWW";
 // The manifest's "gamewindow": the menu is drawn unscaled into it.
 int const WINDOW_W = 800, WINDOW_H = 600;
 
@@ -139,17 +142,17 @@ TEST_F(SceneSelectionData, TheTitleStandsOnTheScreenClearOfTheButtonsAndTheGreet
         if (Orv2::CheckCast<Orv2::Button>(const_cast<Orv2::Sprite*>(sprite)))
             EXPECT_FALSE(lettering.Overlaps(ContentTest::Bounds(sprite))) << sprite->GetName();
     }
-    // The widest greetings take three lines, upwards from the change-name button.
+    // The greeting of a name wider than its room: the name on a second line, upwards from the
+    // change-name button, the whole greeting drawn smaller to fit.
     auto* const greeting = Orv2::CheckCast<Orv2::Label>(menu->GetChild("LABEL_WELCOME", true));
     ASSERT_NE(greeting, nullptr);
-    std::string words = Orv2::BasicProperties::GetString("CTEXT_WELCOME");
-    for (int i = 0; i < 40 && greeting->GetLines().size() < GREETING_LINES; ++i) {
-        words += " Wren";
-        greeting->SetText(words);
-        greeting->Update();
-    }
+    Varnel5::PlayerNameLabel::ShowAfter(greeting, Orv2::BasicProperties::GetString("CTEXT_WELCOME"), LONG_NAME);
+    greeting->Update();
     ASSERT_EQ(greeting->GetLines().size(), GREETING_LINES);
-    EXPECT_FALSE(lettering.Overlaps(ContentTest::Bounds(greeting)));
+    EXPECT_LT(greeting->GetScaleX(), 1.0f);
+    Orv2::Point_t<float> const from = greeting->ToGlobal(0.0f, 0.0f);
+    Orv2::Point_t<float> const to = greeting->ToGlobal(greeting->GetWidth(), greeting->GetHeight());
+    EXPECT_FALSE(lettering.Overlaps(ContentTest::Rect{from.x, from.y, to.x - from.x, to.y - from.y}));
 }
 
 TEST_F(SceneSelectionData, SheetsOfSeveralRowsAreCutIntoTheColumnsTheyWereDrawnIn)

@@ -290,9 +290,11 @@ TEST_F(BookFixture, TheAppendixShowsKeysPhotosAndTheGamesTotals)
 
 TEST_F(BookFixture, ASecondClickOnACollectedKeepsakeReplaysItsRound)
 {
-    EnterAttic();
+    // A player past the first container's key, whose attic takes Play.
+    player->SetContainerOpened(1);
     player->SetRoundScore(3, 2, 12);
     player->SetRoundScore(3, 4, 15);
+    EnterAttic();
     ASSERT_TRUE(Open(3, 3));
     Varnel5::Keepsake* const second = book->GetKeepsake(2);
     Varnel5::Keepsake* const fourth = book->GetKeepsake(4);
@@ -422,6 +424,39 @@ TEST_F(BookFixture, TheTrophyButtonClosesTheBookAndLeavesForTheTrophyRoom)
     EXPECT_TRUE(std::any_of(SceneTest::g_Log.begin(), SceneTest::g_Log.end(),
                             [](std::string const& entry) { return entry.rfind("TRANSITION_DEFAULT.", 0) == 0; }))
         << "through the default transition";
+}
+
+// The menu button stands below the open book: both may be clicked in one input update.
+TEST_F(BookFixture, TheTrophyRoomAndTheMenuInOneUpdateLeaveTheAtticOnce)
+{
+    const struct {
+        bool trophiesFirst;
+        char const* scene;
+    } cases[] = {{true, DialogScrapbook::SCENE_TROPHY}, {false, Varnel5::SCENE_SELECTION}};
+    for (auto const& c : cases) {
+        EnterAttic();
+        auto* const attic = Orv2::CheckCast<SceneAttic>(manager->GetCurrentMainScene());
+        ASSERT_NE(attic, nullptr);
+        ASSERT_TRUE(Open(13, 13));
+        for (bool const trophies : {c.trophiesFirst, !c.trophiesFirst}) {
+            if (trophies)
+                DialogScrapbook::OnButtonTrophyClick(book, book->GetTrophyButton());
+            else
+                SceneAttic::OnClickBack(attic, nullptr);
+        }
+        ASSERT_NE(manager->GetNextScene(), nullptr) << c.scene;
+        EXPECT_EQ(manager->GetNextScene()->GetName(), c.scene);
+        auto const& scenes = manager->GetScenes();
+        EXPECT_EQ(std::count_if(scenes.begin(), scenes.end(),
+                                [](Orv2::SmartPtr<Orv2::Scene> const& scene) {
+                                    return scene->GetName() == DialogScrapbook::SCENE_TROPHY ||
+                                           scene->GetName() == Varnel5::SCENE_SELECTION;
+                                }),
+                  1)
+            << c.scene;
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

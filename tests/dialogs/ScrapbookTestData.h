@@ -144,6 +144,13 @@ protected:
         DialogScrapbook::g_CurrentScrapbookPage = page;
         DialogScrapbook::m_PreviousPage = previous;
         Orv2::Scene* const scene = manager->GetCurrentMainScene();
+        // The attic keeps the book it opens: its console answers to that book alone.
+        if (auto* const attic = Orv2::CheckCast<Varnel5::SceneAttic>(scene)) {
+            attic->DisplayScrapbook();
+            book = Orv2::CheckCast<DialogScrapbook>(attic->GetScrapbook());
+            EXPECT_NE(book, nullptr);
+            return book;
+        }
         book = Orv2::CheckCast<DialogScrapbook>(scene->ConstructDialog(Varnel5::DIALOG_SCRAPBOOK));
         EXPECT_NE(book, nullptr);
         if (!book)

@@ -7,9 +7,15 @@
 namespace OrvTest {
 
 /// A window without a platform window: switching the mode only records it and posts the
-/// change, as a real window does once the switch is made.
+/// change, as a real window does once the switch is made; the focus comes and goes as the
+/// test says, kept and posted as a real window does.
 class FakeWindow : public Orv2::GameWindow {
 public:
+    void SetFocus(bool focus)
+    {
+        m_HasFocus = focus;
+        Post(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(focus));
+    }
     void RemoveWindow() override {}
     void Show() override {}
     void Hide() override {}

@@ -384,6 +384,26 @@ TEST_F(GameWindowDisplay, LosingFocusLeavesFullScreenAndClosingQuits)
     EXPECT_FALSE(Orv2::Application::g_ApplicationRunning);
 }
 
+TEST_F(GameWindowDisplay, TheClickThatBringsTheFocusBackReachesTheGame)
+{
+    PlatformTest::XServer const server;
+    ASSERT_TRUE(server.IsOpen());
+    Window const shown = ServerWindowOf(m_Window);
+    ASSERT_NE(shown, 0u);
+    server.FocusAway(shown);
+    Settle();
+    ASSERT_FALSE(m_Window->HasFocus()) << "the server's focus change reached the game";
+    m_Recorder.messages.clear();
+
+    server.ClickToFocus(shown, GAME_WIDTH / 2, GAME_HEIGHT / 2);
+    Settle();
+    EXPECT_TRUE(m_Window->HasFocus());
+    ASSERT_EQ(m_Recorder.Ids(), (std::vector<int>{Orv2::MSG_MOUSE_LEFT_DOWN, Orv2::MSG_MOUSE_LEFT_UP}))
+        << "the click that focused the window was dropped";
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).x, GAME_WIDTH / 2);
+    EXPECT_FLOAT_EQ(m_Recorder.MouseAt(0).y, GAME_HEIGHT / 2);
+}
+
 TEST_F(GameWindowDisplay, OpeningAnAddressLeavesFullScreenFirst)
 {
     m_Window->SetFullscreenTo(true);

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <set>
 #include <string>
@@ -18,7 +20,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -440,6 +445,146 @@ TEST(FileUtils, AFolderKeptAsideStaysAUsableFolder)
     EXPECT_TRUE(IsFolder(kept));
     EXPECT_EQ(Permissions(kept), 0700u);
     EXPECT_EQ(ReadFile(kept + "/inner/note.txt"), "inside");
+}
+
+// A backup tree made with hard links shares its files with the game's folder, the damaged
+// file or a copy kept before: keeping a file aside leaves the other name's mode and bytes
+// as they were, and still makes a private copy.
+TEST(FileUtils, KeepingAsideChangesNoFileThatOtherNamesShare)
+{
+    const struct {
+        bool keptBefore; // the name shared is that of a copy kept before, of the same bytes
+        bool copy;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.keptBefore ? "a kept copy" : "the damaged file") + " shared, " +
+                     (c.copy ? "copied" : "moved"));
+        TempFolder folder;
+        std::string const path = folder / "scores.xml";
+        std::string const backup = folder / "backup.xml";
+        WriteFile(path, "damaged");
+        chmod(path.c_str(), 0644);
+        std::string const shared = c.keptBefore ? Orv2::KeptDamagedFileName(path, 0) : path;
+        if (c.keptBefore) {
+            WriteFile(shared, "damaged");
+            chmod(shared.c_str(), 0644);
+        }
+        ASSERT_EQ(link(shared.c_str(), backup.c_str()), 0);
+
+        std::string kept;
+        ASSERT_TRUE(Orv2::KeepDamagedFile(path, c.copy, kept));
+        EXPECT_EQ(Permissions(backup), 0644u);
+        EXPECT_EQ(ReadFile(backup), "damaged");
+        EXPECT_EQ(ReadFile(kept), "damaged");
+        EXPECT_EQ(Permissions(kept), 0600u);
+        EXPECT_EQ(std::filesystem::exists(path), c.copy);
+    }
+}
+
+namespace {
+
+// The folder is a tmpfs of its own, mounted in a mount namespace of a child process, which
+// runs the work there and sends back what it reports. Empty when no such disk can be had.
+std::string ReportFromASmallDisk(std::string const& folder, std::function<std::string(std::string const&)> const& work)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return std::string();
+    pid_t const child = fork();
+    if (child == 0) {
+        close(report[0]);
+        uid_t const uid = getuid();
+        gid_t const gid = getgid();
+        bool mounted = unshare(CLONE_NEWNS) == 0;
+        if (!mounted && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+            mounted = true;
+        }
+        mounted = mounted && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+        std::string const text = mounted ? work(folder) : std::string();
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t const written = write(report[1], text.data() + sent, text.size() - sent);
+            if (written <= 0)
+                break;
+            sent += static_cast<std::size_t>(written);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; child > 0 && (got = read(report[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(report[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return text;
+}
+
+// Every name in the folder but the filler, with its bytes, in name order.
+std::string Listing(std::string const& folder)
+{
+    std::set<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != "filler")
+            names.insert(entry.path().filename().string());
+    std::string text;
+    for (auto const& name : names)
+        text += name + "=" + ReadFile(folder + "/" + name) + "\n";
+    return text;
+}
+
+// Five copies kept, then the disk filled up: keeping the damaged file once more.
+std::string KeepOnAFullDisk(std::string const& folder, bool copy)
+{
+    std::string const path = folder + "/scores.xml";
+    WriteFile(path, "damaged");
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+        WriteFile(Orv2::KeptDamagedFileName(path, index), std::to_string(index));
+    int const filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    char const block[4096] = {};
+    while (write(filler, block, sizeof block) > 0) {
+    }
+    bool const full = errno == ENOSPC;
+    close(filler);
+    std::string kept;
+    bool const done = Orv2::KeepDamagedFile(path, copy, kept);
+    int const error = errno;
+    std::string text = full ? "" : "the disk did not fill up\n";
+    text += done ? "kept as " + kept.substr(folder.size() + 1) + "\n"
+                 : std::string("not kept: ") + std::strerror(error) + "\n";
+    return text + Listing(folder);
+}
+
+} // namespace
+
+// On a full disk a copy can't be made: no copy kept before goes for it, and the damaged
+// file stays. A file moved takes no room, and is kept as ever.
+TEST(FileUtils, OnAFullDiskNothingKeptGoesBeforeTheNewCopyIsMade)
+{
+    const struct {
+        bool copy;
+        std::string expected;
+    } cases[] = {
+        {true, "not kept: " + std::string(std::strerror(ENOSPC)) +
+                   "\nscores.xml=damaged\nscores.xml.1.bad=1\nscores.xml.2.bad=2\nscores.xml.3.bad=3\n"
+                   "scores.xml.4.bad=4\nscores.xml.bad=0\n"},
+        {false, "kept as scores.xml.4.bad\nscores.xml.1.bad=2\nscores.xml.2.bad=3\nscores.xml.3.bad=4\n"
+                "scores.xml.4.bad=damaged\nscores.xml.bad=1\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.copy ? "copied" : "moved");
+        TempFolder folder;
+        std::string const report = ReportFromASmallDisk(
+            folder.Path(), [&c](std::string const& disk) { return KeepOnAFullDisk(disk, c.copy); });
+        if (report.empty())
+            GTEST_SKIP() << "no small disk of its own can be mounted here";
+        EXPECT_EQ(report, c.expected);
+    }
 }
 
 // Each open runs on another thread. One that still waits after a long grace period is

@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/OnlineHighscoreInfo.h"
 #include "engine/io/OnlineHighscoreSubmit.h"
+#include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
 #include "KilledSave.h"
@@ -17,10 +18,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -266,11 +271,15 @@ protected:
     }
 
     std::atomic<bool> m_Answer{true};
+    std::atomic<bool> m_RangeHasEntry{false};
     OnlineScoreService m_Service{[this](std::string const& target) {
         if (!m_Answer)
             return Server::Reply{Server::Mode::Silent, ""};
-        return Server::Ok(target.find("range") != std::string::npos ? "<highscores></highscores>"
-                                                                    : "<info><count>8</count></info>");
+        if (target.find("range") == std::string::npos)
+            return Server::Ok("<info><count>8</count></info>");
+        return Server::Ok(m_RangeHasEntry
+                              ? "<highscores><e><uid>3</uid><name>Bo</name><score>9</score></e></highscores>"
+                              : "<highscores></highscores>");
     }};
     HighScoreManager* m_Manager = nullptr;
 };
@@ -465,6 +474,153 @@ TEST_F(HighScoreQueueTest, ARequestPastItsTimeOutIsFailedAndRemoved)
     EXPECT_TRUE(next->IsRunning() || next->IsFinished());
 }
 
+// Holds every body that builds an entry until the test opens it: a body inside its
+// request, using it, that can't go on, as a thread the machine doesn't run for a while.
+class EntryLatch {
+public:
+    static EntryLatch& Get()
+    {
+        static EntryLatch s_Latch;
+        return s_Latch;
+    }
+    static Orv2::BaseObject* HeldEntry(Orv2::AbstractProperty* node)
+    {
+        Get().Pass();
+        return HighScoreEntry::OnData(node);
+    }
+
+    void Close()
+    {
+        std::lock_guard<std::mutex> const lock(m_Mutex);
+        m_Open = false;
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> const lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    bool WaitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_Held > 0; });
+    }
+    // Runs a step while a body is held. A step that waits for the body would never return,
+    // so after a while the latch opens to let it: true when the step returned with the
+    // latch still closed.
+    bool ReturnsWhileHeld(std::function<void()> const& step)
+    {
+        bool returned = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            if (!m_Changed.wait_for(lock, std::chrono::seconds(5), [&] { return returned; })) {
+                m_Open = true;
+                m_Changed.notify_all();
+            }
+        });
+        step();
+        bool closed = false;
+        {
+            std::lock_guard<std::mutex> const lock(m_Mutex);
+            returned = true;
+            closed = !m_Open;
+            m_Changed.notify_all();
+        }
+        guard.join();
+        return closed;
+    }
+
+private:
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        ++m_Held;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Open; });
+        --m_Held;
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = true;
+    int m_Held = 0;
+};
+
+// Whatever holds a request's thread, the frame goes on: a request let go of, past its
+// time-out or given up by a blocking wait is asked to stop and ends by itself later, and
+// what it stored for its owner no longer changes.
+TEST_F(HighScoreQueueTest, NoStepWaitsForARequestsThread)
+{
+    enum class Step { Dropped, TimedOut, TimedOutThenReleased, WaitGivenUp };
+    const struct {
+        char const* what;
+        Step step;
+        int timeoutMs;
+    } cases[] = {
+        {"let go of by its view, dropped by the queue", Step::Dropped, 30000},
+        {"past its time-out", Step::TimedOut, 50},
+        {"past its time-out, then let go of by its view", Step::TimedOutThenReleased, 50},
+        {"given up by a blocking wait", Step::WaitGivenUp, 50},
+    };
+    m_RangeHasEntry = true;
+    EntryLatch& latch = EntryLatch::Get();
+    for (auto const& c : cases) {
+        HighScoreManager::RemoveInstance();
+        m_Manager = HighScoreManager::CreateInstance(false, "1.0");
+        latch.Close();
+        SmartPtr<OnlineHighscoreRange> rows(
+            m_Manager->UpdateRange(1, 0, 12, &EntryLatch::HeldEntry, c.timeoutMs));
+        m_Manager->OnUpdate(16);
+        ASSERT_TRUE(latch.WaitUntilHolding()) << c.what;
+        if (c.step == Step::TimedOut || c.step == Step::TimedOutThenReleased)
+            ASSERT_TRUE(OnlineScoreService::WaitUntil([&] { return rows->HasTimedOut(); })) << c.what;
+
+        auto const step = [&] {
+            switch (c.step) {
+            case Step::Dropped:
+                rows = nullptr;
+                m_Manager->OnUpdate(16);
+                break;
+            case Step::TimedOut:
+                m_Manager->OnUpdate(16);
+                break;
+            case Step::TimedOutThenReleased:
+                m_Manager->OnUpdate(16);
+                rows = nullptr;
+                break;
+            case Step::WaitGivenUp:
+                EXPECT_FALSE(rows->WaitBlocking()) << c.what;
+                break;
+            }
+        };
+        EXPECT_TRUE(latch.ReturnsWhileHeld(step)) << c.what << ": waited for the request's thread";
+
+        if (c.step == Step::TimedOut || c.step == Step::WaitGivenUp) {
+            EXPECT_FALSE(rows->IsRunning()) << c.what;
+            EXPECT_EQ(rows->IsFailed(), c.step == Step::TimedOut) << c.what;
+            EXPECT_EQ(rows->IsFinished(), c.step == Step::TimedOut) << c.what;
+        }
+        latch.Open();
+        EXPECT_TRUE(Orv2::OnlineHighscoreTask::WaitUntilAllEnded(5000)) << c.what;
+        if (rows)
+            EXPECT_FALSE(rows->HasEntry(0)) << c.what << ": stored after it was let go";
+    }
+}
+
+// The manager's end stops what it still runs and waits for it: no request's thread
+// outlives the manager, whoever still holds the request.
+TEST_F(HighScoreQueueTest, TheManagersEndWaitsForTheRequestsItRan)
+{
+    m_Answer = false;
+    SmartPtr<OnlineHighscoreInfo> const held(m_Manager->UpdateInfo(1, 30000));
+    Update(16);
+    ASSERT_TRUE(OnlineScoreService::WaitUntil([this] { return !m_Service.Server().Targets().empty(); }));
+    HighScoreManager::RemoveInstance();
+    EXPECT_TRUE(Orv2::OnlineHighscoreTask::WaitUntilAllEnded(0));
+    EXPECT_FALSE(held->IsRunning());
+    EXPECT_FALSE(held->IsFinished());
+}
+
 TEST_F(HighScoreQueueTest, ARequestWhoseBlockingWaitTimedOutRunsAgainLater)
 {
     m_Answer = false;
@@ -472,8 +628,11 @@ TEST_F(HighScoreQueueTest, ARequestWhoseBlockingWaitTimedOutRunsAgainLater)
     EXPECT_FALSE(info->WaitBlocking());
     EXPECT_FALSE(info->IsFinished());
     m_Answer = true;
-    Update(16);
-    EXPECT_TRUE(info->IsRunning() || info->IsFinished());
+    // The given-up body ends by itself; the queue starts the request again once it has.
+    EXPECT_TRUE(OnlineScoreService::WaitUntil([&] {
+        Update(16);
+        return info->IsRunning() || info->IsFinished();
+    }));
     EXPECT_TRUE(OnlineScoreService::WaitUntil([&] { return info->IsFinished(); }));
     EXPECT_FALSE(info->IsFailed());
     EXPECT_EQ(info->GetCount(), 8);

@@ -3,9 +3,12 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
+#include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyValue.h"
 #include "LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +29,8 @@ public:
     }
     ~OnlineScoreService()
     {
+        // Requests let go of end by themselves; none outlives its test.
+        EXPECT_TRUE(Orv2::OnlineHighscoreTask::WaitUntilAllEnded(5000)) << "a request's thread still runs";
         Orv2::HighScoreManager::RemoveInstance();
         Orv2::PlayerManager::RemoveInstance();
         Orv2::BasicProperties::RemoveInstance();

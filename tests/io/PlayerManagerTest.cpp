@@ -4,6 +4,7 @@
 #include "engine/core/Platform.h"
 #include "engine/io/BackgroundSaver.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
@@ -52,7 +53,7 @@ public:
         if (!data.empty())
             node->ToNode()->InsertProperty(new PropertyValue("data", data, true));
     }
-    void LoadData(AbstractProperty* node) override { loaded = node->ToNode()->GetPropString("data"); }
+    void LoadData(AbstractProperty* node) override { data = loaded = node->ToNode()->GetPropString("data"); }
     void UnLoadData() override { ++unloads; }
 
     static Orv2::BaseObject* OnData(AbstractProperty* node)
@@ -140,6 +141,10 @@ protected:
     }
 
     std::string ListFile() const { return m_Home.GameFolder() + "/players/players.plrs"; }
+    std::string DataFile(std::string const& name, bool encrypt) const
+    {
+        return m_Home.GameFolder() + "/players/" + name + ".plr" + (encrypt ? ".!" : "");
+    }
 
     void WriteList(std::string const& text) const
     {
@@ -409,6 +414,81 @@ TEST_F(PlayerManagerTest, PlayerDataIsWrittenOnlyWhenThereIsSome)
 
     manager->RemovePlayer("Ann");
     EXPECT_FALSE(fs::exists(annData));
+}
+
+// A player's data file that the player's next save would not write back whole (another
+// version, a key the player doesn't take) is kept beside it before it is replaced.
+TEST_F(PlayerManagerTest, PlayerDataItCannotTakeWholeIsKeptBeforeItIsReplaced)
+{
+    const struct {
+        char const* from;
+        char const* to;
+        char const* loaded;
+    } cases[] = {
+        {"", "", "level 3"},
+        {">1.0<", ">1.1<", ""},
+        {"data=", "dato=", ""},
+    };
+    for (bool const encrypt : {false, true}) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.to) + (encrypt ? " enciphered" : ""));
+            fs::remove_all(m_Home.GameFolder() + "/players");
+            Restart(encrypt)->AddPlayer(Player("Ann", 2));
+            Current()->data = "level 3";
+            ASSERT_TRUE(PlayerManager::SaveToDisk());
+            std::string const stored = DataFile("Ann", encrypt);
+            std::string text = ReadWholeFile(stored);
+            if (encrypt)
+                Orv2::cipher::CipherByteArray::cipher(text.data(), static_cast<int>(text.size()));
+            if (*c.from) {
+                std::string::size_type const at = text.find(c.from);
+                ASSERT_NE(at, std::string::npos) << text;
+                text.replace(at, std::strlen(c.from), c.to);
+            }
+            if (encrypt)
+                Orv2::cipher::CipherByteArray::cipher(text.data(), static_cast<int>(text.size()));
+            std::ofstream(stored, std::ios::binary) << text;
+
+            Restart(encrypt);
+            EXPECT_EQ(Current()->progress, 2);
+            EXPECT_EQ(Current()->loaded, c.loaded);
+            Current()->data = "level 4";
+            ASSERT_TRUE(PlayerManager::SaveToDisk());
+            if (*c.from)
+                EXPECT_EQ(ReadWholeFile(stored + ".bad"), text) << "no copy";
+            else
+                EXPECT_FALSE(fs::exists(fs::symlink_status(stored + ".bad")));
+            Restart(encrypt);
+            EXPECT_EQ(Current()->loaded, "level 4");
+        }
+    }
+}
+
+// While the data file can't be kept, the player's data is not saved over it.
+TEST_F(PlayerManagerTest, PlayerDataThatCannotBeKeptAsideIsNotReplaced)
+{
+    Restart()->AddPlayer(Player("Ann"));
+    Current()->data = "old level";
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    std::string const stored = DataFile("Ann", false);
+    std::string old = ReadWholeFile(stored);
+    old.replace(old.find(">1.0<"), 5, ">1.1<");
+    std::ofstream(stored, std::ios::binary) << old;
+    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+        fs::create_directories(Orv2::KeptDamagedFileName(stored, index) + "/inside");
+
+    Restart();
+    Current()->data = "new level";
+    EXPECT_FALSE(PlayerManager::SaveToDisk());
+    PlayerManager::SaveToDiskInBackground();
+    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    EXPECT_EQ(ReadWholeFile(stored), old);
+
+    fs::remove_all(Orv2::KeptDamagedFileName(stored, 0));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(stored, Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
+    Restart();
+    EXPECT_EQ(Current()->loaded, "new level");
 }
 
 TEST_F(PlayerManagerTest, SaveGamesLiveInThePlayersFolderAndGoWithThePlayer)

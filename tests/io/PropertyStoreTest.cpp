@@ -762,6 +762,8 @@ TEST_F(PropertyStoreTest, ATextIsReadAsASaveKeepsIt)
         {"declared UTF-8",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><String id=\"a\">\xCBz \xF0\x9F\x98!</String></root>",
          "root:{String:a=\xC3\x8Bz \xC3\xB0\x9F\x98!}"},
+        {"ASCII but for a reference", "<root><String id=\"r\" v=\"caf&#xE9;\">&#233;t&#xE9;</String></root>",
+         "root:{String:r=\xC3\xA9t\xC3\xA9}"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1096,6 +1098,32 @@ TEST_F(PropertyStoreTest, SaveMovesAnUnreadableFileAside)
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
         EXPECT_EQ(ReadWholeFile(target + ".1.bad"), "\x01 damaged again");
+    }
+}
+
+// A link where the file should be that leads nowhere (a drive not mounted) or to itself
+// is there all the same: the save keeps it as the link before it writes the file.
+TEST_F(PropertyStoreTest, SaveKeepsALinkThatLeadsNowhereAsTheLink)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "linked" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        for (std::string const& leadsTo : {std::string("/nonexistent-drive/players.xml"), target}) {
+            SCOPED_TRACE(leadsTo + " " + std::to_string(type));
+            ASSERT_EQ(symlink(leadsTo.c_str(), target.c_str()), 0);
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            store.InsertProperty(new PropertyValue("n", 1, false));
+            ASSERT_TRUE(store.Save());
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::read_symlink(target + ".bad", error), leadsTo);
+            PropertyStore loaded;
+            loaded.SetArchiveType(Type(type));
+            ASSERT_TRUE(loaded.Load(file));
+            EXPECT_EQ(loaded.GetValue("n")->ToInt(), 1);
+            std::filesystem::remove(target + ".bad");
+            std::filesystem::remove(target);
+        }
     }
 }
 

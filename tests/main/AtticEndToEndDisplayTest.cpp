@@ -3,6 +3,8 @@
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
+#include "engine/io/ResourceSection.h"
 #include "engine/math/Random.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
@@ -237,6 +239,37 @@ int RoundScenes()
     return static_cast<int>(std::count_if(scenes.begin(), scenes.end(), [](auto const& scene) {
         return Orv2::CheckCast<Varnel5::SceneGameBase>(scene.Get()) != nullptr;
     }));
+}
+
+/// The attic scenes the scene manager still holds: the one being left stays until its
+/// transition is over.
+std::vector<SceneAttic*> HeldAttics()
+{
+    std::vector<SceneAttic*> attics;
+    for (auto const& scene : SceneManager::g_Instance->GetScenes())
+        if (auto* const attic = Orv2::CheckCast<SceneAttic>(scene.Get()))
+            attics.push_back(attic);
+    return attics;
+}
+
+/// An attic that shows its book or a box; null when none does.
+SceneAttic* AtticWithSomethingOpen()
+{
+    for (SceneAttic* const attic : HeldAttics())
+        if (attic->IsScrapbookShown() || attic->IsScrapbookDialogShown() || !attic->GetDialogs().empty())
+            return attic;
+    return nullptr;
+}
+
+/// How many objects of the book's section are loaded.
+int BookObjectsLoaded()
+{
+    Orv2::ResourceSection* const section =
+        Orv2::ResourceManager::g_Instance->GetSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    int loaded = 0;
+    for (auto const& entry : section->GetObjects())
+        loaded += entry.second->IsLoaded() ? 1 : 0;
+    return loaded;
 }
 
 /// Where a player aims at the button below the open book's bottom edge: the middle of what
@@ -942,6 +975,213 @@ TEST_F(AtticEndToEndDisplay, TheKeyRidesThePointerFromTheMomentTheFirstTutorialI
                  << okAt.y << ")";
              EXPECT_TRUE(IsDrawn(key)) << "the key is not drawn";
              KeepScreen("key-on-pointer");
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeavesIt)
+{
+    // The scrapbook button and a way out of the attic clicked before one input update: the way
+    // out is taken, and the book opens neither over the attic as it fades nor through the next
+    // scene's load.
+    struct WayOut {
+        char const* what;
+        char const* picture;
+        Orv2::Sprite* (*button)(SceneAttic*);
+        bool (*reached)();
+        bool round;
+    };
+    WayOut const ways[] = {
+        {"Play", "leaving-by-play", [](SceneAttic* attic) -> Orv2::Sprite* { return attic->GetPlayButton(); },
+         &TitleCardInvitesAClick, true},
+        {"the menu button", "leaving-by-menu",
+         [](SceneAttic* attic) { return FindSprite(attic, SceneAttic::BUTTON_MM); },
+         [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }, false},
+    };
+    // Past the book's opening, had it gone on: a look at the attic as it fades.
+    constexpr unsigned int LOOK_AFTER_MS = 300;
+    for (WayOut const& way : ways) {
+        std::string const which = std::string(" (") + way.what + ")";
+        bool looked = false;
+        unsigned int clickedAt = 0;
+        std::vector<Stage> stages = ToTheMenu();
+        std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+        stages.insert(stages.end(), attic.begin(), attic.end());
+        std::vector<Stage> const clicks = {
+            {"the scrapbook button and " + std::string(way.what) + " clicked in one input update",
+             [&way, &clickedAt] {
+                 SceneAttic* const attic = CurrentAttic();
+                 if (!AtticTakesInput() || !Usable(attic->GetPlayButton()))
+                     return false;
+                 clickedAt = GameTime();
+                 return Press(attic->GetScrapbookButton()) && Press(way.button(attic));
+             }},
+            {"the way out reached with nothing opened over the attic on the way",
+             [&way, &looked, &clickedAt, which] {
+                 if (SceneAttic* const open = AtticWithSomethingOpen()) {
+                     ADD_FAILURE() << "the attic being left shows "
+                                   << (open->GetDialogs().empty() ? std::string("its book")
+                                                                  : open->GetDialogs().back()->GetName())
+                                   << " at game time " << GameTime() << which;
+                     KeepScreen("opened-while-leaving");
+                     Application::QuitApp_Callback(nullptr, nullptr);
+                     return true;
+                 }
+                 if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS && !HeldAttics().empty()) {
+                     KeepScreen(way.picture);
+                     looked = true;
+                 }
+                 if (!way.reached())
+                     return false;
+                 EXPECT_TRUE(looked) << "the attic was gone before its book would have opened" << which;
+                 if (way.round)
+                     EXPECT_EQ(BookObjectsLoaded(), 0) << "the book's pictures loaded through the round" << which;
+                 EXPECT_EQ(RoundScenes(), way.round ? 1 : 0) << which;
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }},
+        };
+        stages.insert(stages.end(), clicks.begin(), clicks.end());
+        Play(std::move(stages));
+        ExpectNothingTold(g_Debug);
+        g_Debug.clear();
+        Application::g_ApplicationRunning = true;
+    }
+}
+
+TEST_F(AtticEndToEndDisplay, TheBooksSecondClickReplaysOnlyOnceTheWonKeepsakeHasReachedTheBook)
+{
+    // Back from the first win, the player opens the book as the won keepsake flies to it and
+    // clicks the keepsake twice: Play Again is dark, and so is the second click. Once the
+    // keepsake has landed, Play Again lights and a second click replays.
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a player back from winning the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetCurrentContainerRound(FIRST_SLOT + 1);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button as the won keepsake flies to it",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             return Press(attic->GetScrapbookButton());
+         }},
+        {"a click on the won keepsake as soon as the book shows it",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || !TakesInput(book) || !Shown(book->GetKeepsake(FIRST_ROUND)))
+                 return false;
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"the keepsake picked, clicked again while the won keepsake still flies",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             if (!keepsake->IsTinted())
+                 return false;
+             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible()) << "the keepsake has landed before the click";
+             EXPECT_FALSE(attic->GetReplayButton()->IsEnabled());
+             KeepScreen("second-click-in-flight");
+             return Press(keepsake);
+         }},
+        {"the won keepsake landed, the book still open with nothing replayed",
+         [] {
+             if (RoundScenes() != 0) {
+                 ADD_FAILURE() << "the second click built a round while the keepsake flew";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }
+             SceneAttic* const attic = CurrentAttic();
+             if (!attic || attic->GetFlyingKeepsake()->IsVisible())
+                 return false;
+             EXPECT_TRUE(attic->IsScrapbookDialogShown());
+             EXPECT_FALSE(CurrentBook()->IsClosing());
+             return true;
+         }},
+        {"Play Again lit, then the keepsake clicked a second time",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!Usable(attic->GetReplayButton()))
+                 return false;
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             EXPECT_TRUE(keepsake->IsTinted());
+             return Press(keepsake);
+         }},
+        {"the picked round's title card",
+         [] {
+             if (!TitleCardInvitesAClick())
+                 return false;
+             EXPECT_EQ(CurrentScene()->GetName(), Varnel5::g_LocationIdentifers[FIRST_LOCATION - 1]);
+             EXPECT_EQ(RoundScenes(), 1);
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(AtticEndToEndDisplay, InAFinishedGameShortOfAStoryRoundTheBooksSecondClickReplaysNothing)
+{
+    // Play Again stays dark in a finished game until every story round is won; a second click
+    // on a picked keepsake obeys the same rule.
+    constexpr unsigned int WATCHED_MS = 2000;
+    unsigned int clickedAt = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const visit = {
+        {"a player who has won the final bonus round and the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetStarShown(FIRST_LOCATION, FIRST_ROUND);
+             player->SetBonusRoundCompleted(Varnel5::NUM_CONTAINERS - 1);
+             // The book opens where it was left: on the first location's page.
+             DialogScrapbook::g_CurrentScrapbookPage = FIRST_LOCATION;
+             DialogScrapbook::m_PreviousPage = FIRST_LOCATION;
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"the attic shows the open book: a click on the won keepsake",
+         [] {
+             DialogScrapbook* const book = CurrentBook();
+             if (!book || !TakesInput(book) || !Shown(book->GetKeepsake(FIRST_ROUND)))
+                 return false;
+             return Press(book->GetKeepsake(FIRST_ROUND));
+         }},
+        {"the keepsake picked, Play Again dark: the keepsake clicked again",
+         [&] {
+             SceneAttic* const attic = CurrentAttic();
+             Keepsake* const keepsake = CurrentBook()->GetKeepsake(FIRST_ROUND);
+             if (!keepsake->IsTinted())
+                 return false;
+             EXPECT_FALSE(attic->GetReplayButton()->IsEnabled());
+             KeepScreen("finished-game-picked");
+             clickedAt = GameTime();
+             return Press(keepsake);
+         }},
+        {"a while later, the book still open and no round built",
+         [&] {
+             if (GameTime() - clickedAt < WATCHED_MS)
+                 return false;
+             SceneAttic* const attic = CurrentAttic();
+             EXPECT_NE(attic, nullptr);
+             EXPECT_EQ(RoundScenes(), 0);
+             EXPECT_EQ(SceneManager::g_Instance->GetTransition(), nullptr);
+             EXPECT_TRUE(attic && attic->IsScrapbookDialogShown());
+             EXPECT_FALSE(attic && attic->GetReplayButton()->IsEnabled());
              Application::QuitApp_Callback(nullptr, nullptr);
              return true;
          }},

@@ -13,6 +13,7 @@
 #include "source/scenes/SceneGameBase.h"
 #include "source/scenes/SceneGameBonus.h"
 #include "source/scenes/SceneTransitionTitle.h"
+#include "source/scenes/SceneVignette.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "tests/io/PictureFiles.h"
@@ -29,6 +30,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include "tests/platform/XServer.h"
 
 using namespace GameTest;
 using Varnel5::BonusItemPair;
@@ -98,15 +103,26 @@ void WinFirstContainersRounds(Varnel5Player& player)
     player.SetAtticState(Varnel5::ATTIC_BROWSING);
 }
 
-/// The window system's word that the game's window lost or got back the focus.
-void PushFocus(bool gained)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = Orv2::GameWindowMac::Instance()->GetWindowId();
-    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+/// The game's window as the X server knows it, which the test focuses and clicks as the window
+/// system and a click-to-focus window manager do.
+class ServedWindow {
+public:
+    ServedWindow() : m_Window(m_Server.WindowOf(getpid())) { EXPECT_NE(m_Window, 0u) << "no window of the game"; }
+
+    /// The player turns to another program, and back when `back`.
+    void Away(bool back) const
+    {
+        m_Server.FocusAway(m_Window);
+        if (back)
+            m_Server.Focus(m_Window);
+    }
+    /// The one click on the game's window that brings it back.
+    void ClickBack() const { m_Server.ClickToFocus(m_Window, SCREEN_WIDTH / 4, SCREEN_HEIGHT / 4); }
+
+private:
+    PlatformTest::XServer const m_Server;
+    Window const m_Window;
+};
 
 Varnel5::SceneGameBase* CurrentRoundOfAnyKind()
 {
@@ -164,7 +180,204 @@ private:
     int m_HeldAt = 0;
 };
 
+/// A round that runs on its own once it has started: no pause opens while its clock runs for
+/// a while; one that pauses fails the test and ends the game.
+class RunningRound {
+public:
+    static constexpr int RUNNING_FRAMES = 60;
+
+    Stage Runs(std::string const& what)
+    {
+        return {what + " runs with no pause", [this, what] {
+                    Varnel5::SceneGameBase const* const round = CurrentRoundOfAnyKind();
+                    if (!round || !round->IsRoundActive() || SceneManager::g_Instance->GetTransition())
+                        return false;
+                    if (m_Frames == 0)
+                        m_StartedAt = round->GetTimeMs();
+                    if (round->GetDialog(Varnel5::DIALOG_PAUSE) || round->IsPaused()) {
+                        ADD_FAILURE() << what << " pauses for a focus that came back before it ran";
+                        Application::QuitApp_Callback(nullptr, nullptr);
+                        return true;
+                    }
+                    if (++m_Frames < RUNNING_FRAMES)
+                        return false;
+                    EXPECT_NE(round->GetTimeMs(), m_StartedAt) << what << "'s clock stands";
+                    m_Frames = 0;
+                    return true;
+                }};
+    }
+
+    /// The click that brings the game's window back closes the pause opened for its focus: a
+    /// pause still open a while after it asks for a second click, fails the test and ends the game.
+    std::vector<Stage> ClosedByTheClickBack(std::string const& what)
+    {
+        return {
+            {"the click that brings the window back to " + what,
+             [] {
+                 ServedWindow().ClickBack();
+                 return true;
+             }},
+            {"that click closes the pause over " + what,
+             [this, what] {
+                 Varnel5::SceneGameBase const* const round = CurrentRoundOfAnyKind();
+                 if (round && !round->IsPaused() && !round->GetDialog(Varnel5::DIALOG_PAUSE)) {
+                     m_Frames = 0;
+                     return true;
+                 }
+                 if (++m_Frames <= MOST_FRAMES_TO_CLOSE)
+                     return false;
+                 ADD_FAILURE() << "the click that brought the window back left " << what << " paused";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }},
+        };
+    }
+
+private:
+    /// The pause's fade-out, and a little more.
+    static constexpr int MOST_FRAMES_TO_CLOSE = 60;
+
+    int m_Frames = 0;
+    int m_StartedAt = 0;
+};
+
+/// A bonus round as the attic starts it, and how its pieces are carried.
+struct BonusPlay {
+    Entry round;
+    Carry carry;
+};
+
+/// Every bonus round the game offers: each container's (once where containers share one),
+/// then the story's final game. BUILD and MOVE rounds are played twice, their pieces carried
+/// once by drags and once by clicks.
+std::vector<BonusPlay> EveryBonusPlay()
+{
+    std::vector<Entry> rounds;
+    for (int c = 1; c <= SceneAttic::NUM_TABLE_CONTAINERS; ++c)
+        rounds.push_back(AtticEntry(c, SceneAttic::BONUS_ROUND));
+    rounds.push_back({Varnel5::SceneVignette::FINAL_BONUS_LOCATION, Varnel5::SceneVignette::FINAL_BONUS_MODE});
+    std::vector<BonusPlay> plays;
+    for (Entry const& round : rounds) {
+        bool const known = std::any_of(plays.begin(), plays.end(), [&round](BonusPlay const& play) {
+            return play.round.location == round.location && play.round.number == round.number;
+        });
+        if (known)
+            continue;
+        if (round.number == Varnel5::PLAY_MODE_BUILD || round.number == Varnel5::PLAY_MODE_MOVE) {
+            plays.push_back({round, Carry::DRAG});
+            plays.push_back({round, Carry::CLICK});
+        } else {
+            plays.push_back({round, Carry::ALTERNATE});
+        }
+    }
+    return plays;
+}
+
 } // namespace
+
+TEST_F(BonusEndToEndDisplay, EveryThingOfEveryBonusRoundIsTakenAtTheMiddleOfItsBoxAndPlacedAtTheMiddleOfItsOutline)
+{
+    // Stages are made before the game has read its table: as many as the most rounds could ask.
+    constexpr int MAX_PLAYS = 2 * (SceneAttic::NUM_TABLE_CONTAINERS + 1);
+    // Many rounds: their openings, meetings and prizes pass four frames of game time a drawn
+    // frame, as in the playthrough; each gesture still takes a frame of its own.
+    struct FastFrames {
+        FastFrames() { g_FramesPerFrame = 4; }
+        ~FastFrames() { g_FramesPerFrame = 1; }
+    } const fast;
+    std::vector<BonusPlay> plays;
+    std::vector<BonusPlayer> players;
+    std::vector<bool> runForward(MAX_PLAYS, false);
+    int won = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    stages.push_back({"the first container's rounds won and the bonus rounds read",
+                      [&] {
+                          Varnel5Player* const current = Varnel5Player::GetCurrent();
+                          EXPECT_NE(current, nullptr);
+                          if (!current)
+                              return true;
+                          WinFirstContainersRounds(*current);
+                          plays = EveryBonusPlay();
+                          EXPECT_LE(static_cast<int>(plays.size()), MAX_PLAYS);
+                          for (BonusPlay const& play : plays)
+                              players.emplace_back(play.carry);
+                          return true;
+                      }});
+    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+    for (int i = 0; i < MAX_PLAYS; ++i) {
+        auto const name = [&plays, i] {
+            return plays[i].round.location + " in play mode " + std::to_string(plays[i].round.number);
+        };
+        std::vector<Stage> const round = {
+            {"bonus round " + std::to_string(i + 1) + " started as the attic starts it",
+             [&, i] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 if (!AtticTakesInput())
+                     return false;
+                 SceneAttic::StartBonusGame(plays[i].round.location,
+                                            static_cast<Varnel5::ePlayMode>(plays[i].round.number));
+                 return true;
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s title card",
+             [&plays, i] { return i >= static_cast<int>(plays.size()) || ClickTitleCard(); }},
+            {"bonus round " + std::to_string(i + 1) + "'s instructions",
+             [&plays, i] {
+                 return i >= static_cast<int>(plays.size()) ||
+                        (CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)));
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s things, one pair after the other",
+             [&, i] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 SceneGameBonus const* const bonus = CurrentBonus();
+                 if (!bonus)
+                     return false;
+                 EXPECT_EQ(bonus->GetName(), plays[i].round.location);
+                 EXPECT_EQ(bonus->GetPlayMode(), plays[i].round.number);
+                 if (bonus->GetGoalsReached() == 1 && BonusRuns() && players[i].Idle())
+                     KeepScreen("every-thing-" + std::to_string(i + 1));
+                 players[i].PlayPair();
+                 return players[i].PlayedAll();
+             }},
+            {"bonus round " + std::to_string(i + 1) + "'s end box, back to the attic",
+             [&, i, name] {
+                 if (i >= static_cast<int>(plays.size()))
+                     return true;
+                 SceneGameBonus* const bonus = CurrentBonus();
+                 if (!bonus)
+                     return false;
+                 if (TopBoxHeader() == Text(SceneGameBonus::TEXT_WIN_HEADER)) {
+                     ++won;
+                     return ClickChild(TopBox(), "BUTTON_CENTER");
+                 }
+                 // A round a player could not win is lost by the clock, run forward once.
+                 if (!runForward[i] && BonusRuns() && players[i].PlayedAll() &&
+                     bonus->GetGoalsReached() < bonus->GetGoalCount()) {
+                     ADD_FAILURE() << name() << " is not won by taking every thing at the middle of its box";
+                     bonus->Tick(bonus->GetTimeMs() - TIME_LEFT_MS);
+                     runForward[i] = true;
+                 }
+                 return TopBoxHeader() == Text(SceneGameBonus::TEXT_LOSE_HEADER) && ClickChild(TopBox(), "BUTTON_RIGHT");
+             }},
+        };
+        stages.insert(stages.end(), round.begin(), round.end());
+    }
+    stages.push_back({"back in the attic",
+                      [] {
+                          if (!AtticTakesInput())
+                              return false;
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+
+    ExpectNothingTold(g_Debug);
+    EXPECT_GT(plays.size(), std::size_t(0));
+    EXPECT_EQ(won, static_cast<int>(plays.size()));
+    for (std::size_t i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players[i].Failures(), 0) << plays[i].round.location << " in play mode " << plays[i].round.number;
+}
 
 TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLostByTheClockIsReplayed)
 {
@@ -321,12 +534,13 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     EXPECT_FALSE(saved->HasBonusRoundBeenCompleted(NUM_PLAYED_CONTAINERS));
 }
 
-TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnceItRuns)
+TEST_F(BonusEndToEndDisplay, ARoundHoldsForTheFocusGoneAsItsClockStartsOrWhileItRunsAndOneClickBringsItBack)
 {
     constexpr int BUILD_CONTAINER = 1, MATCH_CONTAINER = 2, COMBINE_CONTAINER = 3;
     /// Frames into the screen's lowering when the focus goes, and how long it stays away.
     constexpr int LOWERING_FRAMES = 20, AWAY_FRAMES = 10;
     HeldRound held;
+    RunningRound running;
     int frames = 0;
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the first container's rounds won, the blitz round's box seen",
@@ -351,9 +565,10 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
                          return true;
                      }};
     };
-    // The focus goes for a moment while the screen comes down, after Play.
-    auto const lowering = [&](int container, std::string const& what) {
-        std::vector<Stage> round = {
+    // The focus goes while the screen comes down, after Play, and comes back before it is down
+    // when `back`.
+    auto const lowering = [&](int container, std::string const& what, bool back) {
+        return std::vector<Stage>{
             start(container),
             {"the bonus title card invites a click", &ClickTitleCard},
             {"Play on " + what + "'s instructions",
@@ -363,44 +578,52 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
                  SceneGameBonus const* const bonus = CurrentBonus();
                  if (!bonus || TopBox() || bonus->IsRoundActive() || ++frames < LOWERING_FRAMES)
                      return false;
-                 PushFocus(false);
+                 ServedWindow().Away(false);
                  frames = 0;
                  return true;
              }},
-            {"the focus back before the screen is down",
-             [&frames, what] {
+            {"a while away while " + what + "'s screen lowers",
+             [&frames, what, back] {
                  if (++frames < AWAY_FRAMES)
                      return false;
                  EXPECT_FALSE(CurrentBonus()->IsRoundActive()) << what << " runs already";
-                 PushFocus(true);
+                 if (back)
+                     ServedWindow().Away(true);
                  frames = 0;
                  return true;
              }},
         };
-        return round;
     };
-    // The focus goes and comes back while the instructions are open.
-    auto const instructions = [&](int container, std::string const& what) {
+    // The focus goes and comes back during the title card and again at the instructions.
+    auto const titleAndInstructions = [&](int container, std::string const& what) {
         return std::vector<Stage>{
             start(container),
-            {"the bonus title card invites a click", &ClickTitleCard},
+            {"the focus lost and back during " + what + "'s title card, then a click on it",
+             [] {
+                 if (!TitleCardInvitesAClick())
+                     return false;
+                 ServedWindow().Away(true);
+                 return ClickTitleCard();
+             }},
             {"the focus lost and back at " + what + "'s instructions, then Play",
              [] {
-                 if (!CurrentBonus() || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER))
+                 if (!CurrentBonus() || TopBoxHeader() != Text(SceneGameBonus::TEXT_ROUND_HEADER) ||
+                     !TakesInput(TopBox()))
                      return false;
-                 PushFocus(false);
-                 PushFocus(true);
+                 ServedWindow().Away(true);
                  return ClickChild(TopBox(), "BUTTON_CENTER");
              }},
         };
     };
-    // A click closes the pause, the round runs, and its menu leads back to the attic.
+    auto const lostWhileRunning = [](std::string const& what) {
+        return Stage{"the focus lost while " + what + " runs", [] {
+                         ServedWindow().Away(false);
+                         return true;
+                     }};
+    };
+    // The round runs, and its menu leads back to the attic.
     std::vector<Stage> const backToTheAttic = {
-        {"a click closes the pause", [] {
-             ClickAt(SCREEN_WIDTH / 4, SCREEN_HEIGHT / 4);
-             return true;
-         }},
-        {"the round runs again", [] { return BonusRuns(); }},
+        {"the round runs", [] { return BonusRuns(); }},
         {"a click on the menu button", [] { return ClickChild(CurrentScene(), "BUTTON_MENU"); }},
         {"the menu's attic button",
          [] {
@@ -417,14 +640,17 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
     auto const add = [&stages](std::vector<Stage> const& more) {
         stages.insert(stages.end(), more.begin(), more.end());
     };
-    add(lowering(BUILD_CONTAINER, "the BUILD round"));
+    add(lowering(BUILD_CONTAINER, "the BUILD round", true));
+    add({running.Runs("the BUILD round"), lostWhileRunning("the BUILD round")});
     add(held.Stages("the BUILD round", "focus-lost-build"));
+    add(running.ClosedByTheClickBack("the BUILD round"));
     add(backToTheAttic);
-    add(lowering(COMBINE_CONTAINER, "the COMBINE round"));
+    add(lowering(COMBINE_CONTAINER, "the COMBINE round", false));
     add(held.Stages("the COMBINE round", "focus-lost-combine"));
+    add(running.ClosedByTheClickBack("the COMBINE round"));
     add(backToTheAttic);
-    add(instructions(MATCH_CONTAINER, "the MATCH round"));
-    add(held.Stages("the MATCH round", "focus-lost-match"));
+    add(titleAndInstructions(MATCH_CONTAINER, "the MATCH round"));
+    add({running.Runs("the MATCH round")});
     add(backToTheAttic);
     // The blitz round starts as soon as its title card is gone: the focus goes with the card's
     // click, before the round listens to the window, and stays away.
@@ -440,11 +666,12 @@ TEST_F(BonusEndToEndDisplay, AFocusLossAtAnyMomentOfARoundsStartHoldsTheRoundOnc
          [] {
              if (!ClickTitleCard())
                  return false;
-             PushFocus(false);
+             ServedWindow().Away(false);
              return true;
          }},
     });
     add(held.Stages("the blitz round", "focus-lost-blitz"));
+    add(running.ClosedByTheClickBack("the blitz round"));
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
                           return true;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,25 +127,49 @@ inline Orv2::Point_t<float> ToFloat(Orv2::Point_t<int> const& point)
     return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
+/// The middle of the sprite's box as drawn on the screen: where a player aims at a thing, an
+/// outline or a button, whatever the code under test would pick.
+inline Orv2::Point_t<int> MiddleOf(Orv2::Sprite const* sprite)
+{
+    Orv2::Region_t<float> const area = ScreenArea(sprite);
+    return {static_cast<int>(std::floor((area.minX + area.maxX) / 2)),
+            static_cast<int>(std::floor((area.minY + area.maxY) / 2))};
+}
+
+/// How BUILD and MOVE pieces are carried to their outlines: every other one by a drag, the
+/// others by a click, a move and a click; or all of them one way.
+enum class Carry { ALTERNATE, DRAG, CLICK };
+
 /// Plays a bonus round as a player who knows where every half is, one pair after the other,
-/// each by the play mode's gesture: BUILD and MOVE pieces alternately dragged and carried by
-/// click, move and click; MATCH and COMBINE halves clicked A, then B.
+/// each by the play mode's gesture: BUILD and MOVE pieces pressed at the middle of their boxes
+/// and carried to the middle of their outlines' boxes, MATCH and COMBINE halves clicked at the
+/// middle of their boxes, A, then B. Each gesture must take within a few frames: one that
+/// doesn't fails the test, telling which thing, and the player goes on with the next pair.
 class BonusPlayer {
 public:
-    /// Plays the first open pair; true once it is done. Fails the test on a half that can't
-    /// be seen and pressed.
+    explicit BonusPlayer(Carry carry = Carry::ALTERNATE) : m_Carry(carry) {}
+
+    /// Plays the next pair of the round; true once it is done or has failed, and at once when
+    /// every pair has been played.
     bool PlayPair()
     {
         Varnel5::SceneGameBonus* const bonus = CurrentBonus();
         if (!bonus)
             return false;
+        if (m_Round.Get() != bonus) {
+            m_Round = bonus;
+            m_Played.clear();
+            m_Steps.clear();
+        }
         if (m_Steps.empty()) {
+            if (PlayedAll())
+                return true;
             if (!BonusRuns())
                 return false;
-            Varnel5::BonusItemPair* const pair = OpenPair(*bonus);
-            EXPECT_NE(pair, nullptr) << "no pair left to play";
+            Varnel5::BonusItemPair* const pair = NextPair(*bonus);
             if (!pair)
                 return true;
+            m_Played.push_back(Orv2::SmartPtr<Varnel5::BonusItemPair>(pair));
             Plan(*bonus, *pair);
         }
         // One step a frame, so that the game sees each gesture's events as a player makes them.
@@ -152,27 +177,39 @@ public:
         if (m_Failed) {
             m_Failed = false;
             m_Steps.clear();
+            ++m_Failures;
             return true;
         }
         if (!stepDone)
             return false;
         m_Steps.pop_front();
-        if (!m_Steps.empty())
-            return false;
-        ++m_Played;
-        return true;
+        return m_Steps.empty();
     }
     /// Between two pairs.
     bool Idle() const { return m_Steps.empty(); }
+    /// Every pair of the round on screen has been played, done or failed.
+    bool PlayedAll() const
+    {
+        Varnel5::SceneGameBonus const* const bonus = CurrentBonus();
+        return bonus && bonus == m_Round.Get() && m_Steps.empty() &&
+               static_cast<int>(m_Played.size()) == static_cast<int>(bonus->GetPairs().size());
+    }
     int Dragged() const { return m_Dragged; }
     int Carried() const { return m_Carried; }
+    int Failures() const { return m_Failures; }
 
 private:
-    static Varnel5::BonusItemPair* OpenPair(Varnel5::SceneGameBonus const& bonus)
+    /// Frames a gesture's events take to reach the round, and an animation to end.
+    static constexpr int GESTURE_FRAMES = 10;
+    static constexpr int ANIMATION_FRAMES = 600;
+
+    Varnel5::BonusItemPair* NextPair(Varnel5::SceneGameBonus const& bonus) const
     {
-        for (Varnel5::BonusItemPair* const pair : bonus.GetPairs())
-            if (!pair->IsMatched())
+        for (Varnel5::BonusItemPair* const pair : bonus.GetPairs()) {
+            if (std::none_of(m_Played.begin(), m_Played.end(),
+                             [pair](Orv2::SmartPtr<Varnel5::BonusItemPair> const& played) { return played.Get() == pair; }))
                 return pair;
+        }
         return nullptr;
     }
 
@@ -184,29 +221,56 @@ private:
         return -1;
     }
 
-    /// Where to press a half: on its own visible pixels in the bonus round's play area.
-    static Orv2::Point_t<int> PointOnHalf(Varnel5::SceneGameBonus& bonus, Varnel5::FindableItem* half)
+    static std::string Named(Varnel5::SceneGameBonus const& bonus, Varnel5::FindableItem* half)
     {
-        Orv2::Point_t<int> const at = PointOn(half, &bonus, Varnel5::SceneGameBonus::PLAY_AREA_TOP_BONUS,
-                                              static_cast<float>(SCREEN_HEIGHT));
-        EXPECT_GE(at.x, 0) << bonus.GetName() << ": \"" << half->GetItemNameSingular().GetBytes()
-                           << "\" can't be seen and pressed";
-        return at;
+        return bonus.GetName() + " in play mode " + std::to_string(bonus.GetPlayMode()) + ": \"" +
+               half->GetItemNameSingular().GetBytes() + "\"";
+    }
+
+    /// A step that waits for the condition; past the frames it fails the test with what
+    /// should have happened, and the pair is given up.
+    std::function<bool()> Within(int frames, std::string const& what, std::function<bool()> const& holds)
+    {
+        auto const waited = std::make_shared<int>(0);
+        return [this, frames, what, holds, waited] {
+            if (holds())
+                return true;
+            if (++*waited > frames) {
+                ADD_FAILURE() << what;
+                m_Failed = true;
+            }
+            return false;
+        };
+    }
+
+    static std::function<bool()> ClickAtMiddle(Varnel5::FindableItem* half)
+    {
+        Orv2::SmartPtr<Varnel5::FindableItem> const held(half);
+        return [held] {
+            Orv2::Point_t<int> const at = MiddleOf(held);
+            ClickAt(at.x, at.y);
+            return true;
+        };
     }
 
     void Plan(Varnel5::SceneGameBonus& bonus, Varnel5::BonusItemPair& pair)
     {
         Orv2::SmartPtr<Varnel5::SceneGameBonus> const round(&bonus);
         Orv2::SmartPtr<Varnel5::BonusItemPair> const held(&pair);
-        auto const done = [round, held] {
-            // The pair's end waits for its animation, in MATCH for the halves' meeting.
-            return held->IsMatched() && (round->IsRoundComplete() || BonusRuns());
-        };
+        Varnel5::FindableItem* const a = pair.GetItemA();
+        Varnel5::FindableItem* const b = pair.GetItemB();
+        // The pair's end waits for its animation, in MATCH for the halves' meeting.
+        auto const done = Within(ANIMATION_FRAMES, Named(bonus, a) + ": its pair's end does not come",
+                                 [round, held] { return round->IsRoundComplete() || BonusRuns(); });
         switch (bonus.GetPlayMode()) {
         case Varnel5::PLAY_MODE_MATCH:
-            m_Steps = {[this, round, held] { return ClickHalf(*round, held->GetItemA()); },
-                       [held] { return held->GetCopyA() != nullptr; },
-                       [this, round, held] { return ClickHalf(*round, held->GetItemB()); }, done};
+            m_Steps = {ClickAtMiddle(a),
+                       Within(GESTURE_FRAMES, Named(bonus, a) + " is not taken at the middle of its box",
+                              [held] { return held->GetCopyA() != nullptr; }),
+                       ClickAtMiddle(b),
+                       Within(GESTURE_FRAMES, Named(bonus, b) + " is not taken at the middle of its box",
+                              [held] { return held->IsMatched(); }),
+                       done};
             break;
         case Varnel5::PLAY_MODE_COMBINE: {
             int const row = RowOf(bonus, pair);
@@ -222,10 +286,17 @@ private:
                        copy->GetWidth() * copy->GetScaleX() <= Varnel5::SceneGameBonus::COMBINE_CELL + 0.5f &&
                        copy->GetHeight() * copy->GetScaleY() <= Varnel5::SceneGameBonus::COMBINE_CELL + 0.5f;
             };
-            m_Steps = {[this, round, held] { return ClickHalf(*round, held->GetItemA()); },
-                       [held, rests] { return rests(held->GetCopyA(), Varnel5::SceneGameBonus::COMBINE_A_X); },
-                       [this, round, held] { return ClickHalf(*round, held->GetItemB()); },
-                       [held, rests] { return rests(held->GetCopyB(), Varnel5::SceneGameBonus::COMBINE_B_X); }, done};
+            m_Steps = {ClickAtMiddle(a),
+                       Within(GESTURE_FRAMES, Named(bonus, a) + " is not taken at the middle of its box",
+                              [held] { return held->GetCopyA() != nullptr; }),
+                       Within(ANIMATION_FRAMES, Named(bonus, a) + " does not come to rest in its row",
+                              [held, rests] { return rests(held->GetCopyA(), Varnel5::SceneGameBonus::COMBINE_A_X); }),
+                       ClickAtMiddle(b),
+                       Within(GESTURE_FRAMES, Named(bonus, b) + " is not taken at the middle of its box",
+                              [held] { return held->IsMatched(); }),
+                       Within(ANIMATION_FRAMES, Named(bonus, b) + " does not come to rest in its row",
+                              [held, rests] { return rests(held->GetCopyB(), Varnel5::SceneGameBonus::COMBINE_B_X); }),
+                       done};
             break;
         }
         default:
@@ -234,52 +305,57 @@ private:
         }
     }
 
-    /// Takes the A piece to its B spot: every other piece by a drag, the others by a click on
-    /// the piece, a move and a click on the spot.
+    /// Takes the A piece at the middle of its box to the middle of its outline's box, by a drag
+    /// or by a click on the piece, a move and a click on the outline.
     void PlanBuildMove(Varnel5::SceneGameBonus& bonus, Varnel5::BonusItemPair& pair, std::function<bool()> const& done)
     {
         Orv2::SmartPtr<Varnel5::SceneGameBonus> const round(&bonus);
         Orv2::SmartPtr<Varnel5::BonusItemPair> const held(&pair);
-        Orv2::Point_t<int> const from = PointOnHalf(bonus, pair.GetItemA());
-        Orv2::Point_t<int> const to = PointOnHalf(bonus, pair.GetItemB());
-        if (from.x < 0 || to.x < 0) {
-            m_Steps = {[this] { return m_Failed = true; }};
-            return;
-        }
-        auto const carried = [round] { return round->GetCarriedItem() != nullptr; };
+        Orv2::Point_t<int> const from = MiddleOf(pair.GetItemA());
+        Orv2::Point_t<int> const to = MiddleOf(pair.GetItemB());
+        std::string const piece = Named(bonus, pair.GetItemA());
+        auto const carried = [round, held] {
+            return round->GetCarriedItem() != nullptr && round->GetCarriedItem() == held->GetCopyA();
+        };
         auto const placed = [held] {
-            Varnel5::FindableItem const* const piece = held->GetItemA();
-            Varnel5::FindableItem const* const spot = held->GetItemB();
+            Varnel5::FindableItem const* const a = held->GetItemA();
+            Varnel5::FindableItem const* const b = held->GetItemB();
             if (!held->IsMatched())
                 return false;
-            EXPECT_FLOAT_EQ(piece->GetX(), spot->GetX() + Varnel5::SceneGameBonus::PLACED_OFFSET);
-            EXPECT_FLOAT_EQ(piece->GetY(), spot->GetY() + Varnel5::SceneGameBonus::PLACED_OFFSET);
-            EXPECT_TRUE(piece->IsVisible());
-            EXPECT_FALSE(spot->IsVisible());
+            EXPECT_FLOAT_EQ(a->GetX(), b->GetX() + Varnel5::SceneGameBonus::PLACED_OFFSET);
+            EXPECT_FLOAT_EQ(a->GetY(), b->GetY() + Varnel5::SceneGameBonus::PLACED_OFFSET);
+            EXPECT_TRUE(a->IsVisible());
+            EXPECT_FALSE(b->IsVisible());
             return true;
         };
-        if (m_Played % 2 == 0) {
+        // Steps of the pointer from the piece to its outline, the last one on the outline.
+        std::vector<Orv2::Point_t<float>> path;
+        for (int step = 1; step <= DRAG_STEPS; ++step) {
+            float const t = static_cast<float>(step) / DRAG_STEPS;
+            path.emplace_back(static_cast<float>(from.x) + t * static_cast<float>(to.x - from.x),
+                              static_cast<float>(from.y) + t * static_cast<float>(to.y - from.y));
+        }
+        bool const drag = m_Carry == Carry::DRAG || (m_Carry == Carry::ALTERNATE && m_Played.size() % 2 == 1);
+        if (drag) {
             ++m_Dragged;
             m_Steps = {[from] {
                            PushMouse(SDL_MOUSEMOTION, ToFloat(from));
                            PushMouse(SDL_MOUSEBUTTONDOWN, ToFloat(from));
                            return true;
                        },
-                       carried};
-            for (int step = 1; step < DRAG_STEPS; ++step) {
-                float const t = static_cast<float>(step) / DRAG_STEPS;
-                Orv2::Point_t<float> const at(static_cast<float>(from.x) + t * static_cast<float>(to.x - from.x),
-                                              static_cast<float>(from.y) + t * static_cast<float>(to.y - from.y));
+                       Within(GESTURE_FRAMES, piece + " is not taken at the middle of its box", carried)};
+            for (Orv2::Point_t<float> const& at : path) {
                 m_Steps.push_back([at] {
                     PushMouse(SDL_MOUSEMOTION, at);
                     return true;
                 });
             }
             m_Steps.push_back([to] {
-                PushMouse(SDL_MOUSEMOTION, ToFloat(to));
                 PushMouse(SDL_MOUSEBUTTONUP, ToFloat(to));
                 return true;
             });
+            m_Steps.push_back(
+                Within(GESTURE_FRAMES, piece + " let go at the middle of its outline's box is not placed", placed));
         } else {
             ++m_Carried;
             m_Steps = {[from] {
@@ -287,38 +363,34 @@ private:
                            return true;
                        },
                        // Released where it was pressed: the piece stays on the pointer.
-                       [round, carried] { return carried() && !round->IsDragging(); },
-                       [to] {
-                           PushMouse(SDL_MOUSEMOTION, ToFloat(to));
-                           return true;
-                       },
-                       [round, carried] { return carried() && round->IsDragging(); },
-                       [to] {
-                           ClickAt(to.x, to.y);
-                           return true;
-                       }};
+                       Within(GESTURE_FRAMES, piece + " is not taken at the middle of its box",
+                              [round, carried] { return carried() && !round->IsDragging(); })};
+            for (Orv2::Point_t<float> const& at : path) {
+                m_Steps.push_back([at] {
+                    PushMouse(SDL_MOUSEMOTION, at);
+                    return true;
+                });
+            }
+            m_Steps.push_back(Within(GESTURE_FRAMES, piece + " does not follow the pointer",
+                                     [round, carried] { return carried() && round->IsDragging(); }));
+            m_Steps.push_back([to] {
+                ClickAt(to.x, to.y);
+                return true;
+            });
+            m_Steps.push_back(
+                Within(GESTURE_FRAMES, piece + " clicked down at the middle of its outline's box is not placed", placed));
         }
-        m_Steps.push_back(placed);
         m_Steps.push_back(done);
     }
 
-    /// Clicks the half where a player sees it; done once the click is pushed.
-    bool ClickHalf(Varnel5::SceneGameBonus& bonus, Varnel5::FindableItem* half)
-    {
-        Orv2::Point_t<int> const at = PointOnHalf(bonus, half);
-        if (at.x < 0) {
-            m_Failed = true;
-            return false;
-        }
-        ClickAt(at.x, at.y);
-        return true;
-    }
-
+    Carry m_Carry;
+    Orv2::SmartPtr<Varnel5::SceneGameBonus> m_Round;
+    std::vector<Orv2::SmartPtr<Varnel5::BonusItemPair>> m_Played;
     std::deque<std::function<bool()>> m_Steps;
     bool m_Failed = false;
-    int m_Played = 0;
     int m_Dragged = 0;
     int m_Carried = 0;
+    int m_Failures = 0;
 };
 
 } // namespace GameTest

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,15 @@ bool Near(float a, float b)
     return std::fabs(a - b) < 0.01f;
 }
 
+/// The picture of the game's window, kept beside the test's other temporary files for a look.
+void KeepScreen(std::string const& name)
+{
+    PictureFiles::Bytes const file = PictureFiles::EncodePng(
+        PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, ReadScreen()));
+    std::ofstream(::testing::TempDir() + "players-run-" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
 /// Eight characters the name field takes that a plain label would read as a line break.
 char const ESCAPED_NAME[] = "Ann\\nBob";
 /// The characters the generated fonts hold beyond ASCII lie below this.
@@ -221,12 +231,6 @@ void ExpectOneLineAsTyped(Orv2::Label* label, std::string const& text, char cons
     EXPECT_EQ(label->GetText(), text) << where;
     ASSERT_EQ(label->GetLines().size(), 1) << where;
     EXPECT_EQ(label->GetLines()[0].text.GetBytes(), text) << where;
-}
-
-std::string WithoutSpaces(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
 }
 
 /// Of the characters the field takes, the one the font draws widest.
@@ -275,10 +279,9 @@ std::string WidestName(NameFont const& place, Orv2::LabelInput const* field)
     return name;
 }
 
-/// Where the label draws on the screen: the smallest area holding every pixel it changes.
-Orv2::Region_t<float> DrawnArea(Orv2::GameNode* label)
+/// The smallest area holding every pixel that differs between the two screens.
+Orv2::Region_t<float> ChangedArea(Drawn const& drawn)
 {
-    Drawn const drawn = DrawnBy(label);
     Orv2::Region_t<float> area(SCREEN_WIDTH, SCREEN_HEIGHT, -1.0f, -1.0f);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
@@ -292,6 +295,47 @@ Orv2::Region_t<float> DrawnArea(Orv2::GameNode* label)
         }
     }
     return area;
+}
+
+/// Where the label draws on the screen: the smallest area holding every pixel it changes.
+Orv2::Region_t<float> DrawnArea(Orv2::GameNode* label)
+{
+    return ChangedArea(DrawnBy(label));
+}
+
+/// A step between a pixel and the one above it that the eye sees as an edge.
+constexpr int VISIBLE_STEP = 24;
+/// How far around what a label draws the wall stays plain.
+constexpr int WALL_MARGIN = 2;
+
+/// The label draws on plain wall, over none of the room's furniture: in the room drawn without
+/// it, no edge runs across the area it draws on, a margin around it included. The walls'
+/// stripes and panels run down the rooms; the top or bottom of what stands on a wall (a
+/// sign's rim, a lamp) runs across.
+void ExpectOnPlainWall(Orv2::GameNode* label, std::string const& where)
+{
+    Drawn const drawn = DrawnBy(label);
+    Orv2::Region_t<float> const area = ChangedArea(drawn);
+    ASSERT_LE(area.minX, area.maxX) << where << ": nothing is drawn";
+    int const left = std::max(int(area.minX) - WALL_MARGIN, 0);
+    int const right = std::min(int(area.maxX) + WALL_MARGIN, SCREEN_WIDTH);
+    int const top = std::max(int(area.minY) - WALL_MARGIN, 1);
+    int const bottom = std::min(int(area.maxY) + WALL_MARGIN, SCREEN_HEIGHT);
+    int edges = 0;
+    std::string first;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            std::size_t const at = (std::size_t(y) * SCREEN_WIDTH + x) * 3;
+            std::size_t const above = at - std::size_t(SCREEN_WIDTH) * 3;
+            int step = 0;
+            for (int c = 0; c < 3; ++c)
+                step = std::max(step, std::abs(int(drawn.without[at + c]) - int(drawn.without[above + c])));
+            if (step >= VISIBLE_STEP && edges++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    EXPECT_EQ(edges, 0) << where << ": drawn from x " << area.minX << " to " << area.maxX << ", y " << area.minY
+                        << " to " << area.maxY << ", over what the room shows there, first at " << first;
 }
 
 /// The label shows the name whole on one line, and draws it within the room.
@@ -739,13 +783,13 @@ TEST_F(PlayersSettingsEndToEndDisplay, NamesShowAsTypedAndTheWidestShowsWholeInT
                  return false;
              Orv2::Label* const greeting = Greeter();
              greeting->Update();
-             EXPECT_EQ(greeting->GetText(), Welcome(widestName));
-             std::string shown;
-             for (Orv2::FontLine const& line : greeting->GetLines()) {
-                 shown += line.text.GetBytes();
-                 EXPECT_LE(line.width, greeting->GetMaxWidth()) << line.text.GetBytes();
-             }
-             EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(Welcome(widestName)));
+             // The words, then the name whole on its own line, drawn smaller to fit the room.
+             std::vector<std::string> shown;
+             for (Orv2::FontLine const& line : greeting->GetLines())
+                 shown.push_back(line.text.GetBytes());
+             EXPECT_EQ(shown, (std::vector<std::string>{Orv2::BasicProperties::GetString("CTEXT_WELCOME"), widestName}));
+             if (shown.size() == 2)
+                 EXPECT_LE(greeting->GetLines()[1].width * greeting->GetScaleX(), greeting->GetMaxWidth());
              // A laid-out label is as large as its block of lines.
              Orv2::Region_t<float> const area = ScreenArea(greeting);
              EXPECT_TRUE(WithinScreen(area));
@@ -867,13 +911,19 @@ TEST_F(PlayersSettingsEndToEndDisplay, TheWidestNamesTheFieldTakesShowWholeWhere
                                   ScreenArea(FindSprite(CurrentScene(), "BUTTON_CHANGENAME")).minY);
                               Orv2::Label* const greeting = Greeter();
                               greeting->Update();
-                              std::string shown;
+                              // On one line, or the name whole on a line of its own below the words.
+                              std::vector<std::string> shown;
                               for (Orv2::FontLine const& line : greeting->GetLines())
-                                  shown += line.text.GetBytes();
-                              EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(Welcome(names[i])));
+                                  shown.push_back(line.text.GetBytes());
+                              std::string const words = Orv2::BasicProperties::GetString("CTEXT_WELCOME");
+                              EXPECT_TRUE(shown == std::vector<std::string>{Welcome(names[i])} ||
+                                          shown == (std::vector<std::string>{words, names[i]}))
+                                  << "the greeting of " << names[i] << " shows " << ::testing::PrintToString(shown);
                               Orv2::Region_t<float> const drawn = DrawnArea(greeting);
                               EXPECT_TRUE(drawn.minX >= room.minX && drawn.maxX <= room.maxX && drawn.maxY <= room.maxY)
                                   << "the greeting of " << names[i];
+                              ExpectOnPlainWall(greeting, "the greeting of " + names[i]);
+                              KeepScreen("greeting-" + std::to_string(i));
                               return ClickChild(CurrentScene(), "BUTTON_TROPHY");
                           }});
         stages.push_back({"the trophy room shows the name whole in its place, then back", [&names, i] {
@@ -889,6 +939,8 @@ TEST_F(PlayersSettingsEndToEndDisplay, TheWidestNamesTheFieldTakesShowWholeWhere
                               ExpectWhole(label, names[i],
                                           Orv2::Region_t<float>(middle - half, 0.0f, middle + half, SCREEN_HEIGHT),
                                           "the trophy room");
+                              ExpectOnPlainWall(label, "the trophy room's name line of " + names[i]);
+                              KeepScreen("trophy-room-" + std::to_string(i));
                               return ClickChild(CurrentScene(), Varnel5::SceneTrophy::BUTTON_MAINMENU);
                           }});
     }

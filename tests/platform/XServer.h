@@ -151,6 +151,51 @@ public:
         XSync(m_Display, False);
     }
 
+    /// Gives the window the keyboard focus, as a window manager does when it activates it.
+    void Focus(Window window) const
+    {
+        if (!m_Display)
+            return;
+        XSetInputFocus(m_Display, window, RevertToParent, CurrentTime);
+        XSync(m_Display, False);
+    }
+
+    /// Takes the focus from the window to the screen's root, as when the player turns to
+    /// another program; the window is focused first, so that it is the window that loses it.
+    void FocusAway(Window window) const
+    {
+        Focus(window);
+        Focus(DefaultRootWindow(m_Display));
+    }
+
+    /// A left click at (x, y) of the unfocused window under a click-to-focus window manager:
+    /// the manager takes the press, focuses the window and lets the press through to it, so the
+    /// window gets the focus and the click at once.
+    void ClickToFocus(Window window, int x, int y) const
+    {
+        if (!m_Display)
+            return;
+        XWarpPointer(m_Display, 0, window, 0, 0, 0, 0, x, y);
+        Window child = 0;
+        XEvent event{};
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(m_Display);
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        XTranslateCoordinates(m_Display, window, event.xbutton.root, x, y, &event.xbutton.x_root,
+                              &event.xbutton.y_root, &child);
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = 1;
+        XSetInputFocus(m_Display, window, RevertToParent, CurrentTime);
+        event.type = ButtonPress;
+        XSendEvent(m_Display, window, 0, ButtonPressMask, &event);
+        event.type = ButtonRelease;
+        event.xbutton.state = Button1Mask;
+        XSendEvent(m_Display, window, 0, ButtonReleaseMask, &event);
+        XSync(m_Display, False);
+    }
+
     /// What the close box of a window manager's frame sends.
     void AskToClose(Window window) const
     {

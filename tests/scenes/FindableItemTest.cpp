@@ -134,6 +134,63 @@ TEST(FindableItem, TheAlphaAtAPixelIsThePictureAsDrawnThereTimesTheItemsOwn)
     EXPECT_FLOAT_EQ(scaled->GetAlphaAt(100.0f, 56.0f), 191 / 255.0f);
 }
 
+/// A bent rod with a faint fill low in its bend, 10 x 8.
+std::vector<std::string> const BENT_ROD = {
+    "#        #",
+    "#        #",
+    " #      # ",
+    " #      # ",
+    "  #    #  ",
+    "  # .. #  ",
+    "   #  #   ",
+    "   ####   ",
+};
+
+TEST(FindableItem, TheFilledShapeHoldsTheGapsInsideAThingAndItsFaintFillButNothingBeyond)
+{
+    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    rod->SetImage(RoundTest::PictureOf(BENT_ROD));
+    rod->SetLocation(100.0f, 50.0f);
+    const struct { char const* what; float x, y; bool on; } cases[] = {
+        {"the rod itself", 109.5f, 50.5f, true},
+        {"the gap inside its bend", 105.0f, 53.0f, true},
+        {"its faint fill", 104.0f, 55.0f, true},
+        {"the corner of its box beside the bend", 100.5f, 57.5f, false},
+        {"beside its box", 99.5f, 53.0f, false},
+        {"below its box", 105.0f, 58.0f, false},
+    };
+    Orv2::SmartPtr<FindableItem> const copy(new FindableItem(*rod));
+    for (auto const& c : cases) {
+        EXPECT_EQ(rod->IsOnFilledShape(c.x, c.y), c.on) << c.what;
+        EXPECT_EQ(copy->IsOnFilledShape(c.x, c.y), c.on) << c.what << ", the copy";
+    }
+
+    // An item not drawn at all has no shape to press.
+    copy->SetAlpha(0.0f);
+    EXPECT_FALSE(copy->IsOnFilledShape(105.0f, 53.0f));
+}
+
+TEST(FindableItem, TheFilledShapeIsThatOfThePictureDrawnMirroredAsDrawn)
+{
+    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    rod->SetImage(RoundTest::PictureOf(BENT_ROD));
+    rod->SetLocation(100.0f, 50.0f);
+    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 57.5f)) << "beside the bend";
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the rod's open end";
+
+    // Drawn upside down, its open end is at the bottom.
+    rod->SetFlipImageVertical(true);
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 57.5f)) << "the open end, mirrored";
+    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 50.5f)) << "beside the bend, mirrored";
+    rod->SetFlipImageVertical(false);
+
+    // Another picture: a knob in the top left corner of the same box.
+    rod->SetImage(RoundTest::PictureOf({"##        ", "##        ", "          ", "          ", "          ",
+                                        "          ", "          ", "          "}));
+    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the knob";
+    EXPECT_FALSE(rod->IsOnFilledShape(105.0f, 53.0f)) << "where the bend was";
+}
+
 TEST(FindableItem, TheThresholdIsWhereAPlayerSeesTheItemWhateverTheDataSays)
 {
     Orv2::SmartPtr<Orv2::PropertyNode> const node(new Orv2::PropertyNode("decoy", "FindableItem"));
@@ -190,6 +247,32 @@ TEST_F(ItemFixture, APressReportsEveryEnabledItemUnderItFrontFirstAndReachesTheR
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"clicked item_back", "clicked item_front item_back",
                                                  "clicked item_back"}));
     EXPECT_EQ(round->GetBogusClickCount(), 0);
+}
+
+TEST_F(ItemFixture, InABonusRoundAPressAnywhereOnAThingsFilledShapeTakesItElsewhereOnlyWhereItIsDrawn)
+{
+    const struct { char const* what; float x, y; bool bonus, story; } cases[] = {
+        {"on the rod", 109.5f, 100.5f, true, true},
+        {"in the gap inside its bend", 105.0f, 103.0f, true, false},
+        {"on its faint fill", 104.0f, 105.0f, true, false},   // too faint to be seen alone
+        {"beside the bend, in its box", 100.5f, 107.5f, false, false},
+    };
+    for (auto const& c : cases) {
+        for (Varnel5::ePlayMode const mode : {Varnel5::PLAY_MODE_MOVE, Varnel5::PLAY_MODE_STORY}) {
+            bool const bonus = mode == Varnel5::PLAY_MODE_MOVE;
+            TestRound* const round = EnterRound(bonus ? "COR" : "ICE", mode);
+            ASSERT_NE(round, nullptr);
+            round->Start();
+            AddItem(round, "item_rod", Varnel5::FI_TYPE_REQUESTED, RoundTest::PictureOf(BENT_ROD), 100, 100, 1);
+            Press(c.x, c.y);
+            bool const taken = bonus ? c.bonus : c.story;
+            EXPECT_EQ(g_Calls, taken ? std::vector<std::string>{"clicked item_rod"} : std::vector<std::string>{})
+                << c.what << (bonus ? " in a bonus round" : " in a story round");
+            EXPECT_EQ(round->GetBogusClickCount(), taken ? 0 : 1) << c.what;
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 TEST_F(ItemFixture, APressGoesToThePictureAPlayerSeesThereNotToAFringeOverIt)

@@ -34,6 +34,7 @@
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneGameBase.h"
 #include "source/utils/Varnel5Player.h"
+#include "tests/framework/FakeWindow.h"
 #include "tests/framework/SceneTestData.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/DataTestFolder.h"
@@ -124,6 +125,22 @@ inline Orv2::SmartPtr<Orv2::Image> Picture(int width, int height, unsigned int a
     return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
 }
 
+/// A picture drawn from rows of characters, top first: "#" an opaque pixel, "." a faint one
+/// (alpha 40, an outline's fill), anything else a transparent one.
+inline Orv2::SmartPtr<Orv2::Image> PictureOf(std::vector<std::string> const& rows)
+{
+    int const width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    auto* const data = new GraphicsTest::MemoryImageData(width, static_cast<int>(rows.size()));
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < width; ++x) {
+            char const c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            unsigned int const alpha = c == '#' ? 255u : c == '.' ? 40u : 0u;
+            *data->GetPixelData<unsigned int>(x, y) = alpha << 24 | 0xFFFFFFu;
+        }
+    }
+    return Orv2::SmartPtr<Orv2::Image>(new Orv2::Image(data, 1, 1));
+}
+
 /// A findable item as the data describes one; a group number of -1 is left out.
 inline Orv2::SmartPtr<Varnel5::FindableItem> MakeItem(std::string const& name, int type, int group = -1,
                                                       std::string const& image = std::string())
@@ -200,6 +217,7 @@ protected:
         Orv2::PlayerManager::RemoveInstance();
         Orv2::InputHandler::RemoveInstance();
         Orv2::SceneManager::RemoveInstance();
+        Orv2::GameWindow::RemoveInstance();
         Orv2::AnimTree::RemoveInstance();
         Orv2::GameTree::RemoveInstance();
         Orv2::ResourceManager::RemoveInstance();
@@ -210,6 +228,17 @@ protected:
         Orv2::SetWorkPath(m_Work);
         Orv2::Platform::SetOutputDebugStringCallback(nullptr);
         Varnel5::SceneGameBase::g_ShowNewBlitzTime = m_ShowNewBlitzTime;
+    }
+
+    /// The game's window, for the rounds entered from now on to listen to; the test moves its
+    /// focus as the window system would. TearDown removes it.
+    static OrvTest::FakeWindow* OpenWindow()
+    {
+        auto* const window = new OrvTest::FakeWindow();
+        window->AddRef();
+        window->SetSize(800, 600);
+        Orv2::GameWindow::g_Instance = window;
+        return window;
     }
 
     /// Loads the scenes, the dialogs and the texts (elements of the string table), then

@@ -3,6 +3,8 @@
 #include "engine/core/Platform.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/scenes/Keepsake.h"
+#include "tests/scenes/AtticScriptedTestData.h"
 #include "tests/scenes/AtticTestData.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,56 @@ TEST_F(SceneAtticConsoleTest, TwoClicksInOneUpdateStartOneRoundAndLaterClicksCha
         EXPECT_EQ(manager->GetNextScene()->GetName(), c.round);
         EXPECT_EQ(player->GetCurrentContainerRound(), selected);
         EXPECT_FALSE(SceneAttic::g_HasSelectedKeepsakeChanged);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Clicks that reach the attic in one input update: the first that leaves the attic is the way
+// taken, and nothing another click asked for opens over the attic on its way out, neither at
+// once nor when the scripts answer later.
+TEST_F(SceneAtticConsoleTest, TheFirstWayOutInOneUpdateIsTakenAndNothingOpensOverTheAtticBehindIt)
+{
+    using Click = void (*)(SceneAttic&);
+    Click const play = [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetPlayButton()); };
+    Click const slot = [](SceneAttic& a) { SceneAttic::OnClickKeepsake(&a, a.GetBigButton(1)); };
+    Click const menu = [](SceneAttic& a) { SceneAttic::OnClickBack(&a, nullptr); };
+    Click const book = [](SceneAttic& a) { SceneAttic::OnClickScrapbook(&a, a.GetScrapbookButton()); };
+    const struct {
+        char const* what;
+        Click first, second;
+        char const* scene;
+    } cases[] = {
+        {"Play, then the scrapbook", play, book, "BIK"},
+        {"the scrapbook, then Play", book, play, "BIK"},
+        {"the selected slot, then the scrapbook", slot, book, "BIK"},
+        {"the menu, then the scrapbook", menu, book, "SCENE_SELECTION"},
+        {"the scrapbook, then the menu", book, menu, "SCENE_SELECTION"},
+        {"Play, then the menu", play, menu, "BIK"},
+        {"the menu, then Play", menu, play, "SCENE_SELECTION"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneAttic* const attic = Browse();
+        ASSERT_NE(attic, nullptr);
+        attic->HandleCommand(SceneAttic::CMD_DELAY_SELECTED_KEEPSAKE, nullptr);
+        c.first(*attic);
+        c.second(*attic);
+        // What the scripts answer after their delays: the book's opening and a tutorial.
+        for (char const* answer : {SceneAttic::CMD_OPEN_SCRAPBOOK, SceneAttic::CMD_DIALOG_SCRAPBOOK})
+            attic->HandleCommand(answer, nullptr);
+        EXPECT_EQ(attic->GetScrapbook(), nullptr);
+        EXPECT_FALSE(attic->IsScrapbookShown());
+        EXPECT_FALSE(attic->GetDim()->IsVisible());
+        EXPECT_TRUE(attic->GetDialogs().empty());
+        ASSERT_NE(manager->GetNextScene(), nullptr);
+        EXPECT_EQ(manager->GetNextScene()->GetName(), c.scene);
+        auto const& scenes = manager->GetScenes();
+        EXPECT_EQ(std::count_if(scenes.begin(), scenes.end(),
+                                [](Orv2::SmartPtr<Orv2::Scene> const& s) {
+                                    return s->GetName() == "BIK" || s->GetName() == "SCENE_SELECTION";
+                                }),
+                  1);
         TearDown();
         SetUp();
     }
@@ -227,3 +279,86 @@ TEST_F(SceneAtticConsoleTest, ATutorialDueAfterTheAtticIsLeftIsShownNowhere)
             EXPECT_EQ(Orv2::CheckCast<Varnel5::DialogMedium>(child), nullptr) << command;
     }
 }
+
+namespace {
+
+/// The attic with the real scrapbook, run by the game's own scripts.
+class SceneAtticBookTest : public AtticScripted::Fixture {
+protected:
+    /// Frames until the attic's book shows that round's keepsake, within the scripts' bound.
+    Varnel5::Keepsake* ShownInTheBook(SceneAttic const* attic, int round)
+    {
+        for (int waited = 0; waited < AtticScripted::ANSWER_BOUND_MS; waited += AtticScripted::FRAME_MS) {
+            auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+            Varnel5::Keepsake* const keepsake = book ? book->GetKeepsake(round) : nullptr;
+            if (keepsake && keepsake->IsVisible())
+                return keepsake;
+            Frame(AtticScripted::FRAME_MS);
+        }
+        return nullptr;
+    }
+
+    /// A press on the middle of the keepsake in the book.
+    static void Click(Orv2::Dialog* book, Varnel5::Keepsake const* keepsake)
+    {
+        Orv2::Point_t<float> const at = keepsake->ToGlobal(keepsake->GetWidth() / 2, keepsake->GetHeight() / 2);
+        book->OnMouseLeftDown(Mouse(at.x, at.y));
+    }
+};
+
+// Play Again and a second click on the keepsake picked in the book are two ways to one replay.
+TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
+{
+    enum Visit { PICKED, FLYING, FINISHED_SHORT, FINISHED_WHOLE, LEAVING };
+    const struct {
+        char const* what;
+        Visit visit;
+        bool replays;
+    } cases[] = {
+        {"a keepsake won before the visit", PICKED, true},
+        {"the keepsake just won, still flying to the book", FLYING, false},
+        {"a finished game short of a story round", FINISHED_SHORT, false},
+        {"a finished game with every story round won", FINISHED_WHOLE, true},
+        {"the menu clicked in the same input update", LEAVING, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Varnel5::DialogScrapbook::g_CurrentScrapbookPage = 1;
+        Varnel5::DialogScrapbook::m_PreviousPage = 1;
+        player->SetContainerOpened(1);
+        Win(1, {12});
+        if (c.visit != FLYING)
+            player->SetStarShown(1, 1);
+        if (c.visit == FINISHED_WHOLE)
+            WinContainers(SceneAttic::NUM_TABLE_CONTAINERS);
+        bool const finished = c.visit == FINISHED_SHORT || c.visit == FINISHED_WHOLE;
+        if (finished)
+            player->SetBonusRoundCompleted(Varnel5::NUM_CONTAINERS - 1);
+        SceneAttic* const attic = EnterAttic();
+        ASSERT_NE(attic, nullptr);
+        // A finished game's attic shows the open book; otherwise the player opens it at once.
+        if (!finished)
+            SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+        Varnel5::Keepsake* const keepsake = ShownInTheBook(attic, 1);
+        ASSERT_NE(keepsake, nullptr) << "the book never shows the keepsake";
+        auto* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+        Click(book, keepsake);
+        ASSERT_TRUE(keepsake->IsTinted());
+        if (c.visit == LEAVING)
+            SceneAttic::OnClickBack(attic, nullptr);
+        if (c.visit == FLYING)
+            ASSERT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
+        attic->Tick(0);
+        bool const lit = attic->GetReplayButton()->IsVisible() && attic->GetReplayButton()->IsEnabled();
+        Click(book, keepsake);
+        Orv2::Scene const* const next = manager->GetNextScene();
+        bool const replayed = next && next->GetName() == "LEM";
+        EXPECT_EQ(replayed, c.replays);
+        EXPECT_EQ(lit, c.replays) << "Play Again and the book disagree";
+        EXPECT_EQ(book->IsClosing(), c.replays);
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace

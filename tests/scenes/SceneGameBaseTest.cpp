@@ -166,6 +166,56 @@ TEST_F(SceneGameBaseFixture, APressOnItemsGoesToTheRoundUnlessTheFirstIsClaimed)
     }
 }
 
+TEST_F(SceneGameBaseFixture, APressGoesToWhatTakesClicksAsSeenThenInABonusRoundToTheShapesUnderItAndLastToWhatTakesNone)
+{
+    // Over (100, 100) to (140, 140): a wanted thing, an easel that takes no click, a faint
+    // outline, or a bent rod whose bend lies over the press at (120, 118).
+    enum Layer { THING, EASEL, FAINT_SPOT, ROD };
+    const struct {
+        char const* what;
+        std::vector<Layer> backToFront;
+        Varnel5::ePlayMode mode;
+        char const* clicked;
+    } cases[] = {
+        {"the easel in front", {THING, EASEL}, Varnel5::PLAY_MODE_STORY, "clicked item_thing pocket_easel"},
+        {"the easel in front", {THING, EASEL}, Varnel5::PLAY_MODE_BUILD, "clicked item_thing pocket_easel"},
+        {"an outline over the easel", {EASEL, FAINT_SPOT}, Varnel5::PLAY_MODE_BUILD, "clicked item_spot pocket_easel"},
+        {"an outline over the easel", {EASEL, FAINT_SPOT}, Varnel5::PLAY_MODE_STORY, "clicked pocket_easel"},
+        {"the easel alone", {EASEL}, Varnel5::PLAY_MODE_MATCH, "clicked pocket_easel"},
+        {"a rod's bend over a thing", {THING, ROD}, Varnel5::PLAY_MODE_MOVE, "clicked item_thing item_rod"},
+        {"a rod's bend over a thing", {THING, ROD}, Varnel5::PLAY_MODE_STORY, "clicked item_thing"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " in play mode " + std::to_string(c.mode));
+        TestRound* const round = StartRound(c.mode);
+        ASSERT_NE(round, nullptr);
+        for (Layer const layer : c.backToFront) {
+            switch (layer) {
+            case THING:
+                AddItem(round, "item_thing", Varnel5::FI_TYPE_REQUESTED, Picture(40, 40), 100, 100, 1);
+                break;
+            case EASEL:
+                AddItem(round, "pocket_easel", Varnel5::FI_TYPE_IGNORED, Picture(40, 40), 100, 100);
+                break;
+            case FAINT_SPOT:
+                AddItem(round, "item_spot", Varnel5::FI_TYPE_REQUESTED, Picture(40, 40, 40), 100, 100, 2);
+                break;
+            case ROD:
+                AddItem(round, "item_rod", Varnel5::FI_TYPE_REQUESTED,
+                        RoundTest::PictureOf({"#        #", "#        #", " #      # ", " #      # ",
+                                              "  #    #  ", "   #  #   ", "   ####   "}),
+                        115, 115, 3);
+                break;
+            }
+        }
+        Press(120.0f, 118.0f);
+        EXPECT_EQ(g_Calls, std::vector<std::string>{c.clicked});
+        EXPECT_EQ(round->GetBogusClickCount(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameBaseFixture, TheTimerShowsMinutesAndTwoDigitSeconds)
 {
     const struct { int ms; char const* text; } cases[] = {

@@ -1,5 +1,7 @@
 #include "source/scenes/SceneGameBonus.h"
 
+#include "engine/framework/GameTree.h"
+
 #include "tests/scenes/SceneGameBonusTestData.h"
 
 #include <gtest/gtest.h>
@@ -224,50 +226,73 @@ TEST_F(SceneGameBonusModes, APieceLetGoOrClickedOnItsSpotLiesJustOffIt)
     }
 }
 
-TEST_F(SceneGameBonusModes, APieceLetGoWhereAPlayerSeesItsSpotIsPlacedAndElsewhereGoesBack)
+TEST_F(SceneGameBonusModes, APieceOverItsOutlineIsPlacedWhateverTheOutlinesAlphaUnlessAThingIsSeenOverIt)
 {
-    // The spot of the flute, with a picture half over its middle: the prize drawn in front of
-    // it, or the drum's piece faintly under a faint spot, which still shows the spot most.
+    // The flute's piece (40 x 30 at 200, 100), taken where `grab` says, let go or clicked down
+    // with the pointer at `to`, its outline (at 200, 300) drawn at `spotAlpha`; the prize or the
+    // drum's piece laid over the outline's middle, in front of it or behind it.
+    enum Over { NOTHING, PRIZE, DRUM_IN_FRONT, DRUM_BEHIND };
+    Orv2::Point_t<float> const middle(20.0f, 15.0f), corner(5.0f, 5.0f);
     const struct {
         char const* what;
-        float prizeAlpha;  // the prize moved over the spot's middle; none below 0
         float spotAlpha;
-        float drumAlpha;   // the drum's piece moved under it; none below 0
+        Over over;
+        float overAlpha;
+        Orv2::Point_t<float> grab, to;
         bool placed;
     } cases[] = {
-        {"the spot alone", -1.0f, 1.0f, -1.0f, true},
-        {"the prize seen over the spot", 1.0f, 1.0f, -1.0f, false},
-        {"the prize's soft edge over the spot", 0.4f, 1.0f, -1.0f, true},
-        {"a faint spot over the room", -1.0f, 0.45f, -1.0f, false},
-        {"a faint spot over a fainter piece", -1.0f, 0.45f, 0.3f, true},
+        {"the outline alone", 1.0f, NOTHING, 0.0f, middle, {220, 315}, true},
+        {"a faint outline", 0.16f, NOTHING, 0.0f, middle, {220, 315}, true},
+        {"the prize, which takes no click, over the outline", 0.16f, PRIZE, 1.0f, middle, {220, 315}, true},
+        {"another piece seen over the outline", 1.0f, DRUM_IN_FRONT, 1.0f, middle, {220, 315}, false},
+        {"another piece's soft edge over the outline", 0.16f, DRUM_IN_FRONT, 0.4f, middle, {220, 315}, true},
+        {"another piece under a faint outline", 0.16f, DRUM_BEHIND, 1.0f, middle, {220, 315}, true},
+        {"the pointer beside the outline, the piece held by its corner over it", 1.0f, NOTHING, 0.0f, corner,
+         {198, 302}, true},
+        {"the pointer and the piece beside the outline", 1.0f, NOTHING, 0.0f, middle, {150, 315}, false},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(c.what);
-        SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);
-        ASSERT_NE(bonus, nullptr);
-        CloseBoxes();
-        FindableItem* const piece = Half(*bonus, "flute a");
-        FindableItem* const spot = Half(*bonus, "flute b");
-        Orv2::Point_t<float> const target = Middle(*spot);
-        spot->SetAlpha(c.spotAlpha);
-        if (c.prizeAlpha >= 0.0f) {
-            FindableItem* const prize = bonus->GetPrize();
-            ASSERT_NE(prize, nullptr);
-            prize->SetScale(1.0f);
-            prize->SetLocation(target.x, target.y);
-            prize->SetAlpha(c.prizeAlpha);
+        for (bool const drag : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (drag ? ", let go" : ", clicked down"));
+            SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);
+            ASSERT_NE(bonus, nullptr);
+            CloseBoxes();
+            FindableItem* const piece = Half(*bonus, "flute a");
+            FindableItem* const spot = Half(*bonus, "flute b");
+            spot->SetAlpha(c.spotAlpha);
+            Orv2::Point_t<float> const target = Middle(*spot);
+            if (c.over == PRIZE) {
+                FindableItem* const prize = bonus->GetPrize();
+                ASSERT_NE(prize, nullptr);
+                prize->SetScale(1.0f);
+                prize->SetLocation(target.x, target.y);
+            } else if (c.over != NOTHING) {
+                FindableItem* const drum = Half(*bonus, "drum a");
+                drum->SetLocation(spot->GetX(), spot->GetY());
+                drum->SetAlpha(c.overAlpha);
+                if (c.over == DRUM_IN_FRONT)
+                    Orv2::GameTree::LinkNodeAfter(spot, drum);
+                else
+                    Orv2::GameTree::LinkNodeBefore(spot, drum);
+            }
+            Orv2::Point_t<float> const from = piece->ToGlobal(c.grab.x, c.grab.y);
+            Mouse(Orv2::MSG_MOUSE_MOVE, from.x, from.y);
+            Mouse(Orv2::MSG_MOUSE_LEFT_DOWN, from.x, from.y);
+            if (!drag)
+                Mouse(Orv2::MSG_MOUSE_LEFT_UP, from.x, from.y);
+            Mouse(Orv2::MSG_MOUSE_MOVE, c.to.x, c.to.y);
+            if (!drag)
+                Mouse(Orv2::MSG_MOUSE_LEFT_DOWN, c.to.x, c.to.y);
+            Mouse(Orv2::MSG_MOUSE_LEFT_UP, c.to.x, c.to.y);
+            EXPECT_EQ(bonus->GetItemPair(*piece)->IsMatched(), c.placed);
+            EXPECT_EQ(spot->IsVisible(), !c.placed);
+            EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
+            EXPECT_TRUE(piece->IsVisible());
+            EXPECT_EQ(Plays(SceneGameBonus::SOUND_PUT_DOWN), c.placed ? 1 : 0);
+            EXPECT_EQ(Plays(SceneGameBonus::SOUND_REFUSED), c.placed ? 0 : 1);
+            TearDown();
+            SetUp();
         }
-        if (c.drumAlpha >= 0.0f) {
-            FindableItem* const drum = Half(*bonus, "drum a");
-            drum->SetLocation(spot->GetX(), spot->GetY());
-            drum->SetAlpha(c.drumAlpha);
-        }
-        Drag(*piece, target);
-        EXPECT_EQ(bonus->GetItemPair(*piece)->IsMatched(), c.placed);
-        EXPECT_EQ(bonus->GetCarriedItem(), nullptr);
-        EXPECT_EQ(piece->IsVisible(), true);
-        TearDown();
-        SetUp();
     }
 }
 
@@ -307,7 +332,7 @@ TEST_F(SceneGameBonusModes, TheLastPieceLetGoOnItsSpotAfterTheClockRanOutGoesBac
         EXPECT_EQ(Copies(*bonus), "");
 
         Run(5000);
-        EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+        EXPECT_EQ(OpenBoxes(), "Lost / 1 of 10 done, again?\n");
         EXPECT_FALSE(bonus->IsRoundComplete());
         EXPECT_FALSE(player->HasBonusRoundBeenCompleted(2));
         EXPECT_EQ(SavedBonusFlags(), "");

@@ -141,41 +141,57 @@ TEST_F(SceneGameBonusFixture, TheClockWaitsForTheInstructionsAndTheScreen)
     }
 }
 
-TEST_F(SceneGameBonusFixture, AFocusLossAtAnyMomentOfTheStartHoldsTheRoundOnceItRuns)
+TEST_F(SceneGameBonusFixture, TheRoundHoldsWhenTheGameIsInTheBackgroundAsItsClockStartsOrWhileItRuns)
 {
-    const struct { ePlayMode mode; bool beforePlay; int afterPlayMs; } cases[] = {
-        {Varnel5::PLAY_MODE_BUILD, false, 1000},     // the screen lowers
-        {Varnel5::PLAY_MODE_BUILD, false, 2200},     // the screen is down, the spots still hidden
-        {Varnel5::PLAY_MODE_COMBINE, false, 1500},   // the screen lowers
-        {Varnel5::PLAY_MODE_COMBINE, true, 0},       // the instructions are open
-        {Varnel5::PLAY_MODE_MATCH, true, 0},
-        {Varnel5::PLAY_MODE_MOVE, true, 0},
+    constexpr int BEFORE_ENTERING = -2, AT_THE_INSTRUCTIONS = -1;
+    const struct { ePlayMode mode; int awayMs; bool back; } cases[] = {
+        // awayMs: when the focus goes, before the round is entered (its title card), at the
+        // instructions, or that long after Play; back: it comes back before the round runs.
+        {Varnel5::PLAY_MODE_MATCH, BEFORE_ENTERING, true},
+        {Varnel5::PLAY_MODE_MOVE, BEFORE_ENTERING, false},
+        {Varnel5::PLAY_MODE_MATCH, AT_THE_INSTRUCTIONS, true},
+        {Varnel5::PLAY_MODE_MOVE, AT_THE_INSTRUCTIONS, false},
+        {Varnel5::PLAY_MODE_BUILD, 1000, true},      // the screen lowers
+        {Varnel5::PLAY_MODE_BUILD, 2200, false},     // the screen is down, the spots still hidden
+        {Varnel5::PLAY_MODE_COMBINE, 1500, true},    // the screen lowers
+        {Varnel5::PLAY_MODE_COMBINE, 1500, false},
     };
-    Orv2::Message const lost(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(false));
-    Orv2::Message const gained(Orv2::MSG_FOCUS_CHANGED, new Orv2::TemplateMessageData<bool>(true));
     for (auto const& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.beforePlay ? " at the instructions" : " after Play"));
+        SCOPED_TRACE(std::to_string(c.mode) + " away at " + std::to_string(c.awayMs) + (c.back ? ", back" : ""));
+        OrvTest::FakeWindow* const window = OpenWindow();
+        auto const away = [&] {
+            window->SetFocus(false);
+            if (c.back)
+                window->SetFocus(true);
+        };
+        if (c.awayMs == BEFORE_ENTERING)
+            away();
         SceneGameBonus* const bonus = EnterBonus(c.mode);
         ASSERT_NE(bonus, nullptr);
-        if (c.beforePlay) {
-            bonus->ProcessMessage(lost);
-            bonus->ProcessMessage(gained);
-        }
+        if (c.awayMs == AT_THE_INSTRUCTIONS)
+            away();
         bonus->HandleCommand(SceneGameBonus::COMMAND_PLAY, nullptr);
-        Run(c.afterPlayMs);
-        if (!c.beforePlay) {
+        if (c.awayMs >= 0) {
+            Run(c.awayMs);
             ASSERT_FALSE(bonus->IsRoundActive()) << "the round already runs";
-            bonus->ProcessMessage(lost);
-            bonus->ProcessMessage(gained);
+            away();
         }
         Run(3000);
         EXPECT_TRUE(bonus->IsRoundActive());
-        EXPECT_NE(bonus->GetDialog(Varnel5::DIALOG_PAUSE), nullptr);
-        EXPECT_TRUE(bonus->IsPaused());
-        int const heldAt = bonus->GetTimeMs();
-        EXPECT_GE(heldAt, SceneGameBonus::BONUS_TIME_MS - 10) << "the clock ran before the pause";
+        EXPECT_EQ(bonus->GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !c.back);
+        EXPECT_EQ(bonus->IsPaused(), !c.back);
+        int const at = bonus->GetTimeMs();
         Run(5000);
-        EXPECT_EQ(bonus->GetTimeMs(), heldAt);
+        if (c.back) {
+            EXPECT_LT(bonus->GetTimeMs(), at) << "the round runs";
+            window->SetFocus(false);
+            Run(100);
+            EXPECT_NE(bonus->GetDialog(Varnel5::DIALOG_PAUSE), nullptr) << "a focus lost while it runs holds it";
+            EXPECT_TRUE(bonus->IsPaused());
+        } else {
+            EXPECT_GE(at, SceneGameBonus::BONUS_TIME_MS - 10) << "the clock ran before the pause";
+            EXPECT_EQ(bonus->GetTimeMs(), at);
+        }
         TearDown();
         SetUp();
     }
@@ -194,10 +210,10 @@ TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
     Run(450);
     EXPECT_EQ(OpenBoxes(), "");
     Run(100);
-    EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+    EXPECT_EQ(OpenBoxes(), "Lost / None done, again?\n");
     EXPECT_TRUE(bonus->IsPaused());
     Run(5000);
-    EXPECT_EQ(OpenBoxes(), "Lost / Again?\n");
+    EXPECT_EQ(OpenBoxes(), "Lost / None done, again?\n");
     EXPECT_EQ(Plays(Varnel5::SceneGameBase::SOUND_TIME_EXPIRED), 1);
     EXPECT_FALSE(player->HasBonusRoundBeenCompleted(2));
 
@@ -205,6 +221,30 @@ TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
     ASSERT_NE(manager->GetNextScene(), nullptr);
     EXPECT_NE(manager->GetNextScene(), bonus);
     EXPECT_EQ(manager->GetNextScene()->GetName(), BonusTest::LOCATION_ID);
+}
+
+TEST_F(SceneGameBonusFixture, TheOutOfTimeBoxSaysHowFarThePlayerGot)
+{
+    const struct { int reached, count; char const* message; } cases[] = {
+        {0, 10, "None done, again?"},
+        {1, 10, "1 of 10 done, again?"},
+        {7, 10, "7 of 10 done, again?"},
+        {8, 10, "So close, again?"},
+        {9, 10, "So close, again?"},
+        {0, 5, "None done, again?"},
+        {3, 5, "3 of 5 done, again?"},
+        {4, 5, "So close, again?"},
+    };
+    SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MATCH);
+    ASSERT_NE(bonus, nullptr);
+    for (auto const& c : cases)
+        EXPECT_EQ(SceneGameBonus::LoseMessage(c.reached, c.count), c.message) << c.reached << " of " << c.count;
+
+    CloseBoxes();
+    Click(*Half(*bonus, "shell a"));
+    Click(*Half(*bonus, "shell b"));
+    Run(bonus->GetTimeMs() + 1000, 100);
+    EXPECT_EQ(OpenBoxes(), "Lost / 1 of 5 done, again?\n");
 }
 
 TEST_F(SceneGameBonusFixture, TheClockStopsWithTheLastPairSoThePrizeNeverRacesIt)

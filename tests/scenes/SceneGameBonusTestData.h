@@ -154,7 +154,9 @@ protected:
             <String id="BONUS_ROUND_HEADER">Bonus</String>
             <String id="BONUS_WIN_HEADER">Won</String>
             <String id="BONUS_LOSE_HEADER">Lost</String>
-            <String id="BONUS_LOSE_BODY">Again?</String>
+            <String id="BONUS_LOSE_BODY">So close, again?</String>
+            <String id="BONUS_LOSE_BODY_SOME">% of % done, again?</String>
+            <String id="BONUS_LOSE_BODY_NONE">None done, again?</String>
             <Integer id="DIALOG_FADE_TIME">100</Integer>)";
         for (int mode = Varnel5::PLAY_MODE_BUILD; mode <= Varnel5::PLAY_MODE_MOVE; ++mode) {
             std::string const suffix = ModeSuffix(static_cast<Varnel5::ePlayMode>(mode));

@@ -38,6 +38,8 @@ TEST_F(LuaStringBoundsTest, TheBoundedFunctionsAnswerAsTheLibrarysOwn)
         "return ('abc'):gsub('%w', function(c) return c:upper() .. '.' end)",
         "return ('abc'):gsub('', '-')",
         "return ('ab'):rep(3), ('ab'):rep(0), ('ab'):rep(-1), ('ab'):rep(2.7), (''):rep(5), string.rep(12, 2)",
+        "return ('ab'):rep(2^32 + 2), ('ab'):rep(-2^32 + 3), ('ab'):rep(2^31), ('ab'):rep(math.huge), ('ab'):rep(0/0)",
+        "return ('ab'):rep('x')",
         "return ('x'):find('[a')",
         "return ('x'):match('%')",
         "return ('x'):gsub('(', '')",

@@ -1,6 +1,7 @@
 #include "engine/sprite/iHitMask.h"
 
 #include "engine/core/SmartPtr.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/graphics/Mask.h"
 #include "engine/io/FileUtils.h"
@@ -8,12 +9,15 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/io/ResourceManager.h"
 #include "engine/io/ResourceSection.h"
+#include "engine/sprite/Sprite.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
 #include "tests/io/DataTestFolder.h"
 #include "tests/io/PictureFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,16 +43,33 @@ public:
     mutable int framesAsked = 0;
 };
 
-/// A frame of these alphas, row by row.
-SmartPtr<ImageFrame> Frame(int width, int height, std::vector<unsigned> const& alphas)
+/// Pixels of these alphas, row by row.
+SmartPtr<MemoryImageData> Pixels(int width, int height, std::vector<unsigned> const& alphas)
 {
     SmartPtr<MemoryImageData> const data(new MemoryImageData(width, height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
             *data->GetPixelData<unsigned>(x, y) = alphas[std::size_t(y) * width + x] << 24 | 0xFFFFFFu;
     }
-    return new ImageFrame(data);
+    return data;
 }
+
+/// A frame of these alphas, row by row.
+SmartPtr<ImageFrame> Frame(int width, int height, std::vector<unsigned> const& alphas)
+{
+    return new ImageFrame(Pixels(width, height, alphas));
+}
+
+/// A sprite that tests its hits against the frame it shows, as the round's items do.
+class PictureOwner : public Sprite, public iHitMask {
+public:
+    explicit PictureOwner(Image* image) : Sprite(0.0f, 0.0f, image) {}
+    BaseObject* QueryBaseObject() override { return this; }
+    ImageFrame* GetHitMaskFrame() const override
+    {
+        return GetImage() ? GetImage()->GetFrame(GetCurrentFrame()) : nullptr;
+    }
+};
 
 /// The answers at (x, 0) for x = 0 .. count - 1.
 std::vector<bool> Row(iHitMask& mask, int count)
@@ -216,13 +237,78 @@ TEST(iHitMask, TheFramesAlphaIsFilteredBetweenTexelCentresAsTheRendererDrawsIt)
     };
     for (auto const& c : cases)
         EXPECT_FLOAT_EQ(owner.GetFrameAlphaAt(Point_t<float>(c.x, c.y)), c.alpha / 255.0f) << c.x << ", " << c.y;
-    EXPECT_EQ(owner.framesAsked, 1) << "the frame's alpha is copied once";
 
     owner.frame = Frame(1, 1, {40});
     owner.ForgetMadeMask();
     EXPECT_FLOAT_EQ(owner.GetFrameAlphaAt(Point_t<float>(0.5f, 0.5f)), 40 / 255.0f) << "a new frame is read again";
     Owner frameless;
     EXPECT_EQ(frameless.GetFrameAlphaAt(Point_t<float>(0.5f, 0.5f)), 0.0f);
+}
+
+TEST(iHitMask, TheAlphaAndTheMaskAreThoseOfThePictureDrawnMirroredAsDrawn)
+{
+    // Two frames of 2 x 2 side by side, and another picture.
+    SmartPtr<Image> const frames(new Image(Pixels(4, 2, {10, 20, 50, 60, 30, 40, 70, 80}), 2, 2));
+    SmartPtr<Image> const other(new Image(Pixels(2, 2, {90, 100, 110, 120}), 1, 1));
+    SmartPtr<PictureOwner> const owner(new PictureOwner(frames));
+    const struct {
+        char const* step;
+        std::function<void(PictureOwner&)> change;
+        std::vector<int> alphas; // at the texel centres, row by row
+    } steps[] = {
+        {"the first frame", [](PictureOwner&) {}, {10, 20, 30, 40}},
+        {"the second frame", [](PictureOwner& o) { o.SetCurrentFrame(1); }, {50, 60, 70, 80}},
+        {"mirrored left to right", [](PictureOwner& o) { o.SetFlipImageHorizontal(true); }, {60, 50, 80, 70}},
+        {"and upside down", [](PictureOwner& o) { o.SetFlipImageVertical(true); }, {80, 70, 60, 50}},
+        {"upside down only", [](PictureOwner& o) { o.SetFlipImageHorizontal(false); }, {70, 80, 50, 60}},
+        {"another picture", [&other](PictureOwner& o) { o.SetImage(other); }, {110, 120, 90, 100}},
+        {"unmirrored", [](PictureOwner& o) { o.SetFlipImageVertical(false); }, {90, 100, 110, 120}},
+        {"the first picture again", [&frames](PictureOwner& o) { o.SetImage(frames); }, {10, 20, 30, 40}},
+    };
+    for (auto const& s : steps) {
+        s.change(*owner);
+        std::vector<int> read;
+        for (float const y : {0.5f, 1.5f}) {
+            for (float const x : {0.5f, 1.5f})
+                read.push_back(static_cast<int>(std::lround(owner->GetFrameAlphaAt(Point_t<float>(x, y)) * 255.0f)));
+        }
+        EXPECT_EQ(read, s.alphas) << s.step;
+    }
+    // Between texels the mirrored picture is weighed as drawn: the row 10, 20 drawn as 20, 10.
+    owner->SetFlipImageHorizontal(true);
+    EXPECT_FLOAT_EQ(owner->GetFrameAlphaAt(Point_t<float>(1.1f, 0.5f)), 14 / 255.0f) << "0.4 x 20 + 0.6 x 10";
+}
+
+TEST(iHitMask, AMaskIsReadMirroredAsItsOwnerDrawsIt)
+{
+    SmartPtr<Image> const picture(new Image(Pixels(3, 2, {255, 255, 0, 0, 0, 255}), 1, 1));
+    SmartPtr<PictureOwner> const owner(new PictureOwner(picture));
+    owner->SetHitMaskThreshold(0.5f);
+    const struct {
+        bool horizontal, vertical;
+        std::vector<bool> top, bottom;
+    } cases[] = {
+        {false, false, {true, true, false}, {false, false, true}},
+        {true, false, {false, true, true}, {true, false, false}},
+        {false, true, {false, false, true}, {true, true, false}},
+        {true, true, {true, false, false}, {false, true, true}},
+    };
+    for (auto const& c : cases) {
+        owner->SetFlipImageHorizontal(c.horizontal);
+        owner->SetFlipImageVertical(c.vertical);
+        std::vector<bool> top, bottom;
+        for (float const x : {0.0f, 1.5f, 2.9f}) {
+            top.push_back(owner->IsInsideMask(Point_t<float>(x, 0.0f)));
+            bottom.push_back(owner->IsInsideMask(Point_t<float>(x, 1.0f)));
+        }
+        EXPECT_EQ(top, c.top) << c.horizontal << c.vertical;
+        EXPECT_EQ(bottom, c.bottom) << c.horizontal << c.vertical;
+    }
+    // A point just left of the mask truncates to its first column, the last one mirrored.
+    owner->SetFlipImageHorizontal(true);
+    owner->SetFlipImageVertical(false);
+    EXPECT_FALSE(owner->IsInsideMask(Point_t<float>(-0.5f, 0.0f)));
+    EXPECT_TRUE(owner->IsInsideMask(Point_t<float>(-0.5f, 1.0f)));
 }
 
 TEST_F(HitMaskResource, TheResourceMaskIsReadAtTheOwnersThresholdBitByBit)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using Orv2::SmartPtr;
 
@@ -57,5 +58,36 @@ TEST(PlayerNameLabel, ShowsTheNameWholeOnOneLineAndDrawsAWiderOneSmallerWithinIt
         EXPECT_FLOAT_EQ(label->GetScaleX(), c.scale) << c.name << " in " << c.room;
         EXPECT_FLOAT_EQ(label->GetScaleY(), c.scale) << c.name << " in " << c.room;
         EXPECT_FLOAT_EQ(label->GetMaxWidth(), c.room) << "the room stays the label's";
+    }
+}
+
+TEST(PlayerNameLabel, ShowsWordsAndTheNameOnOneLineOrTheNameWholeOnALineOfItsOwn)
+{
+    SmartPtr<Orv2::FontBitmap> const font = MakeFont();
+    const struct {
+        char const* name;
+        std::vector<std::string> lines;
+        float scale;
+    } cases[] = {
+        {"ann", {"hi ann"}, 1.0f},
+        {"wwwwwww", {"hi wwwwwww"}, 1.0f},                       // exactly the room
+        {"wwwwwwww", {"hi", "wwwwwwww"}, 1.0f},                  // one over: the name goes below
+        {"ann bob cid dan", {"hi", "ann bob cid dan"}, 100.0f / 150.0f}, // not broken at its spaces
+        {"wwwwwwwwwwwwwwww", {"hi", "wwwwwwwwwwwwwwww"}, 0.625f},
+        {"ann\\nb", {"hi ann\\nb"}, 1.0f},                       // as typed
+        {"", {"hi "}, 1.0f},                                     // no player: the words and a space
+    };
+    for (auto const& c : cases) {
+        SmartPtr<Orv2::Label> const label(new Orv2::Label(font, 0.0f, 0.0f, 100.0f, 40.0f, Orv2::TEXTWRAP_WORDWRAP));
+        Varnel5::PlayerNameLabel::ShowAfter(label, "hi", "wwwwwwwwwwwwwwwwwwwwwwww");
+        Varnel5::PlayerNameLabel::ShowAfter(label, "hi", c.name);
+        label->Update();
+        std::vector<std::string> lines;
+        for (Orv2::FontLine const& line : label->GetLines())
+            lines.push_back(line.text.GetBytes());
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_FLOAT_EQ(label->GetScaleX(), c.scale) << c.name;
+        EXPECT_FLOAT_EQ(label->GetScaleY(), c.scale) << c.name;
+        EXPECT_FLOAT_EQ(label->GetMaxWidth(), 100.0f) << "the room stays the label's";
     }
 }
