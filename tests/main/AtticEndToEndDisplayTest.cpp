@@ -181,6 +181,31 @@ std::vector<Stage> ToTheAtticWithTheFirstRoundWon()
     };
 }
 
+/// A player just back from winning the first location's first round, its star not shown yet:
+/// the menu's attic button, then the scrapbook button as the won keepsake flies to it.
+std::vector<Stage> ToTheBookAsTheWonKeepsakeFlies()
+{
+    return {
+        {"a player back from winning the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetCurrentContainerRound(FIRST_SLOT + 1);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button as the won keepsake flies to it",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
+             return Press(attic->GetScrapbookButton());
+         }},
+    };
+}
+
 /// In the open book, a click on the keepsake of the first round won.
 Stage PickTheWonKeepsakeInTheBook()
 {
@@ -783,24 +808,9 @@ TEST_F(AtticEndToEndDisplay, PlayAgainTakesClicksExactlyWhileAKeepsakePickedInTh
     unsigned int clickedAt = 0;
     int clicks = 0;
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const book = ToTheBookAsTheWonKeepsakeFlies();
+    stages.insert(stages.end(), book.begin(), book.end());
     std::vector<Stage> const picks = {
-        {"a player back from winning the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetCurrentContainerRound(FIRST_SLOT + 1);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button as the won keepsake flies to it",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
-                 return false;
-             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
-             return Press(attic->GetScrapbookButton());
-         }},
         {"a click on the won keepsake as soon as the book shows it",
          [&] {
              watch.Look("as the book opens");
@@ -1060,23 +1070,9 @@ TEST_F(AtticEndToEndDisplay, TheBooksSecondClickReplaysOnlyOnceTheWonKeepsakeHas
     // clicks the keepsake twice: Play Again is dark, and so is the second click. Once the
     // keepsake has landed, Play Again lights and a second click replays.
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const book = ToTheBookAsTheWonKeepsakeFlies();
+    stages.insert(stages.end(), book.begin(), book.end());
     std::vector<Stage> const visit = {
-        {"a player back from winning the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetCurrentContainerRound(FIRST_SLOT + 1);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button as the won keepsake flies to it",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
-                 return false;
-             return Press(attic->GetScrapbookButton());
-         }},
         {"a click on the won keepsake as soon as the book shows it",
          [] {
              DialogScrapbook* const book = CurrentBook();

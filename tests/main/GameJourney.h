@@ -409,6 +409,21 @@ inline Orv2::Point_t<int> MostInterior(std::vector<char> const& marked)
     return best;
 }
 
+/// The pixel deepest inside those of the screen's region that the test marks.
+template <class Marks>
+Orv2::Point_t<int> MostInteriorWithin(Orv2::Region_t<float> const& within, Marks const& marks)
+{
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
+    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
+    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
+    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = marks(x, y);
+    return MostInterior(marked);
+}
+
 /// Where a player aims at what the node shows: the middle of the pixels, within the part of the
 /// screen given, that the picture read back from the window shows plainly otherwise without it.
 /// What the player takes for part of it or sees move with the pointer (a star on its slot, the
@@ -425,15 +440,7 @@ inline Orv2::Point_t<int> AimAt(Orv2::GameNode* node, Orv2::Region_t<float> cons
     Drawn const drawn = DrawnBy(node);
     if (hideApart)
         apart->SetVisible(true);
-    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
-    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
-    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
-    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
-    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = ShowsClearly(drawn, x, y);
-    return MostInterior(marked);
+    return MostInteriorWithin(within, [&drawn](int x, int y) { return ShowsClearly(drawn, x, y); });
 }
 
 /// The screen read back with the sprites given drawn black, their alpha kept, and the nodes
@@ -516,16 +523,9 @@ inline Orv2::Point_t<int> AimAtSeen(Orv2::Sprite* sprite, Orv2::Region_t<float> 
     drawn.with = ScreenWith({}, {apart});
     drawn.without = ScreenWith({}, {sprite, apart});
     PictureFiles::Bytes const black = ScreenWith({sprite}, {apart});
-    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
-    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
-    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
-    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
-    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] =
-                ShowsClearly(drawn, x, y) && SeenAt(drawn, black, x, y);
-    return MostInterior(marked);
+    return MostInteriorWithin(within, [&drawn, &black](int x, int y) {
+        return ShowsClearly(drawn, x, y) && SeenAt(drawn, black, x, y);
+    });
 }
 
 /// The box the scene shows on top; null when it shows none.
