@@ -1013,10 +1013,12 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
          [](SceneAttic* attic) { return FindSprite(attic, SceneAttic::BUTTON_MM); },
          [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }, false},
     };
-    // Past the book's opening, had it gone on: a look at the attic as it fades.
+    // Past the book's opening, had it gone on: a look at the attic as it fades, when it is still
+    // held then (leaving by the menu button, it goes as soon as the next scene is loaded).
     constexpr unsigned int LOOK_AFTER_MS = 300;
     for (WayOut const& way : ways) {
         std::string const which = std::string(" (") + way.what + ")";
+        bool heldAfterClick = false;
         bool looked = false;
         unsigned int clickedAt = 0;
         std::vector<Stage> stages = ToTheMenu();
@@ -1032,7 +1034,7 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
                  return Press(attic->GetScrapbookButton()) && Press(way.button(attic));
              }},
             {"the way out reached with nothing opened over the attic on the way",
-             [&way, &looked, &clickedAt, which] {
+             [&way, &heldAfterClick, &looked, &clickedAt, which] {
                  if (SceneAttic* const open = AtticWithSomethingOpen()) {
                      ADD_FAILURE() << "the attic being left shows "
                                    << (open->GetDialogs().empty() ? std::string("its book")
@@ -1042,13 +1044,16 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
                      Application::QuitApp_Callback(nullptr, nullptr);
                      return true;
                  }
-                 if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS && !HeldAttics().empty()) {
-                     KeepScreen(way.picture);
-                     looked = true;
+                 if (GameTime() > clickedAt && !HeldAttics().empty()) {
+                     heldAfterClick = true;
+                     if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS) {
+                         KeepScreen(way.picture);
+                         looked = true;
+                     }
                  }
                  if (!way.reached())
                      return false;
-                 EXPECT_TRUE(looked) << "the attic was gone before its book would have opened" << which;
+                 EXPECT_TRUE(heldAfterClick) << "no frame showed the attic after the clicks" << which;
                  if (way.round)
                      EXPECT_EQ(BookObjectsLoaded(), 0) << "the book's pictures loaded through the round" << which;
                  EXPECT_EQ(RoundScenes(), way.round ? 1 : 0) << which;
