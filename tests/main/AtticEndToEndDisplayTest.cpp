@@ -181,6 +181,31 @@ std::vector<Stage> ToTheAtticWithTheFirstRoundWon()
     };
 }
 
+/// A player just back from winning the first location's first round, its star not shown yet:
+/// the menu's attic button, then the scrapbook button as the won keepsake flies to it.
+std::vector<Stage> ToTheBookAsTheWonKeepsakeFlies()
+{
+    return {
+        {"a player back from winning the first location's first round",
+         [] {
+             Varnel5Player* const player = Varnel5Player::GetCurrent();
+             player->SetContainerOpened(1);
+             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
+             player->SetCurrentContainerRound(FIRST_SLOT + 1);
+             return true;
+         }},
+        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
+        {"a click on the scrapbook button as the won keepsake flies to it",
+         [] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
+                 return false;
+             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
+             return Press(attic->GetScrapbookButton());
+         }},
+    };
+}
+
 /// In the open book, a click on the keepsake of the first round won.
 Stage PickTheWonKeepsakeInTheBook()
 {
@@ -272,16 +297,14 @@ int BookObjectsLoaded()
     return loaded;
 }
 
-/// A point where the button takes a press below the open book's bottom edge.
+/// Where a player aims at the button below the open book's bottom edge: the middle of what
+/// shows of it there.
 Orv2::Point_t<float> PointBelowBook(Orv2::Button* button, DialogScrapbook const* book)
 {
-    Orv2::Region_t<float> const area = ScreenArea(button);
-    float const bookBottom = ScreenArea(book).maxY;
-    for (int y = static_cast<int>(std::max(area.minY, bookBottom + 2.0f)); y < static_cast<int>(area.maxY); ++y)
-        for (int x = static_cast<int>((area.minX + area.maxX) / 2); x < static_cast<int>(area.maxX); ++x)
-            if (button->IsInside(static_cast<float>(x), static_cast<float>(y)))
-                return {static_cast<float>(x), static_cast<float>(y)};
-    return {-1.0f, -1.0f};
+    Orv2::Region_t<float> below = WHOLE_SCREEN;
+    below.minY = ScreenArea(book).maxY + 2.0f;
+    Orv2::Point_t<int> const at = AimAt(button, below);
+    return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
 } // namespace
@@ -323,7 +346,7 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
              if (!AtticTakesInput())
                  return false;
              KeepScreen("first-visit");
-             return Press(attic->GetContainer(0), attic->GetCursorKey());
+             return PressContainer(attic->GetContainer(0), attic->GetCursorKey());
          }},
         {"the container opens and the keepsake tutorial follows",
          [] {
@@ -639,7 +662,7 @@ TEST_F(AtticEndToEndDisplay, APlayerBackAfterTheLastContainersBonusRoundGoesFrom
              if (!AtticTakesInput() || !attic->GetCursorKey() || !attic->GetCursorKey()->IsVisible())
                  return false;
              EXPECT_EQ(Varnel5Player::GetCurrent()->GetCurrentContainer(), SceneAttic::FINAL_CONTAINER);
-             return Press(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
+             return PressContainer(attic->GetContainer(SceneAttic::FINAL_CONTAINER - 1), attic->GetCursorKey());
          }},
         {"a click on Play once the final container is open",
          [] {
@@ -683,7 +706,7 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
              if (!Usable(button))
                  return false;
              EXPECT_TRUE(attic->IsScrapbookShown());
-             // Its own pixels show over its whole extent, and nothing drawn in front takes its middle.
+             // Its own pixels show over its whole extent, and nothing drawn in front hides its middle.
              Orv2::Region_t<float> const area = ScreenArea(button);
              Drawn const drawn = DrawnBy(button);
              Orv2::Region_t<float> shows = {SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
@@ -702,8 +725,8 @@ TEST_F(AtticEndToEndDisplay, PlayAgainShowsWholeWithTheScrapbookOpenAndReplaysTh
              EXPECT_GE(shows.maxX, area.maxX - edge);
              EXPECT_GE(shows.maxY, area.maxY - edge);
              Orv2::Point_t<float> const middle = Middle(button);
-             for (Orv2::Sprite* const above : SeenOver(button, area, nullptr))
-                 EXPECT_FALSE(above->IsInside(middle.x, middle.y)) << above->GetName() << " covers its middle";
+             EXPECT_TRUE(ShowsClearly(drawn, static_cast<int>(middle.x), static_cast<int>(middle.y)))
+                 << "something drawn in front covers its middle";
              KeepScreen("scrapbook-play-again");
              return Press(button);
          }},
@@ -785,24 +808,9 @@ TEST_F(AtticEndToEndDisplay, PlayAgainTakesClicksExactlyWhileAKeepsakePickedInTh
     unsigned int clickedAt = 0;
     int clicks = 0;
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const book = ToTheBookAsTheWonKeepsakeFlies();
+    stages.insert(stages.end(), book.begin(), book.end());
     std::vector<Stage> const picks = {
-        {"a player back from winning the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetCurrentContainerRound(FIRST_SLOT + 1);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button as the won keepsake flies to it",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
-                 return false;
-             EXPECT_TRUE(attic->GetFlyingKeepsake()->IsVisible());
-             return Press(attic->GetScrapbookButton());
-         }},
         {"a click on the won keepsake as soon as the book shows it",
          [&] {
              watch.Look("as the book opens");
@@ -1005,10 +1013,12 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
          [](SceneAttic* attic) { return FindSprite(attic, SceneAttic::BUTTON_MM); },
          [] { return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()); }, false},
     };
-    // Past the book's opening, had it gone on: a look at the attic as it fades.
+    // Past the book's opening, had it gone on: a look at the attic as it fades, when it is still
+    // held then (leaving by the menu button, it goes as soon as the next scene is loaded).
     constexpr unsigned int LOOK_AFTER_MS = 300;
     for (WayOut const& way : ways) {
         std::string const which = std::string(" (") + way.what + ")";
+        bool heldAfterClick = false;
         bool looked = false;
         unsigned int clickedAt = 0;
         std::vector<Stage> stages = ToTheMenu();
@@ -1024,7 +1034,7 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
                  return Press(attic->GetScrapbookButton()) && Press(way.button(attic));
              }},
             {"the way out reached with nothing opened over the attic on the way",
-             [&way, &looked, &clickedAt, which] {
+             [&way, &heldAfterClick, &looked, &clickedAt, which] {
                  if (SceneAttic* const open = AtticWithSomethingOpen()) {
                      ADD_FAILURE() << "the attic being left shows "
                                    << (open->GetDialogs().empty() ? std::string("its book")
@@ -1034,13 +1044,16 @@ TEST_F(AtticEndToEndDisplay, NothingOpensOverTheAtticAsAClickInTheSameUpdateLeav
                      Application::QuitApp_Callback(nullptr, nullptr);
                      return true;
                  }
-                 if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS && !HeldAttics().empty()) {
-                     KeepScreen(way.picture);
-                     looked = true;
+                 if (GameTime() > clickedAt && !HeldAttics().empty()) {
+                     heldAfterClick = true;
+                     if (!looked && GameTime() - clickedAt >= LOOK_AFTER_MS) {
+                         KeepScreen(way.picture);
+                         looked = true;
+                     }
                  }
                  if (!way.reached())
                      return false;
-                 EXPECT_TRUE(looked) << "the attic was gone before its book would have opened" << which;
+                 EXPECT_TRUE(heldAfterClick) << "no frame showed the attic after the clicks" << which;
                  if (way.round)
                      EXPECT_EQ(BookObjectsLoaded(), 0) << "the book's pictures loaded through the round" << which;
                  EXPECT_EQ(RoundScenes(), way.round ? 1 : 0) << which;
@@ -1062,23 +1075,9 @@ TEST_F(AtticEndToEndDisplay, TheBooksSecondClickReplaysOnlyOnceTheWonKeepsakeHas
     // clicks the keepsake twice: Play Again is dark, and so is the second click. Once the
     // keepsake has landed, Play Again lights and a second click replays.
     std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const book = ToTheBookAsTheWonKeepsakeFlies();
+    stages.insert(stages.end(), book.begin(), book.end());
     std::vector<Stage> const visit = {
-        {"a player back from winning the first location's first round",
-         [] {
-             Varnel5Player* const player = Varnel5Player::GetCurrent();
-             player->SetContainerOpened(1);
-             player->SetRoundScore(FIRST_LOCATION, FIRST_ROUND, Varnel5Player::MAX_ROUND_SCORE);
-             player->SetCurrentContainerRound(FIRST_SLOT + 1);
-             return true;
-         }},
-        {"a click on the menu's attic button", [] { return Press(FindSprite(CurrentScene(), "BUTTON_ATTIC")); }},
-        {"a click on the scrapbook button as the won keepsake flies to it",
-         [] {
-             SceneAttic* const attic = CurrentAttic();
-             if (!AtticTakesInput() || !Usable(attic->GetScrapbookButton()))
-                 return false;
-             return Press(attic->GetScrapbookButton());
-         }},
         {"a click on the won keepsake as soon as the book shows it",
          [] {
              DialogScrapbook* const book = CurrentBook();

@@ -56,8 +56,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -323,6 +326,208 @@ inline Drawn DrawnBy(Orv2::GameNode* node)
     return drawn;
 }
 
+/// A pixel shows a node plainly where the node changes one of its colours by this much: a
+/// fainter change (a soft shadow, a glow, the blending of an edge) is not what a player aims at.
+inline constexpr int CLEAR_CHANGE = 48;
+
+/// The whole screen, as a part of it to look in.
+inline constexpr Orv2::Region_t<float> WHOLE_SCREEN = {0.0f, 0.0f, static_cast<float>(SCREEN_WIDTH),
+                                                       static_cast<float>(SCREEN_HEIGHT)};
+
+inline std::size_t PixelAt(int x, int y)
+{
+    return (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+}
+
+/// Whether the pixel differs plainly between the picture with the node and the one without it.
+inline bool ShowsClearly(Drawn const& drawn, int x, int y)
+{
+    std::size_t const i = PixelAt(x, y);
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(int(drawn.with[i + c]) - int(drawn.without[i + c])) >= CLEAR_CHANGE)
+            return true;
+    return false;
+}
+
+/// The marked pixel (rows top first, one a pixel of the screen) deepest inside the marked
+/// ones: the farthest from any unmarked pixel and from the screen's edges, by the 3-4 chamfer
+/// distance, and among equals the nearest to their centroid. (-1, -1) when none is marked.
+inline Orv2::Point_t<int> MostInterior(std::vector<char> const& marked)
+{
+    int const w = SCREEN_WIDTH;
+    int const h = SCREEN_HEIGHT;
+    std::vector<int> depth(marked.size());
+    double sumX = 0.0, sumY = 0.0;
+    long count = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool const in = marked[std::size_t(y) * w + std::size_t(x)] != 0;
+            depth[std::size_t(y) * w + std::size_t(x)] = in ? std::numeric_limits<int>::max() / 2 : 0;
+            if (in) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count == 0)
+        return {-1, -1};
+    // Beyond the screen nothing is marked.
+    auto const at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : depth[std::size_t(y) * w + std::size_t(x)];
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int& d = depth[std::size_t(y) * w + std::size_t(x)];
+            if (d > 0)
+                d = std::min({d, at(x - 1, y) + 3, at(x - 1, y - 1) + 4, at(x, y - 1) + 3, at(x + 1, y - 1) + 4});
+        }
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = w - 1; x >= 0; --x) {
+            int& d = depth[std::size_t(y) * w + std::size_t(x)];
+            if (d > 0)
+                d = std::min({d, at(x + 1, y) + 3, at(x + 1, y + 1) + 4, at(x, y + 1) + 3, at(x - 1, y + 1) + 4});
+        }
+    }
+    double const middleX = sumX / double(count);
+    double const middleY = sumY / double(count);
+    Orv2::Point_t<int> best(-1, -1);
+    int bestDepth = 0;
+    double bestOff = 0.0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int const d = depth[std::size_t(y) * w + std::size_t(x)];
+            double const off = (x - middleX) * (x - middleX) + (y - middleY) * (y - middleY);
+            if (d > bestDepth || (d == bestDepth && d > 0 && off < bestOff)) {
+                best = {x, y};
+                bestDepth = d;
+                bestOff = off;
+            }
+        }
+    }
+    return best;
+}
+
+/// The pixel deepest inside those of the screen's region that the test marks.
+template <class Marks>
+Orv2::Point_t<int> MostInteriorWithin(Orv2::Region_t<float> const& within, Marks const& marks)
+{
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    int const top = std::max(0, static_cast<int>(std::ceil(within.minY)));
+    int const bottom = std::min(SCREEN_HEIGHT, static_cast<int>(std::ceil(within.maxY)));
+    int const left = std::max(0, static_cast<int>(std::ceil(within.minX)));
+    int const right = std::min(SCREEN_WIDTH, static_cast<int>(std::ceil(within.maxX)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = marks(x, y);
+    return MostInterior(marked);
+}
+
+/// Where a player aims at what the node shows: the middle of the pixels, within the part of the
+/// screen given, that the picture read back from the window shows plainly otherwise without it.
+/// What the player takes for part of it or sees move with the pointer (a star on its slot, the
+/// key riding on the cursor) is left out of both pictures. Nothing the game decides about
+/// presses takes part. (-1, -1) when the node shows nowhere there.
+inline Orv2::Point_t<int> AimAt(Orv2::GameNode* node, Orv2::Region_t<float> const& within = WHOLE_SCREEN,
+                                Orv2::GameNode* apart = nullptr)
+{
+    if (!node || !node->IsVisible())
+        return {-1, -1};
+    bool const hideApart = apart && apart->IsVisible();
+    if (hideApart)
+        apart->SetVisible(false);
+    Drawn const drawn = DrawnBy(node);
+    if (hideApart)
+        apart->SetVisible(true);
+    return MostInteriorWithin(within, [&drawn](int x, int y) { return ShowsClearly(drawn, x, y); });
+}
+
+/// The screen read back with the sprites given drawn black, their alpha kept, and the nodes
+/// given hidden.
+inline PictureFiles::Bytes ScreenWith(std::vector<Orv2::Sprite*> const& black,
+                                      std::vector<Orv2::GameNode*> const& hidden)
+{
+    std::vector<Orv2::Color> colours;
+    for (Orv2::Sprite* const sprite : black) {
+        colours.push_back(sprite->GetColor());
+        sprite->SetColor(Orv2::Color(0.0f, 0.0f, 0.0f));
+    }
+    std::vector<Orv2::GameNode*> shown;
+    for (Orv2::GameNode* const node : hidden) {
+        if (node && node->IsVisible()) {
+            node->SetVisible(false);
+            shown.push_back(node);
+        }
+    }
+    PictureFiles::Bytes const screen = ReadScreen();
+    for (Orv2::GameNode* const node : shown)
+        node->SetVisible(true);
+    for (std::size_t n = 0; n < black.size(); ++n)
+        black[n]->SetColorAndAlpha(colours[n]);
+    return screen;
+}
+
+/// Where a player aims at a sprite drawn over its own likeness, so that the window hardly
+/// changes with it: the middle of the pixels its picture covers, read back with it drawn black
+/// and without it, the node apart (what rides on the cursor) hidden in both. (-1, -1) when it
+/// covers none.
+inline Orv2::Point_t<int> AimAtCover(Orv2::Sprite* sprite, Orv2::GameNode* apart = nullptr)
+{
+    if (!sprite || !sprite->IsVisible())
+        return {-1, -1};
+    PictureFiles::Bytes const black = ScreenWith({sprite}, {apart});
+    PictureFiles::Bytes const without = ScreenWith({}, {sprite, apart});
+    std::vector<char> marked(std::size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            std::size_t const i = PixelAt(x, y);
+            marked[std::size_t(y) * SCREEN_WIDTH + std::size_t(x)] = !std::equal(&black[i], &black[i] + 3, &without[i]);
+        }
+    }
+    return MostInterior(marked);
+}
+
+/// From this part of a pixel's colour on, a picture gives the pixel more of it than anything
+/// else drawn there: the picture a player sees at the pixel.
+inline constexpr float SEEN_SHARE = 0.5f;
+/// Under this in every colour, what lies beneath a picture is too dark to read its share from.
+inline constexpr int TOO_DARK = 16;
+
+/// Whether the picture gives the pixel the largest part of its colour, read from the screen:
+/// drawn black, it takes its share of the pixel away from what lies beneath (in that picture's
+/// brightest colour). Where what lies beneath is nearly black, a picture that shows plainly
+/// gives the pixel most of its colour.
+inline bool SeenAt(Drawn const& drawn, PictureFiles::Bytes const& black, int x, int y)
+{
+    std::size_t const i = PixelAt(x, y);
+    std::size_t const c = static_cast<std::size_t>(std::max_element(&drawn.without[i], &drawn.without[i] + 3) -
+                                                   &drawn.without[i]);
+    if (drawn.without[i + c] < TOO_DARK)
+        return ShowsClearly(drawn, x, y);
+    float const share = 1.0f - static_cast<float>(black[i + c]) / static_cast<float>(drawn.without[i + c]);
+    return share >= SEEN_SHARE;
+}
+
+/// Where a player aims at a picture among others: the middle of the pixels, within the part of
+/// the screen given, where it shows plainly and gives the pixel the largest part of its colour,
+/// all read back from the window (with it, without it, and with it drawn black), the node apart
+/// (an effect drawn over it that takes no press) left out of the look. (-1, -1) when there is
+/// no such pixel.
+inline Orv2::Point_t<int> AimAtSeen(Orv2::Sprite* sprite, Orv2::Region_t<float> const& within,
+                                    Orv2::GameNode* apart = nullptr)
+{
+    if (!sprite || !sprite->IsVisible())
+        return {-1, -1};
+    Drawn drawn;
+    drawn.with = ScreenWith({}, {apart});
+    drawn.without = ScreenWith({}, {sprite, apart});
+    PictureFiles::Bytes const black = ScreenWith({sprite}, {apart});
+    return MostInteriorWithin(within, [&drawn, &black](int x, int y) {
+        return ShowsClearly(drawn, x, y) && SeenAt(drawn, black, x, y);
+    });
+}
+
 /// The box the scene shows on top; null when it shows none.
 inline Orv2::Dialog* TopBox()
 {
@@ -347,16 +552,11 @@ inline void ClickAt(int x, int y)
     PushMouse(SDL_MOUSEBUTTONUP, at);
 }
 
-/// A point in the middle of those where the sprite takes a press; (-1, -1) without one.
+/// Where a player aims at the sprite, as a point of the screen; (-1, -1) where it shows nowhere.
 inline Orv2::Point_t<float> PointInside(Orv2::Sprite* sprite)
 {
-    Orv2::Region_t<float> const area = ScreenArea(sprite);
-    std::vector<Orv2::Point_t<float>> points;
-    for (int y = static_cast<int>(area.minY); y < static_cast<int>(area.maxY); ++y)
-        for (int x = static_cast<int>(area.minX); x < static_cast<int>(area.maxX); ++x)
-            if (sprite->IsInside(static_cast<float>(x), static_cast<float>(y)))
-                points.emplace_back(static_cast<float>(x), static_cast<float>(y));
-    return points.empty() ? Orv2::Point_t<float>(-1.0f, -1.0f) : points[points.size() / 2];
+    Orv2::Point_t<int> const at = AimAt(sprite);
+    return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
 /// The dialog of that name open in the current scene, whatever its state.
@@ -476,25 +676,8 @@ inline std::vector<Varnel5::FindableItem*> ItemsOf(Orv2::GameNode* node)
     return items;
 }
 
-/// The item a press at the pixel reaches, routed as the round routes it: every enabled item
-/// drawn there reports itself, front first, and the round takes the one a player sees there.
-/// Null where the room itself is seen. Only the items given, in drawing order, take part.
-inline Varnel5::FindableItem* ReachedAt(std::vector<Varnel5::FindableItem*> const& items, int x, int y)
-{
-    float const fx = static_cast<float>(x);
-    float const fy = static_cast<float>(y);
-    Orv2::OrvVector<Orv2::SmartPtr<Varnel5::FindableItem>> pressed;
-    for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if ((*item)->IsVisible() && !(*item)->IsDisabled() && (*item)->GetAlphaAt(fx, fy) > 0.0f)
-            pressed.push_back(Orv2::SmartPtr<Varnel5::FindableItem>(*item));
-    }
-    Varnel5::SceneGameBase::OrderBySight(pressed, fx, fy);
-    return pressed.empty() ? nullptr : pressed[0].Get();
-}
-
 /// The round's items whose shapes reach the item's extent, in drawing order, the item among
-/// them: only these can change what a press on the item reaches. Asking every item at every
-/// point would cost seconds a click.
+/// them: only these can be drawn over it or under it.
 inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round)
 {
     Orv2::Region_t<float> const area = ScreenArea(item);
@@ -508,29 +691,18 @@ inline std::vector<Varnel5::FindableItem*> ItemsAround(Varnel5::FindableItem* it
     return around;
 }
 
-/// A point where a player sees the item and a press reaches it: the item shows on screen
-/// there and the round hands a press there to it. Picked in the middle of such points, so
-/// that a pixel's rounding cannot miss it; (-1, -1) when the item has none, which no fair
-/// room allows. Only points of the round's play area count.
+/// Where a player aims at the item: the middle of where the window shows it within the play
+/// area, plainly and more than anything drawn with it there, whatever the round would make of a
+/// press there; (-1, -1) when it is seen nowhere a player could aim, which no fair room allows.
+/// The round's hint sparkle, which points at an item and washes it out, is left out of the
+/// look: a player clicks the item under it.
 inline Orv2::Point_t<int> PointOn(Varnel5::FindableItem* item, Varnel5::SceneGameBase* round,
                                   float playTop = Varnel5::SceneGameBase::PLAY_AREA_TOP,
                                   float playBottom = Varnel5::SceneGameBase::PLAY_AREA_BOTTOM)
 {
-    std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
-    Drawn const drawn = DrawnBy(item);
-    Orv2::Region_t<float> const area = ScreenArea(item);
-    std::vector<Orv2::Point_t<int>> points;
-    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(playTop) + 1);
-    int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(playBottom));
-    for (int y = top; y < bottom; ++y) {
-        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
-             ++x) {
-            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
-            if (!std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]) && ReachedAt(around, x, y) == item)
-                points.emplace_back(x, y);
-        }
-    }
-    return points.empty() ? Orv2::Point_t<int>(-1, -1) : points[points.size() / 2];
+    // A press at the play area's top line is not in it.
+    return AimAtSeen(item, {0.0f, playTop + 1.0f, static_cast<float>(SCREEN_WIDTH), playBottom},
+                     round ? round->GetSparkle() : nullptr);
 }
 
 inline Varnel5::SceneGame* CurrentRound()
@@ -579,22 +751,33 @@ public:
             return false;
         if (m_Clicked) {
             bool const taken = m_Clicked->IsClaimed();
-            EXPECT_TRUE(taken) << "the click on " << m_Clicked->GetName() << " was not taken";
+            EXPECT_TRUE(taken) << "in " << round->GetName() << " round " << round->GetRound() << ", the click at ("
+                               << m_At.x << ", " << m_At.y << ") on " << m_Clicked->GetName() << " \""
+                               << m_Clicked->GetItemNameSingular().GetBytes() << "\" was not taken: "
+                               << WhatTookTheClick(round) << "; the screen: " << KeepMiss(round);
             m_Clicked = nullptr;
             if (!taken)
                 return true;
         }
+        // A found item pops up and flies to its customer over everything else, and a press on
+        // it on its way is lost: a player lets it pass before the next click.
+        if (FoundItemInTheAir(round))
+            return false;
         for (Varnel5::FindableItem* const item : WantedItems(round)) {
             Orv2::Point_t<int> const at = PointOn(item, round);
-            // A found item pops up and flies to its customer over everything else: what it
-            // passes over is hidden for a moment, as a player would see it, and waited for.
-            if (at.x < 0 && FoundItemInTheAir(round))
-                continue;
-            EXPECT_GE(at.x, 0) << item->GetName() << " can't be seen and clicked";
+            EXPECT_GE(at.x, 0) << "in " << round->GetName() << " round " << round->GetRound() << ", "
+                               << item->GetName() << " \"" << item->GetItemNameSingular().GetBytes()
+                               << "\" shows nowhere a player could click it";
             if (at.x < 0)
                 return true;
+            m_ClaimedBefore.clear();
+            for (Varnel5::FindableItem* const other : ItemsOf(round))
+                if (other->IsClaimed())
+                    m_ClaimedBefore.push_back(other);
+            m_BadClicksBefore = round->GetBogusClickCount();
             ClickAt(at.x, at.y);
             m_Clicked = item;
+            m_At = at;
             ++m_Clicks;
             return false;
         }
@@ -602,16 +785,58 @@ public:
     }
     int Clicks() const { return m_Clicks; }
 
-    /// A found item still in the round: on its way to its customer or fading out there.
+    /// A found item still over the play area: popping up or on its way to its customer.
     static bool FoundItemInTheAir(Varnel5::SceneGame* round)
     {
         std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
-        return std::any_of(items.begin(), items.end(),
-                           [](Varnel5::FindableItem const* item) { return item->IsClaimed() && item->IsVisible(); });
+        return std::any_of(items.begin(), items.end(), [](Varnel5::FindableItem const* item) {
+            return item->IsClaimed() && item->IsVisible() &&
+                   ScreenArea(item).minY < Varnel5::SceneGameBase::PLAY_AREA_BOTTOM;
+        });
     }
 
 private:
+    /// What the round did with the click that missed: an item it took instead, or a bad click.
+    std::string WhatTookTheClick(Varnel5::SceneGame* round) const
+    {
+        std::string what;
+        for (Varnel5::FindableItem* const other : ItemsOf(round))
+            if (other->IsClaimed() &&
+                std::find(m_ClaimedBefore.begin(), m_ClaimedBefore.end(), other) == m_ClaimedBefore.end())
+                what += (what.empty() ? "" : ", ") + other->GetName() + " \"" +
+                        other->GetItemNameSingular().GetBytes() + "\" taken instead";
+        if (round->GetBogusClickCount() > m_BadClicksBefore)
+            what += what.empty() ? "counted as a bad click" : ", and counted as a bad click";
+        return what.empty() ? "nothing happened" : what;
+    }
+
+    /// Keeps the screen with the missed point marked, for a look at what the player saw there.
+    std::string KeepMiss(Varnel5::SceneGame* round) const
+    {
+        PictureFiles::Bytes screen = ReadScreen();
+        for (int d = -6; d <= 6; ++d) {
+            for (auto const& [x, y] : {std::pair<int, int>(m_At.x + d, m_At.y), {m_At.x, m_At.y + d}}) {
+                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
+                    continue;
+                std::size_t const i = PixelAt(x, y);
+                screen[i] = 255;
+                screen[i + 1] = 0;
+                screen[i + 2] = 255;
+            }
+        }
+        std::string const path = ::testing::TempDir() + "missed-" + round->GetName() + "-" +
+                                 std::to_string(round->GetRound()) + "-" + m_Clicked->GetName() + ".png";
+        PictureFiles::Bytes const file = PictureFiles::EncodePng(
+            PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;
+    Orv2::Point_t<int> m_At{-1, -1};
+    std::vector<Varnel5::FindableItem*> m_ClaimedBefore;
+    int m_BadClicksBefore = 0;
     int m_Clicks = 0;
 };
 

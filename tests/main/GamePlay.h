@@ -1,15 +1,13 @@
 #pragma once
 // What a player does in the story's scenes, for the runs through the real game: presses where
-// a sprite is seen and takes them, the attic's table of rounds, and a bonus round's gestures.
+// a sprite is seen, the attic's table of rounds, and a bonus round's gestures.
 
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/SceneManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/math/Region.h"
 #include "engine/sprite/Button.h"
-#include "engine/sprite/LabelInput.h"
 #include "engine/sprite/Sprite.h"
-#include "engine/sprite/Switch.h"
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneAttic.h"
@@ -32,8 +30,6 @@ namespace GameTest {
 
 /// A page's objects and the console buttons fade in; they count as shown from here.
 inline constexpr float SHOWN_ALPHA = 0.99f;
-/// What a player can't make out is no cover.
-inline constexpr float SEEN_ALPHA = 0.1f;
 /// A drag moves the pointer in this many steps, one a frame.
 inline constexpr int DRAG_STEPS = 3;
 /// What the game tells of every start: where its data is and, on a machine without a sound
@@ -67,55 +63,32 @@ inline bool Usable(Orv2::Button const* button)
     return Shown(button) && button->IsEnabled();
 }
 
-/// The sprites a player sees drawn over the node's extent in front of it: those after it, or
-/// after one of its ancestors within the scene, apart from what rides on the cursor. A switch
-/// or a text field also takes presses on its label beyond its own shape, so it is kept whatever
-/// its shape's reach.
-inline std::vector<Orv2::Sprite*> SeenOver(Orv2::GameNode* node, Orv2::Region_t<float> const& area,
-                                    Orv2::GameNode const* riding)
-{
-    std::vector<Orv2::Sprite*> over;
-    for (Orv2::GameNode* n = node; n && n->GetParent() && !Orv2::CheckCast<Scene>(n); n = n->GetParent()) {
-        for (Orv2::GameNode* above = n->GetNextSibling(); above; above = above->GetNextSibling()) {
-            auto* const sprite = Orv2::CheckCast<Orv2::Sprite>(above);
-            if (!sprite || sprite == riding || !sprite->IsVisible() || sprite->GetColor().GetAlpha() <= SEEN_ALPHA)
-                continue;
-            Orv2::Region_t<float> const reach = ShapeArea(sprite);
-            bool const labelled = Orv2::CheckCast<Orv2::Switch>(sprite) || Orv2::CheckCast<Orv2::LabelInput>(sprite);
-            if (labelled || (reach.minX <= area.maxX && reach.maxX >= area.minX && reach.minY <= area.maxY &&
-                             reach.maxY >= area.minY))
-                over.push_back(sprite);
-        }
-    }
-    return over;
-}
-
-/// Presses the sprite where a player would: in the middle of the points that its shape and
-/// hit mask take and that nothing seen covers, apart from what rides on the cursor. Fails
-/// the test when there is no such point.
-inline bool Press(Orv2::Sprite* sprite, Orv2::GameNode const* riding = nullptr)
+/// Presses the sprite where a player would: in the middle of what the window shows of it, the
+/// node apart (the key riding on the cursor, a star on its slot) left out of the look. False,
+/// pressing nothing, while it shows nowhere plainly (still fading in, or hidden): a player waits
+/// to see it. Whether the press was taken is for what the game does next to tell.
+inline bool Press(Orv2::Sprite* sprite, Orv2::GameNode* apart = nullptr)
 {
     EXPECT_NE(sprite, nullptr);
     if (!sprite)
         return false;
-    Orv2::Region_t<float> const area = ScreenArea(sprite);
-    std::vector<Orv2::Sprite*> const over = SeenOver(sprite, area, riding);
-    std::vector<Orv2::Point_t<int>> points;
-    for (int y = std::max(0, static_cast<int>(area.minY)); y < std::min(SCREEN_HEIGHT, static_cast<int>(area.maxY));
-         ++y) {
-        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
-             ++x) {
-            float const fx = static_cast<float>(x);
-            float const fy = static_cast<float>(y);
-            if (sprite->IsInside(fx, fy) &&
-                std::none_of(over.begin(), over.end(), [&](Orv2::Sprite* above) { return above->IsInside(fx, fy); }))
-                points.emplace_back(x, y);
-        }
-    }
-    EXPECT_FALSE(points.empty()) << sprite->GetName() << " can't be pressed";
-    if (points.empty())
+    Orv2::Point_t<int> const at = AimAt(sprite, WHOLE_SCREEN, apart);
+    if (at.x < 0)
         return false;
-    ClickAt(points[points.size() / 2].x, points[points.size() / 2].y);
+    ClickAt(at.x, at.y);
+    return true;
+}
+
+/// Presses a closed container where a player aims at it, the key riding on the cursor left out.
+/// The attic's room shows every container closed, and a closed container is drawn over its
+/// likeness there (faint while the key rides the pointer): what a player aims at is the middle
+/// of the container the room shows, which is where the container's own picture covers.
+inline bool PressContainer(Orv2::Sprite* container, Orv2::GameNode* riding)
+{
+    Orv2::Point_t<int> const at = AimAtCover(container, riding);
+    if (at.x < 0)
+        return false;
+    ClickAt(at.x, at.y);
     return true;
 }
 

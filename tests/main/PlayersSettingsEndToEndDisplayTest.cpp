@@ -83,15 +83,33 @@ void ClickSprite(Orv2::Sprite const* sprite)
     PushMouse(SDL_MOUSEBUTTONUP, middle);
 }
 
-/// A click on the slider's segment where it gives the value.
+/// The smallest rectangle that holds the pixels the node shows plainly.
+Orv2::Region_t<float> PlainlyShown(Drawn const& drawn)
+{
+    Orv2::Region_t<float> area = {SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            if (ShowsClearly(drawn, x, y))
+                area = {std::min(area.minX, float(x)), std::min(area.minY, float(y)), std::max(area.maxX, float(x + 1)),
+                        std::max(area.maxY, float(y + 1))};
+    return area;
+}
+
+/// A click on the slider where a player sets the value: along its track as the window shows it,
+/// the thumb, as wide as it shows, travelling from one end of the track to the other.
 void ClickSlider(DialogSettings* dialog, char const* name, float value)
 {
-    auto const* const slider = Orv2::CheckCast<Orv2::Slider>(dialog->GetChild(name, true));
+    auto* const slider = Orv2::CheckCast<Orv2::Slider>(dialog->GetChild(name, true));
     ASSERT_NE(slider, nullptr) << name;
-    Orv2::Point_t<float> const& from = slider->GetStartPoint();
-    Orv2::Point_t<float> const& to = slider->GetEndPoint();
-    Orv2::Point_t<float> const at = slider->ToGlobal(from.x + (to.x - from.x) * value, from.y);
-    Orv2::Point_t<float> const pixel(std::round(at.x), std::round(at.y));
+    slider->GetThumb()->SetVisible(false);
+    Orv2::Region_t<float> const track = PlainlyShown(DrawnBy(slider));
+    slider->GetThumb()->SetVisible(true);
+    Orv2::Region_t<float> const thumb = PlainlyShown(DrawnBy(slider->GetThumb()));
+    ASSERT_LT(track.minX, track.maxX) << name << "'s track shows nowhere";
+    ASSERT_LT(thumb.minX, thumb.maxX) << name << "'s thumb shows nowhere";
+    float const half = (thumb.maxX - thumb.minX) / 2;
+    Orv2::Point_t<float> const pixel(std::round(track.minX + half + (track.maxX - track.minX - 2 * half) * value),
+                                     std::round((track.minY + track.maxY) / 2));
     PushMouse(SDL_MOUSEMOTION, pixel);
     PushMouse(SDL_MOUSEBUTTONDOWN, pixel);
     PushMouse(SDL_MOUSEBUTTONUP, pixel);

@@ -114,8 +114,8 @@ bool MenuReady()
     return IsCurrent(Varnel5::SCENE_SELECTION) && TakesInput(CurrentScene()) && !TopBox();
 }
 
-/// Why a wanted item offers no point to click: how much of its extent shows it, takes a press
-/// and is left uncovered by the items drawn over it.
+/// Why a wanted item offers no point to click: how much of its extent shows it at all, how much
+/// plainly, and how much would take a press.
 std::string WhyUnclickable(SceneGame* round)
 {
     std::string why;
@@ -128,11 +128,12 @@ std::string WhyUnclickable(SceneGame* round)
                 continue;
             Orv2::Region_t<float> const area = ScreenArea(item);
             Drawn const drawn = DrawnBy(item);
-            int shows = 0, takes = 0;
+            int shows = 0, plainly = 0, takes = 0;
             for (int y = std::max(0, int(area.minY)); y < std::min(SCREEN_HEIGHT, int(area.maxY)); ++y) {
                 for (int x = std::max(0, int(area.minX)); x < std::min(SCREEN_WIDTH, int(area.maxX)); ++x) {
-                    std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
+                    std::size_t const i = PixelAt(x, y);
                     shows += !std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]);
+                    plainly += ShowsClearly(drawn, x, y);
                     takes += item->IsInside(float(x), float(y));
                 }
             }
@@ -140,7 +141,8 @@ std::string WhyUnclickable(SceneGame* round)
                    item->GetItemNameSingular().GetBytes() + "\" at (" + std::to_string(area.minX) + ", " +
                    std::to_string(area.minY) + ")-(" + std::to_string(area.maxX) + ", " + std::to_string(area.maxY) +
                    "), alpha " + std::to_string(item->GetColor().GetAlpha()) + ", " + std::to_string(shows) +
-                   " pixels show it, " + std::to_string(takes) + " take a press; ";
+                   " pixels show it, " + std::to_string(plainly) + " plainly, " + std::to_string(takes) +
+                   " take a press; ";
         }
     }
     return why;
@@ -211,7 +213,7 @@ protected:
                      return false;
                  EXPECT_EQ(Current()->GetCurrentContainer(), container);
                  EXPECT_EQ(attic->GetContainerState(container - 1), Varnel5::CONTAINER_CLOSED);
-                 return Press(attic->GetContainer(container - 1), attic->GetCursorKey());
+                 return PressContainer(attic->GetContainer(container - 1), attic->GetCursorKey());
              }},
             {which + " opened",
              [this, container] {

@@ -292,15 +292,37 @@ TEST_F(RoundsEndToEndDisplay, TheBestTimesAskASilentServiceForWhatTheyShowAtOnce
 
 namespace {
 
-/// A point of the play area where the room itself is seen, so that no item takes a press:
-/// a bad click.
+/// The room's own pixels around a bad click: none of them may show an item.
+constexpr int EMPTY_REACH = 3;
+
+/// A point of the play area where the window shows the room alone, no findable item drawn on
+/// it or near it: a click a player makes on nothing.
 Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
 {
-    std::vector<Varnel5::FindableItem*> const items = ItemsOf(round);
+    std::vector<Varnel5::FindableItem*> shown;
+    for (Varnel5::FindableItem* const item : ItemsOf(round))
+        if (item->IsVisible())
+            shown.push_back(item);
+    PictureFiles::Bytes const with = ReadScreen();
+    for (Varnel5::FindableItem* const item : shown)
+        item->SetVisible(false);
+    PictureFiles::Bytes const room = ReadScreen();
+    for (Varnel5::FindableItem* const item : shown)
+        item->SetVisible(true);
+    auto const roomAlone = [&](int x, int y) {
+        for (int dy = -EMPTY_REACH; dy <= EMPTY_REACH; ++dy) {
+            for (int dx = -EMPTY_REACH; dx <= EMPTY_REACH; ++dx) {
+                std::size_t const i = PixelAt(x + dx, y + dy);
+                if (!std::equal(&with[i], &with[i] + 3, &room[i]))
+                    return false;
+            }
+        }
+        return true;
+    };
     for (int y = static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 10;
-         y < static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM); y += 7) {
-        for (int x = 10; x < SCREEN_WIDTH; x += 7) {
-            if (!ReachedAt(items, x, y))
+         y < static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM) - EMPTY_REACH; y += 7) {
+        for (int x = 10; x < SCREEN_WIDTH - EMPTY_REACH; x += 7) {
+            if (roomAlone(x, y))
                 return {x, y};
         }
     }
@@ -312,8 +334,10 @@ Orv2::Point_t<int> EmptyPoint(Varnel5::SceneGame* round)
 constexpr float SOFT_EDGE_FROM = 0.1f;
 /// Where the first round's draws start in the test of a click through a soft edge.
 constexpr unsigned int SOFT_EDGE_ROUND_SEED = 1;
-/// The wanted item is drawn from this alpha on where it is clicked: plainly what lies there.
-constexpr float OPAQUE = 0.99f;
+/// An alpha is read from a pixel whose picture beneath is at least this bright in a colour.
+constexpr int BRIGHT_ENOUGH = 64;
+/// A pixel that holds no more than this in any colour is black.
+constexpr int BLACK = 2;
 
 /// Where a player sees a wanted item through the soft edge of a findable item drawn over it.
 struct UnderAnEdge {
@@ -322,58 +346,60 @@ struct UnderAnEdge {
     float alpha = 0.0f;
 };
 
-/// Whether the item is drawn on every pixel around the pixel too: the pixel lies within its
-/// edge, not on its outer rim.
-bool WithinEdge(Varnel5::FindableItem& item, int x, int y)
+/// How much of the pixel a picture covers, read from the screen with the picture drawn black
+/// and without it: what it takes away from the picture beneath, in that picture's brightest
+/// colour. -1 where the picture beneath is too dark to tell.
+float CoverAt(PictureFiles::Bytes const& black, PictureFiles::Bytes const& without, int x, int y)
 {
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (item.GetAlphaAt(static_cast<float>(x + dx), static_cast<float>(y + dy)) <= 0.0f)
-                return false;
-        }
-    }
-    return true;
+    std::size_t const i = PixelAt(x, y);
+    std::size_t const c = std::max_element(&without[i], &without[i] + 3) - &without[i];
+    if (without[i + c] < BRIGHT_ENOUGH)
+        return -1.0f;
+    return 1.0f - static_cast<float>(black[i + c]) / static_cast<float>(without[i + c]);
 }
 
-/// Whether a picture other than the edge, among those drawn over the item, is drawn at the pixel.
-bool OthersInFrontAt(std::vector<Varnel5::FindableItem*> const& over, Varnel5::FindableItem const* edge, int x, int y)
-{
-    return std::any_of(over.begin(), over.end(), [&](Varnel5::FindableItem* other) {
-        return other != edge && other->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) > 0.0f;
-    });
-}
-
-/// The pixel of the play area where the item, drawn opaque, shows on screen with nothing in
-/// front of it but a findable item's soft edge, at its most opaque; none when no such edge
-/// lies over the item. The round's own routing plays no part in the choice.
+/// The pixel of the play area where the window shows the wanted item whole, nothing in front
+/// of it but a findable item's soft edge, at the edge's most opaque; none when no such edge
+/// lies over the item. Everything is read from the screen: the edge's cover from the picture
+/// with the edge drawn black and without it, the item's from the picture without the edge
+/// and the item drawn black, which stays black only where the item covers the pixel and
+/// nothing else is drawn in front of it.
 UnderAnEdge PointUnderASoftEdge(Varnel5::FindableItem* item, Varnel5::SceneGame* round)
 {
     std::vector<Varnel5::FindableItem*> const around = ItemsAround(item, round);
-    std::vector<Varnel5::FindableItem*> over;
-    std::copy_if(std::find(around.begin(), around.end(), item) + 1, around.end(), std::back_inserter(over),
-                 [](Varnel5::FindableItem* other) { return other->IsVisible(); });
     UnderAnEdge best;
-    if (over.empty())
-        return best;
-    Drawn const drawn = DrawnBy(item);
     Orv2::Region_t<float> const area = ScreenArea(item);
-    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 1);
-    int const bottom = std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM));
-    for (int y = top; y < bottom; ++y) {
-        for (int x = std::max(0, static_cast<int>(area.minX)); x < std::min(SCREEN_WIDTH, static_cast<int>(area.maxX));
-             ++x) {
-            std::size_t const i = (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
-            if (std::equal(&drawn.with[i], &drawn.with[i] + 3, &drawn.without[i]))
-                continue;
-            for (Varnel5::FindableItem* const edge : over) {
-                if (edge->IsDisabled() || edge->GetType() < Varnel5::FI_TYPE_REQUESTED)
+    int const top = std::max(static_cast<int>(area.minY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_TOP) + 2);
+    int const bottom =
+        std::min(static_cast<int>(area.maxY), static_cast<int>(Varnel5::SceneGameBase::PLAY_AREA_BOTTOM) - 1);
+    int const left = std::max(1, static_cast<int>(area.minX));
+    int const right = std::min(SCREEN_WIDTH - 1, static_cast<int>(area.maxX));
+    for (auto over = std::find(around.begin(), around.end(), item) + 1; over < around.end(); ++over) {
+        Varnel5::FindableItem* const edge = *over;
+        if (!edge->IsVisible() || edge->IsDisabled() || edge->GetType() < Varnel5::FI_TYPE_REQUESTED)
+            continue;
+        PictureFiles::Bytes const withoutEdge = ScreenWith({}, {edge});
+        PictureFiles::Bytes const edgeBlack = ScreenWith({edge}, {});
+        PictureFiles::Bytes const itemBlack = ScreenWith({item}, {edge});
+        PictureFiles::Bytes const neither = ScreenWith({}, {edge, item});
+        auto const edgeDrawn = [&](int x, int y) {
+            std::size_t const i = PixelAt(x, y);
+            return !std::equal(&edgeBlack[i], &edgeBlack[i] + 3, &withoutEdge[i]);
+        };
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                std::size_t const i = PixelAt(x, y);
+                float const cover = CoverAt(edgeBlack, withoutEdge, x, y);
+                if (cover < SOFT_EDGE_FROM || cover >= Orv2::PixelSight::SEEN_ALONE || cover <= best.alpha)
                     continue;
-                float const alpha = edge->GetAlphaAt(static_cast<float>(x), static_cast<float>(y));
-                if (alpha < SOFT_EDGE_FROM || alpha >= Orv2::PixelSight::SEEN_ALONE || alpha <= best.alpha ||
-                    !WithinEdge(*edge, x, y) || item->GetAlphaAt(static_cast<float>(x), static_cast<float>(y)) < OPAQUE ||
-                    OthersInFrontAt(over, edge, x, y))
-                    continue;
-                best = {{x, y}, edge, alpha};
+                bool const itemWhole = *std::max_element(&itemBlack[i], &itemBlack[i] + 3) <= BLACK &&
+                                       *std::max_element(&neither[i], &neither[i] + 3) >= BRIGHT_ENOUGH;
+                bool withinEdge = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        withinEdge = withinEdge && edgeDrawn(x + dx, y + dy);
+                if (itemWhole && withinEdge)
+                    best = {{x, y}, edge, cover};
             }
         }
     }
