@@ -85,10 +85,15 @@ void KeepScreen(std::string const& name)
         .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
-/// Set the player's progress so that the first container's four story rounds are won and
-/// its bonus round is due.
-void WinFirstContainersRounds(Varnel5Player& player)
+/// Set the current player's progress so that the first container's four story rounds are won
+/// and its bonus round is due; the player, or null (a failure) when there is none.
+Varnel5Player* WinFirstContainersRounds()
 {
+    Varnel5Player* const current = Varnel5Player::GetCurrent();
+    EXPECT_NE(current, nullptr);
+    if (!current)
+        return nullptr;
+    Varnel5Player& player = *current;
     player.SetContainerOpened(1);
     player.SetCurrentContainer(1);
     for (int slot = 1; slot <= SceneAttic::NUM_SLOTS; ++slot) {
@@ -101,6 +106,7 @@ void WinFirstContainersRounds(Varnel5Player& player)
     }
     player.SetCurrentContainerRound(SceneAttic::NUM_SLOTS);
     player.SetAtticState(Varnel5::ATTIC_BROWSING);
+    return current;
 }
 
 /// The game's window as the X server knows it, which the test focuses and clicks as the window
@@ -292,11 +298,8 @@ TEST_F(BonusEndToEndDisplay, EveryThingOfEveryBonusRoundIsTakenAtTheMiddleOfItsB
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the first container's rounds won and the bonus rounds read",
                       [&] {
-                          Varnel5Player* const current = Varnel5Player::GetCurrent();
-                          EXPECT_NE(current, nullptr);
-                          if (!current)
+                          if (!WinFirstContainersRounds())
                               return true;
-                          WinFirstContainersRounds(*current);
                           plays = EveryBonusPlay();
                           EXPECT_LE(static_cast<int>(plays.size()), MAX_PLAYS);
                           for (BonusPlay const& play : plays)
@@ -387,11 +390,8 @@ TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLost
     std::vector<Stage> run = {
         {"the first container's rounds won and the bonus rounds read",
          [&] {
-             Varnel5Player* const current = Varnel5Player::GetCurrent();
-             EXPECT_NE(current, nullptr);
-             if (!current)
+             if (!WinFirstContainersRounds())
                  return true;
-             WinFirstContainersRounds(*current);
              for (int c = 1; c <= NUM_PLAYED_CONTAINERS; ++c)
                  bonusRounds.push_back(AtticEntry(c, SceneAttic::BONUS_ROUND));
              for (int c = 1; c <= NUM_PLAYED_CONTAINERS; ++c)
@@ -545,11 +545,9 @@ TEST_F(BonusEndToEndDisplay, ARoundHoldsForTheFocusGoneAsItsClockStartsOrWhileIt
     std::vector<Stage> stages = ToTheMenu();
     stages.push_back({"the first container's rounds won, the blitz round's box seen",
                       [] {
-                          Varnel5Player* const current = Varnel5Player::GetCurrent();
-                          EXPECT_NE(current, nullptr);
+                          Varnel5Player* const current = WinFirstContainersRounds();
                           if (!current)
                               return true;
-                          WinFirstContainersRounds(*current);
                           current->SetTutorialAsSeen(Varnel5::TUT_BLITZ);
                           return true;
                       }});
