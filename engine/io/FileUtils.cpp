@@ -157,27 +157,6 @@ bool CopyStream(FILE* source, FILE* target)
     return !std::ferror(source);
 }
 
-// The bytes of from, followed through a link, into to, opened in that writing mode. A
-// target this made is removed again when the copy fails, if asked.
-bool CopyInto(std::string const& from, std::string const& to, char const* mode, bool removeOnFailure)
-{
-    FILE* source = FOpen(from, "rb");
-    if (!source)
-        return false;
-    FILE* target = FOpen(to, mode);
-    if (!target) {
-        FClose(source);
-        return false;
-    }
-    bool const copied = CopyStream(source, target);
-    FClose(source);
-    if (FClose(target) == 0 && copied)
-        return true;
-    if (removeOnFailure)
-        unlink(to.c_str());
-    return false;
-}
-
 // The bytes of from, followed through a link, into the open file, and on to the disk.
 bool CopyIntoDescriptor(std::string const& from, int target)
 {
@@ -502,7 +481,17 @@ bool RemoveDir(std::string const& path)
 
 bool CopyFile(std::string const& from, std::string const& to)
 {
-    return CopyInto(from, to, "wb", false);
+    FILE* source = FOpen(from, "rb");
+    if (!source)
+        return false;
+    FILE* target = FOpen(to, "wb");
+    if (!target) {
+        FClose(source);
+        return false;
+    }
+    bool const copied = CopyStream(source, target);
+    FClose(source);
+    return FClose(target) == 0 && copied;
 }
 
 std::string KeptDamagedFileName(std::string const& path, int index)

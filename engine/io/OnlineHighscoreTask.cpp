@@ -116,10 +116,7 @@ void OnlineHighscoreTask::Start()
     }
     // Only a blocking wait restarts a request whose stopped body still ends; the queue
     // waits for IsEnding to clear. An ended body's thread uses nothing of the request.
-    if (m_Body.load() == BODY_RUNNING)
-        OrvThread::Stop();
-    else
-        Detach();
+    EndBody();
     m_StartedAt = Platform::GetMilliseconds();
     m_Body = BODY_RUNNING;
     {

@@ -88,9 +88,10 @@ protected:
     int Run() override;
     /// Deletes a request that was let go of while the body ran.
     void OnBodyEnded() override;
-    /// For the destructor of each kind, before its members go: no body uses the request
-    /// any more, so its thread is left to end by itself. Only a request deleted outside
-    /// its count can still have a running body, which is stopped and waited for.
+    /// For the destructor of each kind, before its members go, and for a new start: a body
+    /// that has ended uses nothing of the request any more, so its thread is left to end by
+    /// itself. A body still running (a request deleted outside its count, or restarted by a
+    /// blocking wait) is stopped and waited for.
     void EndBody();
     /// The exchange itself: 0 on success, -1 on failure.
     virtual int RunTask() = 0;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace Orv2 {
 
@@ -81,6 +82,14 @@ int BoundedForEach(lua_State* state)
     return Original(state)(state);
 }
 
+/// The range of the table at argument 1 that arguments index and index + 1 give, read as the
+/// library reads them: 1 and the table's length where they are absent.
+std::pair<int, int> RangeOf(lua_State* state, int index)
+{
+    int const first = luaL_optint(state, index, 1);
+    return {first, luaL_opt(state, luaL_checkint, index + 1, luaL_getn(state, 1))};
+}
+
 int BoundedConcat(lua_State* state)
 {
     // The library's own checks in its order: a range whose numbers are past int is read as
@@ -88,8 +97,7 @@ int BoundedConcat(lua_State* state)
     std::size_t separator = 0;
     luaL_optlstring(state, 2, "", &separator);
     luaL_checktype(state, 1, LUA_TTABLE);
-    int const first = luaL_optint(state, 3, 1);
-    int const last = luaL_opt(state, luaL_checkint, 4, luaL_getn(state, 1));
+    auto const [first, last] = RangeOf(state, 3);
     double const elements = std::clamp(static_cast<double>(last) - first + 1, 0.0, HeldBytes(state) / VALUE_BYTES + 1);
     Lua::ChargeInstructions(state, elements * (1 + static_cast<double>(separator) / BYTES_COMPARED_PER_INSTRUCTION));
     return Original(state)(state);
@@ -120,8 +128,7 @@ int BoundedRemove(lua_State* state)
 int BoundedUnpack(lua_State* state)
 {
     luaL_checktype(state, 1, LUA_TTABLE);
-    int const first = luaL_optint(state, 2, 1);
-    int const last = luaL_opt(state, luaL_checkint, 3, luaL_getn(state, 1));
+    auto const [first, last] = RangeOf(state, 2);
     // The library counts the values in int, where a range wider than int passes its check
     // of the stack and its values are written past the stack's end.
     long long const count = static_cast<long long>(last) - first + 1;

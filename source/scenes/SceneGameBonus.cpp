@@ -21,10 +21,10 @@
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/scenes/SceneVignette.h"
+#include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace Varnel5 {
 
@@ -136,13 +136,7 @@ std::string SceneGameBonus::LoseMessage(int reached, int count)
         key = TEXT_LOSE_BODY_NONE;
     else if (reached * 5 >= count * NEARLY_WON_FIFTHS)
         key = TEXT_LOSE_BODY;
-    std::string const text = Text(key);
-    std::string message;
-    int const numbers[] = {reached, count};
-    std::size_t next = 0;
-    for (char const c : text)
-        message += c == '%' && next < std::size(numbers) ? std::to_string(numbers[next++]) : std::string(1, c);
-    return message;
+    return WithNumbers(Text(key), {reached, count});
 }
 
 void SceneGameBonus::Initialize()

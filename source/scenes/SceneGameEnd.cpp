@@ -17,6 +17,7 @@
 #include "source/scenes/RequestBubble.h"
 #include "source/scenes/SceneBlitzTimes.h"
 #include "source/scenes/SceneTrophy.h"
+#include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5Player.h"
 #include "source/utils/Varnel5ScoreEntry.h"
 
@@ -56,16 +57,6 @@ Orv2::Image* DefaultImage(std::string const& id)
 std::string Text(std::string const& key)
 {
     return Orv2::BasicProperties::GetString(key);
-}
-
-/// The text with every "%" replaced by the number.
-std::string WithNumber(std::string const& text, int number)
-{
-    std::string const digits = std::to_string(number);
-    std::string result;
-    for (char const c : text)
-        result += c == '%' ? digits : std::string(1, c);
-    return result;
 }
 
 bool AllRoundsPerfect(Varnel5Player const& player)
@@ -287,7 +278,7 @@ void SceneGame::ShowStoryResult(int served)
     if (result.scrapbook)
         SetActiveScrapbookPage(static_cast<unsigned int>(m_Location));
     DialogMedium* const box =
-        DialogMedium::CreateMediumDialog(Text(result.header), WithNumber(Text(result.body), served), false,
+        DialogMedium::CreateMediumDialog(Text(result.header), WithNumbers(Text(result.body), {served}), false,
                                          std::string(), COMMAND_REPLAY, COMMAND_TO_ATTIC, DIALOG_MEDIUM);
     if (box) {
         box->SetLeftButtonImage(DefaultImage(IMAGE_BUTTON_REPLAY));

@@ -29,4 +29,20 @@ std::string GetRoundAnimationSectionName(int location)
     return section.empty() ? section : section + "_ani";
 }
 
+std::string WithNumbers(std::string const& text, std::initializer_list<int> numbers)
+{
+    std::string result;
+    auto next = numbers.begin();
+    for (char const c : text) {
+        if (c != '%' || numbers.size() == 0) {
+            result += c;
+            continue;
+        }
+        result += std::to_string(*next);
+        if (next + 1 != numbers.end())
+            ++next;
+    }
+    return result;
+}
+
 } // namespace Varnel5

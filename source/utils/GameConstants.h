@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace Varnel5 {
@@ -20,6 +21,10 @@ std::string GetRoundSectionName(int location);
 /// The section of the location's animations: the round section followed by "_ani"; empty
 /// for a number outside 1 to 16. Not every location has one.
 std::string GetRoundAnimationSectionName(int location);
+
+/// A game text with each "%" replaced by the next of the numbers, the last standing for any
+/// further "%".
+std::string WithNumbers(std::string const& text, std::initializer_list<int> numbers);
 
 inline constexpr int NUM_ROUNDS_PER_LOCATION = 5;
 inline constexpr int NUM_REQUESTS_PER_ROUND = 15;
