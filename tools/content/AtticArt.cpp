@@ -30,46 +30,26 @@ double const PI = 3.14159265358979323846;
 char const FOLDER[] = "attic";
 char const SECTION[] = "sceneattic";
 char const STORE[] = "properties/attic.xml";
-char const CONTAINERS[] = "containers.txt";
-int const CONTAINER_COUNT = 16;
-int const STORY_CONTAINERS = 15;
 /// The outline stands this far out of its container on every side.
 int const OUTLINE_MARGIN = 8;
 
 Rgba const BRASS{0.82, 0.64, 0.28, 1};
 Rgba const CREAM{0.98, 0.94, 0.83, 1};
 
+/// The containers, each of a kind that can be drawn.
 bool LoadContainers(ContentContext const& context, std::vector<AtticContainer>& containers)
 {
-    InputTable table;
-    if (!table.Load(context, CONTAINERS))
+    if (!LoadAtticContainers(context, containers))
         return false;
-    for (auto const& row : table.Rows()) {
-        auto const& f = row.fields;
-        AtticContainer c;
-        unsigned argb = 0;
-        bool ok = f.size() >= 8 && InputTable::ToInt(f[0], c.number) && InputTable::ToInt(f[3], c.x) &&
-                  InputTable::ToInt(f[4], c.y) && InputTable::ToInt(f[5], c.width) &&
-                  InputTable::ToInt(f[6], c.height) && InputTable::ToColor(f[7], argb) &&
-                  c.number == static_cast<int>(containers.size()) + 1;
-        c.rounds.assign(f.begin() + std::min<std::size_t>(8, f.size()), f.end());
-        ok = ok && c.rounds.size() == (c.number <= STORY_CONTAINERS ? 5u : 0u) && IsContainerKind(f[2]);
-        if (!ok) {
-            context.Log() << "content: " << CONTAINERS << ", line " << row.line
-                          << ": want the next number, name, a kind of container drawn, x, y, width, height, "
-                             "colour and, for containers 1 to 15, five rounds\n";
-            return false;
+    bool ok = true;
+    for (AtticContainer const& c : containers) {
+        if (!IsContainerKind(c.kind)) {
+            context.Log() << "content: container " << c.number << ", " << c.name << ": no kind of container is called "
+                          << c.kind << '\n';
+            ok = false;
         }
-        c.name = f[1];
-        c.kind = f[2];
-        c.colour = FromArgb(argb);
-        containers.push_back(c);
     }
-    if (containers.size() != CONTAINER_COUNT) {
-        context.Log() << "content: " << CONTAINERS << " must name " << CONTAINER_COUNT << " containers\n";
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 /// The outline under the mouse: a warm glow around the closed container's shape, with a
