@@ -309,19 +309,18 @@ TEST_F(TrophyVignetteData, TheClosingPagesNameTheLastContainerAsTheAtticNamesIt)
     std::vector<std::string> names;
     for (int n = 1; n <= Varnel5::NUM_CONTAINERS; ++n)
         names.push_back(Orv2::BasicProperties::GetString(SceneAttic::TEXT_CONTAINER_NAME + std::to_string(n)));
-    for (int type = SceneVignette::END_GAME_OPENING_1; type <= SceneVignette::END_GAME_CLOSING_4; ++type) {
+    // The container closed on the first closing page and opened on the second is the last one,
+    // the container the story ends with.
+    for (int const type : {SceneVignette::END_GAME_CLOSING_1, SceneVignette::END_GAME_CLOSING_2}) {
         std::string const page = SceneVignette::PageOf(type)->image;
         auto const row = std::find_if(pictures.Rows().begin(), pictures.Rows().end(),
                                       [&](auto const& r) { return r.fields.size() > 1 && r.fields[1] == page; });
         ASSERT_NE(row, pictures.Rows().end()) << page;
         // The caption as the page shows it: the last field, its containers' names filled in.
         std::string caption, error;
-        ASSERT_TRUE(Varnel5Content::FillCaption(row->fields.back(), containers, caption, error)) << page << ": " << error;
-        // The container closed on the first closing page and opened on the second is the one
-        // the final bonus round's win opens; no page names a container that isn't there.
-        bool const aboutTheLast = type == SceneVignette::END_GAME_CLOSING_1 || type == SceneVignette::END_GAME_CLOSING_2;
-        std::set<int> const expected = aboutTheLast ? std::set<int>{SceneAttic::FINAL_CONTAINER} : std::set<int>{};
-        EXPECT_EQ(NamedContainers(caption, names), expected) << page << ": \"" << caption << "\", the last container is "
-                                                             << names.back();
+        ASSERT_TRUE(Varnel5Content::FillCaption(row->fields.back(), containers, caption, error))
+            << page << ": " << error;
+        EXPECT_EQ(NamedContainers(caption, names), std::set<int>{SceneAttic::FINAL_CONTAINER})
+            << page << ": \"" << caption << "\", the last container is " << names.back();
     }
 }

@@ -30,6 +30,8 @@ double const PI = 3.14159265358979323846;
 char const FOLDER[] = "attic";
 char const SECTION[] = "sceneattic";
 char const STORE[] = "properties/attic.xml";
+char const PICTURES[] = "attic.txt";
+char const LOCK_KIND[] = "lock";
 /// The outline stands this far out of its container on every side.
 int const OUTLINE_MARGIN = 8;
 
@@ -271,7 +273,7 @@ bool DrawRow(ContentContext const& context, ResourceIndex& resources, Row const&
     double const w = row.width, h = row.height;
     if (row.kind == "room")
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { PaintAtticRoom(cr, w, h, containers); });
-    if (row.kind == "lock")
+    if (row.kind == LOCK_KIND)
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { DrawLock(cr, w, h); });
     if (row.kind == "sparkle")
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { DrawSparkle(cr, w, h); });
@@ -346,7 +348,7 @@ bool GenerateAtticArt(ContentContext const& context, ResourceIndex& resources, L
     if (!LoadContainers(context, containers))
         return false;
     ArtTable table;
-    if (!table.Load(context, "attic.txt"))
+    if (!table.Load(context, PICTURES))
         return false;
     CaptionFont const caption;
     CaptionFont const title(CaptionFont::TITLE_SOURCE);
@@ -360,11 +362,52 @@ bool GenerateAtticArt(ContentContext const& context, ResourceIndex& resources, L
     for (Row const& row : table.Rows()) {
         bool const drawn = DrawRow(context, resources, row, caption.Face(), title.Face(), containers);
         if (!drawn)
-            context.Log() << "content: attic.txt, line " << row.line << ": can't draw " << row.name << " as a "
+            context.Log() << "content: " << PICTURES << ", line " << row.line << ": can't draw " << row.name << " as a "
                           << row.kind << '\n';
         ok = drawn && ok;
     }
     return WriteStore(context, containers) && ok;
+}
+
+bool AtticStage::Load(ContentContext const& context)
+{
+    ArtTable table;
+    if (!LoadContainers(context, m_Containers) || !table.Load(context, PICTURES))
+        return false;
+    auto const lock = std::find_if(table.Rows().begin(), table.Rows().end(),
+                                   [](ArtTable::Row const& row) { return row.kind == LOCK_KIND; });
+    if (lock == table.Rows().end()) {
+        context.Log() << "content: " << PICTURES << " names no lock\n";
+        return false;
+    }
+    m_LockWidth = lock->width;
+    m_LockHeight = lock->height;
+    return true;
+}
+
+void AtticStage::Paint(cairo_t* cr, double w, double bottom, int opened) const
+{
+    PaintAtticSpace(cr, w, bottom, m_Containers);
+    for (AtticContainer const& c : m_Containers) {
+        if (c.number > opened + 1)
+            continue;
+        // As the container's own picture: its frame at its place, clipped to it.
+        cairo_save(cr);
+        cairo_translate(cr, c.x, c.y);
+        cairo_rectangle(cr, 0, 0, c.width, c.height);
+        cairo_clip(cr);
+        PaintContainer(cr, c, c.number <= opened);
+        cairo_restore(cr);
+    }
+    for (AtticContainer const& c : m_Containers) {
+        if (c.number <= opened)
+            continue;
+        LockPoint const at = ContainerLock(c);
+        cairo_save(cr);
+        cairo_translate(cr, c.x + at.x - m_LockWidth / 2.0, c.y + at.y - m_LockHeight / 2.0);
+        DrawLock(cr, m_LockWidth, m_LockHeight);
+        cairo_restore(cr);
+    }
 }
 
 } // namespace Varnel5Content

@@ -2,7 +2,7 @@
 
 #include "tools/content/ArtSheet.h"
 #include "tools/content/ArtTable.h"
-#include "tools/content/AtticContainerTable.h"
+#include "tools/content/AtticArt.h"
 #include "tools/content/CaptionFont.h"
 #include "tools/content/Catalogue.h"
 #include "tools/content/ContentContext.h"
@@ -214,8 +214,8 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
 {
     ArtTable table;
     Catalogue catalogue;
-    std::vector<AtticContainer> containers;
-    if (!table.Load(context, INPUT) || !catalogue.Load(context) || !LoadAtticContainers(context, containers))
+    AtticStage attic;
+    if (!table.Load(context, INPUT) || !catalogue.Load(context) || !attic.Load(context))
         return false;
     CaptionFont const font;
     CaptionFont const title{CaptionFont::TITLE_SOURCE};
@@ -243,7 +243,7 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
         std::string text;
         if (row.kind == "room" || row.kind == "page") {
             ItemRenderer const renderer;
-            StoryScene::Tools const tools{catalogue, renderer, sign, title};
+            StoryScene::Tools const tools{catalogue, renderer, sign, title, attic};
             if (!scene.Load(context, row.More(0)) || (picture = scene.Paint(context, tools)).IsEmpty())
                 return true;
         }
@@ -254,7 +254,7 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
             };
         } else if (row.kind == "page") {
             std::string error;
-            if (!FillCaption(row.More(1), containers, text, error)) {
+            if (!FillCaption(row.More(1), attic.Containers(), text, error)) {
                 context.Log() << "content: " << INPUT << ", line " << row.line << ": " << error << '\n';
                 return true;
             }
