@@ -10,6 +10,7 @@
 #include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/SaveFailureNotice.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -122,6 +123,11 @@ std::vector<Box> GameBoxes()
          Text(Varnel5::DialogNameInput::TEXT_PLAYER_EXISTS_HEADER), Text(Varnel5::DialogNameInput::TEXT_PLAYER_EXISTS)},
         {"leave the round", Varnel5::DialogMenu::DIALOG_SMALL, Text(Varnel5::DialogMenu::TEXT_EXIT_HEADER),
          Text(Varnel5::DialogMenu::TEXT_EXIT_MESSAGE), false},
+        // Both of the game's folders at once, under a long user name.
+        {"progress not saved", Varnel5::SaveFailureNotice::MESSAGE_BOX_TEMPLATE,
+         Text(Varnel5::SaveFailureNotice::TEXT_HEADER),
+         Varnel5::SaveFailureNotice::Message({"/home/alexandra-marguerite/.local/share/Quillmont/Varnel5/players",
+                                              "/home/alexandra-marguerite/.config/Quillmont/Varnel5"})},
     };
     for (int trophy = 0; trophy < Varnel5::NUM_TROPHIES; ++trophy) {
         std::string const number = std::to_string(trophy);

@@ -10,6 +10,8 @@
 #include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/io/SaveFailures.h"
+#include "BlockedFolder.h"
 #include "KilledSave.h"
 #include "OnlineScoreService.h"
 #include "TempDataHome.h"
@@ -208,6 +210,39 @@ TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
     EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
     EXPECT_NE(ReadWholeFile(ScoreFile()), old);
+}
+
+// The player hears of a save that fails once for its stretch of failures, the start's own
+// save included; the tables stay in the game, and the next save tries again.
+TEST_F(HighScoreManagerTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
+{
+    using Folders = std::vector<std::string>;
+    auto const told = [] { return Orv2::SaveFailures::Instance().TakeFoldersToTell(); };
+    auto const saveInBackground = [] {
+        HighScoreManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    };
+    std::string const folder = m_Home.GameFolder() + "/players";
+    for (BlockedFolder::eWay const way : BlockedFolder::Ways()) {
+        SCOPED_TRACE(BlockedFolder::Name(way));
+        fs::remove_all(m_Home.GameFolder());
+        Orv2::SaveFailures::Instance().Forget();
+        {
+            BlockedFolder const blocked(folder, way);
+            Restart()->AddHighScoreTable("BIK", new HighScoreTable(10));
+            EXPECT_EQ(told(), Folders{folder}) << "the start's save";
+            saveInBackground();
+            EXPECT_FALSE(HighScoreManager::SaveToDisk());
+            EXPECT_EQ(told(), Folders{}) << "the same stretch of failures";
+        }
+        EXPECT_TRUE(HighScoreManager::SaveToDisk());
+        EXPECT_EQ(told(), Folders{});
+        EXPECT_TRUE(Restart()->HasHighScoreTable("BIK"));
+
+        BlockedFolder const again(folder, way);
+        saveInBackground();
+        EXPECT_EQ(told(), Folders{folder}) << "a save succeeded since the last failure";
+    }
 }
 
 TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
