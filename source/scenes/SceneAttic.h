@@ -371,7 +371,6 @@ public:
     /// out that starts no scene change leaves the attic as it was, open to every way out, and
     /// says why in a box; false then too.
     bool LeaveBy(eWayOut way, std::function<bool()> const& start);
-    bool IsLeaving() const { return m_Leaving; }
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();
