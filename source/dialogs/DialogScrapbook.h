@@ -260,7 +260,8 @@ private:
     /// The attic scene the scene manager knows by name, when it is one.
     static SceneAttic* FindAtticScene();
     bool KeepsakeClicked(float x, float y);
-    void StartTrophyRoom();
+    /// Leaves the attic (when there is one) for the trophy room: true once the change is asked for.
+    bool StartTrophyRoom();
     void SetCounter(eSpecialKind kind, int count, int total);
 
     Orv2::Point_t<float> m_KeepsakeLocations[NUM_STORY_LOCATIONS][NUM_ROUNDS];

@@ -210,7 +210,8 @@ void DialogScrapbook::HideBonusKeys()
 void DialogScrapbook::OnButtonTrophyClick(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const book = Orv2::CheckCast<DialogScrapbook>(target);
-    if (!book)
+    // The book stays open over the attic until the room is on the way.
+    if (!book || !book->StartTrophyRoom())
         return;
     book->m_Closing = true;
     if (CurrentAttic()) {
@@ -219,7 +220,6 @@ void DialogScrapbook::OnButtonTrophyClick(Orv2::BaseObject* target, Orv2::BaseOb
     }
     book->CreateStandardHideAnimation();
     Varnel5Action(book, nullptr);
-    book->StartTrophyRoom();
 }
 
 Orv2::Sprite* DialogScrapbook::GetBonusKey(int number) const
