@@ -313,6 +313,18 @@ protected:
         EXPECT_NE(round.GetDialog(name), dialog.Get()) << "faded out";
     }
 
+    /// The round let go on: held by the pause with its clock standing, or, when the focus came
+    /// back, running.
+    void ExpectHeldUnlessBack(Varnel5::SceneGameBase const& round, bool back)
+    {
+        int const at = round.GetTimeMs();
+        Run(2000);
+        EXPECT_EQ(round.GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !back);
+        EXPECT_EQ(round.IsPaused(), !back);
+        EXPECT_EQ(round.GetTimeMs() != at, back)
+            << (back ? "the round stands" : "the round ran with the game in the background");
+    }
+
     /// A left press at the screen point, as the input task delivers it.
     static void Press(float x, float y)
     {

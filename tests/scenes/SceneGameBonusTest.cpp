@@ -215,14 +215,7 @@ TEST_F(SceneGameBonusFixture, AFocusLostAsThePauseOrTheMenuLetsTheRoundGoOnHolds
         SceneGameBonus* const bonus = PlayBonus(c.mode);
         ASSERT_NE(bonus, nullptr);
         LetGoAsTheFocusGoes(*bonus, *window, c.holder, c.back, FADE_MS);
-        int const at = bonus->GetTimeMs();
-        Run(2000);
-        EXPECT_EQ(bonus->GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !c.back);
-        EXPECT_EQ(bonus->IsPaused(), !c.back);
-        if (c.back)
-            EXPECT_LT(bonus->GetTimeMs(), at) << "the round runs";
-        else
-            EXPECT_GE(bonus->GetTimeMs(), at - 10) << "the round ran with the game in the background";
+        ExpectHeldUnlessBack(*bonus, c.back);
         TearDown();
         SetUp();
     }

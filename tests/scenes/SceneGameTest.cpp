@@ -115,14 +115,7 @@ TEST_F(SceneGameTest, AFocusLostAsABoxLetsTheRoundGoOnHoldsIt)
         } else {
             LetGoAsTheFocusGoes(*game, *window, static_cast<eHolder>(c.holder), c.back, FADE_MS);
         }
-        int const at = game->GetTimeMs();
-        Run(2000);
-        EXPECT_EQ(game->GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !c.back);
-        EXPECT_EQ(game->IsPaused(), !c.back);
-        if (c.back)
-            EXPECT_NE(game->GetTimeMs(), at) << "the round runs";
-        else
-            EXPECT_LE(std::abs(game->GetTimeMs() - at), 10) << "the round ran with the game in the background";
+        ExpectHeldUnlessBack(*game, c.back);
         TearDown();
         SetUp();
     }
