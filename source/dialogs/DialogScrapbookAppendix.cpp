@@ -131,14 +131,26 @@ void DialogScrapbook::EnlargePicture(int location)
     m_LargePictureFrame->SetLocation(LARGE_PHOTO_X, LARGE_PHOTO_Y);
     MakeLastChild(m_LargePictureFrame);
     m_LargePictureFrame->SetVisible(true);
+    m_LargePictureShown = false;
 }
 
 bool DialogScrapbook::HideLargePictureFrame()
 {
     if (m_LargePictureFrame.IsNull() || !m_LargePictureFrame->IsVisible())
         return false;
-    m_LargePictureFrame->SetVisible(false);
+    // A press in the update that enlarged it (a double click's second) was pressed before the
+    // photo could be seen: it stays, and the press is its all the same.
+    if (m_LargePictureShown)
+        m_LargePictureFrame->SetVisible(false);
     return true;
+}
+
+void DialogScrapbook::Tick(int ms)
+{
+    DialogVarnel5::Tick(ms);
+    // This frame draws the enlarged photo; the presses of the next come after it showed.
+    if (!m_LargePictureFrame.IsNull() && m_LargePictureFrame->IsVisible())
+        m_LargePictureShown = true;
 }
 
 void DialogScrapbook::UpdateAppendixText()

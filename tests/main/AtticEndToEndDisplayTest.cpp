@@ -1349,3 +1349,64 @@ TEST_F(AtticEndToEndDisplay, ARoundTheGameCantBuildIsSaidInABoxAndTheAtticIsLeft
         Application::g_ApplicationRunning = true;
     }
 }
+
+TEST_F(AtticEndToEndDisplay, ADoubleClickOnPlayLeavesTheTitleCardOnScreenUntilAFurtherClick)
+{
+    // The second click of a double click on Play reaches the title card as the attic fades to
+    // black, long before the card shows: the card takes only a click pressed once it shows.
+    constexpr int WAITING_FRAMES = 30;
+    Orv2::Point_t<int> at{-1, -1};
+    int waited = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
+    std::vector<Stage> const play = {
+        {"a double click on Play: its first click",
+         [&at] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !attic->IsPlayAllowed() || !Usable(attic->GetPlayButton()))
+                 return false;
+             at = AimAt(attic->GetPlayButton());
+             EXPECT_GE(at.x, 0) << "Play does not show";
+             ClickAt(at.x, at.y);
+             return true;
+         }},
+        {"its second click as the attic fades to black",
+         [&at] {
+             if (!SceneManager::g_Instance->GetTransition())
+                 return false;
+             ClickAt(at.x, at.y);
+             return true;
+         }},
+        {"the title card shows and waits for a further click",
+         [&waited] {
+             if (CurrentRound() && !SceneManager::g_Instance->GetTransition()) {
+                 ADD_FAILURE() << "the round started without its title card waiting for a click";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }
+             if (!TitleCardInvitesAClick())
+                 return false;
+             auto* const card =
+                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
+             EXPECT_FALSE(card->IsClicked()) << "a click pressed before the card showed";
+             if (++waited < WAITING_FRAMES)
+                 return false;
+             Drawn const drawn = DrawnBy(card->GetCard());
+             EXPECT_NE(drawn.with, drawn.without) << "the card does not show";
+             KeepScreen("title-card-after-a-double-click-on-play");
+             return true;
+         }},
+        {"a further click on the card", &ClickTitleCard},
+        {"the round the card led to",
+         [] {
+             if (!CurrentRound() || SceneManager::g_Instance->GetTransition())
+                 return false;
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), play.begin(), play.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}

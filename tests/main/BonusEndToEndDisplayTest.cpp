@@ -7,6 +7,7 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMenu.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneAttic.h"
@@ -670,6 +671,104 @@ TEST_F(BonusEndToEndDisplay, ARoundHoldsForTheFocusGoneAsItsClockStartsOrWhileIt
     });
     add(held.Stages("the blitz round", "focus-lost-blitz"));
     add(running.ClosedByTheClickBack("the blitz round"));
+    stages.push_back({"the end", [] {
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(BonusEndToEndDisplay, ARoundStaysHeldForAFocusLostAsThePauseOrTheMenuFadesOut)
+{
+    constexpr int MATCH_CONTAINER = 2;
+    HeldRound held;
+    RunningRound running;
+    // The box that was fading out when the focus went.
+    Orv2::Dialog const* fading = nullptr;
+    std::vector<Stage> stages = ToTheMenu();
+    stages.push_back({"the first container's rounds won", [] {
+                          WinFirstContainersRounds();
+                          return true;
+                      }});
+    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+    stages.push_back({"the MATCH round started as the attic starts it", [] {
+                          if (!AtticTakesInput())
+                              return false;
+                          Varnel5Player::GetCurrent()->SetCurrentContainer(MATCH_CONTAINER);
+                          Entry const round = AtticEntry(MATCH_CONTAINER, SceneAttic::BONUS_ROUND);
+                          SceneAttic::StartBonusGame(round.location, static_cast<Varnel5::ePlayMode>(round.number));
+                          return true;
+                      }});
+    stages.push_back({"the bonus title card invites a click", &ClickTitleCard});
+    stages.push_back({"Play on the instructions",
+                      [] { return CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)); }});
+    stages.push_back({"the focus lost while the round runs", [] {
+                          if (!BonusRuns())
+                              return false;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    std::vector<Stage> const pausedInTheBonusRoom = held.Stages("the MATCH round", "pause-in-a-bonus-room");
+    stages.insert(stages.end(), pausedInTheBonusRoom.begin(), pausedInTheBonusRoom.end());
+    stages.push_back({"the pause's words fit a bonus room", [] {
+                          Orv2::Dialog* const pause = CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE);
+                          auto const* const message =
+                              pause ? Orv2::CheckCast<Orv2::Label>(pause->GetChild("MESSAGE", true)) : nullptr;
+                          EXPECT_NE(message, nullptr);
+                          if (message) {
+                              // A label turns the text's escaped line breaks into breaks.
+                              std::string words = Text("PAUSE_MESSAGE");
+                              for (std::size_t at = words.find("\\n"); at != std::string::npos;
+                                   at = words.find("\\n", at + 1))
+                                  words.replace(at, 2, "\n");
+                              EXPECT_EQ(message->GetText(), words);
+                              EXPECT_EQ(message->GetText().find("shop"), std::string::npos) << message->GetText();
+                          }
+                          return true;
+                      }});
+    stages.push_back({"the click that brings the window back", [] {
+                          ServedWindow().ClickBack();
+                          return true;
+                      }});
+    stages.push_back({"the focus lost again as the pause fades out", [&fading] {
+                          auto const* const pause = Orv2::CheckCast<Varnel5::DialogPause>(
+                              CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE));
+                          if (!pause || !pause->IsClosing())
+                              return false;
+                          fading = pause;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    stages.push_back({"the pause faded out", [&fading] {
+                          return CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE) != fading;
+                      }});
+    std::vector<Stage> const afterThePause =
+        held.Stages("the MATCH round after its pause", "focus-lost-as-the-pause-fades");
+    stages.insert(stages.end(), afterThePause.begin(), afterThePause.end());
+    std::vector<Stage> const backAfterThePause = running.ClosedByTheClickBack("the MATCH round");
+    stages.insert(stages.end(), backAfterThePause.begin(), backAfterThePause.end());
+    stages.push_back({"a click on the menu button", [] {
+                          return BonusRuns() && ClickChild(CurrentScene(), "BUTTON_MENU");
+                      }});
+    stages.push_back({"Continue on the menu", [] {
+                          Orv2::Dialog* const menu = CurrentScene()->GetDialog(Varnel5::DIALOG_MENU);
+                          return TakesInput(menu) && ClickChild(menu, "BUTTON_CONTINUE");
+                      }});
+    stages.push_back({"the focus lost as the menu fades out", [&fading] {
+                          Orv2::Dialog const* const menu = CurrentScene()->GetDialog(Varnel5::DIALOG_MENU);
+                          if (!menu || TakesInput(menu))
+                              return false;
+                          fading = menu;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    stages.push_back({"the menu faded out", [] { return !CurrentScene()->GetDialog(Varnel5::DIALOG_MENU); }});
+    std::vector<Stage> const afterTheMenu =
+        held.Stages("the MATCH round after its menu", "focus-lost-as-the-menu-fades");
+    stages.insert(stages.end(), afterTheMenu.begin(), afterTheMenu.end());
+    std::vector<Stage> const backAfterTheMenu = running.ClosedByTheClickBack("the MATCH round");
+    stages.insert(stages.end(), backAfterTheMenu.begin(), backAfterTheMenu.end());
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
                           return true;
