@@ -652,8 +652,8 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
         std::string error;
         EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
 
-        // Filling the memory limit takes a good part of a second: on a busy machine the
-        // time limit may come first.
+        // Filling the memory limit takes about a second of work in a sanitizer build or on
+        // a slow machine: the time limit may come first.
         bool const filling = std::strcmp(c.error, "not enough memory") == 0;
         EXPECT_TRUE(error.find(c.error) != std::string::npos ||
                     (filling && error.find("time limit") != std::string::npos))
