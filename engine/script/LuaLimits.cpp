@@ -87,8 +87,8 @@ bool Lua::PastTimeLimit()
 {
     m_WorkSinceClock = 0;
     std::int64_t const now = Nanoseconds(CLOCK_MONOTONIC);
-    // The first look starts the call's time: a call that never needs one (most of them,
-    // a few instructions long) reads no clock at all.
+    // The first look starts counting the call's work: a call that never needs one (most
+    // of them, a few instructions long) reads no clock at all.
     if (!m_ClockStarted) {
         m_ClockStarted = true;
         m_WorkStartNs = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
