@@ -12,6 +12,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/SaveFailures.h"
 #include "BlockedFolder.h"
+#include "BodyLatch.h"
 #include "KilledSave.h"
 #include "OnlineScoreService.h"
 #include "TempDataHome.h"
@@ -509,13 +510,11 @@ TEST_F(HighScoreQueueTest, ARequestPastItsTimeOutIsFailedAndRemoved)
     EXPECT_TRUE(next->IsRunning() || next->IsFinished());
 }
 
-// Holds every body that builds an entry until the test opens it: a body inside its
-// request, using it, that can't go on, as a thread the machine doesn't run for a while.
-class EntryLatch {
-public:
-    static EntryLatch& Get()
+// Holds every body that builds an entry while the latch is closed.
+struct EntryLatch {
+    static BodyLatch& Get()
     {
-        static EntryLatch s_Latch;
+        static BodyLatch s_Latch;
         return s_Latch;
     }
     static Orv2::BaseObject* HeldEntry(Orv2::AbstractProperty* node)
@@ -523,62 +522,6 @@ public:
         Get().Pass();
         return HighScoreEntry::OnData(node);
     }
-
-    void Close()
-    {
-        std::lock_guard<std::mutex> const lock(m_Mutex);
-        m_Open = false;
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> const lock(m_Mutex);
-        m_Open = true;
-        m_Changed.notify_all();
-    }
-    bool WaitUntilHolding()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        return m_Changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_Held > 0; });
-    }
-    // Runs a step while a body is held. A step that waits for the body would never return,
-    // so after a while the latch opens to let it: true when the step returned with the
-    // latch still closed.
-    bool ReturnsWhileHeld(std::function<void()> const& step)
-    {
-        bool returned = false;
-        std::thread guard([&] {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            if (!m_Changed.wait_for(lock, std::chrono::seconds(5), [&] { return returned; })) {
-                m_Open = true;
-                m_Changed.notify_all();
-            }
-        });
-        step();
-        bool closed = false;
-        {
-            std::lock_guard<std::mutex> const lock(m_Mutex);
-            returned = true;
-            closed = !m_Open;
-            m_Changed.notify_all();
-        }
-        guard.join();
-        return closed;
-    }
-
-private:
-    void Pass()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        ++m_Held;
-        m_Changed.notify_all();
-        m_Changed.wait(lock, [this] { return m_Open; });
-        --m_Held;
-    }
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = true;
-    int m_Held = 0;
 };
 
 // Whatever holds a request's thread, the frame goes on: a request let go of, past its
@@ -598,7 +541,7 @@ TEST_F(HighScoreQueueTest, NoStepWaitsForARequestsThread)
         {"given up by a blocking wait", Step::WaitGivenUp, 50},
     };
     m_RangeHasEntry = true;
-    EntryLatch& latch = EntryLatch::Get();
+    BodyLatch& latch = EntryLatch::Get();
     for (auto const& c : cases) {
         HighScoreManager::RemoveInstance();
         m_Manager = HighScoreManager::CreateInstance(false, "1.0");
