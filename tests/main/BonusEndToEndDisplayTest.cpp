@@ -344,7 +344,8 @@ public:
                                                 static_cast<Varnel5::ePlayMode>(m_Plays[i].round.number));
                      return true;
                  }},
-                {"bonus round " + std::to_string(i + 1) + "'s title card", [past] { return past() || ClickTitleCard(); }},
+                {"bonus round " + std::to_string(i + 1) + "'s title card",
+                 [past] { return past() || ClickTitleCard(); }},
                 {"bonus round " + std::to_string(i + 1) + "'s instructions",
                  [past] {
                      return past() || (CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)));
