@@ -29,7 +29,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -82,28 +81,6 @@ void KeepScreen(std::string const& name)
 {
     PictureFiles::Bytes const file = PictureFiles::EncodePng(
         PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, ReadScreen()));
-    std::ofstream(::testing::TempDir() + "bonus-run-" + name + ".png", std::ios::binary)
-        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
-}
-
-/// The picture of the game's window with the points marked by crosses, kept as KeepScreen keeps it.
-void KeepScreenMarked(std::string const& name, std::vector<Orv2::Point_t<int>> const& points)
-{
-    PictureFiles::Bytes screen = ReadScreen();
-    for (Orv2::Point_t<int> const& at : points) {
-        for (int d = -6; d <= 6; ++d) {
-            for (auto const& [x, y] : {std::pair<int, int>(at.x + d, at.y), {at.x, at.y + d}}) {
-                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
-                    continue;
-                std::size_t const i = PixelAt(x, y);
-                screen[i] = 255;
-                screen[i + 1] = 0;
-                screen[i + 2] = 255;
-            }
-        }
-    }
-    PictureFiles::Bytes const file =
-        PictureFiles::EncodePng(PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
     std::ofstream(::testing::TempDir() + "bonus-run-" + name + ".png", std::ios::binary)
         .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
@@ -373,11 +350,6 @@ public:
                          return false;
                      if (TopBoxHeader() == Text(SceneGameBonus::TEXT_WIN_HEADER)) {
                          ++m_Won;
-                         // Where the player pressed and let go clear of the things, for a look.
-                         if (!m_Players[i].ClearPoints().empty())
-                             KeepScreenMarked("clear-of-" + m_Plays[i].round.location + "-" +
-                                                  std::to_string(m_Plays[i].round.number),
-                                              m_Players[i].ClearPoints());
                          return ClickChild(TopBox(), "BUTTON_CENTER");
                      }
                      // A round a player could not win is lost by the clock, run forward once.

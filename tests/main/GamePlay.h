@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GameTest {
@@ -248,6 +250,29 @@ inline Orv2::Point_t<int> ClearBeside(Varnel5::SceneGameBonus* bonus, Orv2::Poin
     return NearestMarked(clear, BONUS_PLAY_AREA, aim);
 }
 
+/// The picture of the game's window with the points marked by crosses, kept beside the test's
+/// other temporary files for a look.
+inline void KeepScreenMarked(std::string const& name, std::vector<Orv2::Point_t<int>> const& points)
+{
+    PictureFiles::Bytes screen = ReadScreen();
+    for (Orv2::Point_t<int> const& at : points) {
+        for (int d = -6; d <= 6; ++d) {
+            for (auto const& [x, y] : {std::pair<int, int>(at.x + d, at.y), {at.x, at.y + d}}) {
+                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
+                    continue;
+                std::size_t const i = PixelAt(x, y);
+                screen[i] = 255;
+                screen[i + 1] = 0;
+                screen[i + 2] = 255;
+            }
+        }
+    }
+    PictureFiles::Bytes const file =
+        PictureFiles::EncodePng(PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
+    std::ofstream(::testing::TempDir() + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
 /// How BUILD and MOVE pieces are carried to their outlines: every other one by a drag, the
 /// others by a click, a move and a click; or all of them one way.
 enum class Carry { ALTERNATE, DRAG, CLICK };
@@ -332,8 +357,6 @@ public:
     int SentBack() const { return m_SentBack; }
     /// Pieces placed by their edge with the pointer on something over their outlines.
     int PlacedByTheEdge() const { return m_PlacedByTheEdge; }
-    /// Where the presses and drops clear of a thing were made in the round on screen.
-    std::vector<Orv2::Point_t<int>> const& ClearPoints() const { return m_ClearPoints; }
 
 private:
     /// Frames a gesture's events take to reach the round, and an animation to end.
@@ -563,6 +586,15 @@ private:
             PlanPressClearOf(bonus, b);
             if (IsBuildOrMove(bonus))
                 PlanDropClearOf(bonus, pair);
+            // The first pair's points on the round as a player sees it, every thing in its place.
+            if (m_Played.size() == 1) {
+                std::string const name = "bonus-run-clear-of-" + bonus.GetName() + "-" +
+                                         std::to_string(bonus.GetPlayMode());
+                m_Steps.push_back([this, name] {
+                    KeepScreenMarked(name, m_ClearPoints);
+                    return true;
+                });
+            }
         }
         // The pair's end waits for its animation, in MATCH for the halves' meeting.
         auto const done = Within(ANIMATION_FRAMES, Named(bonus, a) + ": its pair's end does not come",
