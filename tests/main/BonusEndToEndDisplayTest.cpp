@@ -400,11 +400,22 @@ struct FastFrames {
 
 } // namespace
 
-TEST_F(BonusEndToEndDisplay,
+/// The bonus rounds of one play mode in a game of their own, so that the display test shards
+/// share the plays of every mode.
+class BonusEndToEndDisplayByMode : public BonusEndToEndDisplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BonusEndToEndDisplayByMode,
        EveryThingOfEveryBonusRoundIsTakenAndPlacedAtTheMiddleOfWhatTheWindowShowsAndRefusedEightPixelsClearOfIt)
 {
     FastFrames const fast;
-    EveryRound every(&EveryBonusPlay);
+    int const mode = GetParam();
+    EveryRound every([mode] {
+        std::vector<BonusPlay> plays = EveryBonusPlay();
+        plays.erase(std::remove_if(plays.begin(), plays.end(),
+                                   [mode](BonusPlay const& play) { return play.round.number != mode; }),
+                    plays.end());
+        return plays;
+    });
     std::vector<Stage> stages = ToTheMenu();
     std::vector<Stage> const rounds = every.Stages();
     stages.insert(stages.end(), rounds.begin(), rounds.end());
@@ -426,6 +437,13 @@ TEST_F(BonusEndToEndDisplay,
         EXPECT_EQ(player.SentBack(), carried ? pairs : 0) << every.Name(i);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, BonusEndToEndDisplayByMode,
+                         ::testing::Range(static_cast<int>(Varnel5::PLAY_MODE_BUILD),
+                                          static_cast<int>(Varnel5::PLAY_MODE_MOVE) + 1),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             return std::string(FindableItem::BONUS_MODE_WORDS[info.param]);
+                         });
 
 TEST_F(BonusEndToEndDisplay, APieceHeldByItsEdgeAndLaidOnItsCellIsPlacedWithThePointerOnANeighbourOrALaterOutline)
 {
