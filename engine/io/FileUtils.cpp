@@ -1,5 +1,7 @@
 #include "engine/io/FileUtils.h"
 
+#include "engine/core/Platform.h"
+#include "engine/core/Utils.h"
 #include "engine/framework/Application.h"
 #include "engine/io/FileArchive.h"
 
@@ -27,6 +29,7 @@ constexpr mode_t FILE_PERMISSIONS = 0600;
 constexpr std::size_t MAX_VALID_FILE_NAME = 200;
 
 constexpr char ENCRYPTED_SUFFIX[] = ".!";
+constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr char DAMAGED_SUFFIX[] = ".bad";
 // A copy being kept, under a name mkstemp makes unique, until it takes its kept name.
 constexpr char PENDING_SUFFIX[] = ".bad.XXXXXX";
@@ -274,6 +277,19 @@ void MakeKeptCopyPrivate(std::string const& path)
     }
     // A copy its owner may not read: changed by name, never through a link.
     fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+bool SyncFolderOf(std::string const& file)
+{
+    std::string folder = GetDirectoryOnly(file);
+    if (folder.empty())
+        folder = !file.empty() && (file[0] == '/' || file[0] == '\\') ? "/" : ".";
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool const synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 /// Whether two regular files hold the same bytes; false when either can't be read.
@@ -551,6 +567,45 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
     if (unlinkPath)
         unlink(path.c_str());
     MakeKeptCopyPrivate(kept);
+    return true;
+}
+
+std::string FileIdentity(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::string();
+    return Utils::Printf("%lu:%lu:%lld:%lld.%09ld", static_cast<unsigned long>(info.st_dev),
+                         static_cast<unsigned long>(info.st_ino), static_cast<long long>(info.st_size),
+                         static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
+}
+
+bool ReplaceFile(std::string const& target, std::string const& bytes)
+{
+    std::string const temporary = target + TEMPORARY_SUFFIX;
+    // Left behind by a save that was cut short.
+    unlink(temporary.c_str());
+    int const descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
+    if (descriptor < 0) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be created: %s.\n", temporary.c_str(),
+                                          std::strerror(errno));
+        return false;
+    }
+    bool written = WriteAll(descriptor, bytes.data(), bytes.size()) && fsync(descriptor) == 0;
+    int error = errno;
+    written = close(descriptor) == 0 && written;
+    if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be written: %s.\n", target.c_str(),
+                                          std::strerror(error));
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (!SyncFolderOf(target))
+        Platform::OutputDebugStringFormat("The folder of '%s' can't be synchronised.\n", target.c_str());
     return true;
 }
 

@@ -75,6 +75,14 @@ std::string KeptDamagedFileName(std::string const& path, int index);
 /// set, when it could not be kept; the file and the copies kept before are then as they
 /// were.
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
+/// Device, inode, size and modification time of the file at path, followed through links:
+/// what changes when anyone rewrites it. Empty when there is no such file.
+std::string FileIdentity(std::string const& path);
+/// Replaces the file at target whole with the bytes: they go to a temporary file beside
+/// it (0600), reach the disk, and only then take its name; the folder is synchronised
+/// after. A crash or a full disk on the way leaves the old file. False, with a diagnostic,
+/// when the new file could not be written.
+bool ReplaceFile(std::string const& target, std::string const& bytes);
 /// Makes the file readable and writable by its owner alone (0600).
 bool GrantAllFilePermissions(std::string const& path);
 /// Creates every missing folder of the path (permissions 0700); true when the
