@@ -59,9 +59,11 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     BitFlags_t<eArchiveType> resolved = type;
     FileArchive::GetCurrentArchiveType(resolved);
     bool const loose = resolved.GetValue() == 0;
+    m_TakenWhole = false;
     if (loose && !FileExists(path)) {
         Platform::OutputDebugString("The file '" + path + "' could not be found.", std::string());
         Platform::OutputDebugString("\n", std::string());
+        m_TakenWhole = true;
         return true;
     }
     std::string bytes;
@@ -81,38 +83,25 @@ bool PropertyStore::LoadStore(std::string const& file, BitFlags_t<eArchiveType> 
     std::string reason;
     bool parsed = false;
     bool plainTexts = false;
+    bool readToEnd = false;
     {
         // The parser keeps no pointer into the text: it goes before the tree is built.
         XmlText text(std::move(bytes));
         if (loose)
             text.NormaliseLineEnds();
-        parsed = text.Parse(document, m_CondenseWhiteSpace, reason, &plainTexts);
+        parsed = text.Parse(document, m_CondenseWhiteSpace, reason, &plainTexts, &readToEnd);
     }
     if (!parsed) {
         Platform::OutputDebugStringFormat("The file '%s' isn't valid XML: %s.\n", path.c_str(),
                                           reason.c_str());
         return false;
     }
-    if (!resolved.IsFlagSet(ARCHIVETYPE_ZIP))
-        m_ReadableFile = FileIdentity(GetEncryptFileName(path, resolved));
-    return TakeDocument(document, plainTexts);
-}
-
-bool PropertyStore::LoadStore(TiXmlDocument& document)
-{
-    if (document.Error())
-        return false;
-    for (TiXmlElement const* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
-        AddChildren(top);
-    return true;
-}
-
-bool PropertyStore::TakeDocument(TiXmlDocument& document, bool plainTexts)
-{
-    if (document.Error())
-        return false;
-    for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
-        TakeChildren(top, plainTexts);
+    std::string const identity =
+        resolved.IsFlagSet(ARCHIVETYPE_ZIP) ? std::string() : FileIdentity(GetEncryptFileName(path, resolved));
+    TakeDocument(document, true, plainTexts, readToEnd);
+    // A file the tree does not hold whole is judged again before a save replaces it.
+    if (!identity.empty())
+        m_ReadableFile = m_TakenWhole ? identity : std::string();
     return true;
 }
 
@@ -123,11 +112,13 @@ bool PropertyStore::ParseFromBuffer(char const* text)
     TiXmlDocument document;
     std::string reason;
     bool plainTexts = false;
-    if (!XmlText(text).Parse(document, m_CondenseWhiteSpace, reason, &plainTexts)) {
+    bool readToEnd = false;
+    m_TakenWhole = false;
+    if (!XmlText(text).Parse(document, m_CondenseWhiteSpace, reason, &plainTexts, &readToEnd)) {
         Platform::OutputDebugStringFormat("The text isn't valid XML: %s.\n", reason.c_str());
         return false;
     }
-    return TakeDocument(document, plainTexts);
+    return TakeDocument(document, true, plainTexts, readToEnd);
 }
 
 bool PropertyStore::IsValidXMLBuffer(char const* text)

@@ -87,6 +87,46 @@ private:
     bool const m_Take;
 };
 
+// A node of the document that the tree takes no property for loses nothing when it is a
+// comment, or the text a node took as its "value".
+bool LosesNothing(TiXmlNode const* node, TiXmlText const* taken)
+{
+    return node->ToComment() || node == taken;
+}
+
+// Whether a value's element holds more than the value takes: an attribute besides its
+// name and its text, or a child besides its text and comments.
+bool ValueLeavesOut(TiXmlElement const* element, TiXmlAttribute const* name, TiXmlText const* text,
+                    TiXmlAttribute const* value)
+{
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        if (attribute != name && attribute != value)
+            return true;
+    for (TiXmlNode const* child = element->FirstChild(); child; child = child->NextSibling())
+        if (!LosesNothing(child, text))
+            return true;
+    return false;
+}
+
+// Whether the element has an attribute besides the one of that name.
+bool HasAttributeBesides(TiXmlElement const* element, std::string const& name)
+{
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        if (attribute->NameTStr() != name)
+            return true;
+    return false;
+}
+
+// Whether the document holds, beside its elements, anything other than comments and
+// declarations.
+bool LeavesOutAtTop(TiXmlDocument const& document)
+{
+    for (TiXmlNode const* node = document.FirstChild(); node; node = node->NextSibling())
+        if (!node->ToElement() && !node->ToComment() && !node->ToDeclaration())
+            return true;
+    return false;
+}
+
 // Whether the property made for the element gets more from it: a node its attributes,
 // text and children, a vector its children.
 bool NeedsFilling(AbstractProperty const* property, TiXmlElement const* element)
@@ -120,6 +160,9 @@ struct PropertyStore::TreeBuild {
     }
 
     DocumentTexts const texts;
+    // Set once the document holds anything the tree takes nothing from, which a save of
+    // the tree would lose.
+    bool leftOut = false;
     // Each entry holds one reference: a count of its own moves with the vector for free.
     std::vector<Pending> pending;
     // What one container gets from its element, linked all at once: one sort for a node.
@@ -169,6 +212,9 @@ AbstractProperty* PropertyStore::CreateShell(TiXmlNode const* node, TreeBuild& b
         // Element text wins over a "value" attribute.
         TiXmlText const* const text = FirstText(element);
         TiXmlAttribute const* const attribute = text ? nullptr : FindAttribute(element, keys.value);
+        // A plain value is named by its element: an id is left out.
+        if (ValueLeavesOut(element, typed ? id : nullptr, text, attribute))
+            build.leftOut = true;
         std::string value = text        ? texts.Of(text->ValueStr())
                             : attribute ? texts.Of(attribute->ValueStr())
                                         : std::string();
@@ -188,22 +234,29 @@ void PropertyStore::Fill(AbstractProperty* into, TiXmlElement const* from, TreeB
         return;
     std::vector<AbstractProperty*>& batch = build.batch;
     batch.clear();
+    Keywords const& keys = Keys();
+    TiXmlText const* taken = nullptr;
     if (intoNode && ownData) {
-        Keywords const& keys = Keys();
         for (TiXmlAttribute const* attribute = from->FirstAttribute(); attribute; attribute = attribute->Next()) {
             if (attribute->NameTStr() != keys.id)
                 batch.push_back(new PropertyValue(build.texts.Of(attribute->NameTStr()), std::string(),
                                                   build.texts.Of(attribute->ValueStr())));
         }
-        TiXmlText const* const text = m_UseAttributes ? FirstText(from) : nullptr;
-        if (text)
+        taken = m_UseAttributes ? FirstText(from) : nullptr;
+        if (taken)
             batch.push_back(new PropertyValue(std::string(keys.value), std::string(keys.typed[4]),
-                                              build.texts.Of(text->ValueStr())));
+                                              build.texts.Of(taken->ValueStr())));
+    } else if (ownData ? HasAttributeBesides(from, keys.id) : from->FirstAttribute() != nullptr) {
+        // A vector takes its name alone, the document's top element nothing.
+        build.leftOut = true;
     }
     for (TiXmlNode const* child = from->FirstChild(); child; child = child->NextSibling()) {
         AbstractProperty* const property = CreateShell(child, build);
-        if (!property)
+        if (!property) {
+            if (!LosesNothing(child, taken))
+                build.leftOut = true;
             continue;
+        }
         TiXmlElement const* const childElement = child->ToElement();
         if (childElement && NeedsFilling(property, childElement))
             build.Hold(property, childElement);
@@ -211,10 +264,16 @@ void PropertyStore::Fill(AbstractProperty* into, TiXmlElement const* from, TreeB
     }
     // A replaced shell is gone now unless it is a container to fill, which pending keeps.
     int const count = static_cast<int>(batch.size());
-    if (intoNode)
-        static_cast<PropertyNode*>(into)->AdoptChildren(batch.data(), count);
-    else
+    if (!intoNode) {
         static_cast<PropertyVector*>(into)->AdoptElements(batch.data(), count);
+        return;
+    }
+    auto* const node = static_cast<PropertyNode*>(into);
+    bool const empty = node->GetChildren().empty();
+    node->AdoptChildren(batch.data(), count);
+    // Of several children of one name only the last stays.
+    if (empty && node->GetChildren().size() != count)
+        build.leftOut = true;
 }
 
 void PropertyStore::FillPending(TreeBuild& build) const
@@ -227,20 +286,23 @@ void PropertyStore::FillPending(TreeBuild& build) const
     }
 }
 
-void PropertyStore::AddChildren(TiXmlElement const* element)
+bool PropertyStore::AddChildren(TiXmlElement const* element, int& added)
 {
     TreeBuild build(false, false);
     Fill(this, element, build, false);
+    added += static_cast<int>(build.batch.size());
     FillPending(build);
+    return !build.leftOut;
 }
 
 // Each child of the element leaves the document as soon as its properties are in the
 // tree: the tree's allocations then reuse the memory the document just gave back, still
 // in the cache, instead of memory the document holds until it is gone.
-void PropertyStore::TakeChildren(TiXmlElement* element, bool plainTexts)
+bool PropertyStore::TakeChildren(TiXmlElement* element, bool plainTexts, int& added)
 {
     TreeBuild build(plainTexts, true);
     Fill(this, element, build, false);
+    added += static_cast<int>(build.batch.size());
     std::vector<TreeBuild::Pending> level;
     level.swap(build.pending);
     for (std::size_t i = 0; i < level.size(); ++i) {
@@ -255,6 +317,28 @@ void PropertyStore::TakeChildren(TiXmlElement* element, bool plainTexts)
                 break;
         }
     }
+    return !build.leftOut;
+}
+
+bool PropertyStore::LoadStore(TiXmlDocument& document)
+{
+    return TakeDocument(document, false, false, true);
+}
+
+bool PropertyStore::TakeDocument(TiXmlDocument& document, bool take, bool plainTexts, bool readToEnd)
+{
+    if (document.Error()) {
+        m_TakenWhole = false;
+        return false;
+    }
+    int const held = GetChildren().size();
+    int added = 0;
+    bool whole = readToEnd && !LeavesOutAtTop(document);
+    for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        whole = (take ? TakeChildren(top, plainTexts, added) : AddChildren(top, added)) && whole;
+    // A later namesake among the document's own top-level properties replaced an earlier one.
+    m_TakenWhole = whole && (held > 0 || GetChildren().size() == added);
+    return true;
 }
 
 } // namespace Orv2

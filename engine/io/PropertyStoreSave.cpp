@@ -405,23 +405,32 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     if (readable) {
         if (enciphered)
             cipher::CipherByteArray::cipher(buffer.GetBuffer(), buffer.GetSize());
-        XmlText const text(reinterpret_cast<char const*>(buffer.GetBuffer()),
-                           static_cast<std::size_t>(buffer.GetSize()));
-        TiXmlDocument document;
-        std::string reason;
-        readable = text.Parse(document, m_CondenseWhiteSpace, reason);
+        readable = ReadsWhole(XmlText(reinterpret_cast<char const*>(buffer.GetBuffer()),
+                                      static_cast<std::size_t>(buffer.GetSize())));
     }
     if (readable)
         return true;
     std::string aside;
     if (!KeepDamagedFile(target, false, aside)) {
-        Platform::OutputDebugStringFormat("The unreadable file '%s' can't be moved aside: %s.\n",
+        Platform::OutputDebugStringFormat("The file '%s', which can't be read whole, can't be moved aside: %s.\n",
                                           target.c_str(), std::strerror(errno));
         return false;
     }
-    Platform::OutputDebugStringFormat("The unreadable file '%s' was kept as '%s'.\n", target.c_str(),
+    Platform::OutputDebugStringFormat("The file '%s' can't be read whole; it was kept as '%s'.\n", target.c_str(),
                                       aside.c_str());
     return true;
+}
+
+bool PropertyStore::ReadsWhole(XmlText const& text) const
+{
+    PropertyStore probe;
+    probe.CopySettings(*this);
+    TiXmlDocument document;
+    std::string reason;
+    bool plainTexts = false;
+    bool readToEnd = false;
+    return text.Parse(document, m_CondenseWhiteSpace, reason, &plainTexts, &readToEnd) &&
+           probe.TakeDocument(document, true, plainTexts, readToEnd) && probe.m_TakenWhole;
 }
 
 void PropertyStore::AddToXML(AbstractProperty* property, TiXmlNode* parent, bool insideNode) const

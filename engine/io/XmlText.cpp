@@ -1,10 +1,12 @@
 #include "engine/io/XmlText.h"
 
 #include "engine/core/Utils.h"
+#include "engine/io/XmlCharacters.h"
 #include "engine/io/XmlShape.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -65,12 +67,18 @@ void XmlText::NormaliseLineEnds()
 void XmlText::Terminate()
 {
     auto const* zero = static_cast<char const*>(std::memchr(m_Bytes.data(), '\0', m_Bytes.size()));
-    if (zero)
+    if (zero) {
+        char const* const end = m_Bytes.data() + m_Bytes.size();
+        m_CutShort = std::any_of(zero, end, [](char c) {
+            return c != '\0' && !XmlCharacters::IsWhite(static_cast<unsigned char>(c));
+        });
         m_Bytes.resize(static_cast<std::size_t>(zero - m_Bytes.data()));
+    }
     m_Bytes.append(PADDING, '\0');
 }
 
-bool XmlText::Parse(TiXmlDocument& document, bool condenseWhiteSpace, std::string& reason, bool* plainTexts) const
+bool XmlText::Parse(TiXmlDocument& document, bool condenseWhiteSpace, std::string& reason, bool* plainTexts,
+                    bool* readToEnd) const
 {
     XmlShape const shape = XmlShape::Of(Data(), Size());
     if (!shape.IsWithinLimits(reason))
@@ -86,7 +94,11 @@ bool XmlText::Parse(TiXmlDocument& document, bool condenseWhiteSpace, std::strin
         // with them.
         int const tabSize = document.TabSize();
         document.SetTabSize(0);
-        document.Parse(Data());
+        // TinyXML ends a document quietly at text after its last node; it answers null
+        // for a document that ends right after it.
+        char const* const end = document.Parse(Data());
+        if (readToEnd)
+            *readToEnd = !m_CutShort && (!end || *end == '\0');
         document.SetTabSize(tabSize);
         if (document.Error()) {
             document.Clear();

@@ -29,16 +29,19 @@ public:
     /// Parses the text into the document with that white-space setting, after refusing a
     /// text that would drive TinyXML too deep or into quadratic work (XmlShape). False,
     /// with the reason, when the text was refused or did not parse. plainTexts, when
-    /// given, says whether every text of the document reads as it is saved. TinyXML keeps
-    /// its white-space switch globally: each parse sets it and parses under one lock,
-    /// whichever thread it runs on.
-    bool Parse(TiXmlDocument& document, bool condenseWhiteSpace, std::string& reason,
-               bool* plainTexts = nullptr) const;
+    /// given, says whether every text of the document reads as it is saved; readToEnd
+    /// whether the document holds every byte of the text: neither a zero with more than
+    /// zeros and white space after it nor text after its last node cut it short. TinyXML
+    /// keeps its white-space switch globally: each parse sets it and parses under one
+    /// lock, whichever thread it runs on.
+    bool Parse(TiXmlDocument& document, bool condenseWhiteSpace, std::string& reason, bool* plainTexts = nullptr,
+               bool* readToEnd = nullptr) const;
 
 private:
     void Terminate();
 
     std::string m_Bytes;
+    bool m_CutShort = false;
 };
 
 } // namespace Orv2

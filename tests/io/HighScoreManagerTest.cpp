@@ -169,6 +169,8 @@ TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
         {"\" version=\"1.0\"", "\" version=\"1.1\""},
         {"maxentries=\"3\"", "maxentries=\"1\""},
         {"id=\"CUB\"", "id=\"BIK\""},
+        {"<HighScoreEntry scorevalue=\"30\"", "=HighScoreEntry scorevalue=\"30\""},
+        {"playername=\"Bob\" isprefilledscore=\"false\" />", "playername=\"Bob\" isprefilledscore=\"false\" /> best"},
     };
     for (auto const& c : cases) {
         std::string text = good;
@@ -182,10 +184,23 @@ TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
         fs::remove(ScoreFile() + ".bad");
     }
 
-    // What the game wrote is taken whole, its last places included.
-    WriteWholeFile(ScoreFile(), good);
-    ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad")));
+    // What the game wrote is taken whole, its last places included, and so is the same
+    // laid out as a hand would edit it.
+    const struct {
+        char const* from;
+        char const* to;
+    } layouts[] = {
+        {"<root>", "<root>"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>", "\xEF\xBB\xBF<!-- best times -->"},
+        {"/>\n", "/>\r\n\n    <!-- next -->\t\r\n"},
+    };
+    for (auto const& layout : layouts) {
+        std::string text = good;
+        text.replace(text.find(layout.from), std::strlen(layout.from), layout.to);
+        WriteWholeFile(ScoreFile(), text);
+        ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2) << layout.to;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad"))) << layout.to;
+    }
 }
 
 // The file stays as it is while it can't be kept: no save replaces it.

@@ -308,6 +308,8 @@ TEST_F(PlayerManagerTest, AListItCannotTakeWholeIsKeptBeforeItIsReplaced)
         {"progress=\"3\"", "progresr=\"3\""},
         {"currentplayer=", "currentplayes="},
         {"currentplayer=\"Ann\"", "currentplayer=\"Ano\""},
+        {"<PlayerManagerTestPlayer name=\"Bob\"", "=PlayerManagerTestPlayer name=\"Bob\""},
+        {"progress=\"3\" />", "progress=\"3\" /> Ann"},
     };
     for (auto const& c : cases) {
         std::string text = good;
@@ -321,10 +323,15 @@ TEST_F(PlayerManagerTest, AListItCannotTakeWholeIsKeptBeforeItIsReplaced)
         fs::remove(ListFile() + ".bad");
     }
 
-    WriteList(good);
-    Restart();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(ListFile() + ".bad")));
+    // The list as the game wrote it, and laid out as a hand would edit it.
+    for (char const* const comment : {"", "<!-- players -->\r\n"}) {
+        std::string text = good;
+        text.insert(text.find("<root>"), comment);
+        WriteList(text);
+        Restart();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ListFile() + ".bad"))) << comment;
+    }
 }
 
 TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)

@@ -1059,6 +1059,112 @@ TEST_F(PropertyStoreTest, SaveKeepsALinkThatLeadsNowhereAsTheLink)
     }
 }
 
+// Best times as the store writes them: a node with an untyped value, two typed values and
+// a vector of entries.
+void WriteBestTimes(PropertyStore& store)
+{
+    auto* const tables = new PropertyNode("tables", "Tables");
+    store.InsertProperty(tables);
+    tables->InsertProperty(new PropertyValue("version", "1.0", true));
+    tables->InsertProperty(new PropertyValue("a1", 7, false));
+    tables->InsertProperty(new PropertyValue("a2", 8, false));
+    auto* const entries = new PropertyVector("entries");
+    tables->InsertProperty(entries);
+    for (auto const& [name, time] : {std::pair<char const*, char const*>{"Ann", "65000"}, {"Bob", "72000"},
+                                     {"Cid", "80000"}}) {
+        auto* const entry = new PropertyNode(std::string(), "Entry");
+        entry->InsertProperty(new PropertyValue("name", name, true));
+        entry->InsertProperty(new PropertyValue("time", time, true));
+        entries->InsertProperty(entry);
+    }
+}
+
+// What a saved file holds that the tree read from it leaves out, the next save would lose:
+// an entry a flipped bit turned into text, a word between two entries, markup or an
+// attribute the tree takes nothing from, a later namesake that replaces an earlier one,
+// anything after the document's end. Such a file is kept before it is replaced, whether
+// or not the store that saves over it read it. White space, line ends, a byte-order mark,
+// the declaration, comments anywhere, quoting, CDATA, references that read as the same
+// text and zeros at the end lose nothing: such a file is simply replaced.
+TEST_F(PropertyStoreTest, AFileThatHoldsAnythingItsTreeLeavesOutIsKeptBeforeItIsReplaced)
+{
+    std::string const zero(1, '\0');
+    const struct {
+        std::string from;
+        std::string to;
+        bool leftOut;
+    } cases[] = {
+        {"<Entry name=\"Bob\"", "=Entry name=\"Bob\"", true},
+        {"time=\"65000\" />\n", "time=\"65000\" />\n stray\n", true},
+        {"<Entry name=\"Ann\"", "<!ntry name=\"Ann\"", true},
+        {"<Integer id=\"a2\">", "<Integer id=\"a1\">", true},
+        {"<Integer id=\"a1\">", "<Integer ie=\"a1\">", true},
+        {"<Vector id=\"entries\">", "<Vector ie=\"entries\">", true},
+        {"<Vector id=\"entries\">", "<Vector id=\"entries\" count=\"3\">", true},
+        {"7</Integer>", "7<b/></Integer>", true},
+        {"<Integer id=\"a1\">7", "<Integer id=\"a1\" value=\"6\">7", true},
+        {"<Vector id=\"entries\">", "<Vector id=\"entries\"><?xml version=\"1.0\"?>", true},
+        {"<root>\n", "<root>\nx\n", true},
+        {"<root>\n", "<!DOCTYPE root>\n<root>\n", true},
+        {"</root>\n", "</root>\nBob", true},
+        {"</root>\n", "</root>\n<Entry name=\"Dan\" time=\"90000\" />", true},
+        {"</root>\n", "</root>\n" + zero + "<Entry name=\"Dan\" time=\"90000\" />", true},
+        {"<root>", "<root>", false},
+        {"\n", "\r\n", false},
+        {"<?xml", "\xEF\xBB\xBF<?xml", false},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", "", false},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>", "<?xml version='1.0'?>", false},
+        {"<root>\n", "<!-- best times -->\n<root>\n", false},
+        {"time=\"65000\" />\n", "time=\"65000\" />\n<!-- Bob next -->\n\n\t\n", false},
+        {"7</Integer>", "7<!-- seven --></Integer>", false},
+        {"<Entry name=\"Bob\" time=\"72000\" />", "<Entry\ttime = '72000'  name='Bob'></Entry>", false},
+        {">7<", "><![CDATA[7]]><", false},
+        {"name=\"Bob\"", "name=\"&#x42;ob\"", false},
+        {"</root>\n", "</root>\n" + zero + zero + zero, false},
+        {"</root>\n", "</root>", false},
+    };
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "times" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        PropertyStore written(file);
+        written.SetArchiveType(Type(type));
+        WriteBestTimes(written);
+        ASSERT_TRUE(written.Save());
+        std::string good = ReadWholeFile(target);
+        if (type)
+            good = Enciphered(good);
+        for (auto const& c : cases) {
+            std::string text = good;
+            std::string::size_type const at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+            if (c.from == "\n")
+                for (std::string::size_type next = text.find('\n', at + 2); next != std::string::npos;
+                     next = text.find('\n', next + 2))
+                    text.replace(next, 1, "\r\n");
+            std::string const onDisk = type ? Enciphered(text) : text;
+            SCOPED_TRACE(c.to + (type ? ", enciphered" : ""));
+
+            WriteAll(target, onDisk);
+            PropertyStore reader;
+            reader.SetArchiveType(Type(type));
+            ASSERT_TRUE(reader.Load(file));
+            EXPECT_EQ(reader.IsTakenWhole(), !c.leftOut);
+            EXPECT_EQ(reader.GetNode("tables")->GetPropString("version"), "1.0");
+            ASSERT_TRUE(reader.Save());
+            EXPECT_EQ(Orv2::FileExists(target + ".bad"), c.leftOut) << "saved by the store that read it";
+            if (c.leftOut)
+                EXPECT_TRUE(ReadWholeFile(target + ".bad") == onDisk) << "the copy holds the file as it was";
+            std::filesystem::remove(target + ".bad");
+
+            WriteAll(target, onDisk);
+            ASSERT_TRUE(written.Save());
+            EXPECT_EQ(Orv2::FileExists(target + ".bad"), c.leftOut) << "saved by another store";
+            std::filesystem::remove(target + ".bad");
+        }
+    }
+}
+
 // A file far larger than the store's limit is no file the store wrote: it is refused
 // unread, and Save moves it aside even when it would parse.
 TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
