@@ -94,13 +94,22 @@ struct CachedFolder {
     }
 };
 
-bool RemoveTree(int parent, char const* name)
+// Removes the tree without following links. For a kept copy, whose device is given, a
+// folder its owner closed is opened to them first, and nothing on another disk (one
+// mounted in it) is touched.
+bool RemoveTree(int parent, char const* name, dev_t const* device = nullptr)
 {
     struct stat info {};
     if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    if (device && info.st_dev != *device) {
+        errno = EXDEV;
+        return false;
+    }
     if (!S_ISDIR(info.st_mode))
         return unlinkat(parent, name, 0) == 0;
+    if (device && (info.st_mode & FOLDER_PERMISSIONS) != FOLDER_PERMISSIONS)
+        fchmodat(parent, name, (info.st_mode & 07777) | FOLDER_PERMISSIONS, AT_SYMLINK_NOFOLLOW);
 
     int const folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
@@ -114,7 +123,7 @@ bool RemoveTree(int parent, char const* name)
     while (dirent const* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        removed = RemoveTree(dirfd(listing), entry->d_name) && removed;
+        removed = RemoveTree(dirfd(listing), entry->d_name, device) && removed;
     }
     closedir(listing);
     return removed && unlinkat(parent, name, AT_REMOVEDIR) == 0;
@@ -193,11 +202,25 @@ bool IsSharedFile(std::string const& path)
     return lstat(path.c_str(), &info) == 0 && IsSharedFile(info);
 }
 
+// Renames the folder at from to a new name that mkdtemp makes of the template in name.
+// A folder is renamed only over an empty one.
+bool RenameFolderToNew(std::string const& from, std::string& name)
+{
+    if (!mkdtemp(name.data()))
+        return false;
+    if (rename(from.c_str(), name.c_str()) == 0)
+        return true;
+    int const error = errno;
+    rmdir(name.c_str());
+    errno = error;
+    return false;
+}
+
 // The copy being kept, made under a new name beside path before any kept copy makes
 // room for it; pending gets the name. A copy is written in full; a file moved takes
 // the name, unless other names share it, which leaves it and writes a copy instead
 // (unlinkPath says so: its name goes once the copy is kept). The name is taken at
-// once, as a folder for a folder moved (a folder is renamed only over an empty one).
+// once, as a folder for a folder moved.
 bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, bool& unlinkPath)
 {
     struct stat info {};
@@ -207,14 +230,8 @@ bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, b
     bool const duplicate = copy || unlinkPath;
     std::string name = path + PENDING_SUFFIX;
     if (!duplicate && S_ISDIR(info.st_mode)) {
-        if (!mkdtemp(name.data()))
+        if (!RenameFolderToNew(path, name))
             return false;
-        if (rename(path.c_str(), name.c_str()) != 0) {
-            int const error = errno;
-            rmdir(name.c_str());
-            errno = error;
-            return false;
-        }
         pending = name;
         return true;
     }
@@ -290,6 +307,20 @@ bool SyncFolderOf(std::string const& file)
     bool const synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced;
+}
+
+// Frees the oldest kept copy's name, whatever the copy is. What can't be removed (a
+// folder with a disk mounted in it, or with what its owner may not remove) leaves the
+// names of the kept copies for a name of its own beside them.
+bool DropOldestCopy(std::string const& path, std::string const& oldest)
+{
+    struct stat info {};
+    if (lstat(oldest.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (RemoveTree(AT_FDCWD, oldest.c_str(), &info.st_dev))
+        return true;
+    std::string aside = path + PENDING_SUFFIX;
+    return S_ISDIR(info.st_mode) && RenameFolderToNew(oldest, aside);
 }
 
 /// Whether two regular files hold the same bytes; false when either can't be read.
@@ -544,7 +575,7 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
         return false;
     std::size_t first = 0;
     if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {
-        if (unlink(taken.front().c_str()) != 0) {
+        if (!DropOldestCopy(path, taken.front())) {
             DropPendingCopy(path, copy, unlinkPath, pending);
             return false;
         }

@@ -68,7 +68,10 @@ std::string KeptDamagedFileName(std::string const& path, int index);
 /// kept name that follows those already there; kept gets that name. The names run from
 /// the oldest copy to the newest: when MAX_KEPT_DAMAGED_FILES are kept, the oldest goes
 /// and the others move down a name, but only once the new copy is made, so that a copy
-/// that can't be made (a full disk) removes nothing kept. The copy is private: a file
+/// that can't be made (a full disk) removes nothing kept. The oldest goes whatever it
+/// is: a folder with all it holds, links in it removed and never followed; one that
+/// can't be removed whole (a disk mounted in it) leaves the kept names for a name of
+/// its own beside them. The copy is private: a file
 /// 0600, a folder 0700. A link is moved as the link, or copied from what it points to
 /// into a new file; what it points to is never changed. A file that other names share
 /// (hard links) is copied and its name removed, never changed itself. False, with errno

@@ -10,6 +10,7 @@
 #include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
+#include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "OnlineScoreService.h"
 #include "TempDataHome.h"
@@ -203,26 +204,30 @@ TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
     }
 }
 
-// The file stays as it is while it can't be kept: no save replaces it.
+// The file stays as it is while it can't be kept: no save replaces it. Here the copy
+// can't be made for want of room, while the smaller new file would fit.
 TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
 {
-    Restart(false, "0.9")->AddHighScoreTable("BIK", new HighScoreTable(10));
+    auto* const bik = new HighScoreTable(10);
+    Restart(false, "0.9")->AddHighScoreTable("BIK", bik);
+    for (int place = 0; place < 10; ++place)
+        bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Player of the old version", place, false)));
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
     std::string const old = ReadWholeFile(ScoreFile());
-    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
-        fs::create_directories(Orv2::KeptDamagedFileName(ScoreFile(), index) + "/inside");
-
-    Restart(false, "1.0");
-    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
-    EXPECT_FALSE(HighScoreManager::SaveToDisk());
-    HighScoreManager::SaveToDiskInBackground();
-    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
-    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
-
-    fs::remove_all(Orv2::KeptDamagedFileName(ScoreFile(), 0));
+    rlim_t const room = 1024;
+    ASSERT_GT(old.size(), room);
+    {
+        FileSizeLimit const limit(room);
+        Restart(false, "1.0");
+        EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+        EXPECT_FALSE(HighScoreManager::SaveToDisk());
+        HighScoreManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+        EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+    }
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
-    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
-    EXPECT_NE(ReadWholeFile(ScoreFile()), old);
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), 0)), old);
+    EXPECT_LT(ReadWholeFile(ScoreFile()).size(), room);
 }
 
 TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
