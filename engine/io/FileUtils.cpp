@@ -5,8 +5,10 @@
 #include "engine/framework/Application.h"
 #include "engine/io/FileArchive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,6 +37,38 @@ constexpr char DAMAGED_SUFFIX[] = ".bad";
 constexpr char PENDING_SUFFIX[] = ".bad.XXXXXX";
 constexpr char COMPANY_FOLDER[] = "/Quillmont";
 constexpr char GENERATED_FOLDER[] = "_temp";
+
+// The longest name of one file the usual file systems take.
+constexpr std::size_t MAX_NAME_BYTES = 255;
+
+// Marks a name that was cut to make room for a suffix, with what tells it from others cut
+// alike: a hash of the whole name (FNV-1a).
+std::string CutMark(std::string const& name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char const c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    return mark;
+}
+
+// The name beside path that is path's own followed by the suffix. Where that would pass
+// the longest name a folder takes, path's name is cut (never inside a UTF-8 sequence) and
+// marked, so that the names of two files cut alike never meet.
+std::string NameBeside(std::string const& path, std::string const& suffix)
+{
+    std::string::size_type const separator = path.find_last_of('/');
+    std::size_t const start = separator == std::string::npos ? 0 : separator + 1;
+    std::string const name = path.substr(start);
+    if (name.size() + suffix.size() <= MAX_NAME_BYTES)
+        return path + suffix;
+    std::string const mark = CutMark(name);
+    std::size_t keep = MAX_NAME_BYTES - std::min(MAX_NAME_BYTES, suffix.size() + mark.size());
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return path.substr(0, start) + name.substr(0, keep) + mark + suffix;
+}
 
 bool IsEscapedSymbol(unsigned char c)
 {
@@ -228,7 +262,7 @@ bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, b
         return false;
     unlinkPath = !copy && S_ISREG(info.st_mode) && IsSharedFile(info);
     bool const duplicate = copy || unlinkPath;
-    std::string name = path + PENDING_SUFFIX;
+    std::string name = NameBeside(path, PENDING_SUFFIX);
     if (!duplicate && S_ISDIR(info.st_mode)) {
         if (!RenameFolderToNew(path, name))
             return false;
@@ -319,7 +353,7 @@ bool DropOldestCopy(std::string const& path, std::string const& oldest)
         return errno == ENOENT;
     if (RemoveTree(AT_FDCWD, oldest.c_str(), &info.st_dev))
         return true;
-    std::string aside = path + PENDING_SUFFIX;
+    std::string aside = NameBeside(path, PENDING_SUFFIX);
     return S_ISDIR(info.st_mode) && RenameFolderToNew(oldest, aside);
 }
 
@@ -543,7 +577,7 @@ bool CopyFile(std::string const& from, std::string const& to)
 
 std::string KeptDamagedFileName(std::string const& path, int index)
 {
-    return index == 0 ? path + DAMAGED_SUFFIX : path + "." + std::to_string(index) + DAMAGED_SUFFIX;
+    return NameBeside(path, index == 0 ? std::string(DAMAGED_SUFFIX) : "." + std::to_string(index) + DAMAGED_SUFFIX);
 }
 
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
@@ -613,7 +647,7 @@ std::string FileIdentity(std::string const& path)
 
 bool ReplaceFile(std::string const& target, std::string const& bytes)
 {
-    std::string const temporary = target + TEMPORARY_SUFFIX;
+    std::string const temporary = NameBeside(target, TEMPORARY_SUFFIX);
     // Left behind by a save that was cut short.
     unlink(temporary.c_str());
     int const descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);

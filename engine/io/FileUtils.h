@@ -63,6 +63,9 @@ bool CopyFile(std::string const& from, std::string const& to);
 /// How many damaged copies of one file are kept beside it.
 inline constexpr int MAX_KEPT_DAMAGED_FILES = 5;
 /// The name of a damaged copy: path + ".bad" for the first, path + ".<index>.bad" after.
+/// Where that would pass the 255 bytes of one file name, path's name is cut to fit and
+/// marked with a hash of the whole name, as are the other names made beside a file (the
+/// copy being kept, the temporary file of ReplaceFile).
 std::string KeptDamagedFileName(std::string const& path, int index);
 /// Keeps the damaged file at path beside it (moved, or copied with copy set) under the
 /// kept name that follows those already there; kept gets that name. The names run from

@@ -362,6 +362,36 @@ std::set<std::string> NamesIn(std::string const& folder, std::set<std::string> c
     return names;
 }
 
+// Kept copies of a file whose name is up to the 255 bytes a file name may have take names
+// that fit, through every turn of their names; two such files whose names differ only at
+// their ends keep their copies apart.
+TEST(FileUtils, AFileWhoseNameIsAsLongAsTheSystemTakesIsKeptAside)
+{
+    for (std::size_t length = 244; length <= 255; ++length) {
+        SCOPED_TRACE(length);
+        TempFolder folder;
+        std::string const first = folder / (std::string(length - 1, 'n') + "a");
+        std::string const second = folder / (std::string(length - 1, 'n') + "b");
+        for (int damaged = 1; damaged <= Orv2::MAX_KEPT_DAMAGED_FILES + 1; ++damaged) {
+            for (std::string const& path : {first, second}) {
+                WriteFile(path, path.substr(path.size() - 1) + std::to_string(damaged));
+                std::string kept;
+                ASSERT_TRUE(Orv2::KeepDamagedFile(path, damaged % 2 == 0, kept)) << std::strerror(errno);
+                EXPECT_EQ(ReadFile(kept), path.substr(path.size() - 1) + std::to_string(damaged));
+            }
+        }
+        for (std::string const& path : {first, second}) {
+            std::string const letter = path.substr(path.size() - 1);
+            for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+                EXPECT_EQ(ReadFile(Orv2::KeptDamagedFileName(path, index)), letter + std::to_string(index + 2));
+        }
+        std::set<std::string> const names = NamesIn(folder.Path());
+        EXPECT_EQ(names.size(), 2u * Orv2::MAX_KEPT_DAMAGED_FILES + 2);
+        for (std::string const& name : names)
+            EXPECT_LE(name.size(), 255u) << name;
+    }
+}
+
 // Making room for a new copy drops the oldest whatever it is: a folder goes with all it
 // holds, read-only or closed folders too, and a link, in it or as it, goes without what it
 // leads to. No old copy ever stops a file from being kept.

@@ -1165,6 +1165,52 @@ TEST_F(PropertyStoreTest, AFileThatHoldsAnythingItsTreeLeavesOutIsKeptBeforeItIs
     }
 }
 
+// Every name a save makes beside its file (the temporary file, the copy being kept, the
+// kept copies) fits the 255 bytes a file name may have: a file whose name is up to that
+// long is saved, kept aside and replaced, plain and enciphered. A longer name is no file
+// the system takes: the save fails and makes nothing.
+TEST_F(PropertyStoreTest, AFileWhoseNameIsAsLongAsTheSystemTakesIsSavedAndKeptAside)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::size_t const mark = type ? 2 : 0; // ".!"
+        for (std::size_t length = 244; length <= 256; ++length) {
+            SCOPED_TRACE(std::to_string(length) + (type ? " enciphered" : ""));
+            std::string const file = std::string(length - mark - 4, 'n') + ".xml";
+            std::string const target = type ? file + ".!" : file;
+            ASSERT_EQ(target.size(), length);
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            store.InsertProperty(new PropertyValue("n", 1, false));
+            if (length > 255) {
+                EXPECT_FALSE(store.Save());
+                EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
+                continue;
+            }
+            for (int damaged = 0; damaged < 2; ++damaged) {
+                WriteAll(target, "damaged " + std::to_string(damaged));
+                ASSERT_TRUE(store.Save()) << (g_Diagnostics.empty() ? "" : g_Diagnostics.back());
+                EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(target, damaged)),
+                          "damaged " + std::to_string(damaged));
+            }
+            // A file that reads whole is simply replaced.
+            store.InsertProperty(new PropertyValue("n", 2, false));
+            ASSERT_TRUE(store.Save());
+            PropertyStore loaded;
+            loaded.SetArchiveType(Type(type));
+            ASSERT_TRUE(loaded.Load(file));
+            EXPECT_EQ(loaded.GetValue("n")->ToInt(), 2);
+            std::size_t names = 0;
+            for (auto const& entry : std::filesystem::directory_iterator(m_Folder)) {
+                EXPECT_LE(entry.path().filename().string().size(), 255u);
+                ++names;
+            }
+            EXPECT_EQ(names, 3u) << "the file and its two kept copies";
+            for (auto const& entry : std::filesystem::directory_iterator(m_Folder))
+                std::filesystem::remove(entry.path());
+        }
+    }
+}
+
 // A file far larger than the store's limit is no file the store wrote: it is refused
 // unread, and Save moves it aside even when it would parse.
 TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
