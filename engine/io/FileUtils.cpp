@@ -645,8 +645,22 @@ std::string FileIdentity(std::string const& path)
                          static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
 }
 
-bool ReplaceFile(std::string const& target, std::string const& bytes)
+std::string FileToReplace(std::string const& path)
 {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* const resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string const file = resolved;
+    std::free(resolved);
+    return IsRegularFile(file) ? file : path;
+}
+
+bool ReplaceFile(std::string const& name, std::string const& bytes)
+{
+    std::string const target = FileToReplace(name);
     std::string const temporary = NameBeside(target, TEMPORARY_SUFFIX);
     // Left behind by a save that was cut short.
     unlink(temporary.c_str());

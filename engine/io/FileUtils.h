@@ -84,10 +84,15 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
 /// Device, inode, size and modification time of the file at path, followed through links:
 /// what changes when anyone rewrites it. Empty when there is no such file.
 std::string FileIdentity(std::string const& path);
-/// Replaces the file at target whole with the bytes: they go to a temporary file beside
-/// it (0600), reach the disk, and only then take its name; the folder is synchronised
-/// after. A crash or a full disk on the way leaves the old file. False, with a diagnostic,
-/// when the new file could not be written.
+/// The file that a save to path replaces: where path is a symbolic link that leads,
+/// through any number of links, to a regular file, that file; else path itself (a link
+/// that leads nowhere, to itself, to a folder, a pipe or a device is no way to a save).
+std::string FileToReplace(std::string const& path);
+/// Replaces the file at target (FileToReplace: through a link to a regular file, which
+/// stays a link) whole with the bytes: they go to a temporary file beside it (0600), reach
+/// the disk, and only then take its name; its folder is synchronised after. A crash or a
+/// full disk on the way leaves the old file. False, with a diagnostic, when the new file
+/// could not be written.
 bool ReplaceFile(std::string const& target, std::string const& bytes);
 /// Makes the file readable and writable by its owner alone (0600).
 bool GrantAllFilePermissions(std::string const& path);

@@ -95,8 +95,9 @@ public:
 
     /// Writes the store to its file name (with ".!" appended and enciphered when the
     /// archive type says so) and replaces the old file only once the new one is
-    /// complete on disk. An old file that can't be read is kept beside it as a damaged
-    /// copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
+    /// complete on disk; a name that is a link to a regular file is saved through it
+    /// (ReplaceFile). An old file that can't be read whole (IsTakenWhole) is kept beside
+    /// it as a damaged copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
     /// diagnostic, when the file could not be written or would not load (nested deeper
     /// than MAX_XML_DEPTH); the old file then stays.
     /// A text of white space alone is written as the "value" attribute, and untyped

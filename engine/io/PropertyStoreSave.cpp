@@ -410,8 +410,11 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     }
     if (readable)
         return true;
+    // Through a link to a file elsewhere, the file's bytes are kept beside the link, which
+    // the save leaves as it is; anything else at the name is moved aside as it is.
+    bool const throughLink = FileToReplace(target) != target;
     std::string aside;
-    if (!KeepDamagedFile(target, false, aside)) {
+    if (!KeepDamagedFile(target, throughLink, aside)) {
         Platform::OutputDebugStringFormat("The file '%s', which can't be read whole, can't be moved aside: %s.\n",
                                           target.c_str(), std::strerror(errno));
         return false;

@@ -391,6 +391,33 @@ TEST_F(PlayerManagerTest, AFolderKeptAsideNeverStopsALaterSave)
     EXPECT_FALSE(fs::is_directory(fs::symlink_status(ListFile() + ".bad")));
 }
 
+// A list that is a link to a file in a synced folder is read and saved through the link,
+// at once and in the background: the link stays, and the file it leads to holds the list.
+TEST_F(PlayerManagerTest, AListThatIsALinkToAFileElsewhereIsSavedThroughIt)
+{
+    std::string const list = ListFile() + ".!";
+    std::string const synced = m_Home.Path() + "/synced/players.plrs.!";
+    Restart(true)->AddPlayer(Player("Ann"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    fs::create_directories(m_Home.Path() + "/synced");
+    fs::rename(list, synced);
+    ASSERT_EQ(symlink(synced.c_str(), list.c_str()), 0);
+
+    Restart(true)->AddPlayer(Player("Bob"));
+    EXPECT_TRUE(PlayerManager::SaveToDisk());
+    Restart(true)->AddPlayer(Player("Cid"));
+    PlayerManager::SaveToDiskInBackground();
+    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(list, error), synced) << "the link stays";
+    Restart(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    fs::remove(list);
+    fs::copy_file(synced, list);
+    Restart(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"})) << "the file it leads to holds the list";
+}
+
 TEST_F(PlayerManagerTest, AListFarLargerThanAnyTheGameWritesIsKeptAsideUnread)
 {
     Restart()->AddPlayer(Player("Ann"));

@@ -1211,6 +1211,96 @@ TEST_F(PropertyStoreTest, AFileWhoseNameIsAsLongAsTheSystemTakesIsSavedAndKeptAs
     }
 }
 
+// A save file that is a link to a regular file elsewhere (a synced folder, a dotfile
+// manager's tree), directly or through other links, is saved through it: the file it leads
+// to is replaced whole in its own folder, and the link stays as it is. A file there that
+// can't be read whole is kept beside the link, as the game's own files are.
+TEST_F(PropertyStoreTest, ASaveWritesThroughALinkToAFileElsewhere)
+{
+    ASSERT_TRUE(Orv2::CreatePath(m_Folder + "/synced"));
+    for (std::uint32_t const type : {0u, 4u}) {
+        for (bool const chained : {false, true}) {
+            SCOPED_TRACE(std::string(type ? "enciphered" : "plain") + (chained ? ", through two links" : ""));
+            std::string const file = "players" + std::to_string(type) + ".xml";
+            std::string const target = type ? file + ".!" : file;
+            std::string const elsewhere = m_Folder + "/synced/" + target;
+            std::string const leadsTo = chained ? "middle.link" : elsewhere;
+            WriteAll(elsewhere, type ? Enciphered("<root/>") : "<root/>");
+            if (chained)
+                ASSERT_EQ(symlink(elsewhere.c_str(), "middle.link"), 0);
+            ASSERT_EQ(symlink(leadsTo.c_str(), target.c_str()), 0);
+
+            auto check = [&](int n) {
+                std::error_code error;
+                EXPECT_EQ(std::filesystem::read_symlink(target, error), leadsTo) << n << " the link stays";
+                PropertyStore there;
+                there.SetArchiveType(Type(type));
+                ASSERT_TRUE(there.Load("synced/" + file)) << n;
+                EXPECT_EQ(there.GetValue("n")->ToInt(), n);
+            };
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            for (int n = 1; n <= 2; ++n) {
+                store.InsertProperty(new PropertyValue("n", n, false));
+                ASSERT_TRUE(store.Save()) << n;
+                check(n);
+            }
+            // A store that read the file through the link saves through it as well.
+            PropertyStore reader;
+            reader.SetArchiveType(Type(type));
+            ASSERT_TRUE(reader.Load(file));
+            reader.InsertProperty(new PropertyValue("n", 3, false));
+            ASSERT_TRUE(reader.Save());
+            check(3);
+
+            WriteAll(elsewhere, "<root><String id=\"cut");
+            store.InsertProperty(new PropertyValue("n", 4, false));
+            ASSERT_TRUE(store.Save());
+            check(4);
+            struct stat info {};
+            ASSERT_EQ(lstat((target + ".bad").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder + "/synced"),
+                                    std::filesystem::directory_iterator()),
+                      1)
+                << "nothing but the file in its folder";
+            for (auto const& name : {target, target + ".bad", std::string("middle.link"), elsewhere})
+                std::filesystem::remove(name);
+        }
+    }
+}
+
+// A link that leads to no regular file (to a folder, a pipe, nowhere) is no way to a save:
+// it is kept aside as the link and the save writes a file of its own in its place, never
+// anything into what the link leads to.
+TEST_F(PropertyStoreTest, ASaveWritesNothingThroughALinkToWhatIsNoFile)
+{
+    ASSERT_TRUE(Orv2::CreatePath(m_Folder + "/folder"));
+    WriteAll(m_Folder + "/folder/inside.txt", "inside");
+    ASSERT_EQ(mkfifo((m_Folder + "/pipe").c_str(), 0600), 0);
+    for (std::string const& leadsTo : {m_Folder + "/folder", m_Folder + "/pipe", m_Folder + "/missing/players.xml"}) {
+        SCOPED_TRACE(leadsTo);
+        ASSERT_EQ(symlink(leadsTo.c_str(), "players.xml"), 0);
+        PropertyStore store("players.xml");
+        store.SetArchiveType(Type(0));
+        store.InsertProperty(new PropertyValue("n", 1, false));
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(std::filesystem::read_symlink("players.xml.bad"), leadsTo);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("players.xml")));
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(0));
+        ASSERT_TRUE(loaded.Load("players.xml"));
+        EXPECT_EQ(loaded.GetValue("n")->ToInt(), 1);
+        std::filesystem::remove("players.xml");
+        std::filesystem::remove("players.xml.bad");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder + "/folder"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/missing"));
+}
+
 // A file far larger than the store's limit is no file the store wrote: it is refused
 // unread, and Save moves it aside even when it would parse.
 TEST_F(PropertyStoreTest, FilesPastTheSizeLimitAreNotReadAndAreMovedAside)
