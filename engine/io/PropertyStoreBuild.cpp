@@ -91,7 +91,7 @@ private:
 // comment, or the text a node took as its "value".
 bool LosesNothing(TiXmlNode const* node, TiXmlText const* taken)
 {
-    return node->ToComment() || node == taken;
+    return node == taken || node->Type() == TiXmlNode::TINYXML_COMMENT;
 }
 
 // Whether a value's element holds more than the value takes: an attribute besides its
