@@ -74,12 +74,11 @@ std::string KeptDamagedFileName(std::string const& path, int index);
 /// that can't be made (a full disk) removes nothing kept. The oldest goes whatever it
 /// is: a folder with all it holds, links in it removed and never followed; one that
 /// can't be removed whole (a disk mounted in it) leaves the kept names for a name of
-/// its own beside them. The copy is private: a file
-/// 0600, a folder 0700. A link is moved as the link, or copied from what it points to
-/// into a new file; what it points to is never changed. A file that other names share
-/// (hard links) is copied and its name removed, never changed itself. False, with errno
-/// set, when it could not be kept; the file and the copies kept before are then as they
-/// were.
+/// its own beside them. The copy is private: a file 0600, a folder 0700. A link is
+/// moved as the link, or copied from what it points to into a new file; what it points
+/// to is never changed. A file that other names share (hard links) is copied and its
+/// name removed, never changed itself. False, with errno set, when it could not be
+/// kept; the file and the copies kept before are then as they were.
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
 /// Device, inode, size and modification time of the file at path, followed through links:
 /// what changes when anyone rewrites it. Empty when there is no such file.

@@ -415,7 +415,7 @@ bool PropertyStore::KeepUnreadableFile(std::string const& target, bool enciphere
     bool const throughLink = FileToReplace(target) != target;
     std::string aside;
     if (!KeepDamagedFile(target, throughLink, aside)) {
-        Platform::OutputDebugStringFormat("The file '%s', which can't be read whole, can't be moved aside: %s.\n",
+        Platform::OutputDebugStringFormat("The file '%s', which can't be read whole, can't be kept aside: %s.\n",
                                           target.c_str(), std::strerror(errno));
         return false;
     }
