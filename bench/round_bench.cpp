@@ -12,6 +12,10 @@
 // wall time and in the processor time of the whole process (the driver rasterises on
 // threads of its own). Needs a display (run it under tools/with-xvfb); without one it says so and measures
 // nothing.
+//
+// A bonus round's first press: every thing a BUILD round of the generated data shows (its
+// pieces, its outlines, the easel, the dim final picture and the prize) makes its filled shape
+// at once, as each is asked whether the press is on it, against a quarter of the frame budget.
 #include "engine/framework/GameNode.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/math/Random.h"
@@ -35,6 +39,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,10 @@ namespace {
 
 char const LOCATION[] = "LEM";
 char const LOCATION_STORE[] = "properties/locations.xml";
+char const BONUS_STORE[] = "properties/bonusscenes.xml";
+char const BONUS_SECTIONS[] = "resources/bonusscenes.xml";
+/// The bonus scenes that hold a BUILD round.
+char const* const BUILD_LOCATIONS[] = {"COR", "TOO", "JUN"};
 char const RESOURCE_FILE[] = "resources/engine.xml";
 char const LOCATION_SECTIONS[] = "resources/locations.xml";
 char const PROGRAM[] = "round_bench";
@@ -52,6 +62,7 @@ void ParseResources()
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::CreateInstance();
     resources->AddResourceFile(RESOURCE_FILE);
     resources->AddResourceFile(LOCATION_SECTIONS);
+    resources->AddResourceFile(BONUS_SECTIONS);
     resources->ParseResourceFiles();
 }
 
@@ -63,6 +74,7 @@ public:
         Varnel5::RegisterFactoryTypes();
         Orv2::BasicProperties::CreateInstance();
         Orv2::DataManager::CreateInstance()->AddFile(LOCATION_STORE);
+        Orv2::DataManager::g_Instance->AddFile(BONUS_STORE);
         Orv2::DataManager::g_Instance->Reload();
         ParseResources();
         Orv2::GameTree::CreateInstance();
@@ -143,7 +155,77 @@ void RectangleItems(benchmark::State& state)
 }
 BENCHMARK(RectangleItems)->Unit(benchmark::kMicrosecond);
 
+/// What a BUILD round shows of the bonus scene's things once its pieces are out: every findable
+/// item and pocket whose picture is of that mode, as the round leaves them visible.
+class BuildRoundThings {
+public:
+    explicit BuildRoundThings(char const* location) : m_Components(new Orv2::GameNode(std::string("components")))
+    {
+        Orv2::PropertyNode* const scene = Orv2::DataManager::g_Instance->GetScenes()->GetNode(location);
+        if (!scene) {
+            std::fprintf(stderr, "round_bench: no bonus scene %s\n", location);
+            std::exit(1);
+        }
+        for (auto const& element : scene->GetVector("scenecomponents")->GetElements()) {
+            Orv2::BaseObject* const built = Orv2::ObjectFactory::Instance()->CreateObject(element);
+            auto* const item = Orv2::CheckCast<Varnel5::FindableItem>(built);
+            if (!item || item->GetImageName().find(Varnel5::FindableItem::BONUS_MODE_WORDS[Varnel5::PLAY_MODE_BUILD]) ==
+                             std::string::npos) {
+                if (built) {
+                    built->AddRef();
+                    built->Release();
+                }
+                continue;
+            }
+            Orv2::GameTree::LinkNodeUnder(m_Components, item);
+            m_Things.push_back(item);
+        }
+        if (m_Things.empty()) {
+            std::fprintf(stderr, "round_bench: the bonus scene %s shows nothing in BUILD\n", location);
+            std::exit(1);
+        }
+    }
+
+    /// The press: every thing asked whether it is on it; how many are.
+    int Press(float x, float y)
+    {
+        int on = 0;
+        for (Varnel5::FindableItem* const thing : m_Things)
+            on += thing->IsOnFilledShape(x, y);
+        return on;
+    }
+
+    int Count() const { return static_cast<int>(m_Things.size()); }
+
+private:
+    Orv2::SmartPtr<Orv2::GameNode> m_Components;
+    std::vector<Varnel5::FindableItem*> m_Things;
+};
+
+void BonusFirstPress(benchmark::State& state)
+{
+    GeneratedData const data;
+    char const* const location = BUILD_LOCATIONS[state.range(0)];
+    int count = 0;
+    for (auto _ : state) {
+        // Each press is a round's first: its things are made anew, their pictures already loaded.
+        state.PauseTiming();
+        auto things = std::make_unique<BuildRoundThings>(location);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(things->Press(400.0f, 300.0f));
+        state.PauseTiming();
+        count = things->Count();
+        things.reset();
+        state.ResumeTiming();
+    }
+    state.counters["things"] = count;
+    state.SetLabel(location);
+}
+BENCHMARK(BonusFirstPress)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 constexpr int FRAME_MS = 16;
+/// A round's first press may take this share of a frame.
+constexpr double BONUS_FIRST_PRESS_SHARE = 0.25;
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
 char const* const ROUND_STORES[] = {"properties/engine.xml", "properties/dialogs.xml", "properties/scene_game.xml",
@@ -259,6 +341,12 @@ int main(int argc, char** argv)
                        BenchRatio::JUDGED_IN_PROCESSOR_TIME);
     reporter.PrintAgainst("Busiest round frame / frame budget of 16 ms", "BusiestRoundFrame/process_time/real_time",
                           FRAME_MS / 1000.0, 1, BenchRatio::JUDGED_IN_BOTH);
+    for (int location = 0; location < static_cast<int>(std::size(BUILD_LOCATIONS)); ++location) {
+        std::string const label = std::string("A BUILD round's first press in ") + BUILD_LOCATIONS[location] +
+                                  ", every shown thing's shape made / frame budget of 16 ms";
+        reporter.PrintAgainst(label.c_str(), "BonusFirstPress/" + std::to_string(location), FRAME_MS / 1000.0,
+                              BONUS_FIRST_PRESS_SHARE, BenchRatio::JUDGED_IN_PROCESSOR_TIME);
+    }
     benchmark::Shutdown();
     return 0;
 }

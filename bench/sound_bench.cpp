@@ -197,9 +197,8 @@ struct Paths {
             std::printf("%-32s %10.1f %10.1f %12.1f\n", names[which], BenchRatio::Median(wallMs[which]),
                         BenchRatio::Median(workCpuMs[which]), BenchRatio::Median(processCpuMs[which]));
         // Processor time: the kit's threads against the thread that decodes bare.
-        BenchRatio::Print("kit stream decode and play / bare ov_read",
-                          {BenchRatio::Median(wallRatio), BenchRatio::Median(workCpuRatio), wallRatio.size()}, 1.1,
-                          BenchRatio::JUDGED_IN_BOTH);
+        BenchRatio::Print("kit stream decode and play / bare ov_read", BenchRatio::OfRatios(wallRatio, workCpuRatio),
+                          1.1, BenchRatio::JUDGED_IN_BOTH);
     }
 };
 

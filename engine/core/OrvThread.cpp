@@ -99,7 +99,8 @@ bool OrvThread::Join(unsigned int timeoutMs)
 
 void OrvThread::RequestStop()
 {
-    MutexLock lock(m_Mutex.get());
+    // Without the mutex, which the body takes as it starts and ends: a body the machine
+    // doesn't run for a while holds no one who only asks it to stop.
     m_StopRequested = true;
     Wake();
     m_Running = false;

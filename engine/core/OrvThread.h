@@ -35,8 +35,9 @@ public:
     virtual void Resume();
     /// Asks the body to stop and waits until it has; from the body itself it only asks.
     virtual void Stop();
-    /// Asks the body to stop and returns at once: the thread no longer counts as running
-    /// and its body ends by itself. The next Start, Stop or the destructor joins it.
+    /// Asks the body to stop and returns at once, taking no lock that the body holds: the
+    /// thread no longer counts as running and its body ends by itself. The next Start, Stop
+    /// or the destructor joins it. From the thread that starts and stops it.
     void RequestStop();
     virtual bool IsRunning() const;
     virtual bool IsCurrentThread() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/io/PropertyStore.h"
+#include "engine/io/SaveFailures.h"
 
 #include <chrono>
 
@@ -66,7 +67,7 @@ void BackgroundSaver::Run()
             SmartPtr<PropertyStore> const store = m_Queue.front();
             m_Queue.pop_front();
             lock.unlock();
-            store->Save();
+            SaveFailures::Instance().Note(store->GetFileName(), store->Save());
         }
         lock.lock();
         ++m_Done;

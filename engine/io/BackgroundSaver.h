@@ -13,7 +13,9 @@ class PropertyStore;
 
 /// Writes whole property stores to their files on a thread of its own, in the order they
 /// were handed over, so that a save's trip to the disk never holds a frame. A store handed
-/// over belongs to the saver; a failed write is told by the store's own diagnostic.
+/// over belongs to the saver; a failed write is told by the store's own diagnostic, and
+/// every write's end is noted in SaveFailures for the player, as the stores handed over are
+/// the user's files.
 class BackgroundSaver {
 public:
     /// How long a wait for the queued writes lasts before it goes on without them.

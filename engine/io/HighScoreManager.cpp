@@ -13,6 +13,7 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/io/SaveFailures.h"
 #include "engine/io/URLConnection.h"
 #include "engine/io/UntakenFile.h"
 #include "engine/math/Random.h"
@@ -122,16 +123,20 @@ bool HighScoreManager::SaveToDisk()
     // A background save made earlier must not land over this one.
     BackgroundSaver::Instance().WaitUntilWritten();
     if (!self->m_UntakenFile.Settle())
-        return false;
+        return SaveFailures::Instance().Note(self->GetHighScoreFileName(), false);
     SmartPtr<PropertyStore> const store(self->MakeStore());
-    return store->Save();
+    return SaveFailures::Instance().Note(store->GetFileName(), store->Save());
 }
 
 void HighScoreManager::SaveToDiskInBackground()
 {
     HighScoreManager* const self = g_Instance;
-    if (self && self->m_UntakenFile.Settle())
+    if (!self)
+        return;
+    if (self->m_UntakenFile.Settle())
         BackgroundSaver::Instance().Save(self->MakeStore());
+    else
+        SaveFailures::Instance().Note(self->GetHighScoreFileName(), false);
 }
 
 void HighScoreManager::Load(AbstractProperty* node)

@@ -55,7 +55,8 @@ public:
     void LoadFromDisk();
     /// Writes the singleton's score file; nothing without a singleton. False, with a
     /// diagnostic, when it could not be written, or when a file it can't take whole is
-    /// still to be kept first.
+    /// still to be kept first. Every save of the file, and every one refused, is noted in
+    /// SaveFailures for the player.
     static bool SaveToDisk();
     /// The file SaveToDisk writes, made now and written on the background saver's thread,
     /// for saves made during play. What loads or saves the scores synchronously waits for

@@ -1,6 +1,5 @@
 #include "engine/io/OnlineHighscoreInfo.h"
 
-#include "engine/core/MutexLock.h"
 #include "engine/io/AbstractPlayer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
@@ -51,7 +50,6 @@ bool OnlineHighscoreInfo::PrepareToSend()
         url.SetParameter(PROP_NAME, player->GetName().GetBytes());
         url.SetParameter(PROP_UID, scores->GetUID());
     }
-    MutexLock const lock(GetMutex());
     GetURLForSetup() = url;
     return true;
 }
@@ -80,13 +78,13 @@ int OnlineHighscoreInfo::ReadAnswer(std::string const& text)
     if (!count)
         return -1;
     PropertyValue const* const place = AnswerValue(store, PROP_PLACE);
-    MutexLock const lock(GetMutex());
     if (IsStopRequested())
         return -1;
+    // Only the body writes these until it shows them, and the owner reads them only after.
     m_Count = count->ToInt();
-    if (place)
-        m_Place = place->ToInt();
-    return 0;
+    m_Place = place ? place->ToInt() : -1;
+    OnStoring();
+    return ShowAnswer() ? 0 : -1;
 }
 
 } // namespace Orv2

@@ -20,8 +20,8 @@ public:
     static constexpr unsigned long MAX_ANSWER_SIZE = 4096;
 
     /// -1 until answered.
-    int GetCount() const { return m_Count; }
-    int GetPlace() const { return m_Place; }
+    int GetCount() const { return IsAnswerShown() ? m_Count : -1; }
+    int GetPlace() const { return IsAnswerShown() ? m_Place : -1; }
 
     /// Reads an answer whose top-level element holds "count" and optionally "place": 0, or
     /// -1, also for one longer than MAX_ANSWER_SIZE.

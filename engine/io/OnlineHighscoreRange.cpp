@@ -1,6 +1,5 @@
 #include "engine/io/OnlineHighscoreRange.h"
 
-#include "engine/core/MutexLock.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
@@ -84,25 +83,34 @@ int OnlineHighscoreRange::ReadAnswer(std::string const& text)
     AbstractProperty const* const scores = store.GetProperty(VEC_SCORES);
     if (!scores || !scores->IsVector())
         return -1;
+    // Read aside, so that the entries shown are this answer's alone.
+    std::map<int, SmartPtr<HighScoreEntry>> entries;
+    int const result = ReadEntries(*scores->ToVector(), entries);
+    if (IsStopRequested())
+        return -1;
+    // Only the body writes them until it shows them, and the owner reads them only after.
+    m_Entries = std::move(entries);
+    OnStoring();
+    return ShowAnswer() ? result : -1;
+}
+
+int OnlineHighscoreRange::ReadEntries(PropertyVector const& scores,
+                                      std::map<int, SmartPtr<HighScoreEntry>>& entries) const
+{
     long long place = m_FirstPlace;
     long long const end = static_cast<long long>(m_FirstPlace) + std::max(m_Count, 0);
-    for (auto const& element : scores->ToVector()->GetElements()) {
+    for (auto const& element : scores.GetElements()) {
         // The caller's factory may take its time: a stop must not wait for every entry.
         if (place == end || IsStopRequested())
             break;
         if (!element->IsNode() || !m_Create || place > INT_MAX)
             return -1;
-        // Built outside the lock: whoever lets the request go takes it, and must not wait
-        // for the caller's factory.
         SmartPtr<BaseObject> const object(m_Create(element));
         HighScoreEntry* const entry = CheckCast<HighScoreEntry>(object);
         if (!entry)
             return -1;
         entry->SetPlace(static_cast<int>(place));
-        MutexLock const lock(GetMutex());
-        if (IsStopRequested())
-            break;
-        m_Entries[static_cast<int>(place)] = entry;
+        entries[static_cast<int>(place)] = entry;
         ++place;
     }
     return 0;

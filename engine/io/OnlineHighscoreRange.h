@@ -10,6 +10,7 @@
 namespace Orv2 {
 
 class AbstractProperty;
+class PropertyVector;
 
 /// Fetches a block of places of the online ranking, best first, as entries built by the
 /// caller's factory.
@@ -29,11 +30,13 @@ public:
     static constexpr unsigned long MAX_ANSWER_SIZE = 64 * 1024;
 
     /// Whether the answer held an entry for that place.
-    bool HasEntry(int place) const { return m_Entries.count(place) != 0; }
+    bool HasEntry(int place) const { return IsAnswerShown() && m_Entries.count(place) != 0; }
     /// That entry as the caller's class, or null.
     template <class T>
     T* GetEntry(int place) const
     {
+        if (!IsAnswerShown())
+            return nullptr;
         auto const found = m_Entries.find(place);
         return found == m_Entries.end() ? nullptr : CheckCast<T>(found->second.Get());
     }
@@ -49,6 +52,10 @@ protected:
     int RunTask() override;
 
 private:
+    /// Entries built from the answer's elements, counting places from the first; stops
+    /// at the asked count or a stop of the request. 0, or -1 at a bad element.
+    int ReadEntries(PropertyVector const& scores, std::map<int, SmartPtr<HighScoreEntry>>& entries) const;
+
     int m_FirstPlace;
     int m_Count;
     EntryFactory m_Create;

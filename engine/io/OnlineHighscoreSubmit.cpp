@@ -92,7 +92,7 @@ int OnlineHighscoreSubmit::RunTask()
 {
     if (!m_Allowed)
         return -1;
-    URLConnection connection(GetURL(), nullptr, nullptr);
+    URLConnection connection(GetSentURL(), nullptr, nullptr);
     PrepareConnection(connection);
     return connection.Execute() == URLConnection::STATE_ERROR ? -1 : 0;
 }

@@ -1,6 +1,5 @@
 #include "engine/io/OnlineHighscoreTask.h"
 
-#include "engine/core/MutexLock.h"
 #include "engine/core/Platform.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/BufferDataWriter.h"
@@ -40,8 +39,7 @@ RunningBodies& Bodies()
 
 OnlineHighscoreTask::OnlineHighscoreTask(int mode, std::string const& address, std::string const& action,
                                          int timeoutMs)
-    : m_Mutex(Mutex::Create("OnlineHighscoreTask")), m_URL(address), m_Timeout(timeoutMs),
-      m_AnswerCap(URLConnection::MAX_ANSWER_SIZE)
+    : m_URL(address), m_Timeout(timeoutMs), m_AnswerCap(URLConnection::MAX_ANSWER_SIZE)
 {
     // Requests are made on the main thread, before any of their threads runs.
     URLConnection::InitializeLibrary();
@@ -101,15 +99,12 @@ void OnlineHighscoreTask::Start()
     bool const allowed = PrepareToSend();
     bool const withheldBefore = m_Withheld.exchange(!allowed);
     if (!allowed) {
-        m_Failed = true;
-        m_Finished = true;
+        SetShown(SHOWN_FAILED | SHOWN_FINISHED, true);
         return;
     }
     // A start that was withheld ended nothing: the exchange begins now.
-    if (withheldBefore) {
-        m_Failed = false;
-        m_Finished = false;
-    }
+    if (withheldBefore)
+        SetShown(SHOWN_FAILED | SHOWN_FINISHED, false);
     if (IsCurrentThread()) {
         OrvThread::Start(); // refused, with its diagnostic
         return;
@@ -117,6 +112,10 @@ void OnlineHighscoreTask::Start()
     // Only a blocking wait restarts a request whose stopped body still ends; the queue
     // waits for IsEnding to clear. An ended body's thread uses nothing of the request.
     EndBody();
+    // No body uses the request now: the new one sends the URL as it stands, and shows an
+    // answer of its own.
+    m_SentURL = m_URL;
+    SetShown(SHOWN_ANSWER | SHOWN_CLOSED, false);
     m_StartedAt = Platform::GetMilliseconds();
     m_Body = BODY_RUNNING;
     {
@@ -138,8 +137,8 @@ void OnlineHighscoreTask::Stop()
 
 void OnlineHighscoreTask::LetGo()
 {
-    // Under the lock the body stores with: once this returns, nothing stored changes.
-    MutexLock const lock(m_Mutex.get());
+    // From here on the body shows nothing: what the owner reads stays as it is now.
+    SetShown(SHOWN_CLOSED, true);
     OrvThread::RequestStop();
 }
 
@@ -165,12 +164,6 @@ bool OnlineHighscoreTask::WaitBlocking()
     return false;
 }
 
-URL OnlineHighscoreTask::GetURL() const
-{
-    MutexLock const lock(m_Mutex.get());
-    return m_URL;
-}
-
 int OnlineHighscoreTask::Run()
 {
     int const result = RunTask();
@@ -178,10 +171,28 @@ int OnlineHighscoreTask::Run()
     // side sets or leaves.
     if (IsStopRequested())
         return 0;
-    if (result != 0)
-        m_Failed = true;
-    m_Finished = true;
+    OnStoring();
+    Show(SHOWN_FINISHED | (result != 0 ? SHOWN_FAILED : 0u));
     return 0;
+}
+
+bool OnlineHighscoreTask::Show(unsigned int shown)
+{
+    // One step that either adds it or finds the request let go of, which then holds for good.
+    unsigned int state = m_Shown.load();
+    do {
+        if ((state & SHOWN_CLOSED) != 0)
+            return false;
+    } while (!m_Shown.compare_exchange_weak(state, state | shown));
+    return true;
+}
+
+void OnlineHighscoreTask::SetShown(unsigned int shown, bool on)
+{
+    if (on)
+        m_Shown.fetch_or(shown);
+    else
+        m_Shown.fetch_and(~shown);
 }
 
 void OnlineHighscoreTask::SetAnswerCap(unsigned long bytes)
@@ -201,7 +212,7 @@ void OnlineHighscoreTask::PrepareConnection(URLConnection& connection) const
 int OnlineHighscoreTask::ParseURLIntoString(std::string& text)
 {
     BufferDataWriter writer(ANSWER_CAPACITY);
-    URLConnection connection(GetURL(), &writer, nullptr);
+    URLConnection connection(m_SentURL, &writer, nullptr);
     PrepareConnection(connection);
     connection.SetMaxAnswerSize(m_AnswerCap);
     // A stopped request reads nothing more: its owner may be waiting for the body to end.

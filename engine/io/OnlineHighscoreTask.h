@@ -1,12 +1,10 @@
 #pragma once
 
 #include "engine/core/BaseObject.h"
-#include "engine/core/Mutex.h"
 #include "engine/core/OrvThread.h"
 #include "engine/io/URL.h"
 
 #include <atomic>
-#include <memory>
 #include <string>
 
 namespace Orv2 {
@@ -20,7 +18,10 @@ class URLConnection;
 /// of the body running, wherever the network stands; a stopped body leaves both flags to
 /// whoever stopped it. A request let go of while its body runs (its last reference
 /// released) is asked to stop and kept alive by the body, which deletes it as it ends:
-/// nobody waits for a thread that the machine may not run for a while.
+/// nobody waits for a thread that the machine may not run for a while. No lock lies
+/// between the body and the owner: the body shows its answer, then its outcome, each in
+/// one atomic step that LetGo closes for good, and sends a copy of the URL made as it
+/// started.
 class OnlineHighscoreTask : public BaseObject, public OrvThread {
     ORV_RTTI("OnlineHighscoreTask", &BaseObject::rtti)
 public:
@@ -43,8 +44,9 @@ public:
     bool IsRunning() const override;
     /// Waits for the body to end; LetGo does not.
     void Stop() override;
-    /// Asks the request to stop and returns at once, whatever its body is doing: what the
-    /// body stores for the caller no longer changes, and the body ends by itself.
+    /// Asks the request to stop and returns at once, whatever its body is doing, without
+    /// waiting for it: what the caller reads of the request no longer changes, whatever
+    /// the body stores after, and the body ends by itself.
     void LetGo();
     /// Asked to stop, its body has not ended yet: a new start would wait for it.
     bool IsEnding() const;
@@ -67,15 +69,15 @@ public:
     /// submission is, an answer nobody reads is not.
     virtual bool IsWantedUnwatched() const { return false; }
 
-    bool IsFailed() const { return m_Failed.load(); }
-    bool IsFinished() const { return m_Finished.load(); }
-    void SetFailed(bool failed) { m_Failed = failed; }
-    void SetFinished(bool finished) { m_Finished = finished; }
+    bool IsFailed() const { return (m_Shown.load() & SHOWN_FAILED) != 0; }
+    bool IsFinished() const { return (m_Shown.load() & SHOWN_FINISHED) != 0; }
+    void SetFailed(bool failed) { SetShown(SHOWN_FAILED, failed); }
+    void SetFinished(bool finished) { SetShown(SHOWN_FINISHED, finished); }
     int GetTimeout() const { return m_Timeout; }
     /// How long past its time-out libcurl ends a request that no owner has stopped.
     static constexpr unsigned int BACKSTOP_MS = 250;
-    /// A copy, taken under the request's lock.
-    URL GetURL() const;
+    /// What the next start sends. The main thread's: a body sends the copy made as it started.
+    URL const& GetURL() const { return m_URL; }
     /// The longest answer the request takes: what it can use, and no more.
     unsigned long GetAnswerCap() const { return m_AnswerCap; }
 
@@ -104,12 +106,20 @@ protected:
     /// Set by the constructor of each kind; 0, or more than the connection takes, gives
     /// URLConnection::MAX_ANSWER_SIZE.
     void SetAnswerCap(unsigned long bytes);
-    /// A connection to a copy of the URL, ended by a stop, and bounded by the time-out
-    /// and BACKSTOP_MS more.
+    /// A connection to the URL the body sends, ended by a stop, and bounded by the
+    /// time-out and BACKSTOP_MS more.
     void PrepareConnection(URLConnection& connection) const;
-    /// Guards the URL and what the body stores for the caller. The body stores only while
-    /// it holds the lock and no stop was asked for.
-    Mutex* GetMutex() const { return m_Mutex.get(); }
+    /// For the body: the URL as it stood when the body started.
+    URL const& GetSentURL() const { return m_SentURL; }
+    /// For the body, once it has stored its answer where only it writes: shows the answer
+    /// to the owner in one step, unless the request was let go of. True when shown; the
+    /// body writes the answer no more until a new start.
+    bool ShowAnswer() { return Show(SHOWN_ANSWER); }
+    /// Whether the owner may read the answer that the body stored.
+    bool IsAnswerShown() const { return (m_Shown.load() & SHOWN_ANSWER) != 0; }
+    /// Called by the body inside each step that stores what the owner reads, just before
+    /// the store shows: a test holds a body there.
+    virtual void OnStoring() {}
     URL& GetURLForSetup() { return m_URL; }
 
 private:
@@ -119,13 +129,25 @@ private:
         BODY_RUNNING,
         BODY_LET_GO,
     };
+    /// What the owner reads of the request, in one word.
+    enum eShown : unsigned int {
+        SHOWN_FINISHED = 1u,
+        SHOWN_FAILED = 2u,
+        SHOWN_ANSWER = 4u,
+        /// Let go of: the body shows nothing more.
+        SHOWN_CLOSED = 8u,
+    };
 
-    std::unique_ptr<Mutex> m_Mutex;
+    /// The body's: adds what it shows, unless the request was let go of; true when shown.
+    bool Show(unsigned int shown);
+    /// The owner's: sets or clears what it decides itself.
+    void SetShown(unsigned int shown, bool on);
+
     URL m_URL;
+    URL m_SentURL;
     int m_Timeout;
     unsigned long m_AnswerCap;
-    std::atomic<bool> m_Failed{false};
-    std::atomic<bool> m_Finished{false};
+    std::atomic<unsigned int> m_Shown{0};
     std::atomic<bool> m_Withheld{false};
     std::atomic<unsigned int> m_StartedAt{0};
     std::atomic<int> m_Body{BODY_NONE};

@@ -10,6 +10,7 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/io/SaveFailures.h"
 #include "engine/io/UntakenFile.h"
 
 #include <sys/stat.h>
@@ -123,9 +124,9 @@ bool PlayerManager::SaveToDisk()
     // A background save made earlier must not land over this one.
     BackgroundSaver::Instance().WaitUntilWritten();
     if (!self->m_UntakenFile.Settle())
-        return false;
+        return SaveFailures::Instance().Note(self->GetPlayerListFileName(), false);
     SmartPtr<PropertyStore> const list(self->MakeListStore());
-    bool saved = list->Save();
+    bool saved = SaveFailures::Instance().Note(list->GetFileName(), list->Save());
     if (!self->m_Players.empty() && self->m_CurrentPlayer)
         saved = self->SavePlayerData(self->m_CurrentPlayer) && saved;
     return saved;
@@ -134,15 +135,23 @@ bool PlayerManager::SaveToDisk()
 void PlayerManager::SaveToDiskInBackground()
 {
     PlayerManager* const self = g_Instance;
-    if (!self || !self->m_UntakenFile.Settle())
+    if (!self)
         return;
+    if (!self->m_UntakenFile.Settle()) {
+        SaveFailures::Instance().Note(self->GetPlayerListFileName(), false);
+        return;
+    }
     BackgroundSaver& saver = BackgroundSaver::Instance();
     saver.Save(self->MakeListStore());
     if (self->m_Players.empty() || !self->m_CurrentPlayer)
         return;
     SmartPtr<PropertyStore> const data(self->MakePlayerDataStore(self->m_CurrentPlayer));
-    if (data && self->SettlePlayerData(self->m_CurrentPlayer))
+    if (!data)
+        return;
+    if (self->SettlePlayerData(self->m_CurrentPlayer))
         saver.Save(data);
+    else
+        SaveFailures::Instance().Note(data->GetFileName(), false);
 }
 
 void PlayerManager::Load(AbstractProperty* listNode)
@@ -307,7 +316,7 @@ bool PlayerManager::SavePlayerData(AbstractPlayer* player) const
         return false;
     BackgroundSaver::Instance().WaitUntilWritten();
     SmartPtr<PropertyStore> const store(MakePlayerDataStore(player));
-    return !store || (SettlePlayerData(player) && store->Save());
+    return !store || SaveFailures::Instance().Note(store->GetFileName(), SettlePlayerData(player) && store->Save());
 }
 
 std::string PlayerManager::UnderSavedData(std::string const& folder)

@@ -49,7 +49,8 @@ public:
     void LoadFromDisk();
     /// Writes the singleton's list file, then the current player's data file; nothing
     /// without a singleton. False, with a diagnostic, when a file could not be written or
-    /// a list it can't take whole is still to be kept first.
+    /// a list it can't take whole is still to be kept first. Every save of these files,
+    /// and every one refused, is noted in SaveFailures for the player.
     static bool SaveToDisk();
     /// The files SaveToDisk writes, made now and written on the background saver's thread,
     /// for saves made during play. What loads, removes or saves players synchronously
@@ -83,7 +84,8 @@ public:
     /// data is not saved over it.
     bool LoadPlayerData(AbstractPlayer* player) const;
     /// Writes the data file only when the player's SaveData added something. False, with
-    /// a diagnostic, when it could not be written or is still to be kept first.
+    /// a diagnostic, when it could not be written or is still to be kept first; noted in
+    /// SaveFailures.
     bool SavePlayerData(AbstractPlayer* player) const;
 
     // Each name function creates the folder it names.

@@ -5,6 +5,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyKeywords.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/io/SaveFailures.h"
 
 #include <cstdlib>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char COMPANY_FOLDER[] = "/Quillmont/";
 constexpr char SETTINGS_FILE[] = "preferences.xml";
+constexpr char USUAL_CONFIG_FOLDER[] = "~/.config";
 
 // $XDG_CONFIG_HOME when it is absolute (the base-directory rules ignore a relative
 // one), else ~/.config.
@@ -152,9 +154,13 @@ bool SettingsStore::Synchronize()
     if (folder.empty() || !CreatePath(folder)) {
         Platform::OutputDebugStringFormat("The settings can't be saved: no folder for '%s'.\n",
                                           folder.c_str());
-        return false;
+        // Without a home folder the player is pointed at where the settings usually go.
+        std::string const file = folder.empty() ? std::string(USUAL_CONFIG_FOLDER) + COMPANY_FOLDER +
+                                                      Application::g_GameID + "/" + SETTINGS_FILE
+                                                : GetFilePath();
+        return SaveFailures::Instance().Note(file, false);
     }
-    return m_Store->Save();
+    return SaveFailures::Instance().Note(GetFilePath(), m_Store->Save());
 }
 
 } // namespace Orv2

@@ -55,6 +55,7 @@ public:
     OrvVector<Entry> GetEntries() const;
 
     /// Writes the file (folders 0700, file 0600); false, with a diagnostic, when it fails.
+    /// How it ended is noted in SaveFailures for the player.
     bool Synchronize();
 
 private:

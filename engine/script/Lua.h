@@ -9,6 +9,7 @@
 #include "engine/script/LuaValue.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,12 @@ class GameNode;
 /// "loadfile", "loadstring" and "load", and "string", "table" and "math"; chunks are
 /// compiled from text only, never from precompiled bytes; every call the engine makes into
 /// the state (a call, a file run, a metamethod of a lookup) may run a budget of
-/// instructions and at most TIME_LIMIT_MS of time, and is stopped with a script error past
-/// either. The clock is looked at from the instruction count's hook, which looks the more
-/// often the more bytes the state holds, since one instruction can walk them all (a
+/// instructions and at most TIME_LIMIT_MS of its own work, and is stopped with a script
+/// error past either. Its own work is the processor time of the thread that runs it, C
+/// work and coroutines included: the time other threads and programs take from that
+/// processor is not the call's, so a busy machine stops no call that a quiet one runs. The
+/// clock is looked at from the instruction count's hook, which looks the more often the
+/// more bytes the state holds, since one instruction can walk them all (a
 /// comparison or a concatenation of long strings), and from every coroutine, which starts
 /// with its own count; from the allocator; and from the library functions that work long
 /// in C, which charge their work to the budget before they run (LuaStringBounds,
@@ -54,7 +58,7 @@ public:
     /// Generous: the game's own scripts hold under half a megabyte through a whole
     /// playthrough. Far below what would strain the process.
     static constexpr std::size_t MEMORY_LIMIT = std::size_t(64) << 20;
-    /// A callback holds the main thread for about this long at most, whatever it does.
+    /// A callback does about this much of its own work at most, whatever it does.
     static constexpr unsigned TIME_LIMIT_MS = 1000;
     /// Instructions between two looks at the budget and the clock while the state holds
     /// little.
@@ -199,8 +203,8 @@ private:
     static void OnCountHook(lua_State* state, lua_Debug* record);
     /// Raises the budget's error, and again on every later instruction of the thread.
     static void StopOverBudget(lua_State* state);
-    /// Reads the clock, the first time in a call to start the call's time. Past the time
-    /// limit the budget is spent: whatever looks at it next raises its error.
+    /// Looks at the clock, the first time in a call to start the call's own work. Past the
+    /// time limit the budget is spent: whatever looks at it next raises its error.
     bool PastTimeLimit();
     /// Takes the instructions from the budget and counts them, with the lookups (work that
     /// spends no instruction), towards the next look at the clock; true past the time limit.
@@ -227,9 +231,12 @@ private:
     long m_InstructionBudget = DEFAULT_INSTRUCTION_BUDGET;
     long m_InstructionsLeft = DEFAULT_INSTRUCTION_BUDGET;
     int m_ProtectedCallDepth = 0;
-    /// The running call's time, started by its first look at the clock.
+    /// The running call's own work (its thread's processor time), started by its first
+    /// look at the clock; what the limit left of it when it was last read, and when.
     bool m_ClockStarted = false;
-    unsigned m_CallStart = 0;
+    std::int64_t m_WorkStartNs = 0;
+    std::int64_t m_WorkLeftNs = 0;
+    std::int64_t m_WorkReadAtNs = 0;
     /// Instructions' worth charged by C work since the clock was last read.
     long m_WorkSinceClock = 0;
     std::size_t m_MemoryUsed = 0;

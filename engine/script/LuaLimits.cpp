@@ -1,12 +1,12 @@
 #include "engine/script/Lua.h"
 
-#include "engine/core/Platform.h"
-
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include <time.h>
 
 namespace Orv2 {
 
@@ -33,6 +33,17 @@ constexpr std::size_t COLLECTION_HELD_BYTES = Lua::MEMORY_LIMIT / 4 * 3;
 /// A step of the collector walks about ten bytes times its multiplier; past this one, a
 /// step after every allocation would walk the whole heap.
 constexpr int MOST_STEP_MULTIPLIER = 1000;
+
+constexpr std::int64_t TIME_LIMIT_NS = std::int64_t(Lua::TIME_LIMIT_MS) * 1000000;
+
+std::int64_t Nanoseconds(clockid_t clock)
+{
+    timespec now {};
+    // A clock that can't be read must not lift the limit: time itself bounds the work.
+    if (clock_gettime(clock, &now) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 int HookInterval(std::size_t held)
 {
@@ -75,15 +86,24 @@ void Lua::StopOverBudget(lua_State* state)
 bool Lua::PastTimeLimit()
 {
     m_WorkSinceClock = 0;
-    unsigned const now = Platform::GetMilliseconds();
-    // The first look starts the call's time: a call that never needs one (most of them,
-    // a few instructions long) reads no clock at all.
+    std::int64_t const now = Nanoseconds(CLOCK_MONOTONIC);
+    // The first look starts counting the call's work: a call that never needs one (most
+    // of them, a few instructions long) reads no clock at all.
     if (!m_ClockStarted) {
         m_ClockStarted = true;
-        m_CallStart = now;
+        m_WorkStartNs = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+        m_WorkLeftNs = TIME_LIMIT_NS;
+        m_WorkReadAtNs = now;
         return false;
     }
-    if (now - m_CallStart < TIME_LIMIT_MS)
+    // The thread's own work grows no faster than time does, and reading it costs a call
+    // into the kernel: it is read again only once as much time has passed as the limit
+    // left at the last reading.
+    if (now - m_WorkReadAtNs < m_WorkLeftNs)
+        return false;
+    m_WorkReadAtNs = now;
+    m_WorkLeftNs = TIME_LIMIT_NS - (Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - m_WorkStartNs);
+    if (m_WorkLeftNs > 0)
         return false;
     m_InstructionsLeft = 0;
     return true;

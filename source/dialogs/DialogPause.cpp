@@ -42,9 +42,18 @@ void DialogPause::OnDeactivate()
     DialogVarnel5::OnDeactivate();
 }
 
+bool DialogPause::OnMouseLeftDown(Orv2::MouseMessageData const&)
+{
+    // Its input comes on only once it has faded in: a press that reaches it was pressed with
+    // the pause in sight, unlike the press of a release that follows.
+    m_Pressed = true;
+    return true;
+}
+
 bool DialogPause::OnMouseLeftUp(Orv2::MouseMessageData const&)
 {
-    OnDialogClose(this, this);
+    if (m_Pressed)
+        OnDialogClose(this, this);
     return true;
 }
 

@@ -5,8 +5,8 @@
 namespace Varnel5 {
 
 /// The pause screen of a round: the music fades out and, shortly after the dialog has
-/// faded in, all sound falls silent; any click resumes the music and the sound and fades
-/// the dialog out, after which the round goes on.
+/// faded in, all sound falls silent; any click pressed on it once it has faded in resumes
+/// the music and the sound and fades the dialog out, after which the round goes on.
 class DialogPause : public DialogVarnel5 {
     ORV_RTTI("DialogPause", &DialogVarnel5::rtti)
 public:
@@ -25,7 +25,9 @@ public:
     void OnActivate() override;
     /// Sound comes back also when the dialog goes without a click.
     void OnDeactivate() override;
-    /// Any release, wherever it is, closes the dialog; always consumed.
+    /// A press anywhere, once the dialog takes input, is its own; always consumed.
+    bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
+    /// The release of its own press, wherever it is, closes the dialog; always consumed.
     bool OnMouseLeftUp(Orv2::MouseMessageData const& mouse) override;
 
     /// Mutes all sound, unless the target dialog is already closing.
@@ -40,6 +42,7 @@ public:
 private:
     void Unmute();
 
+    bool m_Pressed = false;
     bool m_Closing = false;
     bool m_Muted = false;
 };

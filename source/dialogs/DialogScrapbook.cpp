@@ -242,22 +242,26 @@ void DialogScrapbook::Close(std::string const& command)
     Varnel5Action(this, nullptr);
 }
 
-void DialogScrapbook::StartTrophyRoom()
+bool DialogScrapbook::StartTrophyRoom()
 {
-    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
+    auto const enter = [] {
+        Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
+        if (!manager)
+            return false;
+        if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
+            resources->WaitingFor(SECTION_SCENE_TROPHY);
+        Orv2::Scene* const scene = manager->CreateScene(SCENE_TROPHY, std::string());
+        if (!scene) {
+            Report(std::string("no scene \"") + SCENE_TROPHY + "\" to leave for");
+            return false;
+        }
+        manager->CreateSceneTransition(TRANSITION_DEFAULT);
+        manager->EnterScene(scene);
+        return true;
+    };
     // The attic's visit leaves once: a click that took it elsewhere in the same input update wins.
     SceneAttic* const attic = FindAtticScene();
-    if (!manager || (attic && !attic->BeginLeaving()))
-        return;
-    if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
-        resources->WaitingFor(SECTION_SCENE_TROPHY);
-    Orv2::Scene* const scene = manager->CreateScene(SCENE_TROPHY, std::string());
-    if (!scene) {
-        Report(std::string("no scene \"") + SCENE_TROPHY + "\" to leave for");
-        return;
-    }
-    manager->CreateSceneTransition(TRANSITION_DEFAULT);
-    manager->EnterScene(scene);
+    return attic ? attic->LeaveBy(WAY_OUT_TROPHY_ROOM, enter) : enter();
 }
 
 bool DialogScrapbook::OnMouseLeftDown(Orv2::MouseMessageData const& mouse)

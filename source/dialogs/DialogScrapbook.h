@@ -150,6 +150,8 @@ public:
     void OnDeactivate() override;
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
     bool OnMouseMoved(Orv2::MouseMessageData const& mouse) override;
+    /// Notes that a frame shows the enlarged photo.
+    void Tick(int ms) override;
     virtual void AddCheats() {}
 
     /// Refreshes the page: on opening (force, no animation) and after a tab click.
@@ -198,6 +200,8 @@ public:
     void UpdateBonusKeys();
     void CreatePictureFrames();
     void EnlargePicture(int location);
+    /// Whether the enlarged photo was up to take a press; the press hides it once a frame has
+    /// shown it.
     bool HideLargePictureFrame();
     void UpdateAppendixText();
     void ShowAppendixTitles();
@@ -260,7 +264,8 @@ private:
     /// The attic scene the scene manager knows by name, when it is one.
     static SceneAttic* FindAtticScene();
     bool KeepsakeClicked(float x, float y);
-    void StartTrophyRoom();
+    /// Leaves the attic (when there is one) for the trophy room: true once the change is asked for.
+    bool StartTrophyRoom();
     void SetCounter(eSpecialKind kind, int count, int total);
 
     Orv2::Point_t<float> m_KeepsakeLocations[NUM_STORY_LOCATIONS][NUM_ROUNDS];
@@ -282,6 +287,8 @@ private:
     Orv2::SmartPtr<Orv2::Sprite> m_PageEdgeLeft;
     Orv2::SmartPtr<Orv2::Sprite> m_PageEdgeRight;
     Orv2::SmartPtr<Orv2::Sprite> m_LargePictureFrame;
+    /// A frame has drawn the enlarged photo since it was enlarged.
+    bool m_LargePictureShown = false;
     Orv2::SmartPtr<Orv2::Sprite> m_CollectablesPanels[2];
     RoundState m_RoundStates[NUM_ROUNDS];
     int m_TurnDirection = 1;

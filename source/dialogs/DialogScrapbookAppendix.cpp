@@ -131,14 +131,26 @@ void DialogScrapbook::EnlargePicture(int location)
     m_LargePictureFrame->SetLocation(LARGE_PHOTO_X, LARGE_PHOTO_Y);
     MakeLastChild(m_LargePictureFrame);
     m_LargePictureFrame->SetVisible(true);
+    m_LargePictureShown = false;
 }
 
 bool DialogScrapbook::HideLargePictureFrame()
 {
     if (m_LargePictureFrame.IsNull() || !m_LargePictureFrame->IsVisible())
         return false;
-    m_LargePictureFrame->SetVisible(false);
+    // A press in the update that enlarged it (a double click's second) was pressed before the
+    // photo could be seen: it stays, and the press is its all the same.
+    if (m_LargePictureShown)
+        m_LargePictureFrame->SetVisible(false);
     return true;
+}
+
+void DialogScrapbook::Tick(int ms)
+{
+    DialogVarnel5::Tick(ms);
+    // This frame draws the enlarged photo; the presses of the next come after it showed.
+    if (!m_LargePictureFrame.IsNull() && m_LargePictureFrame->IsVisible())
+        m_LargePictureShown = true;
 }
 
 void DialogScrapbook::UpdateAppendixText()
@@ -210,7 +222,8 @@ void DialogScrapbook::HideBonusKeys()
 void DialogScrapbook::OnButtonTrophyClick(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const book = Orv2::CheckCast<DialogScrapbook>(target);
-    if (!book)
+    // The book stays open over the attic until the room is on the way.
+    if (!book || !book->StartTrophyRoom())
         return;
     book->m_Closing = true;
     if (CurrentAttic()) {
@@ -219,7 +232,6 @@ void DialogScrapbook::OnButtonTrophyClick(Orv2::BaseObject* target, Orv2::BaseOb
     }
     book->CreateStandardHideAnimation();
     Varnel5Action(book, nullptr);
-    book->StartTrophyRoom();
 }
 
 Orv2::Sprite* DialogScrapbook::GetBonusKey(int number) const

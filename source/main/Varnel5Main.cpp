@@ -3,12 +3,15 @@
 #include "engine/core/Platform.h"
 #include "engine/framework/Scene.h"
 #include "engine/framework/SceneManager.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/ResourceManager.h"
+#include "engine/io/SaveFailures.h"
 #include "engine/script/Lua.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/SaveFailureNotice.h"
 #include "source/main/FactoryTypes.h"
 #include "source/utils/GameConstants.h"
 #include "source/utils/Varnel5GameSettings.h"
@@ -65,6 +68,8 @@ Varnel5Main* Varnel5Main::CreateInstance()
 Varnel5Main::Varnel5Main() : Application(MANIFEST_PATH)
 {
     RegisterFactoryTypes();
+    // What an earlier game in the same process failed to save is none of this one's telling.
+    Orv2::SaveFailures::Instance().Forget();
 }
 
 Varnel5Main::~Varnel5Main()
@@ -83,6 +88,13 @@ void Varnel5Main::InitializeBeforeMainLoop()
     }
     for (char const* const file : SCRIPT_FILES)
         lua->ParseScriptFile(lua->GetScriptFolder() + file, true);
+}
+
+void Varnel5Main::AddTasks()
+{
+    Application::AddTasks();
+    if (Orv2::TaskManager* const tasks = Orv2::TaskManager::g_Instance)
+        tasks->Attach(new SaveFailureNotice);
 }
 
 void Varnel5Main::CreateScenes()

@@ -25,6 +25,9 @@ public:
     /// Makes the online best times ask the current player's consent, then runs the three
     /// scripts; one that fails is reported and the next runs all the same.
     void InitializeBeforeMainLoop() override;
+    /// The engine's tasks, then the one that tells the player of saves that fail
+    /// (SaveFailureNotice).
+    void AddTasks() override;
     /// The splash, loading and main-menu scenes, each under its own name.
     void CreateScenes() override;
     Orv2::GameSettings* CreateGameSpecificSettings() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Utils.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Mask.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyKeywords.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Varnel5 {
 
@@ -35,51 +37,130 @@ bool EndsWith(std::string const& text, char const* ending)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-using Corner = Orv2::Point_t<float>;
+/// How far beyond what a thing draws a press still takes it: its edge, so that a thin rod or a
+/// stalk is no harder to hit than what a player aims at.
+int const EDGE_RADIUS = 3;
+/// A gap that a thing's shape surrounds so closely that no disk of this radius fits into it
+/// (between two lenses, inside a bent rod, under a low bridge) takes a press too. Every pixel
+/// it adds lies within this radius of what is drawn, so open floor or wall 8 pixels or more
+/// from a thing never takes it, a pixel's filtering included.
+int const GAP_RADIUS = 6;
+/// The shape reaches this far beyond the drawn pixels.
+int const SHAPE_REACH = std::max(EDGE_RADIUS, GAP_RADIUS);
 
-/// Positive when c lies to the left of the way from a to b, as the hull below turns.
-float Turn(Corner const& a, Corner const& b, Corner const& c)
+using Word = std::uint64_t;
+int const WORD_BITS = 64;
+
+/// Half the width of the disk of that radius at that height from its centre: the pixels whose
+/// centres lie within the radius.
+int DiskHalfWidth(int radius, int dy)
 {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    int half = 0;
+    while ((half + 1) * (half + 1) + dy * dy <= radius * radius)
+        ++half;
+    return half;
 }
 
-/// The convex hull of the corners, each turn to the left, without corners on its edges
-/// (the monotone chain: the lower chain left to right, then the upper one back).
-std::vector<Corner> ConvexHull(std::vector<Corner> corners)
-{
-    std::sort(corners.begin(), corners.end(),
-              [](Corner const& a, Corner const& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    if (corners.size() < 3)
-        return corners;
-    std::vector<Corner> hull(2 * corners.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        while (k >= 2 && Turn(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f)
-            --k;
-        hull[k++] = corners[i];
+/// A grid of pixels as bits, row after row in whole words, pixel x of a row at bit x % 64 of
+/// its word x / 64; a pixel beyond the grid is unset.
+class Bits {
+public:
+    Bits(int width, int height)
+        : m_Width(width), m_Height(height), m_Words((width + WORD_BITS - 1) / WORD_BITS),
+          m_Rows(std::size_t(m_Words) * std::size_t(height), 0)
+    {
     }
-    for (std::size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Turn(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f)
-            --k;
-        hull[k++] = corners[i];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
 
-bool InsideConvex(std::vector<Corner> const& hull, Corner const& point)
-{
-    if (hull.size() < 3)
-        return false;
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-        if (Turn(hull[i], hull[(i + 1) % hull.size()], point) < 0.0f)
-            return false;
+    bool Get(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < m_Width && y < m_Height &&
+               (Row(y)[x / WORD_BITS] >> (x % WORD_BITS) & 1u) != 0;
     }
-    return true;
-}
+    void Set(int x, int y) { Row(y)[x / WORD_BITS] |= Word(1) << (x % WORD_BITS); }
+    void Add(Bits const& other)
+    {
+        for (std::size_t i = 0; i < m_Rows.size(); ++i)
+            m_Rows[i] |= other.m_Rows[i];
+    }
+
+    /// Every pixel within the radius of a set one (`grow`), or every pixel whose whole disk of
+    /// that radius is set (not `grow`): each row grown or shrunk sideways by each half width
+    /// of the disk, then the disk's rows gathered, a word at a time.
+    Bits Morph(int radius, bool grow) const
+    {
+        std::vector<Bits> sideways(std::size_t(radius) + 1, *this);
+        std::vector<Word> right(static_cast<std::size_t>(m_Words));
+        std::vector<Word> left(static_cast<std::size_t>(m_Words));
+        for (int half = 1; half <= radius; ++half) {
+            for (int y = 0; y < m_Height; ++y) {
+                Word const* const narrower = sideways[std::size_t(half) - 1].Row(y);
+                Word* const out = sideways[std::size_t(half)].Row(y);
+                Shift(narrower, right.data(), left.data());
+                for (int i = 0; i < m_Words; ++i)
+                    out[i] = grow ? narrower[i] | right[i] | left[i] : narrower[i] & right[i] & left[i];
+                out[m_Words - 1] &= LastWordMask();
+            }
+        }
+        Bits result(m_Width, m_Height);
+        for (int y = 0; y < m_Height; ++y) {
+            Word* const out = result.Row(y);
+            std::fill(out, out + m_Words, grow ? Word(0) : ~Word(0));
+            for (int dy = -radius; dy <= radius; ++dy) {
+                int const from = y + dy;
+                // Beyond the grid nothing is set.
+                if (from < 0 || from >= m_Height) {
+                    if (!grow)
+                        std::fill(out, out + m_Words, Word(0));
+                    continue;
+                }
+                Word const* const row = sideways[std::size_t(DiskHalfWidth(radius, dy))].Row(from);
+                for (int i = 0; i < m_Words; ++i)
+                    out[i] = grow ? out[i] | row[i] : out[i] & row[i];
+            }
+            out[m_Words - 1] &= LastWordMask();
+        }
+        return result;
+    }
+
+private:
+    Word* Row(int y) { return m_Rows.data() + std::size_t(y) * std::size_t(m_Words); }
+    Word const* Row(int y) const { return m_Rows.data() + std::size_t(y) * std::size_t(m_Words); }
+    Word LastWordMask() const { return m_Width % WORD_BITS ? (Word(1) << (m_Width % WORD_BITS)) - 1 : ~Word(0); }
+
+    /// The row moved one pixel towards larger x and one towards smaller x, unset pixels
+    /// coming in.
+    void Shift(Word const* row, Word* right, Word* left) const
+    {
+        for (int i = 0; i < m_Words; ++i) {
+            right[i] = row[i] << 1 | (i > 0 ? row[i - 1] >> (WORD_BITS - 1) : 0);
+            left[i] = row[i] >> 1 | (i + 1 < m_Words ? row[i + 1] << (WORD_BITS - 1) : 0);
+        }
+    }
+
+    int m_Width;
+    int m_Height;
+    int m_Words;
+    std::vector<Word> m_Rows;
+};
 
 } // namespace
+
+/// The pixels of the item's own picture, as its frame is drawn and mirrored, that take a press;
+/// the grid's origin lies SHAPE_REACH pixels above and left of the picture's box.
+class FindableItem::PressShape {
+public:
+    PressShape(int left, int top, Bits bits) : m_Left(left), m_Top(top), m_Bits(std::move(bits)) {}
+    bool Holds(Orv2::Point_t<float> const& local) const
+    {
+        return m_Bits.Get(static_cast<int>(std::floor(local.x)) - m_Left,
+                          static_cast<int>(std::floor(local.y)) - m_Top);
+    }
+
+private:
+    int m_Left;
+    int m_Top;
+    Bits m_Bits;
+};
 
 FindableItem::FindableItem(Orv2::AbstractProperty* description) : Sprite(description), iHitMask(description)
 {
@@ -217,37 +298,45 @@ bool FindableItem::PrepareFilledShape()
     Orv2::PolygonF const* const shape = GetPolygon();
     if (!image || !shape || !GetHitMaskFrame())
         return false;
-    if (m_FilledShapeImage.Get() == image && m_FilledShapeFrame == GetCurrentFrame() &&
+    if (m_FilledShape && m_FilledShapeImage.Get() == image && m_FilledShapeFrame == GetCurrentFrame() &&
         m_FilledShapeFlips == GetFlips())
         return true;
-    // Each row's first and last drawn pixel, as the alpha read gives it at the pixels' centres:
-    // their corners span the hull of every drawn pixel.
+    // The frame's alpha as it is drawn at the pixels' centres, which lie on its texels' centres
+    // (GetFrameAlphaAt there), read in one go; nothing is drawn beyond the shape's box.
+    Orv2::SmartPtr<Orv2::Mask> const alpha(new Orv2::Mask(GetHitMaskFrame(), Orv2::MASKTYPE_ALPHA, 0.0f));
+    Orv2::MaskData const* const texels = alpha->IsLoaded() ? alpha->GetData() : nullptr;
+    if (!texels || texels->GetBitsPerPixel() != 8)
+        return false;
     Orv2::Rectangle_t<float> const& box = shape->GetBoundingRect();
     int const left = static_cast<int>(std::floor(box.x));
     int const top = static_cast<int>(std::floor(box.y));
     int const right = static_cast<int>(std::ceil(box.x + box.width));
     int const bottom = static_cast<int>(std::ceil(box.y + box.height));
-    std::vector<Corner> corners;
-    for (int y = top; y < bottom; ++y) {
-        int first = right;
-        int last = left - 1;
-        for (int x = left; x < right; ++x) {
-            if (GetFrameAlphaAt(Corner(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) > 0.0f) {
-                first = std::min(first, x);
-                last = x;
+    if (right <= left || bottom <= top)
+        return false;
+    int const width = texels->GetWidth();
+    int const height = texels->GetHeight();
+    bool const mirroredX = GetFlips().IsFlagSet(Orv2::FLIP_HORIZONTAL);
+    bool const mirroredY = GetFlips().IsFlagSet(Orv2::FLIP_VERTICAL);
+    Bits drawn(right - left + 2 * SHAPE_REACH, bottom - top + 2 * SHAPE_REACH);
+    bool any = false;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+        unsigned char const* const row =
+            texels->GetPixels() + std::size_t(mirroredY ? height - 1 - y : y) * std::size_t(width);
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+            if (row[mirroredX ? width - 1 - x : x] > 0) {
+                drawn.Set(x - left + SHAPE_REACH, y - top + SHAPE_REACH);
+                any = true;
             }
-        }
-        if (last < first)
-            continue;
-        for (int const x : {first, last + 1}) {
-            corners.emplace_back(static_cast<float>(x), static_cast<float>(y));
-            corners.emplace_back(static_cast<float>(x), static_cast<float>(y + 1));
         }
     }
     // A frame that can't be read yet draws nothing: it is read again at the next press.
-    if (corners.empty())
+    if (!any)
         return false;
-    m_FilledShape = ConvexHull(std::move(corners));
+    // The closing: what no disk of GAP_RADIUS that misses the drawing reaches.
+    Bits taken = drawn.Morph(GAP_RADIUS, true).Morph(GAP_RADIUS, false);
+    taken.Add(drawn.Morph(EDGE_RADIUS, true));
+    m_FilledShape = std::make_unique<PressShape>(left - SHAPE_REACH, top - SHAPE_REACH, std::move(taken));
     m_FilledShapeImage = image;
     m_FilledShapeFrame = GetCurrentFrame();
     m_FilledShapeFlips = GetFlips();
@@ -258,7 +347,7 @@ bool FindableItem::IsOnFilledShape(float x, float y)
 {
     if (GetColor().GetAlpha() <= 0.0f || !PrepareFilledShape())
         return false;
-    return InsideConvex(m_FilledShape, ToLocal(std::floor(x) + 0.5f, std::floor(y) + 0.5f));
+    return m_FilledShape->Holds(ToLocal(std::floor(x) + 0.5f, std::floor(y) + 0.5f));
 }
 
 bool FindableItem::TakesPressAt(float x, float y)

@@ -7,8 +7,8 @@
 #include "engine/sprite/iHitMask.h"
 #include "source/utils/GameConstants.h"
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace Varnel5 {
 
@@ -68,10 +68,12 @@ public:
     /// frame's alpha there as the renderer filters it, times the item's own alpha; 0 where
     /// the pixel's centre lies outside its shape, which the renderer leaves undrawn.
     float GetAlphaAt(float x, float y);
-    /// Whether the pixel that holds (x, y) lies on the item's filled shape: the least convex
-    /// shape that holds every pixel its frame draws, so that the gaps inside a thing (between
-    /// two lenses, inside a bent rod, between two cherries) and an outline's faint fill count
-    /// as the thing, whatever their alpha. Never while the item itself is drawn at alpha 0.
+    /// Whether the pixel that holds (x, y) lies on the item's filled shape: every pixel its frame
+    /// draws, whatever its alpha (an outline's faint fill counts), within a few pixels of them
+    /// (the edge), and the gaps the drawing surrounds so closely that a small disk can't get in
+    /// (between two lenses, inside a bent rod, under a low bridge); never open floor or wall
+    /// 8 pixels or more from everything it draws. Never while the item itself is drawn at
+    /// alpha 0. Made once for each picture, frame and mirroring.
     bool IsOnFilledShape(float x, float y);
     /// Whether a press at (x, y) is on the item: in a bonus round, where the thing is already
     /// found and only to be moved, anywhere on its filled shape; elsewhere where it is drawn at
@@ -122,6 +124,8 @@ public:
 
 private:
     void ReadItemNumber();
+    class PressShape;
+
     /// Makes the filled shape of the frame shown, unless it is made already; false while the
     /// item shows no frame.
     bool PrepareFilledShape();
@@ -142,10 +146,9 @@ private:
     std::string m_NamePlural;
     // The round owns the item through the node tree.
     SceneGameBase* m_Scene = nullptr;
-    /// The filled shape's corners in the item's own pixels, in the order its edges run, and the
-    /// picture, frame and mirroring they were found in (the picture held, so that no later
-    /// picture can take its place in memory); a copy finds its own.
-    std::vector<Orv2::Point_t<float>> m_FilledShape;
+    /// The filled shape, and the picture, frame and mirroring it was made for (the picture
+    /// held, so that no later picture can take its place in memory); a copy makes its own.
+    std::unique_ptr<PressShape> m_FilledShape;
     Orv2::SmartPtr<Orv2::Image> m_FilledShapeImage;
     int m_FilledShapeFrame = -1;
     Orv2::BitFlags_t<Orv2::eFlipType> m_FilledShapeFlips;

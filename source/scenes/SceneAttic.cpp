@@ -142,17 +142,17 @@ std::string SceneAttic::GetSelectedRoundTitle()
                 TEXT_ROUND_TITLE_SUFFIX);
 }
 
-void SceneAttic::StartGame(Orv2::UTF8String location, unsigned int round, ePlayMode mode)
+bool SceneAttic::StartGame(Orv2::UTF8String location, unsigned int round, ePlayMode mode)
 {
     std::string const identifier = location.GetBytes();
     int const number = GetLocationNumber(identifier);
     Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
     if (number == 0 || !manager)
-        return;
+        return false;
     Orv2::Scene* const scene = manager->CreateScene(identifier);
     if (!scene) {
         Report("no scene \"" + identifier + "\" to start a round in");
-        return;
+        return false;
     }
     Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance;
     if (resources)
@@ -167,6 +167,7 @@ void SceneAttic::StartGame(Orv2::UTF8String location, unsigned int round, ePlayM
         roundScene->SetPlayModeAndRound(mode, round);
     if (resources)
         resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
+    return true;
 }
 
 void SceneAttic::StartBonusGame(Orv2::UTF8String location, ePlayMode mode)
@@ -359,18 +360,31 @@ void SceneAttic::Tick(int ms)
 void SceneAttic::OnClickBack(Orv2::BaseObject* target, Orv2::BaseObject*)
 {
     auto* const attic = Orv2::CheckCast<SceneAttic>(target);
-    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
-    if (!attic || !manager || !attic->BeginLeaving())
+    if (!attic || !attic->LeaveBy(WAY_OUT_MAIN_MENU, &SceneAttic::EnterMainMenu))
         return;
     if (attic->IsShown(attic->m_CursorKey))
         attic->m_CursorKey->SetVisible(false);
+}
+
+bool SceneAttic::EnterMainMenu()
+{
+    Orv2::SceneManager* const manager = Orv2::SceneManager::g_Instance;
+    if (!manager)
+        return false;
     manager->CreateScene(SCENE_SELECTION);
+    // The menu that waited longest is entered; the one just made waits for the next way back.
+    Orv2::Scene* const menu = manager->GetScene(SCENE_SELECTION);
+    if (!menu) {
+        Report(std::string("no scene \"") + SCENE_SELECTION + "\" to go back to");
+        return false;
+    }
     if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance) {
         resources->ClearLoadProgress();
         resources->WaitingFor(SECTION_SCENE_SELECTION);
     }
     manager->CreateSceneTransition(TRANSITION_DEFAULT);
-    manager->EnterScene(SCENE_SELECTION);
+    manager->EnterScene(menu);
+    return true;
 }
 
 void SceneAttic::ReadData()
@@ -708,11 +722,16 @@ void SceneAttic::StartBonusGame()
     if (c == FINAL_CONTAINER) {
         // A player who left the game after the last container's bonus round comes back to the
         // final container: its round is the final bonus round, between the closing pages.
-        if (!Varnel5Player::FinishedLastStandardBonusRound() || Varnel5Player::FinishedEndOfGameFinalBonusRound() ||
-            !BeginLeaving())
+        if (!Varnel5Player::FinishedLastStandardBonusRound() || Varnel5Player::FinishedEndOfGameFinalBonusRound())
             return;
-        SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;
-        EnterSceneThroughTransition(SCENE_VIGNETTE, SECTION_SCENE_VIGNETTE, false, true);
+        LeaveBy(WAY_OUT_STORY_PAGES, [] {
+            int const due = SceneVignette::g_EndGameType;
+            SceneVignette::g_EndGameType = SceneVignette::END_GAME_CLOSING_1;
+            if (EnterSceneThroughTransition(SCENE_VIGNETTE, SECTION_SCENE_VIGNETTE, false, true))
+                return true;
+            SceneVignette::g_EndGameType = due;
+            return false;
+        });
         return;
     }
     if (c < 1 || c > NUM_TABLE_CONTAINERS)
@@ -723,18 +742,22 @@ void SceneAttic::StartBonusGame()
     StartRound(identifier, 0, static_cast<ePlayMode>(mode));
 }
 
-void SceneAttic::StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode)
+bool SceneAttic::StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode)
 {
-    if (BeginLeaving())
-        StartGame(location, round, mode);
+    return LeaveBy(WAY_OUT_ROUND, [&] { return StartGame(location, round, mode); });
 }
 
-bool SceneAttic::BeginLeaving()
+bool SceneAttic::LeaveBy(eWayOut way, std::function<bool()> const& start)
 {
     if (m_Leaving)
         return false;
+    // Set while the way out is tried: whatever it sets off finds the attic being left.
     m_Leaving = true;
-    return true;
+    if (start())
+        return true;
+    m_Leaving = false;
+    SayWhyNoWayOut(way);
+    return false;
 }
 
 } // namespace Varnel5

@@ -10,6 +10,7 @@
 #include "source/utils/GameConstants.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -27,6 +28,14 @@ namespace Varnel5 {
 
 class Keepsake;
 class Varnel5Player;
+
+/// The ways out of the attic, by where they lead.
+enum eWayOut : int {
+    WAY_OUT_ROUND = 0,
+    WAY_OUT_STORY_PAGES = 1,
+    WAY_OUT_TROPHY_ROOM = 2,
+    WAY_OUT_MAIN_MENU = 3,
+};
 
 /// How the attic's console buttons are shown.
 enum eButtonPresentation : int {
@@ -119,6 +128,14 @@ public:
     static constexpr char TEXT_HOW_TO_PLAY_FEATHER_DUSTER[] = "HOW_TO_PLAY_FEATHER_DUSTER";
     static constexpr char TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS[] = "HOW_TO_PLAY_KEEPSAKE_BUTTONS";
     static constexpr char TEXT_HOW_TO_PLAY_SCRAPBOOK[] = "HOW_TO_PLAY_SCRAPBOOK";
+    // What the attic says of a way out that can't be taken: a box with this header and the
+    // text of the way out.
+    static constexpr char TEXT_CANT_LEAVE_HEADER[] = "ATTIC_CANT_LEAVE_HEADER";
+    static constexpr char TEXT_CANT_START_ROUND[] = "ATTIC_CANT_START_ROUND";
+    static constexpr char TEXT_CANT_OPEN_STORY_PAGES[] = "ATTIC_CANT_OPEN_STORY_PAGES";
+    static constexpr char TEXT_CANT_OPEN_TROPHY_ROOM[] = "ATTIC_CANT_OPEN_TROPHY_ROOM";
+    /// A question: yes quits the game.
+    static constexpr char TEXT_CANT_OPEN_MAIN_MENU[] = "ATTIC_CANT_OPEN_MAIN_MENU";
 
     // The game's script functions the attic calls.
     static constexpr char SCRIPT_FADE_CONSOLE_TITLE[] = "fadeConsoleTitle";
@@ -178,6 +195,8 @@ public:
     static constexpr char CMD_DELAY_UPDATE_PLAY_BUTTONS[] = "DelayUpdatePlayButtons";
     /// The centre command of the feather-duster and scrapbook tutorials; the attic ignores it.
     static constexpr char CMD_CLOSE_TUTORIAL[] = "CLOSE_START_TUTORIAL";
+    /// The centre command of the box that says why a way out can't be taken; the attic ignores it.
+    static constexpr char CMD_CLOSE_CANT_LEAVE[] = "CLOSE_CANT_LEAVE";
     /// Sent to the scrapbook when Play starts a round picked in it.
     static constexpr char CMD_CLOSE_SCRAPBOOK_NO_BUTTON_UPDATE[] = "CloseScrapbook_NoButtonUpdate";
 
@@ -225,8 +244,9 @@ public:
     /// Builds the round of that location (a location identifier), round (1 to 5; 0 for
     /// bonus and blitz rounds) and play mode, makes its sections load and every other
     /// location's go, and enters it through a title card (or the default transition for a
-    /// story round replayed from its end). An unknown identifier does nothing.
-    static void StartGame(Orv2::UTF8String location, unsigned int round, ePlayMode mode);
+    /// story round replayed from its end). True once the change to the round is asked for; an
+    /// unknown identifier, or a round scene the data can't build, does nothing and answers false.
+    static bool StartGame(Orv2::UTF8String location, unsigned int round, ePlayMode mode);
     static void StartBonusGame(Orv2::UTF8String location, ePlayMode mode);
     /// Asks the loader for the location's round section and, where it has one, its
     /// animation section.
@@ -345,10 +365,12 @@ public:
     /// The book's replay of its picked keepsake, exactly when Play Again would replay it
     /// (CanReplayFromScrapbook); false, doing nothing, otherwise.
     bool StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round);
-    /// The visit starts leaving the attic (for a round, the closing pages, the menu or the
-    /// trophy room); false, changing nothing, when it already is. Clicks that reach the attic in
-    /// one input update would each start a way out, and only the last scene entered shows.
-    bool BeginLeaving();
+    /// Leaves the attic by that way: start asks for the scene change and answers whether it did.
+    /// False, trying nothing, while the visit is leaving already: clicks that reach the attic in
+    /// one input update would each start a way out, and only the last scene entered shows. A way
+    /// out that starts no scene change leaves the attic as it was, open to every way out, and
+    /// says why in a box; false then too.
+    bool LeaveBy(eWayOut way, std::function<bool()> const& start);
     /// For the scrapbook: both act on the current main scene, and only when it is an attic.
     static void CloseScrapbook(bool flag);
     static void HideDim();
@@ -405,9 +427,15 @@ private:
     void ShowTutorial(char const* message, char const* command, Orv2::Image* picture);
     /// Makes the slots again when the container they were made for is not the current one.
     void MatchSlotsToContainer();
-    /// Starts the round, unless this visit is leaving already: clicks that reach the attic in one
-    /// input update would each build a round scene, and only the last is entered.
-    void StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
+    /// Leaves for the round (LeaveBy): true when its scene change is asked for.
+    bool StartRound(Orv2::UTF8String const& location, unsigned int round, ePlayMode mode);
+    /// Asks for the change to the main menu; false, asking nothing, when there is no menu scene.
+    static bool EnterMainMenu();
+    /// The box on the attic that tells the player the way out can't be taken: for the main menu,
+    /// the question whether to quit the game instead.
+    void SayWhyNoWayOut(eWayOut way);
+    /// Hides the console's titles, as a slot's click does.
+    void HideTitlesForSlotClick();
     /// Play, Play Again and the bonus button would act on a click.
     bool PlayTakesClicks() const;
     /// Centres the key on the pointer.

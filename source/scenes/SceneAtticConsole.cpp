@@ -1,5 +1,6 @@
 #include "source/scenes/SceneAttic.h"
 
+#include "engine/framework/Application.h"
 #include "engine/framework/GameTree.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/graphics/Image.h"
@@ -13,6 +14,7 @@
 #include "engine/framework/SceneManager.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/Keepsake.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/utils/Varnel5Player.h"
@@ -190,10 +192,9 @@ bool SceneAttic::CanReplayFromScrapbook() const
 bool SceneAttic::StartScrapbookReplay(Orv2::UTF8String const& location, unsigned int round)
 {
     // The book's second click and Play Again are two ways to the same replay: one rule for both.
-    if (!CanReplayFromScrapbook())
+    if (!CanReplayFromScrapbook() || !StartRound(location, round, PLAY_MODE_STORY))
         return false;
     SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
-    StartRound(location, round, PLAY_MODE_STORY);
     return true;
 }
 
@@ -203,14 +204,16 @@ void SceneAttic::OnClickPlay(Orv2::BaseObject* target, Orv2::BaseObject*)
     if (!attic || !attic->PlayTakesClicks())
         return;
     if (attic->m_ScrapbookShown) {
+        // The book stays open over the attic until its round is on the way.
+        if (!attic->StartRound(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber),
+                               PLAY_MODE_STORY))
+            return;
         g_ClickedReplayButton = true;
         Hide(attic->m_Dim);
         attic->EnableKeepsakesAndButtons(true);
         if (Orv2::SmartPtr<Orv2::Dialog> const scrapbook = attic->m_Scrapbook)
             scrapbook->HandleCommand(CMD_CLOSE_SCRAPBOOK_NO_BUTTON_UPDATE, nullptr);
         SetAtticState(ATTIC_REPLAY_FROM_SCRAPBOOK);
-        attic->StartRound(g_SelectedKeepsakeName, static_cast<unsigned int>(g_SelectedLocationRoundNumber),
-                          PLAY_MODE_STORY);
         if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
             resources->UnloadSection(DialogScrapbook::SECTION_DIALOG_SCRAPBOOK);
         return;
@@ -420,6 +423,28 @@ void SceneAttic::ShowTutorial(char const* message, char const* command, Orv2::Im
     if (picture)
         box->SetGraphic(picture, 0);
     ActivateDialog(box);
+}
+
+void SceneAttic::SayWhyNoWayOut(eWayOut way)
+{
+    if (CurrentAttic() != this)
+        return;
+    if (way == WAY_OUT_MAIN_MENU) {
+        // Without a menu to go back to, the button still leads out: out of the game, if the
+        // player wants it, as the quit question does.
+        if (DialogYesNo* const question =
+                DialogYesNo::CreateYesNoDialog(TEXT_CANT_OPEN_MAIN_MENU, TEXT_CANT_LEAVE_HEADER, nullptr,
+                                               &Orv2::Application::QuitApp_Callback, nullptr, nullptr, this))
+            ActivateDialog(question);
+        return;
+    }
+    char const* const message = way == WAY_OUT_STORY_PAGES    ? TEXT_CANT_OPEN_STORY_PAGES
+                                : way == WAY_OUT_TROPHY_ROOM ? TEXT_CANT_OPEN_TROPHY_ROOM
+                                                             : TEXT_CANT_START_ROUND;
+    if (DialogMedium* const box = DialogMedium::CreateMediumDialog(Text(TEXT_CANT_LEAVE_HEADER), Text(message), true,
+                                                                   CMD_CLOSE_CANT_LEAVE, std::string(),
+                                                                   std::string(), DIALOG_MEDIUM))
+        ActivateDialog(box);
 }
 
 void SceneAttic::HandleCommand(std::string const& command, Orv2::BaseObject*)

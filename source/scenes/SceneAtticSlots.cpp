@@ -346,22 +346,20 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     if (attic->m_CurrentRound == BONUS_ROUND || !attic->m_PlayAllowed || attic->IsScrapbookOpened() ||
         attic->IsDimShown() || attic->m_Leaving)
         return;
-    Orv2::ModifierContainer* const scene = attic->GetModifierContainer();
-    for (auto const& [label, name] : {std::pair<Orv2::Label*, char const*>(attic->m_TitleLabel, HIDE_TITLE),
-                                      std::pair<Orv2::Label*, char const*>(attic->m_RoundLabel, HIDE_ROUND_TITLE)}) {
-        if (!label || !scene)
-            continue;
-        Orv2::Modifier* const container = scene->LinkNode(new Orv2::ModifierContainer(name, true));
-        Orv2::AnimTree::LinkNodeUnder(container, new Orv2::ModifierAlpha(1.0f, 0.0f, TITLE_HIDE_MS), label);
-    }
     std::string const& key = clicked->GetCommand();
-    if (key.size() <= KEY_SLOT)
-        return;
-    std::string const identifier = key.substr(KEY_IDENTIFIER, 3);
-    int const round = Utils::ParseInt(key.substr(KEY_ROUND, 1));
-    int const slot = Utils::ParseInt(key.substr(KEY_SLOT, 1));
+    bool const named = key.size() > KEY_SLOT;
+    std::string const identifier = named ? key.substr(KEY_IDENTIFIER, 3) : std::string();
+    int const round = named ? Utils::ParseInt(key.substr(KEY_ROUND, 1)) : 0;
+    int const slot = named ? Utils::ParseInt(key.substr(KEY_SLOT, 1)) : 0;
     int const selected = player->GetCurrentContainerRound();
-    if (identifier != g_SelectedKeepsakeName.GetBytes() || slot != selected) {
+    bool const again = named && identifier == g_SelectedKeepsakeName.GetBytes() && slot == selected;
+    // A round that can't start leaves the slot and the titles as they were.
+    if (again && !attic->StartRound(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY))
+        return;
+    attic->HideTitlesForSlotClick();
+    if (!named)
+        return;
+    if (!again) {
         g_SelectedKeepsakeName = identifier;
         StartLoading(g_SelectedKeepsakeName);
         if (slot == selected)
@@ -378,7 +376,18 @@ void SceneAttic::OnClickKeepsake(Orv2::BaseObject* target, Orv2::BaseObject* sen
     for (auto const& keepsake : attic->m_Keepsakes)
         if (keepsake)
             keepsake->SetHoverActive(false);
-    attic->StartRound(identifier, static_cast<unsigned int>(round), PLAY_MODE_STORY);
+}
+
+void SceneAttic::HideTitlesForSlotClick()
+{
+    Orv2::ModifierContainer* const scene = GetModifierContainer();
+    for (auto const& [label, name] : {std::pair<Orv2::Label*, char const*>(m_TitleLabel, HIDE_TITLE),
+                                      std::pair<Orv2::Label*, char const*>(m_RoundLabel, HIDE_ROUND_TITLE)}) {
+        if (!label || !scene)
+            continue;
+        Orv2::Modifier* const container = scene->LinkNode(new Orv2::ModifierContainer(name, true));
+        Orv2::AnimTree::LinkNodeUnder(container, new Orv2::ModifierAlpha(1.0f, 0.0f, TITLE_HIDE_MS), label);
+    }
 }
 
 void SceneAttic::BringKeepsakesToTopZOrder()

@@ -470,7 +470,7 @@ void SceneGame::HandleCommand(std::string const& command, Orv2::BaseObject* send
                 break;
             }
         }
-        m_Paused = false;
+        Resume();
     } else if (command == COMMAND_TROPHY_CLOSE) {
         CheckTrophies();
     } else {

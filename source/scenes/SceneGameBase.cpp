@@ -142,8 +142,8 @@ void SceneGameBase::ProcessMessage(Orv2::Message const& message)
 {
     if (message.id == Orv2::MSG_FOCUS_CHANGED) {
         auto const* const focus = message.GetData<Orv2::TemplateMessageData<bool>>();
-        // A round still starting is held by its start; RunRound looks at the focus as the
-        // clock starts, so a focus that came back before then leaves no pause behind.
+        // A round held by its start or a box is looked at again as it goes on (Resume), so a
+        // focus that came back before then leaves no pause behind.
         if (focus && !focus->value && m_Started && !m_Paused && !GetDialog(DIALOG_PAUSE))
             m_PauseRequested = true;
     } else if (message.id == Orv2::MSG_PAUSE_REQUEST) {
@@ -165,13 +165,19 @@ void SceneGameBase::Tick(int ms)
 
 void SceneGameBase::RunRound()
 {
-    m_Paused = false;
     m_RoundActive = true;
     m_TimerStopped = false;
     m_Started = true;
-    // The game is in the background as the clock starts: whenever the focus went, during the
-    // round's boxes or its title card, it hasn't come back.
-    if (Window() && !Window()->HasFocus())
+    Resume();
+}
+
+void SceneGameBase::Resume()
+{
+    m_Paused = false;
+    // The game is in the background as the round goes on: whenever the focus went while a box,
+    // the title card or the round's start held the round, a box opening or fading out
+    // included, it hasn't come back.
+    if (m_Started && Window() && !Window()->HasFocus())
         m_PauseRequested = true;
 }
 
@@ -209,7 +215,7 @@ void SceneGameBase::OnDialogMenuOrPauseClosed(Orv2::BaseObject* target, Orv2::Ba
     auto* const scene = Orv2::CheckCast<SceneGameBase>(target);
     if (!scene)
         return;
-    scene->m_Paused = false;
+    scene->Resume();
     if (scene->m_LockedOut)
         scene->m_LockoutCursor.SetUsed(true);
     scene->GetModifierContainer()->SetPaused(false);

@@ -109,7 +109,8 @@ public:
     void Initialize() override;
     /// Focus lost while the round runs (unless a pause, the menu or one of the round's boxes
     /// holds it) or the pause key: pause at the next tick. Before the round runs, its start
-    /// holds it and RunRound pauses it when the game is still in the background.
+    /// holds it, and a box holds it until it has faded out: the round pauses as it goes on
+    /// (Resume) when the game is still in the background.
     void ProcessMessage(Orv2::Message const& message) override;
 
     virtual void BuildUpScene();
@@ -169,7 +170,7 @@ public:
 
     /// The scrapbook opens on that page next time.
     static void SetActiveScrapbookPage(unsigned int page);
-    /// The completion callback of the pause and menu dialogs: the round goes on.
+    /// The completion callback of the pause and menu dialogs: the round goes on (Resume).
     static void OnDialogMenuOrPauseClosed(Orv2::BaseObject* target, Orv2::BaseObject* sender);
 
     unsigned int GetRound() const { return m_Round; }
@@ -212,6 +213,9 @@ protected:
     /// The round's start is over: presses count and the clock runs. A game already in the
     /// background pauses the round at once.
     void RunRound();
+    /// The round goes on after a box, the pause or the menu held it; once it has run, a game in
+    /// the background pauses it again at once, whenever the focus went.
+    void Resume();
 
     unsigned int m_Round = 0;
     int m_Location = 1;

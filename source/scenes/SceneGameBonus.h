@@ -200,9 +200,9 @@ public:
     /// anywhere else it goes back.
     void DoBuildMoveMouseUp(Orv2::MouseMessageData const& mouse);
     /// Whether the carried piece, let go or pressed down with the pointer at (x, y), is placed
-    /// on its spot: the pointer lies inside the spot's outline (its filled shape, whatever the
-    /// alpha of its fill) or else the piece's middle does, the piece lying over its outline;
-    /// and no picture that takes clicks is seen in front of the outline at that point.
+    /// on its spot: the pointer, or else the piece's middle (the piece lying over its outline),
+    /// lies on the spot's outline (its filled shape, whatever the alpha of its fill) with no
+    /// picture that takes clicks seen in front of the outline there.
     bool IsPlacedAt(float x, float y);
     /// A carried piece goes back to its place and every copy is dropped.
     void DoBuildMoveBadClick();

@@ -410,14 +410,13 @@ bool SceneGameBonus::IsPlacedAt(float x, float y)
     FindableItem* const spot = pair ? pair->GetItemB() : nullptr;
     if (!spot || !spot->IsVisible())
         return false;
-    Orv2::Point_t<float> at(x, y);
-    if (!spot->IsOnFilledShape(at.x, at.y)) {
-        // A piece held by its edge and laid over its outline lies there all the same.
-        at = m_CarriedItem->ToGlobal(m_CarriedItem->GetWidth() / 2, m_CarriedItem->GetHeight() / 2);
-        if (!spot->IsOnFilledShape(at.x, at.y))
-            return false;
-    }
-    return !IsCoveredAt(*spot, at.x, at.y);
+    auto const liesOnSpot = [this, spot](Orv2::Point_t<float> const& at) {
+        return spot->IsOnFilledShape(at.x, at.y) && !IsCoveredAt(*spot, at.x, at.y);
+    };
+    // A piece held by its edge and laid over its outline lies there all the same, wherever the
+    // pointer is: beside the outline, or over a placed neighbour or another outline's rim.
+    return liesOnSpot(Orv2::Point_t<float>(x, y)) ||
+           liesOnSpot(m_CarriedItem->ToGlobal(m_CarriedItem->GetWidth() / 2, m_CarriedItem->GetHeight() / 2));
 }
 
 void SceneGameBonus::DoBuildMoveBadClick()

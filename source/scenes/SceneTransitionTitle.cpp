@@ -62,8 +62,16 @@ void SceneTransitionTitle::OnBlackened(Orv2::BaseObject* self, Orv2::BaseObject*
 
 bool SceneTransitionTitle::OnMouseLeftDown(Orv2::MouseMessageData const&)
 {
-    m_Clicked = true;
+    if (IsCardShown())
+        m_Clicked = true;
     return true;
+}
+
+bool SceneTransitionTitle::IsCardShown() const
+{
+    // Presses are handed out at the start of a frame, before anything moves: the card's alpha
+    // then is the one the last frame drew it with.
+    return m_Phase == PHASE_BLACK && m_Card && m_Card->IsVisible() && m_Card->GetColor().GetAlpha() > 0.0f;
 }
 
 Orv2::Label* SceneTransitionTitle::AddCardLabel(float y, std::string const& text)

@@ -17,7 +17,9 @@ namespace Varnel5 {
 /// The transition into a round: the screen fades to black, a title card shows (the
 /// caller's picture, title and text, and an ornament), and once the round has loaded the
 /// player is invited to click; the click fades card and black away over the round. A
-/// click given earlier counts as soon as the round has loaded.
+/// click pressed once a frame has shown the card, before the invitation, counts as soon as
+/// the round has loaded; one pressed before, such as the second of a double click that
+/// started the round, is taken and forgotten.
 class SceneTransitionTitle : public Orv2::SceneTransition {
     ORV_RTTI("SceneTransitionTitle", &Orv2::SceneTransition::rtti)
 public:
@@ -49,8 +51,10 @@ public:
 
     /// The function at the end of the fade to black.
     static void OnBlackened(Orv2::BaseObject* self, Orv2::BaseObject* sender);
-    /// Records the click, in any phase, and takes it.
+    /// Takes every click; records one pressed once a frame has shown the card.
     bool OnMouseLeftDown(Orv2::MouseMessageData const& mouse) override;
+    /// Whether the card has been drawn, however faint: a press now comes after it showed.
+    bool IsCardShown() const;
     /// Counts down to the card and the prompt while black, and leaves once clicked and loaded.
     void Tick(int ms) override;
     /// Starts the fade to black and builds the card, still transparent.

@@ -217,6 +217,10 @@ void SceneTrophy::ClickOnTrophy(int trophy)
     if (!m_RevealDone)
         return;
     if (m_ZoomedTrophy != -1) {
+        // A press in the update that enlarged it (a double click's second) was pressed before
+        // the enlarged trophy could be seen.
+        if (!m_ZoomShown)
+            return;
         if (SpriteTrophy* const zoomed = GetTrophy(m_ZoomedTrophy))
             zoomed->SetGrown(false, m_Backdrop);
         FadeZoomTexts(1.0f, 0.0f);
@@ -231,6 +235,7 @@ void SceneTrophy::ClickOnTrophy(int trophy)
     if (m_BackButton)
         m_BackButton->SetEnabled(false);
     m_ZoomedTrophy = trophy;
+    m_ZoomShown = false;
     sprite->SetGrown(true, m_Backdrop);
     std::string const number = std::to_string(trophy);
     if (m_DescriptionLabel)
@@ -255,7 +260,11 @@ void SceneTrophy::HandleCommand(std::string const& command, Orv2::BaseObject*)
         LeaveFor(SCENE_ATTIC, SECTION_SCENE_ATTIC, false);
 }
 
-void SceneTrophy::Tick(int) {}
+void SceneTrophy::Tick(int)
+{
+    // This frame draws the enlarged trophy; the presses of the next come after it showed.
+    m_ZoomShown = m_ZoomedTrophy != -1;
+}
 
 void SceneTrophy::OnDeactivate()
 {

@@ -74,6 +74,7 @@ public:
 
     /// "TrophyMainMenu" and "TrophyAttic" leave by the back buttons; anything else does nothing.
     void HandleCommand(std::string const& command, Orv2::BaseObject* sender) override;
+    /// Notes that a frame shows the enlarged trophy.
     void Tick(int ms) override;
     /// The menu music, then the shelves from the current player.
     void OnActivate() override;
@@ -92,7 +93,7 @@ public:
 
     /// A trophy's report that the pointer entered (over) or left it.
     void MouseOverChanged(int trophy, bool over);
-    /// Enlarges the trophy, or puts the enlarged one back.
+    /// Enlarges the trophy, or puts the enlarged one back once a frame has shown it.
     void ClickOnTrophy(int trophy);
     void DoneShowingTrophies();
 
@@ -125,6 +126,8 @@ private:
     Orv2::SmartPtr<Orv2::Button> m_BackButton;
     Orv2::MouseCursorCounter m_CursorRequest{Orv2::CURSOR_POINTING_HAND};
     int m_ZoomedTrophy = -1;
+    /// A frame has drawn the enlarged trophy.
+    bool m_ZoomShown = false;
     bool m_OpenedFromMainMenu = false;
     bool m_RevealDone = false;
 };

@@ -131,6 +131,9 @@ void SceneVignette::UpdateVignette()
     if (m_Background && g_EndGameType != END_GAME_OPENING_1) {
         m_Background->SetAlpha(0.0f);
         m_ContinueButton->SetAlpha(0.0f);
+        // Until a frame has shown the button, a press on it (a double click's second) would
+        // answer a page not yet seen.
+        m_ContinueButton->SetInputListenerActive(false);
     }
     if (page->behind)
         SetImage(VignetteImage(page->behind));
@@ -146,6 +149,15 @@ void SceneVignette::UpdateVignette()
         return;
     if (Orv2::Lua* const lua = Orv2::Lua::g_Instance)
         lua->Call(SCRIPT_FADE_IN, m_Background.Get(), m_ContinueButton.Get());
+}
+
+void SceneVignette::Tick(int ms)
+{
+    SceneVarnel5::Tick(ms);
+    // This frame draws the button; the presses of the next come after it showed.
+    if (m_ContinueButton && !m_ContinueButton->IsInputListenerActive() &&
+        m_ContinueButton->GetColor().GetAlpha() > 0.0f)
+        m_ContinueButton->SetInputListenerActive(true);
 }
 
 void SceneVignette::CreateNewBackground(Orv2::UTF8String imageName)

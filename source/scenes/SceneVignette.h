@@ -93,8 +93,11 @@ public:
     /// Leaves the scene manager for good.
     void OnDeactivate() override;
     void Initialize() override;
+    /// The continue button of a page fading in takes presses once a frame has shown it.
+    void Tick(int ms) override;
 
-    /// Shows the page of g_EndGameType.
+    /// Shows the page of g_EndGameType; a page after the first fades in, its continue button
+    /// with it.
     void UpdateVignette();
     /// Makes the textures of the pictures of the pages from that end-game type to the end of
     /// its run (the opening or the closing pages), so that a page a click brings up is not

@@ -78,9 +78,11 @@ inline constexpr char const* ATTIC_SOUNDS[] = {
     Attic::SOUND_TITLE_ARROW_SPARKLE, Attic::SOUND_SHAKE_SCRAPBOOK,
 };
 inline constexpr auto& STREAM_WIND_LOOP = Attic::STREAM_WIND;
-inline constexpr char const* ATTIC_TEXTS[] = {Attic::TEXT_HOW_TO_PLAY_HEADER, Attic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER,
-                                              Attic::TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS,
-                                              Attic::TEXT_HOW_TO_PLAY_SCRAPBOOK};
+inline constexpr char const* ATTIC_TEXTS[] = {
+    Attic::TEXT_HOW_TO_PLAY_HEADER,    Attic::TEXT_HOW_TO_PLAY_FEATHER_DUSTER, Attic::TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS,
+    Attic::TEXT_HOW_TO_PLAY_SCRAPBOOK, Attic::TEXT_CANT_LEAVE_HEADER,          Attic::TEXT_CANT_START_ROUND,
+    Attic::TEXT_CANT_OPEN_STORY_PAGES, Attic::TEXT_CANT_OPEN_TROPHY_ROOM,      Attic::TEXT_CANT_OPEN_MAIN_MENU,
+};
 /// The dim over the attic leaves the console's strip at the bottom of the 600-high screen clear.
 inline constexpr int CONSOLE_TOP = 600 - Attic::CONSOLE_HEIGHT;
 

@@ -191,8 +191,8 @@ TEST(ContentTool, RefusesAStoryPictureWhoseThingsDoNotStandOnWhatIsUnderThem)
          "letter.txt, line 20: the candle floats 15 px above the top"},
         {"letter.txt", "thing bouquet 662 336 48", "thing bouquet 662 352 48",
          "letter.txt, line 21: the bouquet sinks 12 px below the near edge of the top"},
-        {"attic.txt", "fixed lock 395 412 30", "thing lock 395 412 30",
-         "attic.txt, line 27: the lock floats 18 px above the floor"},
+        {"trophyroom.txt", "thing urn 400 267 34", "thing urn 400 255 34",
+         "trophyroom.txt, line 25: the urn floats 13 px above the shelf"},
         {"town.txt", "thing bell 380 334 22", "thing bell 380 328 22",
          "town.txt, line 32: the bell floats 6 px above the window's ledge"},
     };

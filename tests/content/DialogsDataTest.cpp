@@ -9,6 +9,7 @@
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/dialogs/PanelPainter.h"
+#include "source/dialogs/SaveFailureNotice.h"
 #include "tests/content/RoundDataNames.h"
 
 #include <fstream>
@@ -147,6 +148,15 @@ TEST_F(DialogsData, TheFadeTimeAndCaptionsAreInTheTable)
 {
     EXPECT_GT(Orv2::BasicProperties::GetInteger("DIALOG_FADE_TIME"), 0);
     for (char const* key : {"CTEXT_YES", "CTEXT_NO"})
+        EXPECT_TRUE(Orv2::BasicProperties::HasString(key)) << key;
+}
+
+TEST_F(DialogsData, TheBoxOfASaveThatFailedHasItsTemplateAndTexts)
+{
+    using Varnel5::SaveFailureNotice;
+    EXPECT_NE(Build(SaveFailureNotice::MESSAGE_BOX_TEMPLATE), nullptr);
+    for (char const* key :
+         {SaveFailureNotice::TEXT_HEADER, SaveFailureNotice::TEXT_BODY, SaveFailureNotice::TEXT_GOES_ON})
         EXPECT_TRUE(Orv2::BasicProperties::HasString(key)) << key;
 }
 

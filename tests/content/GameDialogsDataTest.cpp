@@ -15,6 +15,8 @@
 #include "source/utils/GameConstants.h"
 #include "tools/content/Credits.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -101,6 +103,23 @@ TEST_F(GameDialogsData, ThePauseShowsItsTextsOverADarkenedScreen)
     EXPECT_TRUE(panel->IsUsable()) << Diagnostics();
     ExpectText(pause, "HEADER");
     ExpectText(pause, "MESSAGE");
+}
+
+TEST_F(GameDialogsData, ThePausesWordsFitEveryKindOfRound)
+{
+    // One pause holds a story round in the shop, a blitz race through a room and a bonus puzzle
+    // in a bonus room: it names nothing that only one kind of round has.
+    SmartPtr<Varnel5::DialogPause> const pause = Build<Varnel5::DialogPause>(Varnel5::DIALOG_PAUSE);
+    ASSERT_NE(pause, nullptr) << Diagnostics();
+    std::string words;
+    for (char const* name : {"HEADER", "MESSAGE"})
+        if (auto const* const label = Orv2::CheckCast<Orv2::Label>(pause->GetChild(name, true)))
+            words += label->GetText() + "\n";
+    std::transform(words.begin(), words.end(), words.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char const* only : {"shop", "customer", "counter", "serve", "bubble", "blitz", "race", "bonus", "puzzle",
+                             "piece", "pair", "prize"})
+        EXPECT_EQ(words.find(only), std::string::npos) << "\"" << only << "\" in " << words;
 }
 
 TEST_F(GameDialogsData, EveryMenuButtonCarriesItsCommand)

@@ -10,6 +10,7 @@
 #include "source/dialogs/DialogPause.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogYesNo.h"
+#include "source/dialogs/SaveFailureNotice.h"
 #include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneBlitzMenu.h"
 #include "source/scenes/SceneBlitzTimes.h"
@@ -111,6 +112,12 @@ std::vector<Box> GameBoxes()
          Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_KEEPSAKE_BUTTONS)},
         {"attic scrapbook", Varnel5::SceneAttic::DIALOG_MEDIUM, Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_HEADER),
          Text(Varnel5::SceneAttic::TEXT_HOW_TO_PLAY_SCRAPBOOK)},
+        {"attic without the round", Varnel5::SceneAttic::DIALOG_MEDIUM,
+         Text(Varnel5::SceneAttic::TEXT_CANT_LEAVE_HEADER), Text(Varnel5::SceneAttic::TEXT_CANT_START_ROUND)},
+        {"attic without the story's pages", Varnel5::SceneAttic::DIALOG_MEDIUM,
+         Text(Varnel5::SceneAttic::TEXT_CANT_LEAVE_HEADER), Text(Varnel5::SceneAttic::TEXT_CANT_OPEN_STORY_PAGES)},
+        {"attic without the trophy room", Varnel5::SceneAttic::DIALOG_MEDIUM,
+         Text(Varnel5::SceneAttic::TEXT_CANT_LEAVE_HEADER), Text(Varnel5::SceneAttic::TEXT_CANT_OPEN_TROPHY_ROOM)},
         {"blitz menu tutorial", Varnel5::SceneBlitzMenu::DIALOG_MEDIUM,
          Text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_HEADER), Text(Varnel5::SceneBlitzMenu::TEXT_TUTORIAL_BODY)},
         {"replay the game", Varnel5::SceneVignette::DIALOG_MEDIUM, Text(Varnel5::SceneVignette::TEXT_REPLAY_HEADER),
@@ -122,6 +129,11 @@ std::vector<Box> GameBoxes()
          Text(Varnel5::DialogNameInput::TEXT_PLAYER_EXISTS_HEADER), Text(Varnel5::DialogNameInput::TEXT_PLAYER_EXISTS)},
         {"leave the round", Varnel5::DialogMenu::DIALOG_SMALL, Text(Varnel5::DialogMenu::TEXT_EXIT_HEADER),
          Text(Varnel5::DialogMenu::TEXT_EXIT_MESSAGE), false},
+        // Both of the game's folders at once, under a long user name.
+        {"progress not saved", Varnel5::SaveFailureNotice::MESSAGE_BOX_TEMPLATE,
+         Text(Varnel5::SaveFailureNotice::TEXT_HEADER),
+         Varnel5::SaveFailureNotice::Message({"/home/alexandra-marguerite/.local/share/Quillmont/Varnel5/players",
+                                              "/home/alexandra-marguerite/.config/Quillmont/Varnel5"})},
     };
     for (int trophy = 0; trophy < Varnel5::NUM_TROPHIES; ++trophy) {
         std::string const number = std::to_string(trophy);
@@ -248,14 +260,25 @@ TEST_F(MessageBoxScreens, EveryMessageBoxIsAsTallAsItsContent)
 
 TEST_F(MessageBoxScreens, TheQuitQuestionAndItsMessageFormAreAsTallAsTheirContent)
 {
-    for (bool const message : {false, true}) {
-        SCOPED_TRACE(message ? "the message form" : "the question");
+    const struct {
+        char const* what;
+        char const* message;
+        char const* header;
+        bool messageForm;
+    } cases[] = {
+        {"the question", Varnel5::DIALOG_QUIT_GAME, QUIT_HEADER, false},
+        {"the message form", Varnel5::DIALOG_QUIT_GAME, QUIT_HEADER, true},
+        {"the attic's question without a main menu", Varnel5::SceneAttic::TEXT_CANT_OPEN_MAIN_MENU,
+         Varnel5::SceneAttic::TEXT_CANT_LEAVE_HEADER, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
         SmartPtr<Orv2::BaseObject> const built(
             Orv2::DataManager::g_Instance->ConstructDialog(Varnel5::DIALOG_YESNO));
         SmartPtr<Varnel5::DialogYesNo> const question(Orv2::CheckCast<Varnel5::DialogYesNo>(built.Get()));
         ASSERT_NE(question, nullptr);
-        question->InitDialog(Text(Varnel5::DIALOG_QUIT_GAME), Text(QUIT_HEADER), nullptr, nullptr, nullptr, nullptr);
-        if (message)
+        question->InitDialog(Text(c.message), Text(c.header), nullptr, nullptr, nullptr, nullptr);
+        if (c.messageForm)
             question->MakeMessageDialog();
         Show(question);
         EXPECT_LE(EmptyShare(question), MOST_EMPTY);

@@ -9,18 +9,28 @@
 #include "engine/io/FileArchive.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
+#include "tools/content/AtticContainerTable.h"
+#include "tools/content/ContentContext.h"
+#include "tools/content/InputTable.h"
+#include "tools/content/StoryCaption.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using Orv2::SmartPtr;
+using Varnel5::SceneAttic;
 using Varnel5::SceneTrophy;
 using Varnel5::SceneVignette;
 using Varnel5::SpriteTrophy;
@@ -64,6 +74,38 @@ double Detail(Orv2::ImageData const* data, int bottom)
         }
     }
     return pixels ? static_cast<double>(steps) / pixels : 0.0;
+}
+
+/// The numbers of the containers a text names: the runs of its words whose letters, in
+/// capitals, spell a container's data name, the longest run first ("wardrobe trunk" names the
+/// wardrobe trunk, not the trunk).
+std::set<int> NamedContainers(std::string const& text, std::vector<std::string> const& names)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        std::string letters;
+        for (char const c : word) {
+            if (std::isalpha(static_cast<unsigned char>(c)))
+                letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        words.push_back(letters);
+    }
+    std::set<int> named;
+    for (std::size_t first = 0; first < words.size(); ++first) {
+        for (std::size_t last = words.size(); last > first; --last) {
+            std::string run;
+            for (std::size_t i = first; i < last; ++i)
+                run += words[i];
+            auto const name = std::find(names.begin(), names.end(), run);
+            if (name != names.end()) {
+                named.insert(static_cast<int>(name - names.begin()) + 1);
+                first = last - 1;
+                break;
+            }
+        }
+    }
+    return named;
 }
 
 class TrophyVignetteData : public ContentTest::ManifestData {
@@ -251,5 +293,34 @@ TEST_F(TrophyVignetteData, TheStoryPagesAndTheTrophyRoomArePaintedRoomsNotFlatSh
         ASSERT_NE(image, nullptr) << picture.id << Diagnostics();
         double const detail = Detail(image->GetFrame(0)->GetImageData(), picture.bottom);
         EXPECT_GT(detail, LEAST_DETAIL) << picture.id;
+    }
+}
+
+TEST_F(TrophyVignetteData, TheClosingPagesNameTheLastContainerAsTheAtticNamesIt)
+{
+    std::ostringstream log;
+    Varnel5Content::ContentContext const context(std::string(ORV_SOURCE_DIR) + "/tools/content/input",
+                                                 std::filesystem::temp_directory_path(), log);
+    std::vector<Varnel5Content::AtticContainer> containers;
+    Varnel5Content::InputTable pictures;
+    ASSERT_TRUE(Varnel5Content::LoadAtticContainers(context, containers) &&
+                pictures.Load(context, "trophyvignette.txt"))
+        << log.str();
+    std::vector<std::string> names;
+    for (int n = 1; n <= Varnel5::NUM_CONTAINERS; ++n)
+        names.push_back(Orv2::BasicProperties::GetString(SceneAttic::TEXT_CONTAINER_NAME + std::to_string(n)));
+    // The container closed on the first closing page and opened on the second is the last one,
+    // the container the story ends with.
+    for (int const type : {SceneVignette::END_GAME_CLOSING_1, SceneVignette::END_GAME_CLOSING_2}) {
+        std::string const page = SceneVignette::PageOf(type)->image;
+        auto const row = std::find_if(pictures.Rows().begin(), pictures.Rows().end(),
+                                      [&](auto const& r) { return r.fields.size() > 1 && r.fields[1] == page; });
+        ASSERT_NE(row, pictures.Rows().end()) << page;
+        // The caption as the page shows it: the last field, its containers' names filled in.
+        std::string caption, error;
+        ASSERT_TRUE(Varnel5Content::FillCaption(row->fields.back(), containers, caption, error))
+            << page << ": " << error;
+        EXPECT_EQ(NamedContainers(caption, names), std::set<int>{SceneAttic::FINAL_CONTAINER})
+            << page << ": \"" << caption << "\", the last container is " << names.back();
     }
 }

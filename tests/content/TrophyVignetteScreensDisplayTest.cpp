@@ -6,12 +6,14 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
+#include "source/scenes/SceneAttic.h"
 #include "source/scenes/SceneTrophy.h"
 #include "source/scenes/SceneVignette.h"
 #include "source/scenes/SpriteTrophy.h"
 #include "source/utils/GameConstants.h"
 
 using Orv2::SmartPtr;
+using Varnel5::SceneAttic;
 using Varnel5::SceneTrophy;
 using Varnel5::SceneVignette;
 using Varnel5::SpriteTrophy;
@@ -20,6 +22,10 @@ namespace {
 
 /// The least contrast of a text with what lies behind it, as the round's screens hold it.
 constexpr double LEAST_CONTRAST = 3.0;
+/// How closely a page's pixels follow a container's own where it shows the container: the
+/// page's light and aged edges shade it smoothly, which keeps the correlation of the two high;
+/// another picture there (the wall, another box) leaves it low.
+constexpr double SAME_PICTURE = 0.8;
 
 /// The trophy room and the story's pages as a player sees them, drawn from the shipped data;
 /// each screen is kept in docs/ for the README.
@@ -46,6 +52,27 @@ protected:
         auto* const name = Orv2::CheckCast<Orv2::Label>(room->GetChild(SceneTrophy::LABEL_PLAYER_NAME, true));
         name->SetText("Maple");
         return room;
+    }
+
+    /// The correlation of the luminance of two screens over the pixels given.
+    static double Correlation(std::vector<unsigned int> const& a, std::vector<unsigned int> const& b,
+                              std::vector<std::size_t> const& pixels)
+    {
+        auto const luminance = [](unsigned int p) {
+            return 0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF);
+        };
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        for (std::size_t const i : pixels) {
+            double const la = luminance(a[i]), lb = luminance(b[i]);
+            sa += la;
+            sb += lb;
+            saa += la * la;
+            sbb += lb * lb;
+            sab += la * lb;
+        }
+        double const n = static_cast<double>(pixels.size());
+        double const spread = std::sqrt((saa - sa * sa / n) * (sbb - sb * sb / n));
+        return n > 0 && spread > 0 ? (sab - sa * sb / n) / spread : 0.0;
     }
 
     /// How many pixels differ between two screens.
@@ -119,4 +146,37 @@ TEST_F(TrophyVignetteScreensDisplay, EveryStoryPageShowsWithItsContinueButton)
         previous = shown;
         Keep(shown, "vignette-" + std::to_string(type) + ".png");
     }
+}
+
+TEST_F(TrophyVignetteScreensDisplay, TheFirstClosingPageShowsTheLastContainerClosedWhereTheAtticStandsIt)
+{
+    std::string const base = std::to_string(SceneAttic::FINAL_CONTAINER) + "_" +
+                             Orv2::BasicProperties::GetString(SceneAttic::TEXT_CONTAINER_NAME +
+                                                              std::to_string(SceneAttic::FINAL_CONTAINER));
+    Orv2::Image* const image = manager->GetImage(base, Varnel5::SECTION_SCENE_ATTIC);
+    ASSERT_NE(image, nullptr) << base;
+    // The container closed, as the attic draws it at its place, over black and over white:
+    // where both agree it shows its own opaque pixels.
+    SmartPtr<Orv2::Sprite> const container(
+        new Orv2::Sprite(static_cast<float>(Orv2::BasicProperties::GetInteger(base + SceneAttic::POSITION_X_SUFFIX)),
+                         static_cast<float>(Orv2::BasicProperties::GetInteger(base + SceneAttic::POSITION_Y_SUFFIX)),
+                         image));
+    container->SetCurrentFrame(0);
+    auto const drawOver = [&](unsigned int background) {
+        return DrawFrame([&](Orv2::Graphics& g) { Orv2::TaskRender::Render(container, &g); }, background);
+    };
+    std::vector<unsigned int> const overBlack = drawOver(0xFF000000u), overWhite = drawOver(0xFFFFFFFFu);
+    std::vector<std::size_t> own;
+    for (std::size_t i = 0; i < overBlack.size(); ++i) {
+        if (overBlack[i] == overWhite[i])
+            own.push_back(i);
+    }
+    ASSERT_GT(own.size(), 1000u) << base << " shows too little of itself";
+    SmartPtr<Orv2::Sprite> const page(new Orv2::Sprite(
+        0.0f, 0.0f,
+        manager->GetImage(SceneVignette::PageOf(SceneVignette::END_GAME_CLOSING_1)->image,
+                          Varnel5::SECTION_SCENE_VIGNETTE)));
+    ASSERT_NE(page->GetImage(), nullptr);
+    EXPECT_GT(Correlation(Draw(page), overBlack, own), SAME_PICTURE)
+        << "the first closing page does not show " << base << " closed where the attic stands it";
 }

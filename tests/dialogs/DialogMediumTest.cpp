@@ -2,7 +2,12 @@
 
 #include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
+#include "engine/framework/InputHandler.h"
+#include "engine/framework/Message.h"
+#include "engine/framework/MessageData.h"
+#include "engine/framework/SceneManager.h"
 #include "engine/graphics/Image.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "tests/dialogs/GameDialogTestData.h"
 #include "tests/graphics/GraphicsTestDoubles.h"
@@ -191,6 +196,28 @@ TEST_F(DialogMediumFixture, AClickedButtonReachesTheCreatingSceneOnce)
     EXPECT_TRUE(scene->HasDialog(box));
     Tick(box, FADE_TIME / 2);
     EXPECT_EQ(scene->GetDialog("Question"), nullptr);
+}
+
+TEST_F(DialogMediumFixture, ABoxTakesOnlyAClickPressedAfterTheUpdateThatOpenedIt)
+{
+    // A button under the box's right button opens the box: the second click of a double click
+    // queued in the same update was pressed before the box showed.
+    SmartPtr<Orv2::Button> const opener(new Orv2::Button(500.0f, 400.0f, Picture(40, 30), nullptr,
+                                                          [](Orv2::BaseObject*, Orv2::BaseObject*) {
+                                                              Orv2::SceneManager::g_Instance->GetCurrentMainScene()
+                                                                  ->ActivateDialog(Create("Question", false));
+                                                          }));
+    scene->AddComponent(opener, false);
+    for (int const id : {Orv2::MSG_MOUSE_LEFT_DOWN, Orv2::MSG_MOUSE_LEFT_UP, Orv2::MSG_MOUSE_LEFT_DOWN,
+                         Orv2::MSG_MOUSE_LEFT_UP})
+        Orv2::InputHandler::g_Instance->ProcessMessage(Orv2::Message(
+            id, new Orv2::MouseMessageData(520.0f, 415.0f, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false)));
+    Orv2::InputHandler::g_Instance->OnUpdate(16);
+    ASSERT_NE(scene->GetDialog("Question"), nullptr);
+    EXPECT_EQ(g_Log, Log{}) << "answered by a click pressed before it showed";
+
+    Click(520, 415);
+    EXPECT_EQ(g_Log, Log{"A.command RIGHT"});
 }
 
 TEST_F(DialogMediumFixture, APictureFitsIntoItsBoxAboveTheMessage)

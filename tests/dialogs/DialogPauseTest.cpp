@@ -1,6 +1,9 @@
 #include "source/dialogs/DialogPause.h"
 
 #include "engine/core/SmartPtr.h"
+#include "engine/framework/InputHandler.h"
+#include "engine/framework/Message.h"
+#include "engine/framework/MessageData.h"
 #include "source/scenes/SceneGameBase.h"
 #include "tests/dialogs/GameDialogTestData.h"
 #include "tests/sound/RecordingSoundKit.h"
@@ -71,6 +74,34 @@ TEST_F(DialogPauseFixture, AClickDuringTheFadeInIsLostAndTheFirstAfterItResumesT
         Tick(dialog, FADE_TIME);
     EXPECT_FALSE(scene->HasDialog(dialog));
     EXPECT_FALSE(Muted());
+}
+
+TEST_F(DialogPauseFixture, OnlyAClickPressedOnceThePauseShowsClosesIt)
+{
+    auto const deliver = [](int id) {
+        Orv2::InputHandler::g_Instance->ProcessMessage(Orv2::Message(
+            id, new Orv2::MouseMessageData(400.0f, 300.0f, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false)));
+        Orv2::InputHandler::g_Instance->OnUpdate(16);
+    };
+    for (bool const beforeItOpened : {true, false}) {
+        SCOPED_TRACE(beforeItOpened ? "pressed before it opened" : "pressed as it fades in");
+        if (beforeItOpened)
+            deliver(Orv2::MSG_MOUSE_LEFT_DOWN);
+        SmartPtr<DialogPause> const dialog(Open());
+        ASSERT_NE(dialog.Get(), nullptr);
+        Tick(dialog, FADE_TIME / 2);
+        if (!beforeItOpened)
+            deliver(Orv2::MSG_MOUSE_LEFT_DOWN);
+        Tick(dialog, FADE_TIME);
+        deliver(Orv2::MSG_MOUSE_LEFT_UP);
+        EXPECT_FALSE(dialog->IsClosing()) << "the release of a press it never took";
+
+        Click(400, 300);
+        EXPECT_TRUE(dialog->IsClosing());
+        for (int i = 0; i < 3; ++i)
+            Tick(dialog, FADE_TIME);
+        EXPECT_FALSE(scene->HasDialog(dialog));
+    }
 }
 
 TEST_F(DialogPauseFixture, SoundNeverStaysMutedAfterTheDialogHasClosed)

@@ -282,6 +282,10 @@ TEST_F(BookFixture, TheAppendixShowsKeysPhotosAndTheGamesTotals)
                                                      Orv2::SECTION_DEFAULT));
     EXPECT_EQ(large->GetX(), 341.0f);
     EXPECT_EQ(large->GetY(), 43.0f);
+    // Not by a press in the same update, before a frame showed it.
+    book->OnMouseLeftDown(Orv2::MouseMessageData(100.0f, 100.0f, Orv2::BitFlags_t<Orv2::eMouseState>(0u), false));
+    EXPECT_TRUE(large->IsVisible());
+    Frame(16);
     DialogScrapbook::OnClickPictureFrame(book, book->GetPictureFrame(7));
     EXPECT_FALSE(large->IsVisible());
     DialogScrapbook::OnClickPictureFrame(book, book->GetPictureFrame(2));

@@ -10,6 +10,9 @@
 #include "engine/io/OnlineHighscoreTask.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/io/SaveFailures.h"
+#include "BlockedFolder.h"
+#include "BodyLatch.h"
 #include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "OnlineScoreService.h"
@@ -228,6 +231,39 @@ TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
     EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), 0)), old);
     EXPECT_LT(ReadWholeFile(ScoreFile()).size(), room);
+}
+
+// The player hears of a save that fails once for its stretch of failures, the start's own
+// save included; the tables stay in the game, and the next save tries again.
+TEST_F(HighScoreManagerTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
+{
+    using Folders = std::vector<std::string>;
+    auto const told = [] { return Orv2::SaveFailures::Instance().TakeFoldersToTell(); };
+    auto const saveInBackground = [] {
+        HighScoreManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    };
+    std::string const folder = m_Home.GameFolder() + "/players";
+    for (BlockedFolder::eWay const way : BlockedFolder::Ways()) {
+        SCOPED_TRACE(BlockedFolder::Name(way));
+        fs::remove_all(m_Home.GameFolder());
+        Orv2::SaveFailures::Instance().Forget();
+        {
+            BlockedFolder const blocked(folder, way);
+            Restart()->AddHighScoreTable("BIK", new HighScoreTable(10));
+            EXPECT_EQ(told(), Folders{folder}) << "the start's save";
+            saveInBackground();
+            EXPECT_FALSE(HighScoreManager::SaveToDisk());
+            EXPECT_EQ(told(), Folders{}) << "the same stretch of failures";
+        }
+        EXPECT_TRUE(HighScoreManager::SaveToDisk());
+        EXPECT_EQ(told(), Folders{});
+        EXPECT_TRUE(Restart()->HasHighScoreTable("BIK"));
+
+        BlockedFolder const again(folder, way);
+        saveInBackground();
+        EXPECT_EQ(told(), Folders{folder}) << "a save succeeded since the last failure";
+    }
 }
 
 TEST_F(HighScoreManagerTest, AnUnreadableFileIsKeptBesideTheNewOne)
@@ -494,13 +530,11 @@ TEST_F(HighScoreQueueTest, ARequestPastItsTimeOutIsFailedAndRemoved)
     EXPECT_TRUE(next->IsRunning() || next->IsFinished());
 }
 
-// Holds every body that builds an entry until the test opens it: a body inside its
-// request, using it, that can't go on, as a thread the machine doesn't run for a while.
-class EntryLatch {
-public:
-    static EntryLatch& Get()
+// Holds every body that builds an entry while the latch is closed.
+struct EntryLatch {
+    static BodyLatch& Get()
     {
-        static EntryLatch s_Latch;
+        static BodyLatch s_Latch;
         return s_Latch;
     }
     static Orv2::BaseObject* HeldEntry(Orv2::AbstractProperty* node)
@@ -508,62 +542,6 @@ public:
         Get().Pass();
         return HighScoreEntry::OnData(node);
     }
-
-    void Close()
-    {
-        std::lock_guard<std::mutex> const lock(m_Mutex);
-        m_Open = false;
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> const lock(m_Mutex);
-        m_Open = true;
-        m_Changed.notify_all();
-    }
-    bool WaitUntilHolding()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        return m_Changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_Held > 0; });
-    }
-    // Runs a step while a body is held. A step that waits for the body would never return,
-    // so after a while the latch opens to let it: true when the step returned with the
-    // latch still closed.
-    bool ReturnsWhileHeld(std::function<void()> const& step)
-    {
-        bool returned = false;
-        std::thread guard([&] {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            if (!m_Changed.wait_for(lock, std::chrono::seconds(5), [&] { return returned; })) {
-                m_Open = true;
-                m_Changed.notify_all();
-            }
-        });
-        step();
-        bool closed = false;
-        {
-            std::lock_guard<std::mutex> const lock(m_Mutex);
-            returned = true;
-            closed = !m_Open;
-            m_Changed.notify_all();
-        }
-        guard.join();
-        return closed;
-    }
-
-private:
-    void Pass()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        ++m_Held;
-        m_Changed.notify_all();
-        m_Changed.wait(lock, [this] { return m_Open; });
-        --m_Held;
-    }
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = true;
-    int m_Held = 0;
 };
 
 // Whatever holds a request's thread, the frame goes on: a request let go of, past its
@@ -583,7 +561,7 @@ TEST_F(HighScoreQueueTest, NoStepWaitsForARequestsThread)
         {"given up by a blocking wait", Step::WaitGivenUp, 50},
     };
     m_RangeHasEntry = true;
-    EntryLatch& latch = EntryLatch::Get();
+    BodyLatch& latch = EntryLatch::Get();
     for (auto const& c : cases) {
         HighScoreManager::RemoveInstance();
         m_Manager = HighScoreManager::CreateInstance(false, "1.0");

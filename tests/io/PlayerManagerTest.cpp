@@ -10,6 +10,8 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
+#include "engine/io/SaveFailures.h"
+#include "BlockedFolder.h"
 #include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "TempDataHome.h"
@@ -546,6 +548,44 @@ TEST_F(PlayerManagerTest, PlayerDataThatCannotBeKeptAsideIsNotReplaced)
     EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(stored, 0)), old);
     Restart();
     EXPECT_EQ(Current()->loaded, "new level");
+}
+
+// The player hears of a save that fails once for its stretch of failures; the players stay
+// in the game, and the next save tries again.
+TEST_F(PlayerManagerTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
+{
+    using Folders = std::vector<std::string>;
+    auto const told = [] { return Orv2::SaveFailures::Instance().TakeFoldersToTell(); };
+    auto const saveInBackground = [] {
+        PlayerManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    };
+    std::string const folder = m_Home.GameFolder() + "/players";
+    for (BlockedFolder::eWay const way : BlockedFolder::Ways()) {
+        SCOPED_TRACE(BlockedFolder::Name(way));
+        fs::remove_all(m_Home.GameFolder());
+        Orv2::SaveFailures::Instance().Forget();
+        Restart()->AddPlayer(Player("Ann", 1));
+        ASSERT_TRUE(PlayerManager::SaveToDisk());
+        {
+            BlockedFolder const blocked(folder, way);
+            PlayerManager::g_Instance->AddPlayer(Player("Bob", 2));
+            EXPECT_FALSE(PlayerManager::SaveToDisk());
+            EXPECT_EQ(told(), Folders{folder});
+            saveInBackground();
+            EXPECT_FALSE(PlayerManager::SaveToDisk());
+            EXPECT_EQ(told(), Folders{}) << "the same stretch of failures";
+            PlayerManager::g_Instance->AddPlayer(Player("Cy", 3));
+        }
+        saveInBackground();
+        EXPECT_EQ(told(), Folders{});
+        Restart();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+
+        BlockedFolder const again(folder, way);
+        saveInBackground();
+        EXPECT_EQ(told(), Folders{folder}) << "a save succeeded since the last failure";
+    }
 }
 
 TEST_F(PlayerManagerTest, SaveGamesLiveInThePlayersFolderAndGoWithThePlayer)

@@ -6,8 +6,10 @@
 #include "engine/io/GameSettings.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
+#include "engine/io/SaveFailures.h"
 #include "engine/io/SettingsStore.h"
 
+#include "BlockedFolder.h"
 #include "TempConfigHome.h"
 #include "tests/framework/FakeWindow.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,4 +206,35 @@ TEST_F(SettingsManagerTest, WithoutGameSettingsTheEnginesOwnAreUsed)
     ASSERT_NE(Settings(), nullptr);
     EXPECT_TRUE(Settings()->IsFullscreen());
     EXPECT_EQ(Stored("usehints"), "true");
+}
+
+// The player hears of settings that can't be saved once for the stretch of failures, the
+// start's own save included; the settings stay in the game, and the next save tries again.
+TEST_F(SettingsManagerTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
+{
+    using Folders = std::vector<std::string>;
+    auto const told = [] { return Orv2::SaveFailures::Instance().TakeFoldersToTell(); };
+    std::string const folder = m_Home.GameFolder();
+    for (BlockedFolder::eWay const way : BlockedFolder::Ways()) {
+        SCOPED_TRACE(BlockedFolder::Name(way));
+        std::filesystem::remove_all(folder);
+        Orv2::SaveFailures::Instance().Forget();
+        {
+            BlockedFolder const blocked(folder, way);
+            SettingsManager::CreateInstance(new GameSettings());
+            EXPECT_EQ(told(), Folders{folder}) << "the start's save";
+            Settings()->SetMusicVolume(0.25f);
+            SettingsManager::g_Instance->SaveToRegistry();
+            EXPECT_EQ(told(), Folders{}) << "the same stretch of failures";
+        }
+        SettingsManager::g_Instance->SaveToRegistry();
+        EXPECT_EQ(Stored("musicvolume"), "0.25");
+        EXPECT_EQ(told(), Folders{});
+
+        BlockedFolder const again(folder, way);
+        Settings()->SetMusicVolume(0.5f);
+        SettingsManager::g_Instance->SaveToRegistry();
+        EXPECT_EQ(told(), Folders{folder}) << "a save succeeded since the last failure";
+        SettingsManager::RemoveInstance();
+    }
 }

@@ -36,8 +36,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1188,6 +1190,223 @@ TEST_F(AtticEndToEndDisplay, InAFinishedGameShortOfAStoryRoundTheBooksSecondClic
          }},
     };
     stages.insert(stages.end(), visit.begin(), visit.end());
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+namespace {
+
+/// The round the broken data can't build: the first container's second slot, which the attic
+/// offers to a player who has won its first.
+constexpr char UNBUILT_LOCATION[] = "BIK";
+/// A box that says why comes at once; past this, in game time, none is coming.
+constexpr unsigned int SAYS_WITHIN_MS = 3000;
+
+/// The game's data copied into the folder, but for the scene of the location's rounds, whose
+/// description stands under another name: the game can't build its rounds. Answers the copy.
+std::string DataWithoutTheRoundsOf(DataTestFolder const& folder, char const* location)
+{
+    namespace fs = std::filesystem;
+    std::string const data = folder / "data";
+    fs::copy(ORV_GENERATED_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::string const scenes = data + "/properties/locations.xml";
+    std::stringstream text;
+    text << std::ifstream(scenes).rdbuf();
+    std::string xml = text.str();
+    std::string const id = std::string("id=\"") + location + "\"";
+    std::string::size_type const at = xml.find(id);
+    if (at == std::string::npos)
+        return std::string();
+    xml.replace(at, id.size(), std::string("id=\"") + location + "_GONE\"");
+    // A link's target is the build's own data: the copy gets a file of its own.
+    fs::remove(scenes);
+    std::ofstream(scenes, std::ios::binary) << xml;
+    return data;
+}
+
+/// The data manager answers a scene it has no description of with a box of its own, which the
+/// unbuilt round brings: forgets that one.
+void ForgetTheMissingDescription()
+{
+    auto const missing = [](std::string const& box) { return box.find("Type not found") != std::string::npos; };
+    EXPECT_EQ(std::count_if(g_Boxes.begin(), g_Boxes.end(), missing), 1);
+    g_Boxes.erase(std::remove_if(g_Boxes.begin(), g_Boxes.end(), missing), g_Boxes.end());
+}
+
+/// What the game told, but for the line on the round it can't build.
+std::string WithoutTheMissingRound(std::string const& told)
+{
+    std::istringstream lines(told);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(std::string("\"") + UNBUILT_LOCATION + "\"") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+/// The box on top says the text of that key.
+bool BoxSays(char const* key)
+{
+    std::string expected = Text(key);
+    for (std::size_t at = expected.find("\\n"); at != std::string::npos; at = expected.find("\\n", at + 1))
+        expected.replace(at, 2, "\n");
+    std::string const shown = TopBoxMessage();
+    return !shown.empty() && shown == expected;
+}
+
+} // namespace
+
+TEST_F(AtticEndToEndDisplay, ARoundTheGameCantBuildIsSaidInABoxAndTheAtticIsLeftByAnotherWay)
+{
+    // In data that lacks the scene of the second keepsake's round, Play on that keepsake starts
+    // nothing: the attic stays, a box says why, and Play of another keepsake or the menu button
+    // then leads out.
+    DataTestFolder const folder;
+    std::string const data = DataWithoutTheRoundsOf(folder, UNBUILT_LOCATION);
+    ASSERT_FALSE(data.empty()) << "the data has no scene " << UNBUILT_LOCATION;
+    struct WayOut {
+        char const* what;
+        std::vector<Stage> stages;
+    };
+    WayOut const ways[] = {
+        {"Play of another keepsake",
+         {
+             {"a click on the third keepsake",
+              [] {
+                  SceneAttic* const attic = CurrentAttic();
+                  return AtticTakesInput() && Shown(attic->GetKeepsake(2)) && Press(attic->GetKeepsake(2));
+              }},
+             {"the third keepsake picked, then a click on Play",
+              [] {
+                  SceneAttic* const attic = CurrentAttic();
+                  if (Varnel5Player::GetCurrent()->GetCurrentContainerRound() != 3 || !AtticTakesInput() ||
+                      !Usable(attic->GetPlayButton()))
+                      return false;
+                  EXPECT_NE(SceneAttic::g_SelectedKeepsakeName.GetBytes(), UNBUILT_LOCATION);
+                  return Press(attic->GetPlayButton());
+              }},
+             {"the third keepsake's round on its title card",
+              [] {
+                  if (!TitleCardInvitesAClick())
+                      return false;
+                  EXPECT_EQ(CurrentScene()->GetName(), SceneAttic::g_SelectedKeepsakeName.GetBytes());
+                  EXPECT_EQ(RoundScenes(), 1);
+                  Application::QuitApp_Callback(nullptr, nullptr);
+                  return true;
+              }},
+         }},
+        {"the menu button",
+         {
+             {"a click on the menu button",
+              [] { return AtticTakesInput() && Press(FindSprite(CurrentAttic(), SceneAttic::BUTTON_MM)); }},
+             {"the main menu",
+              [] {
+                  if (!IsCurrent(Varnel5::SCENE_SELECTION) || !TakesInput(CurrentScene()))
+                      return false;
+                  EXPECT_EQ(RoundScenes(), 0);
+                  Application::QuitApp_Callback(nullptr, nullptr);
+                  return true;
+              }},
+         }},
+    };
+    for (WayOut const& way : ways) {
+        std::string const which = std::string(" (then ") + way.what + ")";
+        unsigned int clickedAt = 0;
+        std::vector<Stage> stages = ToTheMenu();
+        std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+        stages.insert(stages.end(), attic.begin(), attic.end());
+        std::vector<Stage> const unbuilt = {
+            {"a click on Play with the second keepsake, whose round the game can't build, picked",
+             [&clickedAt] {
+                 SceneAttic* const attic = CurrentAttic();
+                 if (!AtticTakesInput() || !Usable(attic->GetPlayButton()) ||
+                     SceneAttic::g_SelectedKeepsakeName.GetBytes() != UNBUILT_LOCATION)
+                     return false;
+                 clickedAt = GameTime();
+                 return Press(attic->GetPlayButton());
+             }},
+            {"the attic's box says why, and a click on its button",
+             [&clickedAt, which] {
+                 if (BoxSays(SceneAttic::TEXT_CANT_START_ROUND)) {
+                     EXPECT_NE(CurrentAttic(), nullptr) << which;
+                     EXPECT_EQ(RoundScenes(), 0) << which;
+                     ForgetTheMissingDescription();
+                     return Press(FindSprite(TopBox(), "BUTTON_CENTER"));
+                 }
+                 if (GameTime() - clickedAt < SAYS_WITHIN_MS)
+                     return false;
+                 ADD_FAILURE() << "nothing says why the round does not start" << which;
+                 KeepScreen("unbuilt-round");
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }},
+        };
+        stages.insert(stages.end(), unbuilt.begin(), unbuilt.end());
+        stages.insert(stages.end(), way.stages.begin(), way.stages.end());
+        Play(std::move(stages), data);
+        ExpectNothingTold(WithoutTheMissingRound(g_Debug));
+        g_Debug.clear();
+        Application::g_ApplicationRunning = true;
+    }
+}
+
+TEST_F(AtticEndToEndDisplay, ADoubleClickOnPlayLeavesTheTitleCardOnScreenUntilAFurtherClick)
+{
+    // The second click of a double click on Play reaches the title card as the attic fades to
+    // black, long before the card shows: the card takes only a click pressed once it shows.
+    constexpr int WAITING_FRAMES = 30;
+    Orv2::Point_t<int> at{-1, -1};
+    int waited = 0;
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const attic = ToTheAtticWithTheFirstRoundWon();
+    stages.insert(stages.end(), attic.begin(), attic.end());
+    std::vector<Stage> const play = {
+        {"a double click on Play: its first click",
+         [&at] {
+             SceneAttic* const attic = CurrentAttic();
+             if (!AtticTakesInput() || !attic->IsPlayAllowed() || !Usable(attic->GetPlayButton()))
+                 return false;
+             at = AimAt(attic->GetPlayButton());
+             EXPECT_GE(at.x, 0) << "Play does not show";
+             ClickAt(at.x, at.y);
+             return true;
+         }},
+        {"its second click as the attic fades to black",
+         [&at] {
+             if (!SceneManager::g_Instance->GetTransition())
+                 return false;
+             ClickAt(at.x, at.y);
+             return true;
+         }},
+        {"the title card shows and waits for a further click",
+         [&waited] {
+             if (CurrentRound() && !SceneManager::g_Instance->GetTransition()) {
+                 ADD_FAILURE() << "the round started without its title card waiting for a click";
+                 Application::QuitApp_Callback(nullptr, nullptr);
+                 return true;
+             }
+             if (!TitleCardInvitesAClick())
+                 return false;
+             auto* const card =
+                 Orv2::CheckCast<Varnel5::SceneTransitionTitle>(SceneManager::g_Instance->GetTransition());
+             EXPECT_FALSE(card->IsClicked()) << "a click pressed before the card showed";
+             if (++waited < WAITING_FRAMES)
+                 return false;
+             Drawn const drawn = DrawnBy(card->GetCard());
+             EXPECT_NE(drawn.with, drawn.without) << "the card does not show";
+             KeepScreen("title-card-after-a-double-click-on-play");
+             return true;
+         }},
+        {"a further click on the card", &ClickTitleCard},
+        {"the round the card led to",
+         [] {
+             if (!CurrentRound() || SceneManager::g_Instance->GetTransition())
+                 return false;
+             Application::QuitApp_Callback(nullptr, nullptr);
+             return true;
+         }},
+    };
+    stages.insert(stages.end(), play.begin(), play.end());
     Play(std::move(stages));
     ExpectNothingTold(g_Debug);
 }

@@ -7,6 +7,7 @@
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMenu.h"
+#include "source/dialogs/DialogPause.h"
 #include "source/scenes/BonusItemPair.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneAttic.h"
@@ -247,15 +248,18 @@ private:
     int m_StartedAt = 0;
 };
 
-/// A bonus round as the attic starts it, and how its pieces are carried.
+/// A bonus round as the attic starts it, how its pieces are carried and what the player tries
+/// besides.
 struct BonusPlay {
     Entry round;
     Carry carry;
+    Probe probe = Probe::NONE;
 };
 
 /// Every bonus round the game offers: each container's (once where containers share one),
 /// then the story's final game. BUILD and MOVE rounds are played twice, their pieces carried
-/// once by drags and once by clicks.
+/// once by drags and once by clicks; the first play of each round also presses clear of each
+/// thing and lets each piece go clear of its outline.
 std::vector<BonusPlay> EveryBonusPlay()
 {
     std::vector<Entry> rounds;
@@ -270,116 +274,182 @@ std::vector<BonusPlay> EveryBonusPlay()
         if (known)
             continue;
         if (round.number == Varnel5::PLAY_MODE_BUILD || round.number == Varnel5::PLAY_MODE_MOVE) {
-            plays.push_back({round, Carry::DRAG});
+            plays.push_back({round, Carry::DRAG, Probe::CLEAR_OF_IT});
             plays.push_back({round, Carry::CLICK});
         } else {
-            plays.push_back({round, Carry::ALTERNATE});
+            plays.push_back({round, Carry::ALTERNATE, Probe::CLEAR_OF_IT});
         }
     }
     return plays;
 }
 
+/// Plays the bonus rounds chosen once the game has read its table, each started as the attic
+/// starts it and played to its win box by its player; a round a player could not win fails the
+/// test and is lost by the clock. The players tell what they did.
+class EveryRound {
+public:
+    explicit EveryRound(std::function<std::vector<BonusPlay>()> choose) : m_Choose(std::move(choose)) {}
+
+    /// Stages are made before the game has read its table: as many as the most rounds could ask.
+    static constexpr int MAX_PLAYS = 2 * (SceneAttic::NUM_TABLE_CONTAINERS + 1);
+
+    std::vector<Stage> Stages()
+    {
+        m_RunForward.assign(MAX_PLAYS, false);
+        std::vector<Stage> stages;
+        stages.push_back({"the first container's rounds won and the bonus rounds read",
+                          [this] {
+                              if (!WinFirstContainersRounds())
+                                  return true;
+                              m_Plays = m_Choose();
+                              EXPECT_LE(static_cast<int>(m_Plays.size()), MAX_PLAYS);
+                              for (BonusPlay const& play : m_Plays)
+                                  m_Players.emplace_back(play.carry, play.probe);
+                              return true;
+                          }});
+        stages.push_back(
+            {"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+        for (int i = 0; i < MAX_PLAYS; ++i) {
+            auto const past = [this, i] { return i >= static_cast<int>(m_Plays.size()); };
+            std::vector<Stage> const round = {
+                {"bonus round " + std::to_string(i + 1) + " started as the attic starts it",
+                 [this, i, past] {
+                     if (past())
+                         return true;
+                     if (!AtticTakesInput())
+                         return false;
+                     SceneAttic::StartBonusGame(m_Plays[i].round.location,
+                                                static_cast<Varnel5::ePlayMode>(m_Plays[i].round.number));
+                     return true;
+                 }},
+                {"bonus round " + std::to_string(i + 1) + "'s title card",
+                 [past] { return past() || ClickTitleCard(); }},
+                {"bonus round " + std::to_string(i + 1) + "'s instructions",
+                 [past] {
+                     return past() || (CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)));
+                 }},
+                {"bonus round " + std::to_string(i + 1) + "'s things, one pair after the other",
+                 [this, i, past] {
+                     if (past())
+                         return true;
+                     SceneGameBonus const* const bonus = CurrentBonus();
+                     if (!bonus)
+                         return false;
+                     EXPECT_EQ(bonus->GetName(), m_Plays[i].round.location);
+                     EXPECT_EQ(bonus->GetPlayMode(), m_Plays[i].round.number);
+                     if (bonus->GetGoalsReached() == 1 && BonusRuns() && m_Players[i].Idle())
+                         KeepScreen("every-thing-" + std::to_string(i + 1));
+                     m_Players[i].PlayPair();
+                     return m_Players[i].PlayedAll();
+                 }},
+                {"bonus round " + std::to_string(i + 1) + "'s end box, back to the attic",
+                 [this, i, past] {
+                     if (past())
+                         return true;
+                     SceneGameBonus* const bonus = CurrentBonus();
+                     if (!bonus)
+                         return false;
+                     if (TopBoxHeader() == Text(SceneGameBonus::TEXT_WIN_HEADER)) {
+                         ++m_Won;
+                         return ClickChild(TopBox(), "BUTTON_CENTER");
+                     }
+                     // A round a player could not win is lost by the clock, run forward once.
+                     if (!m_RunForward[i] && BonusRuns() && m_Players[i].PlayedAll() &&
+                         bonus->GetGoalsReached() < bonus->GetGoalCount()) {
+                         ADD_FAILURE() << Name(i) << " is not won by taking every thing where the window shows it";
+                         bonus->Tick(bonus->GetTimeMs() - TIME_LEFT_MS);
+                         m_RunForward[i] = true;
+                     }
+                     return TopBoxHeader() == Text(SceneGameBonus::TEXT_LOSE_HEADER) &&
+                            ClickChild(TopBox(), "BUTTON_RIGHT");
+                 }},
+            };
+            stages.insert(stages.end(), round.begin(), round.end());
+        }
+        stages.push_back({"back in the attic", [] {
+                              if (!AtticTakesInput())
+                                  return false;
+                              Application::QuitApp_Callback(nullptr, nullptr);
+                              return true;
+                          }});
+        return stages;
+    }
+
+    std::vector<BonusPlay> const& Plays() const { return m_Plays; }
+    std::vector<BonusPlayer> const& Players() const { return m_Players; }
+    int Won() const { return m_Won; }
+    std::string Name(std::size_t i) const
+    {
+        return m_Plays[i].round.location + " in play mode " + std::to_string(m_Plays[i].round.number);
+    }
+
+private:
+    std::function<std::vector<BonusPlay>()> m_Choose;
+    std::vector<BonusPlay> m_Plays;
+    std::vector<BonusPlayer> m_Players;
+    std::vector<bool> m_RunForward;
+    int m_Won = 0;
+};
+
+/// Many rounds: their openings, meetings and prizes pass four frames of game time a drawn frame,
+/// as in the playthrough; each gesture still takes a frame of its own.
+struct FastFrames {
+    FastFrames() { g_FramesPerFrame = 4; }
+    ~FastFrames() { g_FramesPerFrame = 1; }
+};
+
 } // namespace
 
-TEST_F(BonusEndToEndDisplay, EveryThingOfEveryBonusRoundIsTakenAtTheMiddleOfItsBoxAndPlacedAtTheMiddleOfItsOutline)
+TEST_F(BonusEndToEndDisplay,
+       EveryThingOfEveryBonusRoundIsTakenAndPlacedAtTheMiddleOfWhatTheWindowShowsAndRefusedEightPixelsClearOfIt)
 {
-    // Stages are made before the game has read its table: as many as the most rounds could ask.
-    constexpr int MAX_PLAYS = 2 * (SceneAttic::NUM_TABLE_CONTAINERS + 1);
-    // Many rounds: their openings, meetings and prizes pass four frames of game time a drawn
-    // frame, as in the playthrough; each gesture still takes a frame of its own.
-    struct FastFrames {
-        FastFrames() { g_FramesPerFrame = 4; }
-        ~FastFrames() { g_FramesPerFrame = 1; }
-    } const fast;
-    std::vector<BonusPlay> plays;
-    std::vector<BonusPlayer> players;
-    std::vector<bool> runForward(MAX_PLAYS, false);
-    int won = 0;
+    FastFrames const fast;
+    EveryRound every(&EveryBonusPlay);
     std::vector<Stage> stages = ToTheMenu();
-    stages.push_back({"the first container's rounds won and the bonus rounds read",
-                      [&] {
-                          if (!WinFirstContainersRounds())
-                              return true;
-                          plays = EveryBonusPlay();
-                          EXPECT_LE(static_cast<int>(plays.size()), MAX_PLAYS);
-                          for (BonusPlay const& play : plays)
-                              players.emplace_back(play.carry);
-                          return true;
-                      }});
-    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
-    for (int i = 0; i < MAX_PLAYS; ++i) {
-        auto const name = [&plays, i] {
-            return plays[i].round.location + " in play mode " + std::to_string(plays[i].round.number);
-        };
-        std::vector<Stage> const round = {
-            {"bonus round " + std::to_string(i + 1) + " started as the attic starts it",
-             [&, i] {
-                 if (i >= static_cast<int>(plays.size()))
-                     return true;
-                 if (!AtticTakesInput())
-                     return false;
-                 SceneAttic::StartBonusGame(plays[i].round.location,
-                                            static_cast<Varnel5::ePlayMode>(plays[i].round.number));
-                 return true;
-             }},
-            {"bonus round " + std::to_string(i + 1) + "'s title card",
-             [&plays, i] { return i >= static_cast<int>(plays.size()) || ClickTitleCard(); }},
-            {"bonus round " + std::to_string(i + 1) + "'s instructions",
-             [&plays, i] {
-                 return i >= static_cast<int>(plays.size()) ||
-                        (CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)));
-             }},
-            {"bonus round " + std::to_string(i + 1) + "'s things, one pair after the other",
-             [&, i] {
-                 if (i >= static_cast<int>(plays.size()))
-                     return true;
-                 SceneGameBonus const* const bonus = CurrentBonus();
-                 if (!bonus)
-                     return false;
-                 EXPECT_EQ(bonus->GetName(), plays[i].round.location);
-                 EXPECT_EQ(bonus->GetPlayMode(), plays[i].round.number);
-                 if (bonus->GetGoalsReached() == 1 && BonusRuns() && players[i].Idle())
-                     KeepScreen("every-thing-" + std::to_string(i + 1));
-                 players[i].PlayPair();
-                 return players[i].PlayedAll();
-             }},
-            {"bonus round " + std::to_string(i + 1) + "'s end box, back to the attic",
-             [&, i, name] {
-                 if (i >= static_cast<int>(plays.size()))
-                     return true;
-                 SceneGameBonus* const bonus = CurrentBonus();
-                 if (!bonus)
-                     return false;
-                 if (TopBoxHeader() == Text(SceneGameBonus::TEXT_WIN_HEADER)) {
-                     ++won;
-                     return ClickChild(TopBox(), "BUTTON_CENTER");
-                 }
-                 // A round a player could not win is lost by the clock, run forward once.
-                 if (!runForward[i] && BonusRuns() && players[i].PlayedAll() &&
-                     bonus->GetGoalsReached() < bonus->GetGoalCount()) {
-                     ADD_FAILURE() << name() << " is not won by taking every thing at the middle of its box";
-                     bonus->Tick(bonus->GetTimeMs() - TIME_LEFT_MS);
-                     runForward[i] = true;
-                 }
-                 return TopBoxHeader() == Text(SceneGameBonus::TEXT_LOSE_HEADER) && ClickChild(TopBox(), "BUTTON_RIGHT");
-             }},
-        };
-        stages.insert(stages.end(), round.begin(), round.end());
-    }
-    stages.push_back({"back in the attic",
-                      [] {
-                          if (!AtticTakesInput())
-                              return false;
-                          Application::QuitApp_Callback(nullptr, nullptr);
-                          return true;
-                      }});
+    std::vector<Stage> const rounds = every.Stages();
+    stages.insert(stages.end(), rounds.begin(), rounds.end());
     Play(std::move(stages));
 
     ExpectNothingTold(g_Debug);
-    EXPECT_GT(plays.size(), std::size_t(0));
-    EXPECT_EQ(won, static_cast<int>(plays.size()));
-    for (std::size_t i = 0; i < players.size(); ++i)
-        EXPECT_EQ(players[i].Failures(), 0) << plays[i].round.location << " in play mode " << plays[i].round.number;
+    EXPECT_GT(every.Plays().size(), std::size_t(0));
+    EXPECT_EQ(every.Won(), static_cast<int>(every.Plays().size()));
+    for (std::size_t i = 0; i < every.Players().size(); ++i) {
+        BonusPlayer const& player = every.Players()[i];
+        EXPECT_EQ(player.Failures(), 0) << every.Name(i);
+        if (every.Plays()[i].probe != Probe::CLEAR_OF_IT)
+            continue;
+        // Both halves of every pair, each piece once more.
+        int const pairs = SceneGameBonus::GOAL_COUNTS[every.Plays()[i].round.number - 1];
+        EXPECT_EQ(player.Refused(), 2 * pairs) << every.Name(i);
+        bool const carried = every.Plays()[i].round.number == Varnel5::PLAY_MODE_BUILD ||
+                             every.Plays()[i].round.number == Varnel5::PLAY_MODE_MOVE;
+        EXPECT_EQ(player.SentBack(), carried ? pairs : 0) << every.Name(i);
+    }
+}
+
+TEST_F(BonusEndToEndDisplay, APieceHeldByItsEdgeAndLaidOnItsCellIsPlacedWithThePointerOnANeighbourOrALaterOutline)
+{
+    FastFrames const fast;
+    EveryRound every([] {
+        std::vector<BonusPlay> build;
+        for (BonusPlay const& play : EveryBonusPlay()) {
+            if (play.round.number == Varnel5::PLAY_MODE_BUILD)
+                build.push_back({play.round, play.carry, Probe::BY_THE_EDGE});
+        }
+        return build;
+    });
+    std::vector<Stage> stages = ToTheMenu();
+    std::vector<Stage> const rounds = every.Stages();
+    stages.insert(stages.end(), rounds.begin(), rounds.end());
+    Play(std::move(stages));
+
+    ExpectNothingTold(g_Debug);
+    EXPECT_GT(every.Plays().size(), std::size_t(0));
+    EXPECT_EQ(every.Won(), static_cast<int>(every.Plays().size()));
+    for (std::size_t i = 0; i < every.Players().size(); ++i) {
+        EXPECT_EQ(every.Players()[i].Failures(), 0) << every.Name(i);
+        EXPECT_GT(every.Players()[i].PlacedByTheEdge(), 0) << every.Name(i);
+    }
 }
 
 TEST_F(BonusEndToEndDisplay, TheFourPlayModesAreWonByClicksAndDragsAndARoundLostByTheClockIsReplayed)
@@ -670,6 +740,104 @@ TEST_F(BonusEndToEndDisplay, ARoundHoldsForTheFocusGoneAsItsClockStartsOrWhileIt
     });
     add(held.Stages("the blitz round", "focus-lost-blitz"));
     add(running.ClosedByTheClickBack("the blitz round"));
+    stages.push_back({"the end", [] {
+                          Application::QuitApp_Callback(nullptr, nullptr);
+                          return true;
+                      }});
+    Play(std::move(stages));
+    ExpectNothingTold(g_Debug);
+}
+
+TEST_F(BonusEndToEndDisplay, ARoundStaysHeldForAFocusLostAsThePauseOrTheMenuFadesOut)
+{
+    constexpr int MATCH_CONTAINER = 2;
+    HeldRound held;
+    RunningRound running;
+    // The box that was fading out when the focus went.
+    Orv2::Dialog const* fading = nullptr;
+    std::vector<Stage> stages = ToTheMenu();
+    stages.push_back({"the first container's rounds won", [] {
+                          WinFirstContainersRounds();
+                          return true;
+                      }});
+    stages.push_back({"a click on the menu's attic button", [] { return ClickChild(CurrentScene(), "BUTTON_ATTIC"); }});
+    stages.push_back({"the MATCH round started as the attic starts it", [] {
+                          if (!AtticTakesInput())
+                              return false;
+                          Varnel5Player::GetCurrent()->SetCurrentContainer(MATCH_CONTAINER);
+                          Entry const round = AtticEntry(MATCH_CONTAINER, SceneAttic::BONUS_ROUND);
+                          SceneAttic::StartBonusGame(round.location, static_cast<Varnel5::ePlayMode>(round.number));
+                          return true;
+                      }});
+    stages.push_back({"the bonus title card invites a click", &ClickTitleCard});
+    stages.push_back({"Play on the instructions",
+                      [] { return CurrentBonus() && AnswerBox(Text(SceneGameBonus::TEXT_ROUND_HEADER)); }});
+    stages.push_back({"the focus lost while the round runs", [] {
+                          if (!BonusRuns())
+                              return false;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    std::vector<Stage> const pausedInTheBonusRoom = held.Stages("the MATCH round", "pause-in-a-bonus-room");
+    stages.insert(stages.end(), pausedInTheBonusRoom.begin(), pausedInTheBonusRoom.end());
+    stages.push_back({"the pause's words fit a bonus room", [] {
+                          Orv2::Dialog* const pause = CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE);
+                          auto const* const message =
+                              pause ? Orv2::CheckCast<Orv2::Label>(pause->GetChild("MESSAGE", true)) : nullptr;
+                          EXPECT_NE(message, nullptr);
+                          if (message) {
+                              // A label turns the text's escaped line breaks into breaks.
+                              std::string words = Text("PAUSE_MESSAGE");
+                              for (std::size_t at = words.find("\\n"); at != std::string::npos;
+                                   at = words.find("\\n", at + 1))
+                                  words.replace(at, 2, "\n");
+                              EXPECT_EQ(message->GetText(), words);
+                              EXPECT_EQ(message->GetText().find("shop"), std::string::npos) << message->GetText();
+                          }
+                          return true;
+                      }});
+    stages.push_back({"the click that brings the window back", [] {
+                          ServedWindow().ClickBack();
+                          return true;
+                      }});
+    stages.push_back({"the focus lost again as the pause fades out", [&fading] {
+                          auto const* const pause = Orv2::CheckCast<Varnel5::DialogPause>(
+                              CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE));
+                          if (!pause || !pause->IsClosing())
+                              return false;
+                          fading = pause;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    stages.push_back({"the pause faded out", [&fading] {
+                          return CurrentScene()->GetDialog(Varnel5::DIALOG_PAUSE) != fading;
+                      }});
+    std::vector<Stage> const afterThePause =
+        held.Stages("the MATCH round after its pause", "focus-lost-as-the-pause-fades");
+    stages.insert(stages.end(), afterThePause.begin(), afterThePause.end());
+    std::vector<Stage> const backAfterThePause = running.ClosedByTheClickBack("the MATCH round");
+    stages.insert(stages.end(), backAfterThePause.begin(), backAfterThePause.end());
+    stages.push_back({"a click on the menu button", [] {
+                          return BonusRuns() && ClickChild(CurrentScene(), "BUTTON_MENU");
+                      }});
+    stages.push_back({"Continue on the menu", [] {
+                          Orv2::Dialog* const menu = CurrentScene()->GetDialog(Varnel5::DIALOG_MENU);
+                          return TakesInput(menu) && ClickChild(menu, "BUTTON_CONTINUE");
+                      }});
+    stages.push_back({"the focus lost as the menu fades out", [&fading] {
+                          Orv2::Dialog const* const menu = CurrentScene()->GetDialog(Varnel5::DIALOG_MENU);
+                          if (!menu || TakesInput(menu))
+                              return false;
+                          fading = menu;
+                          ServedWindow().Away(false);
+                          return true;
+                      }});
+    stages.push_back({"the menu faded out", [] { return !CurrentScene()->GetDialog(Varnel5::DIALOG_MENU); }});
+    std::vector<Stage> const afterTheMenu =
+        held.Stages("the MATCH round after its menu", "focus-lost-as-the-menu-fades");
+    stages.insert(stages.end(), afterTheMenu.begin(), afterTheMenu.end());
+    std::vector<Stage> const backAfterTheMenu = running.ClosedByTheClickBack("the MATCH round");
+    stages.insert(stages.end(), backAfterTheMenu.begin(), backAfterTheMenu.end());
     stages.push_back({"the end", [] {
                           Application::QuitApp_Callback(nullptr, nullptr);
                           return true;

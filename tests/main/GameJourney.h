@@ -866,11 +866,11 @@ inline bool AnswerBox(std::string const& header)
 
 class GameEndToEndDisplay : public ApplicationTest::Fixture {
 protected:
-    /// Runs the real game from its generated data through the stages.
-    void Play(std::vector<Stage> stages)
+    /// Runs the real game from its generated data (or the data in that folder) through the stages.
+    void Play(std::vector<Stage> stages, std::string const& data = ORV_GENERATED_DATA_DIR)
     {
         // No data lies beside the test program: the game takes the working folder's.
-        ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
+        ASSERT_TRUE(Orv2::SetWorkPath(data));
         std::size_t const count = stages.size();
         m_Journey = new Journey(std::move(stages));
         auto* const game = new DrivenGame(m_Journey);

@@ -2,10 +2,13 @@
 #include "engine/framework/Application.h"
 #include "engine/framework/GameWindow.h"
 #include "engine/framework/GameWindowMac.h"
+#include "engine/framework/TaskManager.h"
 #include "engine/framework/iTask.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceManager.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/math/Random.h"
 #include "tests/framework/SdlEvents.h"
 #include "tests/graphics/KeepDriverLoaded.h"
 #include "tests/main/GameJourney.h"
@@ -16,12 +19,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,9 +39,12 @@ namespace {
 
 /// The short form, as `make test` runs it; `make soak` sets its own.
 constexpr long DEFAULT_SECONDS = 45;
-/// Each game is closed after this many frames at most, unless the soak's time runs out first.
+/// Each game closes after a number of frames drawn from its seed, never by the clock, so
+/// that a seed replays every game its run played. A longer soak draws longer games, up to
+/// the most frames; a soak of a few seconds plays its two games of the least.
 constexpr int MIN_GAME_FRAMES = 300;
 constexpr int MAX_GAME_FRAMES = 6000;
+constexpr long GAME_FRAMES_PER_SOAK_SECOND = 20;
 constexpr auto RSS_PERIOD = std::chrono::seconds(10);
 /// Memory is expected to be flat once start-up and the first scenes have been seen.
 constexpr auto WARM_UP = std::chrono::seconds(60);
@@ -49,6 +57,11 @@ long SoakSeconds()
     char const* const text = std::getenv("SOAK_SECONDS");
     long const seconds = text ? std::strtol(text, nullptr, 10) : 0;
     return seconds > 0 ? seconds : DEFAULT_SECONDS;
+}
+
+int MostGameFrames(long seconds)
+{
+    return static_cast<int>(std::clamp<long>(seconds * GAME_FRAMES_PER_SOAK_SECOND, MIN_GAME_FRAMES, MAX_GAME_FRAMES));
 }
 
 std::uint32_t SoakSeed()
@@ -78,9 +91,8 @@ struct RssSample {
 /// game's generator only, so that a seed replays the same input frame by frame.
 class RandomInput : public Orv2::iTask {
 public:
-    RandomInput(std::mt19937& random, int frames, Clock::time_point deadline, std::vector<RssSample>& rss,
-                Clock::time_point start, int game)
-        : m_Random(random), m_Frames(frames), m_Deadline(deadline), m_Rss(rss), m_Start(start), m_Game(game)
+    RandomInput(std::mt19937& random, int frames, std::vector<RssSample>& rss, Clock::time_point start, int game)
+        : m_Random(random), m_Frames(frames), m_Rss(rss), m_Start(start), m_Game(game)
     {
     }
 
@@ -93,7 +105,7 @@ public:
         NoteScene();
         if (m_Closed)
             return;
-        if (++m_Frame >= m_Frames || Clock::now() >= m_Deadline) {
+        if (++m_Frame >= m_Frames) {
             Close();
             return;
         }
@@ -110,8 +122,11 @@ public:
     int ScoresId() const { return m_ScoresId; }
     std::vector<std::string> const& Tables() const { return m_Tables; }
     int Frames() const { return m_Frame; }
-    /// The scenes that became current, in order.
+    /// The scenes that became current, in order, each with the frame it became current in.
     std::string const& Scenes() const { return m_Scenes; }
+    /// The next draw of the C generator and of the engine's as the input closed the window:
+    /// where the game's own random choices had got to.
+    std::string const& NextDraws() const { return m_NextDraws; }
 
 private:
     int Draw(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
@@ -255,6 +270,9 @@ private:
         event.type = SDL_QUIT;
         Push(event);
         m_Closed = true;
+        Orv2::Random* const random = Orv2::Random::g_Instance;
+        m_NextDraws = std::to_string(std::rand()) + " " +
+                      (random ? std::to_string(random->GetInt(0, std::numeric_limits<int>::max())) : "none");
     }
 
     void NoteRss()
@@ -275,7 +293,7 @@ private:
         Orv2::Scene const* const scene = CurrentScene();
         if (scene && scene->GetName() != m_Scene) {
             m_Scene = scene->GetName();
-            m_Scenes += (m_Scenes.empty() ? "" : " ") + m_Scene;
+            m_Scenes += (m_Scenes.empty() ? "" : " ") + m_Scene + "@" + std::to_string(m_Frame);
         }
     }
 
@@ -299,7 +317,6 @@ private:
 
     std::mt19937& m_Random;
     int const m_Frames;
-    Clock::time_point const m_Deadline;
     std::vector<RssSample>& m_Rss;
     Clock::time_point const m_Start;
     int const m_Game;
@@ -316,6 +333,7 @@ private:
     std::vector<std::string> m_Tables;
     std::string m_Scene;
     std::string m_Scenes;
+    std::string m_NextDraws;
 };
 
 /// The lines the game told beyond those of every start.
@@ -333,15 +351,66 @@ std::vector<std::string> UnexpectedLines(std::string const& told)
     return lines;
 }
 
+/// Waits until the loading thread has ended what was asked of it: a step of the frame that
+/// follows finds it loaded, however fast the machine loads.
+class LoadingSettled : public Orv2::iTask {
+public:
+    void OnUpdate(int) override
+    {
+        if (Orv2::ResourceManager* const resources = Orv2::ResourceManager::g_Instance)
+            resources->WaitForLoadingComplete(1);
+    }
+};
+
+/// The game as the soak plays it, the same for a seed on every machine: the engine's
+/// generator seeded from the game's seed as soon as it exists, the C generator once the
+/// game has started (opening the sound device draws from it as often as the machine's
+/// sound set-up makes it), and the loading that each step of a frame asks for ended
+/// before the next step looks at it.
+class SoakGame : public DrivenGame {
+public:
+    SoakGame(Orv2::iTask* input, std::uint32_t seed) : DrivenGame(input), m_Seed(seed) {}
+    void AddTasks() override
+    {
+        DrivenGame::AddTasks();
+        Orv2::TaskManager* const manager = Orv2::TaskManager::g_Instance;
+        Orv2::OrvVector<Orv2::SmartPtr<Orv2::iTask>> const steps(manager->GetTasks());
+        // Before the first step, for what the event pump asked, and after each: a step
+        // attached again moves to the end.
+        manager->Attach(new LoadingSettled);
+        for (auto const& step : steps) {
+            manager->Attach(step);
+            manager->Attach(new LoadingSettled);
+        }
+    }
+    void ParseCommand(Orv2::PropertyNode* entry) override
+    {
+        DrivenGame::ParseCommand(entry);
+        if (!m_Seeded && Orv2::Random::g_Instance) {
+            Orv2::Random::g_Instance->SetSeed(m_Seed);
+            m_Seeded = true;
+        }
+    }
+    void InitializeBeforeMainLoop() override
+    {
+        DrivenGame::InitializeBeforeMainLoop();
+        std::srand(m_Seed);
+    }
+
+private:
+    std::uint32_t const m_Seed;
+    bool m_Seeded = false;
+};
+
 class SoakDisplay : public GameEndToEndDisplay {
 protected:
     /// One run of the game until the input closes its window.
-    void RunGame(int game, RandomInput* input)
+    void RunGame(int game, RandomInput* input, std::uint32_t seed)
     {
         ASSERT_TRUE(Orv2::SetWorkPath(ORV_GENERATED_DATA_DIR));
         Application::g_ApplicationRunning = true;
         g_Debug.clear();
-        auto* const main = new DrivenGame(input);
+        auto* const main = new SoakGame(input, seed);
         Application::g_Instance = main;
         main->AddRef();
         main->Run();
@@ -398,17 +467,16 @@ TEST_F(SoakDisplay, RandomInputAcrossRestartsLeavesNoLeakNoReportAndReadableSave
     std::vector<RssSample> rss;
     Clock::time_point const start = Clock::now();
     Clock::time_point const end = start + std::chrono::seconds(seconds);
-    // The short form still restarts the game once from what the first run saved.
+    // The short form still restarts the game once from what the first run saved; a game
+    // that begins before the time is up plays all its frames.
     for (int game = 1; game <= 2 || Clock::now() < end; ++game) {
-        Clock::time_point const deadline = game == 1 ? start + (end - start) / 2 : std::max(end, Clock::now());
-        // A generator of its own for each game: how long the games before it ran, which the
-        // clock may cut short, does not change its input.
-        std::mt19937 gameRandom(random());
-        int const frames = std::uniform_int_distribution<int>(MIN_GAME_FRAMES, MAX_GAME_FRAMES)(gameRandom);
-        Orv2::SmartPtr<RandomInput> const input(new RandomInput(gameRandom, frames, deadline, rss, start, game));
-        RunGame(game, input);
-        std::printf("soak: game %d closed after %d frames; scenes: %s\n", game, input->Frames(),
-                    input->Scenes().c_str());
+        std::uint32_t const gameSeed = random();
+        std::mt19937 gameRandom(gameSeed);
+        int const frames = std::uniform_int_distribution<int>(MIN_GAME_FRAMES, MostGameFrames(seconds))(gameRandom);
+        Orv2::SmartPtr<RandomInput> const input(new RandomInput(gameRandom, frames, rss, start, game));
+        RunGame(game, input, gameSeed);
+        std::printf("soak: game %d closed after %d frames; scenes: %s; next draws: %s\n", game, input->Frames(),
+                    input->Scenes().c_str(), input->NextDraws().c_str());
         CheckSavedFiles(game, *input);
         EXPECT_TRUE(NothingLeaked()) << "leaks after game " << game << ", seed " << seed;
         if (HasFailure()) {
@@ -427,4 +495,58 @@ TEST_F(SoakDisplay, RandomInputAcrossRestartsLeavesNoLeakNoReportAndReadableSave
                     first, warm->megabytes, lastMb, lastMb - warm->megabytes);
     else
         std::printf("soak: rss %.1f MB at start, %.1f MB at the end (shorter than the first minute)\n", first, lastMb);
+}
+
+namespace {
+
+/// What one soak, run as `make soak` runs it in a process of its own, told of its games.
+struct SoakRun {
+    /// "soak: game N closed after F frames; scenes: ..." for each game, in order; the time
+    /// decides how many follow the first two.
+    std::vector<std::string> games;
+    bool passed = false;
+    std::string output;
+};
+
+SoakRun RunSoak(std::uint32_t seed, long seconds)
+{
+    std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string const command = "env -u GTEST_FILTER -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SOAK_SEED=" +
+                                std::to_string(seed) + " SOAK_SECONDS=" + std::to_string(seconds) + " '" + self +
+                                "' --gtest_filter='SoakDisplay.*' 2>&1";
+    SoakRun run;
+    FILE* const pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string const line(buffer);
+        run.output += line;
+        if (line.rfind("soak: game ", 0) == 0)
+            run.games.push_back(line);
+    }
+    run.passed = pclose(pipe) == 0;
+    return run;
+}
+
+} // namespace
+
+// A fault a soak finds plays again from the seed it printed: every game of the run, with
+// the same frames, passes through the same scenes at the same frames, however fast the
+// machine draws, loads and answers; another seed plays another run. The seed's two games
+// each leave the menu by their input.
+TEST(SoakReplayDisplay, ASeedReplaysTheScenesOfEveryGameOfItsRun)
+{
+    constexpr std::uint32_t SEED = 103;
+    constexpr std::uint32_t OTHER_SEED = 4;
+    constexpr long SECONDS = 45;
+    auto const firstTwo = [](SoakRun const& run) {
+        EXPECT_TRUE(run.passed) << run.output;
+        EXPECT_GE(run.games.size(), 2u) << run.output;
+        auto const end = run.games.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(run.games.size(), 2));
+        return std::vector<std::string>(run.games.begin(), end);
+    };
+    std::vector<std::string> const first = firstTwo(RunSoak(SEED, SECONDS));
+    EXPECT_EQ(firstTwo(RunSoak(SEED, SECONDS)), first);
+    EXPECT_NE(firstTwo(RunSoak(OTHER_SEED, SECONDS)), first);
 }

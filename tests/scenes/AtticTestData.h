@@ -88,6 +88,14 @@ inline char const SCENES[] = R"(
     <SceneTransitionTitle id="TRANSITION_TITLE"/>
     <SceneTestTransition id="TRANSITION_DEFAULT"/>)";
 
+/// The game's question with a yes and a no button.
+inline char const YES_NO[] = R"(<DialogYesNo id="DIALOG_YESNO" width="400" height="300"><Vector id="components">
+        <Label name="HEADER" width="400" height="30"/>
+        <Label name="MESSAGE" y="100" width="400" height="100"/>
+        <Button name="BUTTON_YES" x="100" y="250" width="40" height="30"/>
+        <Button name="BUTTON_NO" x="260" y="250" width="40" height="30"/>
+    </Vector></DialogYesNo>)";
+
 /// Container j + 1 stands at (40 + 45 j, 40), 40 x 40; its outline 2 pixels around it.
 inline float ContainerX(int j)
 {
@@ -136,6 +144,11 @@ inline std::string Texts()
     add("HOW_TO_PLAY_KEEPSAKE_BUTTONS", "Pick a keepsake.");
     add("HOW_TO_PLAY_SCRAPBOOK", "Your scrapbook.");
     add("TITLE_SEPARATOR", " - ");
+    add("ATTIC_CANT_LEAVE_HEADER", "Something is missing");
+    add("ATTIC_CANT_START_ROUND", "No round.");
+    add("ATTIC_CANT_OPEN_STORY_PAGES", "No story pages.");
+    add("ATTIC_CANT_OPEN_TROPHY_ROOM", "No trophy room.");
+    add("ATTIC_CANT_OPEN_MAIN_MENU", "No main menu: quit?");
     return texts;
 }
 
@@ -155,7 +168,7 @@ protected:
         resources->SetLoadingEnabled(true);
         Orv2::DataManager::g_Instance->AddFile(m_Data.Write(
             "attic.xml", std::string("<root><Node id=\"scenes\">") + Scenes() + "</Node><Node id=\"dialogs\">" +
-                             GameTest::MessageBox("DIALOG_MEDIUM") + Scrapbook() +
+                             GameTest::MessageBox("DIALOG_MEDIUM") + YES_NO + Scrapbook() +
                              "</Node><Node id=\"properties\">" + Texts() + "</Node></root>"));
         Orv2::DataManager::g_Instance->Reload();
         StartScripts();

@@ -146,49 +146,79 @@ std::vector<std::string> const BENT_ROD = {
     "   ####   ",
 };
 
-TEST(FindableItem, TheFilledShapeHoldsTheGapsInsideAThingAndItsFaintFillButNothingBeyond)
+/// A clamp, 40 x 30: two arms 10 pixels apart joined at the bottom on the left of its box, open
+/// floor on the right up to a speck in the far corner (so that its box and its convex hull hold
+/// the floor beside the arms).
+std::vector<std::string> const CLAMP = [] {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 30; ++y) {
+        std::string row(40, ' ');
+        for (int x = 0; x < 16; ++x)
+            if (x < 3 || x > 12 || y >= 27)
+                row[std::size_t(x)] = '#';
+        rows.push_back(row);
+    }
+    rows[29][39] = '#';
+    return rows;
+}();
+
+TEST(FindableItem, TheFilledShapeTakesTheDrawingItsEdgeAndTheGapsItSurroundsButNoFloorEightPixelsFromIt)
 {
-    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    Orv2::SmartPtr<FindableItem> const clamp = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    clamp->SetImage(RoundTest::PictureOf(CLAMP));
+    clamp->SetLocation(100.0f, 50.0f);
+    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_2", Varnel5::FI_TYPE_REQUESTED, 2);
     rod->SetImage(RoundTest::PictureOf(BENT_ROD));
-    rod->SetLocation(100.0f, 50.0f);
-    const struct { char const* what; float x, y; bool on; } cases[] = {
-        {"the rod itself", 109.5f, 50.5f, true},
-        {"the gap inside its bend", 105.0f, 53.0f, true},
-        {"its faint fill", 104.0f, 55.0f, true},
-        {"the corner of its box beside the bend", 100.5f, 57.5f, false},
-        {"beside its box", 99.5f, 53.0f, false},
-        {"below its box", 105.0f, 58.0f, false},
+    rod->SetLocation(300.0f, 50.0f);
+    const struct { char const* what; FindableItem* item; float x, y; bool on; } cases[] = {
+        {"an arm", clamp, 101.5f, 60.5f, true},
+        {"the gap between the arms", clamp, 108.5f, 70.5f, true},
+        {"2 pixels beside an arm, in the box", clamp, 117.5f, 60.5f, true},
+        {"3 pixels beside an arm, left of the box", clamp, 97.5f, 60.5f, true},
+        {"the floor 9 pixels beside an arm, in the box and the hull", clamp, 124.5f, 62.5f, false},
+        {"the floor 8 pixels below the clamp", clamp, 108.5f, 87.5f, false},
+        {"the floor 8 pixels left of the clamp", clamp, 92.5f, 60.5f, false},
+        {"the rod itself", rod, 309.5f, 50.5f, true},
+        {"the gap inside its bend", rod, 305.0f, 53.0f, true},
+        {"its faint fill", rod, 304.0f, 55.0f, true},
+        {"8 pixels below its bend", rod, 305.5f, 65.5f, false},
     };
-    Orv2::SmartPtr<FindableItem> const copy(new FindableItem(*rod));
     for (auto const& c : cases) {
-        EXPECT_EQ(rod->IsOnFilledShape(c.x, c.y), c.on) << c.what;
+        Orv2::SmartPtr<FindableItem> const copy(new FindableItem(*c.item));
+        EXPECT_EQ(c.item->IsOnFilledShape(c.x, c.y), c.on) << c.what;
         EXPECT_EQ(copy->IsOnFilledShape(c.x, c.y), c.on) << c.what << ", the copy";
     }
 
     // An item not drawn at all has no shape to press.
-    copy->SetAlpha(0.0f);
-    EXPECT_FALSE(copy->IsOnFilledShape(105.0f, 53.0f));
+    rod->SetAlpha(0.0f);
+    EXPECT_FALSE(rod->IsOnFilledShape(305.0f, 53.0f));
 }
 
 TEST(FindableItem, TheFilledShapeIsThatOfThePictureDrawnMirroredAsDrawn)
 {
-    Orv2::SmartPtr<FindableItem> const rod = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
-    rod->SetImage(RoundTest::PictureOf(BENT_ROD));
-    rod->SetLocation(100.0f, 50.0f);
-    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 57.5f)) << "beside the bend";
-    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the rod's open end";
+    Orv2::SmartPtr<FindableItem> const clamp = MakeItem("item_1", Varnel5::FI_TYPE_REQUESTED, 1);
+    clamp->SetImage(RoundTest::PictureOf(CLAMP));
+    clamp->SetLocation(100.0f, 50.0f);
+    // The gap between the arms at (8, 20) of the picture, and the floor beside them at (24, 12)
+    // that the arms take when the picture is drawn mirrored left to right.
+    Orv2::Point_t<float> const gap(108.5f, 70.5f), mirroredGap(131.5f, 70.5f), floor(124.5f, 62.5f);
+    EXPECT_TRUE(clamp->IsOnFilledShape(gap.x, gap.y));
+    EXPECT_FALSE(clamp->IsOnFilledShape(mirroredGap.x, mirroredGap.y));
+    EXPECT_FALSE(clamp->IsOnFilledShape(floor.x, floor.y));
 
-    // Drawn upside down, its open end is at the bottom.
-    rod->SetFlipImageVertical(true);
-    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 57.5f)) << "the open end, mirrored";
-    EXPECT_FALSE(rod->IsOnFilledShape(100.5f, 50.5f)) << "beside the bend, mirrored";
-    rod->SetFlipImageVertical(false);
+    clamp->SetFlipImageHorizontal(true);
+    EXPECT_FALSE(clamp->IsOnFilledShape(gap.x, gap.y)) << "open floor, mirrored";
+    EXPECT_TRUE(clamp->IsOnFilledShape(mirroredGap.x, mirroredGap.y)) << "the gap, mirrored";
+    EXPECT_TRUE(clamp->IsOnFilledShape(floor.x, floor.y)) << "an arm, mirrored";
+    clamp->SetFlipImageHorizontal(false);
 
     // Another picture: a knob in the top left corner of the same box.
-    rod->SetImage(RoundTest::PictureOf({"##        ", "##        ", "          ", "          ", "          ",
-                                        "          ", "          ", "          "}));
-    EXPECT_TRUE(rod->IsOnFilledShape(100.5f, 50.5f)) << "the knob";
-    EXPECT_FALSE(rod->IsOnFilledShape(105.0f, 53.0f)) << "where the bend was";
+    std::vector<std::string> knob(30, std::string(40, ' '));
+    knob[0].replace(0, 2, "##");
+    knob[1].replace(0, 2, "##");
+    clamp->SetImage(RoundTest::PictureOf(knob));
+    EXPECT_TRUE(clamp->IsOnFilledShape(100.5f, 50.5f)) << "the knob";
+    EXPECT_FALSE(clamp->IsOnFilledShape(gap.x, gap.y)) << "where the gap was";
 }
 
 TEST(FindableItem, TheThresholdIsWhereAPlayerSeesTheItemWhateverTheDataSays)
@@ -249,13 +279,14 @@ TEST_F(ItemFixture, APressReportsEveryEnabledItemUnderItFrontFirstAndReachesTheR
     EXPECT_EQ(round->GetBogusClickCount(), 0);
 }
 
-TEST_F(ItemFixture, InABonusRoundAPressAnywhereOnAThingsFilledShapeTakesItElsewhereOnlyWhereItIsDrawn)
+TEST_F(ItemFixture, InABonusRoundAPressOnAThingsFilledShapeTakesItElsewhereOnlyWhereItIsDrawn)
 {
+    // The clamp at (100, 100).
     const struct { char const* what; float x, y; bool bonus, story; } cases[] = {
-        {"on the rod", 109.5f, 100.5f, true, true},
-        {"in the gap inside its bend", 105.0f, 103.0f, true, false},
-        {"on its faint fill", 104.0f, 105.0f, true, false},   // too faint to be seen alone
-        {"beside the bend, in its box", 100.5f, 107.5f, false, false},
+        {"on an arm", 101.5f, 110.5f, true, true},
+        {"in the gap between its arms", 108.5f, 120.5f, true, false},
+        {"2 pixels beside an arm", 117.5f, 110.5f, true, false},
+        {"on the floor 9 pixels beside an arm, in its box", 124.5f, 112.5f, false, false},
     };
     for (auto const& c : cases) {
         for (Varnel5::ePlayMode const mode : {Varnel5::PLAY_MODE_MOVE, Varnel5::PLAY_MODE_STORY}) {
@@ -263,10 +294,10 @@ TEST_F(ItemFixture, InABonusRoundAPressAnywhereOnAThingsFilledShapeTakesItElsewh
             TestRound* const round = EnterRound(bonus ? "COR" : "ICE", mode);
             ASSERT_NE(round, nullptr);
             round->Start();
-            AddItem(round, "item_rod", Varnel5::FI_TYPE_REQUESTED, RoundTest::PictureOf(BENT_ROD), 100, 100, 1);
+            AddItem(round, "item_clamp", Varnel5::FI_TYPE_REQUESTED, RoundTest::PictureOf(CLAMP), 100, 100, 1);
             Press(c.x, c.y);
             bool const taken = bonus ? c.bonus : c.story;
-            EXPECT_EQ(g_Calls, taken ? std::vector<std::string>{"clicked item_rod"} : std::vector<std::string>{})
+            EXPECT_EQ(g_Calls, taken ? std::vector<std::string>{"clicked item_clamp"} : std::vector<std::string>{})
                 << c.what << (bonus ? " in a bonus round" : " in a story round");
             EXPECT_EQ(round->GetBogusClickCount(), taken ? 0 : 1) << c.what;
             TearDown();

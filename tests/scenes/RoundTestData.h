@@ -31,6 +31,7 @@
 #include "engine/io/ResourceSound.h"
 #include "engine/math/Random.h"
 #include "engine/sound/Sound.h"
+#include "source/dialogs/DialogMenu.h"
 #include "source/scenes/FindableItem.h"
 #include "source/scenes/SceneGameBase.h"
 #include "source/utils/Varnel5Player.h"
@@ -173,13 +174,13 @@ inline char const SCENES[] = R"(
     <SceneTestLogged id="SCENE_VIGNETTE"/>
     <SceneTestTransition id="TRANSITION_DEFAULT"/>)";
 
-/// The pause dialog and the menu with its two ways back.
+/// The pause dialog and the menu with its two ways back, fading in and out as the game's do.
 inline char const DIALOGS[] = R"(
-    <Dialog id="DIALOG_PAUSE"/>
-    <Dialog id="DIALOG_MENU"><Vector id="components">
+    <DialogPause id="DIALOG_PAUSE"/>
+    <DialogMenu id="DIALOG_MENU"><Vector id="components">
         <Sprite name="BUTTON_BlitzMenu"/>
         <Sprite name="BUTTON_ATTIC"/>
-    </Vector></Dialog>)";
+    </Vector></DialogMenu>)";
 
 /// The round in a running game. The sections "scenegame" and "default" hold the round's
 /// pictures (the sparkle of 4 frames, the low-time overlay, the bubble of 10 frames of
@@ -277,6 +278,51 @@ protected:
     {
         for (int done = 0; done < ms; done += frameMs)
             Frame(frameMs);
+    }
+
+    /// The pause or the menu over a running round, and how a player lets the round go on.
+    enum eHolder { HELD_BY_THE_PAUSE, HELD_BY_THE_MENU };
+    /// Holds the running round with the pause (the focus gone and back at once) or the menu,
+    /// lets it go on as a player does (a click anywhere, "Continue") and moves the focus away
+    /// halfway through the fade-out, back at once when `back`; the fade-out then ends. A fade
+    /// lasts fadeMs.
+    void LetGoAsTheFocusGoes(Varnel5::SceneGameBase& round, OrvTest::FakeWindow& window, eHolder holder, bool back,
+                             int fadeMs)
+    {
+        char const* const name = holder == HELD_BY_THE_PAUSE ? Varnel5::DIALOG_PAUSE : Varnel5::DIALOG_MENU;
+        if (holder == HELD_BY_THE_PAUSE) {
+            window.SetFocus(false);
+            window.SetFocus(true);
+        } else {
+            round.HandleCommand(Varnel5::SceneGameBase::COMMAND_MENU, nullptr);
+        }
+        Run(fadeMs + 100);
+        Orv2::SmartPtr<Orv2::Dialog> const dialog(round.GetDialog(name));
+        ASSERT_NE(dialog, nullptr) << name;
+        ASSERT_TRUE(round.IsPaused());
+        if (holder == HELD_BY_THE_PAUSE)
+            Press(400.0f, 300.0f);
+        else
+            dialog->HandleCommand(Varnel5::DialogMenu::COMMAND_CONTINUE, nullptr);
+        Run(fadeMs / 2);
+        ASSERT_EQ(round.GetDialog(name), dialog.Get()) << "still fading out";
+        window.SetFocus(false);
+        if (back)
+            window.SetFocus(true);
+        Run(fadeMs);
+        EXPECT_NE(round.GetDialog(name), dialog.Get()) << "faded out";
+    }
+
+    /// The round let go on: held by the pause with its clock standing, or, when the focus came
+    /// back, running.
+    void ExpectHeldUnlessBack(Varnel5::SceneGameBase const& round, bool back)
+    {
+        int const at = round.GetTimeMs();
+        Run(2000);
+        EXPECT_EQ(round.GetDialog(Varnel5::DIALOG_PAUSE) != nullptr, !back);
+        EXPECT_EQ(round.IsPaused(), !back);
+        EXPECT_EQ(round.GetTimeMs() != at, back)
+            << (back ? "the round stands" : "the round ran with the game in the background");
     }
 
     /// A left press at the screen point, as the input task delivers it.

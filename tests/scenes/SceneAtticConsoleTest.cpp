@@ -1,8 +1,10 @@
 #include "source/scenes/SceneAttic.h"
 
 #include "engine/core/Platform.h"
+#include "engine/framework/Application.h"
 #include "source/dialogs/DialogMedium.h"
 #include "source/dialogs/DialogScrapbook.h"
+#include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/Keepsake.h"
 #include "tests/scenes/AtticScriptedTestData.h"
 #include "tests/scenes/AtticTestData.h"
@@ -358,6 +360,244 @@ TEST_F(SceneAtticBookTest, TheBooksSecondClickReplaysExactlyWhenPlayAgainWould)
         EXPECT_EQ(book->IsClosing(), c.replays);
         TearDown();
         SetUp();
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The attic of the real book and scripts, in a game whose data can't build some scenes.
+class SceneAtticWayOutTest : public AtticScripted::Fixture {
+protected:
+    /// The scenes the store can't build: their descriptions are under other names.
+    std::vector<std::string> unbuilt;
+
+    std::string Scenes() const override
+    {
+        std::string scenes = AtticScripted::Fixture::Scenes();
+        for (std::string const& name : unbuilt) {
+            std::string const id = "id=\"" + name + "\"";
+            scenes.replace(scenes.find(id), id.size(), "id=\"" + name + "_UNBUILT\"");
+        }
+        return scenes;
+    }
+
+    /// What a player sees of the attic and what it keeps for the next visit.
+    std::string Look(SceneAttic const* attic) const
+    {
+        auto const button = [](char const* name, Orv2::Button const* b) {
+            return std::string(" ") + name + (b && b->IsVisible() ? "+" : "-") + (b && b->IsEnabled() ? "+" : "-");
+        };
+        auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+        std::string look = button("play", attic->GetPlayButton()) + button("again", attic->GetReplayButton()) +
+                           button("bonus", attic->GetBonusButton()) + button("book", attic->GetScrapbookButton());
+        look += " dim" + std::to_string(attic->GetDim()->IsVisible()) + " open" +
+                std::to_string(attic->IsScrapbookDialogShown()) + " closing" +
+                std::to_string(book && book->IsClosing()) + " key" +
+                std::to_string(attic->GetCursorKey() && attic->GetCursorKey()->IsVisible());
+        look += " hover";
+        for (int a = 0; a < SceneAttic::NUM_SLOTS; ++a)
+            look += attic->GetKeepsake(a) && attic->GetKeepsake(a)->IsHoverActive() ? "+" : "-";
+        look += " state" + std::to_string(player->GetAtticState()) + " story" +
+                std::to_string(Varnel5::SceneVignette::g_EndGameType) + " replayed" +
+                std::to_string(SceneAttic::g_ClickedReplayButton) + " picked " +
+                SceneAttic::g_SelectedKeepsakeName.GetBytes() + "_" +
+                std::to_string(SceneAttic::g_SelectedLocationRoundNumber) + " slot" +
+                std::to_string(player->GetCurrentContainerRound());
+        return look;
+    }
+
+    /// The message of the box on the attic; empty without one.
+    static std::string BoxSays(SceneAttic const* attic)
+    {
+        for (auto const& dialog : attic->GetDialogs()) {
+            if (dialog->IsObsolete())
+                continue;
+            if (auto const* const question = Orv2::CheckCast<Varnel5::DialogYesNo>(dialog.Get()))
+                return question->GetMessageText();
+            if (Orv2::CheckCast<Varnel5::DialogMedium>(dialog.Get()))
+                if (auto const* const message = Orv2::CheckCast<Orv2::Label>(dialog->GetChild("MESSAGE", true)))
+                    return message->GetText();
+        }
+        return std::string();
+    }
+
+    /// Frames until the book is open and shows what is asked of it, within the scripts' bound.
+    bool BookShows(SceneAttic const* attic, bool (*shows)(Varnel5::DialogScrapbook const&))
+    {
+        for (int waited = 0; waited < AtticScripted::ANSWER_BOUND_MS; waited += AtticScripted::FRAME_MS) {
+            auto const* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(attic->GetScrapbook());
+            if (book && attic->IsScrapbookDialogShown() && shows(*book))
+                return true;
+            Frame(AtticScripted::FRAME_MS);
+        }
+        return false;
+    }
+
+    /// The data manager answers a scene it has no description of with a box of its own: the
+    /// boxes it showed so, forgotten.
+    static int TakeBoxesOfMissingDescriptions()
+    {
+        auto& boxes = AtticScripted::g_Boxes;
+        auto const missing = [](std::string const& box) { return box.find("Type not found") != std::string::npos; };
+        int const count = static_cast<int>(std::count_if(boxes.begin(), boxes.end(), missing));
+        boxes.erase(std::remove_if(boxes.begin(), boxes.end(), missing), boxes.end());
+        return count;
+    }
+
+    int ScenesNamed(std::string const& name) const
+    {
+        auto const& scenes = manager->GetScenes();
+        return static_cast<int>(std::count_if(scenes.begin(), scenes.end(),
+                                              [&name](Orv2::SmartPtr<Orv2::Scene> const& s) {
+                                                  return s->GetName() == name;
+                                              }));
+    }
+};
+
+// A way out whose scene can't be made starts no scene change: the attic stays as it was, says
+// why in its message box and takes the next way out.
+TEST_F(SceneAtticWayOutTest, AWayOutThatStartsNoSceneChangeLeavesTheAtticAsItWasSaysWhyAndTakesTheNext)
+{
+    enum Visit { BROWSING, BOOK_OPEN, BOOK_ON_SECOND_PLACE, BOOK_ON_APPENDIX, END_OF_CONTAINER, FINAL_CONTAINER };
+    using Click = void (*)(SceneAttic&);
+    Click const play = [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetPlayButton()); };
+    Click const again = [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetReplayButton()); };
+    Click const bonus = [](SceneAttic& a) { SceneAttic::OnClickPlay(&a, a.GetBonusButton()); };
+    Click const slotAgain = [](SceneAttic& a) { SceneAttic::OnClickKeepsake(&a, a.GetBigButton(1)); };
+    Click const menu = [](SceneAttic& a) { SceneAttic::OnClickBack(&a, nullptr); };
+    Click const trophies = [](SceneAttic& a) {
+        auto* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(a.GetScrapbook());
+        Varnel5::DialogScrapbook::OnButtonTrophyClick(book, book->GetTrophyButton());
+    };
+    // A click on the middle of the first round's keepsake in the book.
+    Click const bookClick = [](SceneAttic& a) {
+        auto* const book = Orv2::CheckCast<Varnel5::DialogScrapbook>(a.GetScrapbook());
+        Varnel5::Keepsake const* const keepsake = book->GetKeepsake(1);
+        Orv2::Point_t<float> const at = keepsake->ToGlobal(keepsake->GetWidth() / 2, keepsake->GetHeight() / 2);
+        book->OnMouseLeftDown(Mouse(at.x, at.y));
+    };
+    // Play of another keepsake: the third slot picked, then Play.
+    Click const playAnother = [](SceneAttic& a) {
+        SceneAttic::OnClickKeepsake(&a, a.GetSmallButton(2));
+        SceneAttic::OnClickPlay(&a, a.GetPlayButton());
+    };
+    // Play Again on another keepsake picked in the book.
+    Click const againAnother = [](SceneAttic& a) {
+        SceneAttic::g_SelectedKeepsakeName = "LEM";
+        SceneAttic::g_SelectedLocationRoundNumber = 1;
+        SceneAttic::OnClickPlay(&a, a.GetReplayButton());
+    };
+    const struct {
+        char const* what;
+        std::vector<std::string> unbuilt;
+        Visit visit;
+        Click fail;
+        char const* says;
+        Click then;
+        char const* next;
+    } cases[] = {
+        {"Play on a round whose scene can't be built", {"BIK"}, BROWSING, play, "No round.", playAnother, "ICE"},
+        {"the picked slot clicked again", {"BIK"}, BROWSING, slotAgain, "No round.", menu, "SCENE_SELECTION"},
+        {"Play Again with the book open", {"BIK"}, BOOK_OPEN, again, "No round.", againAnother, "LEM"},
+        {"the book's second click on a keepsake", {"BIK"}, BOOK_ON_SECOND_PLACE, bookClick, "No round.", menu,
+         "SCENE_SELECTION"},
+        {"the bonus button", {"COR"}, END_OF_CONTAINER, bonus, "No round.", menu, "SCENE_SELECTION"},
+        {"Play on the story's closing pages", {}, FINAL_CONTAINER, play, "No story pages.", menu, "SCENE_SELECTION"},
+        {"the book's trophy button", {}, BOOK_ON_APPENDIX, trophies, "No trophy room.", menu, "SCENE_SELECTION"},
+        {"the menu button", {"SCENE_SELECTION"}, BROWSING, menu, "No main menu: quit?", play, "BIK"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        unbuilt = c.unbuilt;
+        TearDown();
+        SetUp();
+        Varnel5::DialogScrapbook::g_CurrentScrapbookPage = c.visit == BOOK_ON_APPENDIX ? 13 : 2;
+        Varnel5::DialogScrapbook::m_PreviousPage = Varnel5::DialogScrapbook::g_CurrentScrapbookPage;
+        player->SetContainerOpened(1);
+        Win(1, {12});
+        player->SetStarShown(1, 1);
+        if (c.visit == BOOK_ON_SECOND_PLACE) {
+            Win(1, {12, 12});
+            player->SetStarShown(2, 1);
+        } else if (c.visit == END_OF_CONTAINER) {
+            WinContainers(1);
+            player->SetCurrentContainerRound(4);
+        } else if (c.visit == FINAL_CONTAINER) {
+            WinContainers(SceneAttic::NUM_TABLE_CONTAINERS);
+            for (int flag = 0; flag < SceneAttic::NUM_TABLE_CONTAINERS; ++flag)
+                player->SetBonusRoundCompleted(flag);
+        }
+        SceneAttic* const attic = EnterAttic();
+        ASSERT_NE(attic, nullptr);
+        if (c.visit == END_OF_CONTAINER)
+            attic->HandleCommand(SceneAttic::CMD_ENABLE_BONUS_BUTTON, nullptr);
+        if (c.visit == BOOK_OPEN || c.visit == BOOK_ON_SECOND_PLACE || c.visit == BOOK_ON_APPENDIX) {
+            SceneAttic::OnClickScrapbook(attic, attic->GetScrapbookButton());
+            bool (*const shows)(Varnel5::DialogScrapbook const&) =
+                c.visit == BOOK_ON_APPENDIX ? [](Varnel5::DialogScrapbook const& b) {
+                    return b.GetTrophyButton() && b.GetTrophyButton()->IsVisible();
+                }
+                : c.visit == BOOK_ON_SECOND_PLACE ? [](Varnel5::DialogScrapbook const& b) {
+                    return b.GetKeepsake(1) && b.GetKeepsake(1)->IsVisible();
+                }
+                : [](Varnel5::DialogScrapbook const&) { return true; };
+            ASSERT_TRUE(BookShows(attic, shows)) << "the book never shows what is asked of it";
+        }
+        if (c.visit == BOOK_ON_SECOND_PLACE)
+            bookClick(*attic);
+        if (c.visit == BOOK_OPEN) {
+            SceneAttic::g_SelectedKeepsakeName = "BIK";
+            SceneAttic::g_SelectedLocationRoundNumber = 1;
+        }
+        std::string const before = Look(attic);
+
+        c.fail(*attic);
+        EXPECT_EQ(TakeBoxesOfMissingDescriptions(), 1);
+        EXPECT_EQ(manager->GetNextScene(), nullptr);
+        for (std::string const& name : c.unbuilt)
+            EXPECT_EQ(ScenesNamed(name + "_UNBUILT"), 0);
+        EXPECT_EQ(Look(attic), before) << "the attic as it was";
+        EXPECT_EQ(BoxSays(attic), c.says);
+
+        c.then(*attic);
+        ForgetOwed();
+        if (!manager->GetNextScene()) {
+            ADD_FAILURE() << "the next way out is refused";
+            continue;
+        }
+        EXPECT_EQ(manager->GetNextScene()->GetName(), c.next);
+        EXPECT_EQ(ScenesNamed(c.next), 1);
+    }
+}
+
+// With no main menu to be made the menu button still leads out: out of the game, if the player
+// wants it, as the quit question does.
+TEST_F(SceneAtticWayOutTest, WithNoMainMenuToMakeTheMenuButtonAsksWhetherToQuitTheGame)
+{
+    unbuilt = {"SCENE_SELECTION"};
+    TearDown();
+    SetUp();
+    player->SetContainerOpened(1);
+    SceneAttic* const attic = EnterAttic();
+    ASSERT_NE(attic, nullptr);
+    Settle("the attic's entry");
+    std::string const before = Look(attic);
+    for (char const* answer : {"BUTTON_NO", "BUTTON_YES"}) {
+        SCOPED_TRACE(answer);
+        SceneAttic::OnClickBack(attic, nullptr);
+        EXPECT_EQ(TakeBoxesOfMissingDescriptions(), 1);
+        ASSERT_EQ(BoxSays(attic), "No main menu: quit?");
+        Orv2::Dialog* const box = attic->GetDialogs().back();
+        auto* const button = Orv2::CheckCast<Orv2::Button>(box->GetChild(answer, true));
+        ASSERT_NE(button, nullptr);
+        button->ExecuteMethod(button);
+        Run(1000);
+        EXPECT_EQ(Orv2::Application::g_ApplicationRunning, answer == std::string("BUTTON_NO"));
+        Orv2::Application::g_ApplicationRunning = true;
+        EXPECT_EQ(Look(attic), before);
+        EXPECT_EQ(manager->GetNextScene(), nullptr);
     }
 }
 

@@ -32,13 +32,14 @@ protected:
         SceneAttic::OnClickPlay(attic, attic->GetPlayButton());
         ASSERT_NE(manager->GetNextScene(), nullptr) << location;
         EXPECT_EQ(manager->GetNextScene()->GetName(), location);
-        // The title card waits for a click, which counts once the round has loaded.
-        auto* const card = Orv2::CheckCast<Varnel5::SceneTransitionTitle>(manager->GetTransition());
-        ASSERT_NE(card, nullptr);
-        card->OnMouseLeftDown(Mouse(400.0f, 300.0f));
+        // The title card waits for a click pressed once it shows, which counts once the round
+        // has loaded.
+        ASSERT_NE(Orv2::CheckCast<Varnel5::SceneTransitionTitle>(manager->GetTransition()), nullptr);
         // The round's sections load on the loader's thread, in real time.
         for (int waited = 0; waited < AtticScripted::ANSWER_BOUND_MS && manager->GetTransition();
              waited += AtticScripted::FRAME_MS) {
+            if (auto* const card = Orv2::CheckCast<Varnel5::SceneTransitionTitle>(manager->GetTransition()))
+                card->OnMouseLeftDown(Mouse(400.0f, 300.0f));
             Frame(AtticScripted::FRAME_MS);
             Orv2::Platform::Sleep(AtticScripted::FRAME_MS);
         }

@@ -226,30 +226,39 @@ TEST_F(SceneGameBonusModes, APieceLetGoOrClickedOnItsSpotLiesJustOffIt)
     }
 }
 
-TEST_F(SceneGameBonusModes, APieceOverItsOutlineIsPlacedWhateverTheOutlinesAlphaUnlessAThingIsSeenOverIt)
+TEST_F(SceneGameBonusModes, APieceIsPlacedWhereThePointerOrElseItsMiddleLiesOnItsOutlineWithNothingSeenOverIt)
 {
     // The flute's piece (40 x 30 at 200, 100), taken where `grab` says, let go or clicked down
-    // with the pointer at `to`, its outline (at 200, 300) drawn at `spotAlpha`; the prize or the
-    // drum's piece laid over the outline's middle, in front of it or behind it.
-    enum Over { NOTHING, PRIZE, DRUM_IN_FRONT, DRUM_BEHIND };
-    Orv2::Point_t<float> const middle(20.0f, 15.0f), corner(5.0f, 5.0f);
+    // with the pointer at `to`, its outline (at 200, 300) drawn at `spotAlpha`; the prize, the
+    // drum's piece or the drum's outline laid `overAt` the outline's corner, in front of it
+    // (drawn later) or behind it.
+    enum Over { NOTHING, PRIZE, DRUM_IN_FRONT, DRUM_BEHIND, DRUM_OUTLINE_IN_FRONT };
+    Orv2::Point_t<float> const middle(20.0f, 15.0f), corner(5.0f, 5.0f), whole(0.0f, 0.0f),
+        topLeft(-30.0f, -20.0f);
     const struct {
         char const* what;
         float spotAlpha;
         Over over;
         float overAlpha;
-        Orv2::Point_t<float> grab, to;
+        Orv2::Point_t<float> overAt, grab, to;
         bool placed;
     } cases[] = {
-        {"the outline alone", 1.0f, NOTHING, 0.0f, middle, {220, 315}, true},
-        {"a faint outline", 0.16f, NOTHING, 0.0f, middle, {220, 315}, true},
-        {"the prize, which takes no click, over the outline", 0.16f, PRIZE, 1.0f, middle, {220, 315}, true},
-        {"another piece seen over the outline", 1.0f, DRUM_IN_FRONT, 1.0f, middle, {220, 315}, false},
-        {"another piece's soft edge over the outline", 0.16f, DRUM_IN_FRONT, 0.4f, middle, {220, 315}, true},
-        {"another piece under a faint outline", 0.16f, DRUM_BEHIND, 1.0f, middle, {220, 315}, true},
-        {"the pointer beside the outline, the piece held by its corner over it", 1.0f, NOTHING, 0.0f, corner,
+        {"the outline alone", 1.0f, NOTHING, 0.0f, whole, middle, {220, 315}, true},
+        {"a faint outline", 0.16f, NOTHING, 0.0f, whole, middle, {220, 315}, true},
+        {"the prize, which takes no click, over the outline", 0.16f, PRIZE, 1.0f, whole, middle, {220, 315}, true},
+        {"another piece seen over the outline", 1.0f, DRUM_IN_FRONT, 1.0f, whole, middle, {220, 315}, false},
+        {"another piece's soft edge over the outline", 0.16f, DRUM_IN_FRONT, 0.4f, whole, middle, {220, 315}, true},
+        {"another piece under a faint outline", 0.16f, DRUM_BEHIND, 1.0f, whole, middle, {220, 315}, true},
+        {"the pointer beside the outline, the piece held by its corner over it", 1.0f, NOTHING, 0.0f, whole, corner,
          {198, 302}, true},
-        {"the pointer and the piece beside the outline", 1.0f, NOTHING, 0.0f, middle, {150, 315}, false},
+        {"the pointer on a placed neighbour over the outline's corner, the piece held by its corner over it", 1.0f,
+         DRUM_IN_FRONT, 1.0f, topLeft, corner, {203, 303}, true},
+        {"the pointer on a later outline's rim over the outline's corner, the piece held by its corner over it", 1.0f,
+         DRUM_OUTLINE_IN_FRONT, 1.0f, topLeft, corner, {203, 303}, true},
+        {"the pointer and the piece's middle on a placed neighbour over the outline's corner", 1.0f, DRUM_IN_FRONT,
+         1.0f, topLeft, middle, {203, 303}, false},
+        {"the pointer and the piece beside the outline", 1.0f, NOTHING, 0.0f, whole, middle, {150, 315}, false},
+        {"the pointer and the piece 8 pixels below the outline", 1.0f, NOTHING, 0.0f, whole, middle, {220, 338}, false},
     };
     for (auto const& c : cases) {
         for (bool const drag : {true, false}) {
@@ -267,13 +276,13 @@ TEST_F(SceneGameBonusModes, APieceOverItsOutlineIsPlacedWhateverTheOutlinesAlpha
                 prize->SetScale(1.0f);
                 prize->SetLocation(target.x, target.y);
             } else if (c.over != NOTHING) {
-                FindableItem* const drum = Half(*bonus, "drum a");
-                drum->SetLocation(spot->GetX(), spot->GetY());
+                FindableItem* const drum = Half(*bonus, c.over == DRUM_OUTLINE_IN_FRONT ? "drum b" : "drum a");
+                drum->SetLocation(spot->GetX() + c.overAt.x, spot->GetY() + c.overAt.y);
                 drum->SetAlpha(c.overAlpha);
-                if (c.over == DRUM_IN_FRONT)
-                    Orv2::GameTree::LinkNodeAfter(spot, drum);
-                else
+                if (c.over == DRUM_BEHIND)
                     Orv2::GameTree::LinkNodeBefore(spot, drum);
+                else
+                    Orv2::GameTree::LinkNodeAfter(spot, drum);
             }
             Orv2::Point_t<float> const from = piece->ToGlobal(c.grab.x, c.grab.y);
             Mouse(Orv2::MSG_MOUSE_MOVE, from.x, from.y);

@@ -197,6 +197,30 @@ TEST_F(SceneGameBonusFixture, TheRoundHoldsWhenTheGameIsInTheBackgroundAsItsCloc
     }
 }
 
+TEST_F(SceneGameBonusFixture, AFocusLostAsThePauseOrTheMenuLetsTheRoundGoOnHoldsIt)
+{
+    constexpr int FADE_MS = 100; // the fixture's fade time
+    const struct { ePlayMode mode; eHolder holder; bool back; } cases[] = {
+        // back: the focus comes back before the fade-out ends.
+        {Varnel5::PLAY_MODE_MATCH, HELD_BY_THE_PAUSE, false},
+        {Varnel5::PLAY_MODE_BUILD, HELD_BY_THE_PAUSE, true},
+        {Varnel5::PLAY_MODE_MOVE, HELD_BY_THE_MENU, false},
+        {Varnel5::PLAY_MODE_COMBINE, HELD_BY_THE_MENU, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) +
+                     (c.holder == HELD_BY_THE_MENU ? " held by the menu" : " held by the pause") +
+                     (c.back ? ", back" : ""));
+        OrvTest::FakeWindow* const window = OpenWindow();
+        SceneGameBonus* const bonus = PlayBonus(c.mode);
+        ASSERT_NE(bonus, nullptr);
+        LetGoAsTheFocusGoes(*bonus, *window, c.holder, c.back, FADE_MS);
+        ExpectHeldUnlessBack(*bonus, c.back);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneGameBonusFixture, TimeUpShowsExactlyOneLoseBoxHalfASecondLater)
 {
     SceneGameBonus* const bonus = PlayBonus(Varnel5::PLAY_MODE_MOVE);

@@ -179,7 +179,7 @@ protected:
                 <SceneTestLogged id="SCENE_VIGNETTE"/>
                 <SceneTestTransition id="TRANSITION_DEFAULT"/>
                 <SceneTestTransition id="TRANSITION_TITLE"/></Node><Node id="dialogs">)" +
-                                     GameTest::MessageBox("DIALOG_MEDIUM") + "<Dialog id=\"DIALOG_PAUSE\"/>" +
+                                     GameTest::MessageBox("DIALOG_MEDIUM") + RoundTest::DIALOGS +
                                      "</Node><Node id=\"properties\">" +
                                      Texts() + "</Node></root>";
             Orv2::DataManager::g_Instance->AddFile(m_Data.Write("bonus.xml", data));

@@ -72,4 +72,53 @@ TEST_F(SceneGameTest, TheRoundHoldsWhenTheGameIsInTheBackgroundAsItsClockStartsO
     }
 }
 
+TEST_F(SceneGameTest, AFocusLostAsABoxLetsTheRoundGoOnHoldsIt)
+{
+    constexpr int FADE_MS = 100; // the fixture's fade time
+    constexpr int TUTORIAL = -1;
+    const struct { Varnel5::ePlayMode mode; int holder; bool back; } cases[] = {
+        // holder: the pause or the menu, the focus going as it fades out, or an in-round
+        // tutorial box, the focus going while it is open; back: the focus comes back before
+        // the round goes on.
+        {Varnel5::PLAY_MODE_STORY, HELD_BY_THE_PAUSE, false},
+        {Varnel5::PLAY_MODE_STORY, HELD_BY_THE_PAUSE, true},
+        {Varnel5::PLAY_MODE_BLITZ, HELD_BY_THE_PAUSE, false},
+        {Varnel5::PLAY_MODE_STORY, HELD_BY_THE_MENU, false},
+        {Varnel5::PLAY_MODE_BLITZ, HELD_BY_THE_MENU, false},
+        {Varnel5::PLAY_MODE_BLITZ, HELD_BY_THE_MENU, true},
+        {Varnel5::PLAY_MODE_STORY, TUTORIAL, false},
+        {Varnel5::PLAY_MODE_STORY, TUTORIAL, true},
+    };
+    for (auto const& c : cases) {
+        char const* const holder = c.holder == TUTORIAL           ? "a tutorial"
+                                   : c.holder == HELD_BY_THE_MENU ? "the menu"
+                                                                  : "the pause";
+        SCOPED_TRACE(std::to_string(c.mode) + " held by " + holder + (c.back ? ", back" : ""));
+        OrvTest::FakeWindow* const window = OpenWindow();
+        SceneGame* const game = EnterGame(GameTest::Groups(20), c.mode);
+        ASSERT_NE(game, nullptr);
+        Run(1000);
+        ASSERT_TRUE(game->IsRoundActive());
+        ASSERT_FALSE(game->IsPaused());
+        if (c.holder == TUTORIAL) {
+            game->HandleCommand(SceneGame::COMMAND_MORE_HINTS, nullptr);
+            Orv2::Dialog* const box = game->GetDialogs().empty() ? nullptr : game->GetDialogs().back();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(game->IsPaused());
+            Run(FADE_MS / 2);
+            window->SetFocus(false);
+            if (c.back)
+                window->SetFocus(true);
+            Run(FADE_MS);
+            box->HandleCommand("BUTTON_CENTER", nullptr);
+            Run(FADE_MS);
+        } else {
+            LetGoAsTheFocusGoes(*game, *window, static_cast<eHolder>(c.holder), c.back, FADE_MS);
+        }
+        ExpectHeldUnlessBack(*game, c.back);
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace

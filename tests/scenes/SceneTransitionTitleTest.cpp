@@ -109,18 +109,53 @@ TEST_F(SceneTransitionTitleTest, BlackThenTheCardThenThePromptThenTheRound)
     EXPECT_FLOAT_EQ(title->GetCard()->GetColor().GetAlpha(), 0.0f);
 }
 
-TEST_F(SceneTransitionTitleTest, AClickDuringTheFadeLeavesAsSoonAsTheBlackIsFull)
+TEST_F(SceneTransitionTitleTest, TheCardTakesOnlyAClickPressedAfterAFrameShowedIt)
+{
+    // Presses reach the transition at the start of a frame, before its tick: one queued in the
+    // update that opens the card was pressed before the card could be seen.
+    Title* const title = Start();
+    ASSERT_NE(title, nullptr);
+    Click(title); // the click after the one that started the round: a double click
+    UntilBlack(title);
+    Frames(49);
+    ASSERT_EQ(title->GetPhase(), Title::PHASE_BLACK) << "the card was left before it showed";
+    Click(title);
+    Frame(); // the title delay lands on 0: the card fades in
+    ASSERT_EQ(title->GetCard()->GetModifiers().size(), 1);
+    EXPECT_FALSE(title->IsClicked()) << "pressed before the card was drawn";
+    int frames = 0;
+    while (title->GetCard()->GetColor().GetAlpha() == 0.0f && frames++ < 5) {
+        Click(title);
+        Frame();
+        EXPECT_FALSE(title->IsClicked()) << "the card not yet drawn seen";
+    }
+    ASSERT_GT(title->GetCard()->GetColor().GetAlpha(), 0.0f) << "the frame draws the card";
+    Frames(100); // past the prompt, loaded
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_BLACK) << "the card waits for a further click";
+    EXPECT_TRUE(title->GetClickLabel()->IsVisible());
+
+    Click(title);
+    EXPECT_TRUE(title->IsClicked());
+    Frame();
+    EXPECT_EQ(title->GetPhase(), Title::PHASE_LEAVING);
+    EXPECT_GT(MsUntil([&] { return Entered(b); }), 0);
+}
+
+TEST_F(SceneTransitionTitleTest, AClickOnTheCardAsItFadesInLeavesWithTheRoundLoaded)
 {
     Title* const title = Start();
     ASSERT_NE(title, nullptr);
-    Frame();
-    Click(title);
     UntilBlack(title);
-    EXPECT_EQ(b->GetState(), Scene::STATE_NEW) << "not before the black is full";
-    Frame();
-    EXPECT_EQ(title->GetPhase(), Title::PHASE_LEAVING);
-    EXPECT_EQ(b->GetState(), Scene::STATE_INACTIVE) << "activated";
-    EXPECT_FALSE(title->GetClickLabel()->IsVisible()) << "no card, no prompt waited for";
+    Frames(50); // the card starts fading in
+    Frame();    // and is drawn
+    ASSERT_GT(title->GetCard()->GetColor().GetAlpha(), 0.0f);
+    ASSERT_LT(title->GetCard()->GetColor().GetAlpha(), 1.0f);
+    Click(title);
+    EXPECT_TRUE(title->IsClicked());
+    EXPECT_FALSE(title->GetClickLabel()->IsVisible()) << "before the prompt";
+    int const left = MsUntil([&] { return title->GetPhase() == Title::PHASE_LEAVING; });
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 2 * FRAME_MS) << "without waiting for the prompt";
     EXPECT_GT(MsUntil([&] { return Entered(b); }), 0);
 }
 
@@ -156,8 +191,10 @@ TEST_F(SceneTransitionTitleTest, LoadingThatMakesNoProgressHoldsTheCardOnlyUntil
     resources->SetLoadingEnabled(false);
     Title* const title = Start();
     ASSERT_NE(title, nullptr);
-    Click(title);
     UntilBlack(title);
+    EXPECT_GT(MsUntil([title] { return title->IsCardShown(); }), 0);
+    Click(title);
+    ASSERT_TRUE(title->IsClicked());
     int const held = MsUntil([title] { return title->GetPhase() == Title::PHASE_LEAVING; });
     EXPECT_GE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS));
     EXPECT_LE(held, static_cast<int>(Orv2::SceneTransition::LOADING_STALL_LIMIT_MS) + 2 * FRAME_MS);

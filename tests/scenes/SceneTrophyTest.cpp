@@ -146,6 +146,23 @@ TEST_F(SceneTrophyTest, TheEnlargedTrophyShowsItsTextsOverTheBackdrop)
     EXPECT_FLOAT_EQ(room->GetTrophy(6)->GetScaleX(), 0.5f);
 }
 
+TEST_F(SceneTrophyTest, AnEnlargedTrophyGoesBackOnlyForAPressAfterAFrameShowedIt)
+{
+    PlayerWith({4}, {4});
+    SceneTrophy* const room = EnterRoom();
+    ASSERT_NE(room, nullptr);
+    Run(50);
+    ASSERT_TRUE(room->GetTrophy(4)->OnMouseLeftDown(OnTrophy(4)));
+    // The second press of a double click in the same update, on the trophy or beside it.
+    room->GetTrophy(4)->OnMouseLeftDown(OnTrophy(4));
+    room->OnMouseLeftDown(Mouse(400.0f, 20.0f));
+    EXPECT_EQ(room->GetZoomedTrophy(), 4) << "put back before a frame showed it";
+
+    Run(16);
+    room->OnMouseLeftDown(Mouse(400.0f, 20.0f));
+    EXPECT_EQ(room->GetZoomedTrophy(), -1);
+}
+
 TEST_F(SceneTrophyTest, HoverPulsesShownTrophiesAndHintsAtUnearnedOnes)
 {
     PlayerWith({3}, {3});

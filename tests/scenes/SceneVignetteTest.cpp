@@ -151,6 +151,30 @@ TEST_F(SceneVignetteTest, TheOpeningLeadsThroughThreePagesToTheAttic)
     EXPECT_EQ(manager->GetScene(Varnel5::SCENE_VIGNETTE), nullptr);
 }
 
+TEST_F(SceneVignetteTest, APageTakesAContinueClickOnlyOnceAFrameHasShownItsButton)
+{
+    SceneVignette::g_EndGameType = 0;
+    SceneVignette* const scene = EnterVignettes();
+    ASSERT_NE(scene, nullptr);
+    Orv2::Button const* const button = scene->GetContinueButton();
+    ASSERT_NE(button, nullptr);
+    Orv2::Point_t<float> const middle = button->ToGlobal(button->GetWidth() / 2, button->GetHeight() / 2);
+    Press(middle.x, middle.y);
+    ASSERT_EQ(scene->GetBackground()->GetImage(), VignetteImage("OPENING_VIGNETTE_2"));
+    // The next page and its button fade in; the second click of a double click is pressed
+    // before the button shows, and so is one as long as no frame has drawn it.
+    ASSERT_FLOAT_EQ(button->GetColor().GetAlpha(), 0.0f);
+    Press(middle.x, middle.y);
+    Frame(16);
+    Press(middle.x, middle.y);
+    EXPECT_EQ(scene->GetBackground()->GetImage(), VignetteImage("OPENING_VIGNETTE_2"));
+
+    scene->GetContinueButton()->SetAlpha(0.3f); // as the page's fade-in shows it
+    Frame(16);
+    Press(middle.x, middle.y);
+    EXPECT_EQ(scene->GetBackground()->GetImage(), VignetteImage("OPENING_VIGNETTE_3"));
+}
+
 TEST_F(SceneVignetteTest, TheClosingPagesEndInTheReplayQuestion)
 {
     BeginStory();

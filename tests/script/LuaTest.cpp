@@ -11,14 +11,19 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <time.h>
 
 using Orv2::GameNode;
 using Orv2::Lua;
@@ -130,6 +135,75 @@ private:
     std::size_t m_Held = 0;
     std::size_t m_Peak = 0;
 };
+
+/// The calling thread's processor time in seconds.
+double ThreadWork()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// "work" of the test scripts: ThreadWork.
+int PushThreadWork(lua_State* state)
+{
+    lua_pushnumber(state, ThreadWork());
+    return 1;
+}
+
+/// Keeps the calling thread's processor busy with other work for its lifetime: the thread
+/// is pinned to the processor it runs on, beside spinners pinned there too, so that it gets
+/// about a twelfth of that processor however many the machine has. Where pinning is
+/// refused, as many spinners for each processor run unpinned.
+class BusyProcessor {
+public:
+    BusyProcessor()
+    {
+        int const cpu = sched_getcpu();
+        bool pinned = false;
+        if (cpu >= 0 && sched_getaffinity(0, sizeof m_Allowed, &m_Allowed) == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+        }
+        m_Pinned = pinned;
+        // A new thread takes the affinity of the thread that makes it.
+        unsigned const spinners = pinned ? SPINNERS : SPINNERS * std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < spinners; ++i)
+            m_Spinners.emplace_back([this] {
+                while (!m_Stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyProcessor()
+    {
+        m_Stop = true;
+        for (auto& spinner : m_Spinners)
+            spinner.join();
+        if (m_Pinned)
+            sched_setaffinity(0, sizeof m_Allowed, &m_Allowed);
+    }
+    BusyProcessor(BusyProcessor const&) = delete;
+    BusyProcessor& operator=(BusyProcessor const&) = delete;
+
+private:
+    static constexpr unsigned SPINNERS = 11;
+    cpu_set_t m_Allowed {};
+    bool m_Pinned = false;
+    std::atomic<bool> m_Stop {false};
+    std::vector<std::thread> m_Spinners;
+};
+
+/// Defines "honest", a callback of an eighth of a second of its own work that answers 291,
+/// and "work" for it.
+void DefineHonest(lua_State* state)
+{
+    lua_register(state, "work", &PushThreadWork);
+    char const script[] = "function honest() local start, n = work(), 0\n"
+                          "    while work() - start < 0.125 do for i = 1, 1000 do n = n + i end end return 291 end";
+    ASSERT_EQ(luaL_dostring(state, script), 0);
+}
 
 } // namespace
 
@@ -578,8 +652,8 @@ TEST_F(LuaTest, AHostileScriptEndsInAScriptErrorWithinTheMemoryLimitAndTheNextCa
         std::string error;
         EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
 
-        // Filling the memory limit takes a good part of a second: on a busy machine the
-        // time limit may come first.
+        // Filling the memory limit takes about a second of work in a sanitizer build or on
+        // a slow machine: the time limit may come first.
         bool const filling = std::strcmp(c.error, "not enough memory") == 0;
         EXPECT_TRUE(error.find(c.error) != std::string::npos ||
                     (filling && error.find("time limit") != std::string::npos))
@@ -644,24 +718,55 @@ TEST_F(LuaTest, AHostileCallbackEndsInAScriptErrorWithinItsTimeAndTheNextCallbac
          "for i = 1, 1e4 do local _ = ('x'):rep(2^20) end"},
     };
     ASSERT_EQ(Run(CHURN), "none");
-    // Generous: the contract is about a second, on a machine busy with other work.
-    auto const bound = std::chrono::seconds(3);
+    // Generous: the contract is about a second of the callback's own work.
+    double const bound = 3;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_EQ(Lua::LoadText(L, c.script.data(), c.script.size(), "=hostile"), 0);
         int const hostile = luaL_ref(L, LUA_REGISTRYINDEX);
 
-        auto const start = std::chrono::steady_clock::now();
+        double const start = ThreadWork();
         std::string error;
         EXPECT_FALSE(lua->CallReference(hostile, nullptr, error));
-        auto const elapsed = std::chrono::steady_clock::now() - start;
+        double const work = ThreadWork() - start;
 
         EXPECT_FALSE(error.empty());
-        EXPECT_LT(elapsed, bound) << std::chrono::duration<double>(elapsed).count() << " s: " << error;
+        EXPECT_LT(work, bound) << work << " s: " << error;
         EXPECT_EQ(static_cast<double>(lua->Call("churn")), 291) << "the next callback runs";
         lua->ReleaseReference(hostile);
         EXPECT_EQ(lua_gettop(L), 0);
     }
+}
+
+TEST_F(LuaTest, NoHonestCallbackIsStoppedForTheTimeOtherWorkTakesFromItsProcessor)
+{
+    // The time limit alone decides, however fast the machine runs instructions.
+    lua->SetInstructionBudget(std::numeric_limits<long>::max());
+    DefineHonest(L);
+    BusyProcessor const busy;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<double>(lua->Call("honest")), 291) << "call " << i;
+}
+
+TEST_F(LuaTest, OnABusyProcessorACallbackThatNeverEndsIsStoppedAfterAboutASecondOfItsOwnWork)
+{
+    lua->SetInstructionBudget(std::numeric_limits<long>::max());
+    DefineHonest(L);
+    ASSERT_EQ(Run("function spin() while true do end end"), "none");
+    lua_getglobal(L, "spin");
+    int const spin = luaL_ref(L, LUA_REGISTRYINDEX);
+    BusyProcessor const busy;
+
+    double const start = ThreadWork();
+    std::string error;
+    EXPECT_FALSE(lua->CallReference(spin, nullptr, error));
+    double const work = ThreadWork() - start;
+
+    EXPECT_NE(error.find("time limit"), std::string::npos) << error;
+    EXPECT_GE(work, 0.5) << "stopped for the time other work took";
+    EXPECT_LT(work, 3.0);
+    EXPECT_EQ(static_cast<double>(lua->Call("honest")), 291) << "the next callback runs";
+    lua->ReleaseReference(spin);
 }
 
 TEST_F(LuaTest, WhatACallbackDoesToTheCollectorNeverMakesALaterOneRunOutOfMemory)

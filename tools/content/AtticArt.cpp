@@ -30,46 +30,28 @@ double const PI = 3.14159265358979323846;
 char const FOLDER[] = "attic";
 char const SECTION[] = "sceneattic";
 char const STORE[] = "properties/attic.xml";
-char const CONTAINERS[] = "containers.txt";
-int const CONTAINER_COUNT = 16;
-int const STORY_CONTAINERS = 15;
+char const PICTURES[] = "attic.txt";
+char const LOCK_KIND[] = "lock";
 /// The outline stands this far out of its container on every side.
 int const OUTLINE_MARGIN = 8;
 
 Rgba const BRASS{0.82, 0.64, 0.28, 1};
 Rgba const CREAM{0.98, 0.94, 0.83, 1};
 
+/// The containers, each of a kind that can be drawn.
 bool LoadContainers(ContentContext const& context, std::vector<AtticContainer>& containers)
 {
-    InputTable table;
-    if (!table.Load(context, CONTAINERS))
+    if (!LoadAtticContainers(context, containers))
         return false;
-    for (auto const& row : table.Rows()) {
-        auto const& f = row.fields;
-        AtticContainer c;
-        unsigned argb = 0;
-        bool ok = f.size() >= 8 && InputTable::ToInt(f[0], c.number) && InputTable::ToInt(f[3], c.x) &&
-                  InputTable::ToInt(f[4], c.y) && InputTable::ToInt(f[5], c.width) &&
-                  InputTable::ToInt(f[6], c.height) && InputTable::ToColor(f[7], argb) &&
-                  c.number == static_cast<int>(containers.size()) + 1;
-        c.rounds.assign(f.begin() + std::min<std::size_t>(8, f.size()), f.end());
-        ok = ok && c.rounds.size() == (c.number <= STORY_CONTAINERS ? 5u : 0u) && IsContainerKind(f[2]);
-        if (!ok) {
-            context.Log() << "content: " << CONTAINERS << ", line " << row.line
-                          << ": want the next number, name, a kind of container drawn, x, y, width, height, "
-                             "colour and, for containers 1 to 15, five rounds\n";
-            return false;
+    bool ok = true;
+    for (AtticContainer const& c : containers) {
+        if (!IsContainerKind(c.kind)) {
+            context.Log() << "content: container " << c.number << ", " << c.name << ": no kind of container is called "
+                          << c.kind << '\n';
+            ok = false;
         }
-        c.name = f[1];
-        c.kind = f[2];
-        c.colour = FromArgb(argb);
-        containers.push_back(c);
     }
-    if (containers.size() != CONTAINER_COUNT) {
-        context.Log() << "content: " << CONTAINERS << " must name " << CONTAINER_COUNT << " containers\n";
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 /// The outline under the mouse: a warm glow around the closed container's shape, with a
@@ -291,7 +273,7 @@ bool DrawRow(ContentContext const& context, ResourceIndex& resources, Row const&
     double const w = row.width, h = row.height;
     if (row.kind == "room")
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { PaintAtticRoom(cr, w, h, containers); });
-    if (row.kind == "lock")
+    if (row.kind == LOCK_KIND)
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { DrawLock(cr, w, h); });
     if (row.kind == "sparkle")
         return Frames(context, resources, row, 1, [&](cairo_t* cr, int) { DrawSparkle(cr, w, h); });
@@ -366,7 +348,7 @@ bool GenerateAtticArt(ContentContext const& context, ResourceIndex& resources, L
     if (!LoadContainers(context, containers))
         return false;
     ArtTable table;
-    if (!table.Load(context, "attic.txt"))
+    if (!table.Load(context, PICTURES))
         return false;
     CaptionFont const caption;
     CaptionFont const title(CaptionFont::TITLE_SOURCE);
@@ -380,11 +362,52 @@ bool GenerateAtticArt(ContentContext const& context, ResourceIndex& resources, L
     for (Row const& row : table.Rows()) {
         bool const drawn = DrawRow(context, resources, row, caption.Face(), title.Face(), containers);
         if (!drawn)
-            context.Log() << "content: attic.txt, line " << row.line << ": can't draw " << row.name << " as a "
+            context.Log() << "content: " << PICTURES << ", line " << row.line << ": can't draw " << row.name << " as a "
                           << row.kind << '\n';
         ok = drawn && ok;
     }
     return WriteStore(context, containers) && ok;
+}
+
+bool AtticStage::Load(ContentContext const& context)
+{
+    ArtTable table;
+    if (!LoadContainers(context, m_Containers) || !table.Load(context, PICTURES))
+        return false;
+    auto const lock = std::find_if(table.Rows().begin(), table.Rows().end(),
+                                   [](ArtTable::Row const& row) { return row.kind == LOCK_KIND; });
+    if (lock == table.Rows().end()) {
+        context.Log() << "content: " << PICTURES << " names no lock\n";
+        return false;
+    }
+    m_LockWidth = lock->width;
+    m_LockHeight = lock->height;
+    return true;
+}
+
+void AtticStage::Paint(cairo_t* cr, double w, double bottom, int opened) const
+{
+    PaintAtticSpace(cr, w, bottom, m_Containers);
+    for (AtticContainer const& c : m_Containers) {
+        if (c.number > opened + 1)
+            continue;
+        // As the container's own picture: its frame at its place, clipped to it.
+        cairo_save(cr);
+        cairo_translate(cr, c.x, c.y);
+        cairo_rectangle(cr, 0, 0, c.width, c.height);
+        cairo_clip(cr);
+        PaintContainer(cr, c, c.number <= opened);
+        cairo_restore(cr);
+    }
+    for (AtticContainer const& c : m_Containers) {
+        if (c.number <= opened)
+            continue;
+        LockPoint const at = ContainerLock(c);
+        cairo_save(cr);
+        cairo_translate(cr, c.x + at.x - m_LockWidth / 2.0, c.y + at.y - m_LockHeight / 2.0);
+        DrawLock(cr, m_LockWidth, m_LockHeight);
+        cairo_restore(cr);
+    }
 }
 
 } // namespace Varnel5Content

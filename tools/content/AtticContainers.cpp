@@ -22,7 +22,7 @@ ContainerKinds const& Kinds()
 
 Frame FrameOf(AtticContainer const& c)
 {
-    return {static_cast<double>(c.width), static_cast<double>(c.height), c.colour,
+    return {static_cast<double>(c.width), static_cast<double>(c.height), Kit::FromArgb(c.argb),
             static_cast<unsigned>(c.number * 7)};
 }
 

@@ -4,24 +4,13 @@
 // another open. The open picture covers every pixel of the closed one, so that the
 // container's sprite, once shown, hides whatever the room painted at its place.
 
-#include "tools/content/PictureKit.h"
+#include "tools/content/AtticContainerTable.h"
 
 #include <cairo.h>
 
 #include <string>
-#include <vector>
 
 namespace Varnel5Content {
-
-struct AtticContainer {
-    int number = 0;
-    std::string name;
-    std::string kind;
-    /// The frame's top-left corner in the attic and one frame's size.
-    int x = 0, y = 0, width = 0, height = 0;
-    Kit::Rgba colour;
-    std::vector<std::string> rounds;
-};
 
 /// Whether a container of that kind can be drawn.
 bool IsContainerKind(std::string const& kind);

@@ -18,7 +18,8 @@ using namespace AtticKit;
 
 /// The room's lines: the console's top, the foot of the back wall, the shelf's top and the
 /// tie beam's underside; the roof's slopes come down to the wall at the sides.
-double const CONSOLE_TOP = 400, FLOOR_Y = 238, SHELF_Y = 121, SHELF_LEFT = 100, SHELF_RIGHT = 700, BEAM_Y = 22;
+double const CONSOLE_TOP = 400, FLOOR_Y = ATTIC_FLOOR_Y, SHELF_Y = 121, SHELF_LEFT = 100, SHELF_RIGHT = 700;
+double const BEAM_Y = 22;
 double const SLOPE_RUN = 112, SLOPE_DROP = 165;
 /// The lamp hangs from the beam over the shelf's gap.
 double const LAMP_X = 445, LAMP_Y = 70;
@@ -371,21 +372,26 @@ void Umbrella(cairo_t* cr, double x, double base)
     Fill(cr, {0.2, 0.2, 0.32, 1}, {0.08, 0.08, 0.14, 1}, 1);
 }
 
-/// The floorboards running to the back, a worn rug under the front row, and the little
-/// things left on the floor between the rows.
-void PaintFloor(cairo_t* cr, double w)
+/// The floorboards running to the back, down to `floorBottom`, a worn rug under the front row, and
+/// the little things left on the floor between the rows.
+void PaintFloor(cairo_t* cr, double w, double floorBottom)
 {
-    cairo_rectangle(cr, 0, FLOOR_Y, w, CONSOLE_TOP - FLOOR_Y);
+    cairo_rectangle(cr, 0, FLOOR_Y, w, floorBottom - FLOOR_Y);
     LinearSource(cr, 0, FLOOR_Y, 0, CONSOLE_TOP, {0.34, 0.23, 0.14, 1}, {0.52, 0.36, 0.21, 1});
     cairo_fill(cr);
+    // The boards' seams spread from the back as they come nearer, on past the console's top.
+    double const spread = 30 + 42 * (floorBottom - FLOOR_Y) / (CONSOLE_TOP - FLOOR_Y);
     for (int i = -14; i <= 14; ++i) {
         cairo_move_to(cr, w / 2 + i * 30, FLOOR_Y);
-        cairo_line_to(cr, w / 2 + i * 72, CONSOLE_TOP);
+        cairo_line_to(cr, w / 2 + i * spread, floorBottom);
     }
     Source(cr, {0.2, 0.13, 0.07, 0.55});
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    for (double y : {FLOOR_Y + 40.0, FLOOR_Y + 95.0}) {
+    // The boards' ends, further apart the nearer they lie.
+    for (double y : {FLOOR_Y + 40.0, FLOOR_Y + 95.0, FLOOR_Y + 175.0, FLOOR_Y + 280.0}) {
+        if (y >= floorBottom)
+            break;
         cairo_move_to(cr, 0, y);
         cairo_line_to(cr, w, y);
     }
@@ -612,7 +618,7 @@ void PaintConsole(cairo_t* cr, double w, double h)
 
 } // namespace
 
-void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer> const& containers)
+void PaintAtticSpace(cairo_t* cr, double w, double bottom, std::vector<AtticContainer> const& containers)
 {
     Rng rng(0xA771C);
     PaintShell(cr, w, rng);
@@ -620,7 +626,7 @@ void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer>
     HungPicture(cr, 176, 160, 34, 42, true);
     HungPicture(cr, 455, 162, 46, 34, false);
     Racket(cr, 600, 132);
-    PaintFloor(cr, w);
+    PaintFloor(cr, w, std::max(bottom, CONSOLE_TOP));
     CardboardBoxes(cr, 640, FLOOR_Y + 8);
     Chair(cr, 238, 140);
     DressForm(cr, 378, 150);
@@ -629,6 +635,11 @@ void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer>
     Motes(cr, rng);
     for (AtticContainer const& c : containers)
         DustyContainer(cr, c);
+}
+
+void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer> const& containers)
+{
+    PaintAtticSpace(cr, w, CONSOLE_TOP, containers);
     PaintConsole(cr, w, h);
 }
 

@@ -13,7 +13,13 @@
 
 namespace Varnel5Content {
 
+/// Where the floor meets the back wall.
+inline constexpr double ATTIC_FLOOR_Y = 238;
+
 /// The room, w by h, with the containers under dust in their places.
 void PaintAtticRoom(cairo_t* cr, double w, double h, std::vector<AtticContainer> const& containers);
+/// The same room without the console, its floor running on down to `bottom` (no higher than
+/// where the console stands): the attic as the story's pages show it.
+void PaintAtticSpace(cairo_t* cr, double w, double bottom, std::vector<AtticContainer> const& containers);
 
 } // namespace Varnel5Content

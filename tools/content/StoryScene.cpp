@@ -1,5 +1,7 @@
 #include "tools/content/StoryScene.h"
 
+#include "tools/content/AtticArt.h"
+#include "tools/content/AtticRoom.h"
 #include "tools/content/Catalogue.h"
 #include "tools/content/ClutterPainter.h"
 #include "tools/content/ContentContext.h"
@@ -27,8 +29,7 @@ constexpr int HEIGHT = RoomPainter::HEIGHT;
 constexpr int PROP_SIDE = 96;
 
 char const* const HEADER_KEYS[] = {"id", "number", "name"};
-char const* const PIECE_KEYS[] = {"thing",     "fixed",  "rafters", "opentrunk", "trunkfront",
-                                "scrapbook", "letter", "places",  "tabletop"};
+char const* const PIECE_KEYS[] = {"thing", "fixed", "scrapbook", "letter", "places", "tabletop"};
 char const* const LIGHT_KEYS[] = {"glow", "sunbeam"};
 
 template <std::size_t N>
@@ -106,11 +107,25 @@ bool StoryScene::ReadPart(std::string const& header, std::string const& recipe, 
     return true;
 }
 
+bool StoryScene::ReadAtticLine(std::vector<std::string> const& fields)
+{
+    AtticView view;
+    view.shown = true;
+    if ((fields.size() != 2 && fields.size() != 5) || !InputTable::ToInt(fields[1], view.opened) || view.opened < 0)
+        return false;
+    if (fields.size() == 5 && (!ReadNumberField(fields, 2, view.scale) || !ReadNumberField(fields, 3, view.left) ||
+                               !ReadNumberField(fields, 4, view.top) || view.scale <= 0))
+        return false;
+    m_Attic = view;
+    return true;
+}
+
 bool StoryScene::Load(ContentContext const& context, std::string const& name)
 {
     m_Name = name;
     m_Parts.clear();
     m_Lights.clear();
+    m_Attic = AtticView();
     std::string const file = std::string(FOLDER) + name + ".txt";
     InputTable table;
     if (!table.Load(context, file))
@@ -140,6 +155,8 @@ bool StoryScene::Load(ContentContext const& context, std::string const& name)
             }
             parted = true;
             ok = ReadPartLine(f, m_Parts.back());
+        } else if (key == "attic") {
+            ok = !m_Attic.shown && ReadAtticLine(f);
         } else if (key == "props") {
             part.props.insert(part.props.end(), f.begin() + 1, f.end());
         } else if (OneOf(key, PIECE_KEYS)) {
@@ -156,6 +173,14 @@ bool StoryScene::Load(ContentContext const& context, std::string const& name)
             return false;
         }
     }
+    if (m_Attic.shown) {
+        if (parted || !recipes[0].empty() || !m_Parts[0].props.empty()) {
+            context.Log() << "content: " << file << ": the attic is drawn as the game has it, without parts, props "
+                          << "or a room's recipe\n";
+            return false;
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < m_Parts.size(); ++i) {
         std::string error;
         if (!ReadPart(header, recipes[i], m_Parts[i], error)) {
@@ -164,6 +189,23 @@ bool StoryScene::Load(ContentContext const& context, std::string const& name)
         }
     }
     return true;
+}
+
+bool StoryScene::PaintPieces(ContentContext const& context, Tools const& tools, Part const& part,
+                             RoomCanvas const& canvas, Footing& footing) const
+{
+    bool drawn = true;
+    // Every piece is drawn, so that each one that can't be is told.
+    for (auto const& line : part.pieces) {
+        std::string error;
+        cairo_save(canvas.Cr());
+        bool const piece = PaintPiece(canvas, tools, line, footing, error);
+        cairo_restore(canvas.Cr());
+        if (!piece)
+            context.Log() << "content: " << FOLDER << m_Name << ".txt, line " << line.number << ": " << error << '\n';
+        drawn = drawn && piece;
+    }
+    return drawn;
 }
 
 Picture StoryScene::PaintPart(ContentContext const& context, Tools const& tools, Part const& part,
@@ -199,17 +241,7 @@ Picture StoryScene::PaintPart(ContentContext const& context, Tools const& tools,
     }
     RoomCanvas const canvas(cr, rng);
     Footing footing(layout, WIDTH, HEIGHT);
-    bool drawn = true;
-    // Every piece is drawn, so that each one that can't be is told.
-    for (auto const& line : part.pieces) {
-        std::string error;
-        cairo_save(cr);
-        bool const piece = PaintPiece(canvas, tools, line, footing, error);
-        cairo_restore(cr);
-        if (!piece)
-            context.Log() << "content: " << FOLDER << m_Name << ".txt, line " << line.number << ": " << error << '\n';
-        drawn = drawn && piece;
-    }
+    bool const drawn = PaintPieces(context, tools, part, canvas, footing);
     cairo_destroy(cr);
     if (!drawn)
         return Picture();
@@ -361,19 +393,15 @@ bool StoryScene::PaintLight(cairo_t* cr, Rng& rng, Line const& line)
     return true;
 }
 
-Picture StoryScene::Paint(ContentContext const& context, Tools const& tools) const
+bool StoryScene::PaintParts(ContentContext const& context, Tools const& tools, cairo_t* cr) const
 {
-    Picture page(WIDTH, HEIGHT);
-    cairo_t* const cr = cairo_create(page.Surface());
     if (std::any_of(m_Parts.begin(), m_Parts.end(), [](Part const& part) { return part.top > 0; }))
         PaintSky(cr);
-    bool ok = true;
-    for (std::size_t i = 0; i < m_Parts.size() && ok; ++i) {
+    for (std::size_t i = 0; i < m_Parts.size(); ++i) {
         Part const& part = m_Parts[i];
         Picture const room = PaintPart(context, tools, part, i);
-        ok = !room.IsEmpty();
-        if (!ok)
-            break;
+        if (room.IsEmpty())
+            return false;
         cairo_save(cr);
         cairo_rectangle(cr, part.left, part.top, part.right - part.left, HEIGHT - part.top);
         cairo_clip(cr);
@@ -382,6 +410,35 @@ Picture StoryScene::Paint(ContentContext const& context, Tools const& tools) con
         cairo_restore(cr);
         PaintRoof(cr, part);
     }
+    return true;
+}
+
+bool StoryScene::PaintAttic(ContentContext const& context, Tools const& tools, cairo_t* cr) const
+{
+    AtticView const& view = m_Attic;
+    if (view.opened > static_cast<int>(tools.attic.Containers().size())) {
+        context.Log() << "content: " << FOLDER << m_Name << ".txt: the attic has only "
+                      << tools.attic.Containers().size() << " containers to open\n";
+        return false;
+    }
+    cairo_save(cr);
+    cairo_scale(cr, view.scale, view.scale);
+    cairo_translate(cr, -view.left, -view.top);
+    tools.attic.Paint(cr, WIDTH, view.top + HEIGHT / view.scale, view.opened);
+    cairo_restore(cr);
+    // What stands on the attic's floor stands on it as on a room's.
+    RoomLayout layout;
+    layout.floorTop = static_cast<int>(std::lround((ATTIC_FLOOR_Y - view.top) * view.scale));
+    Footing footing(layout, WIDTH, HEIGHT);
+    Rng rng = context.RngFor("story_" + m_Name + "_attic");
+    return PaintPieces(context, tools, m_Parts.front(), RoomCanvas(cr, rng), footing);
+}
+
+Picture StoryScene::Paint(ContentContext const& context, Tools const& tools) const
+{
+    Picture page(WIDTH, HEIGHT);
+    cairo_t* const cr = cairo_create(page.Surface());
+    bool ok = m_Attic.shown ? PaintAttic(context, tools, cr) : PaintParts(context, tools, cr);
     Rng rng = context.RngFor("story_" + m_Name + "_light");
     for (std::size_t i = 0; i < m_Lights.size() && ok; ++i) {
         cairo_save(cr);

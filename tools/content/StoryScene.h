@@ -3,8 +3,16 @@
 // or more recipes of the room painter side by side (a street is a row of shopfronts, one
 // recipe each, under a sky), each with its furniture, clutter, props and light, and over
 // them what the story needs: things of the catalogue standing where they are put, the
-// slopes of an attic's roof, an open trunk, the scrapbook, a letter, the trophy room's
-// places, and light falling in.
+// scrapbook, a letter, the trophy room's places, and light falling in.
+//
+// Or, in place of recipes, the game's own attic (AtticStage), drawn by the attic's painters
+// from the attic's inputs, so that a page shows the attic and its containers as the game has
+// them:
+//   attic <opened> [<scale> <left> <top>]   the attic with its containers 1 to `opened` open,
+//                                     the next one closed and those after it under their dust,
+//                                     each closed one locked; its floor runs on below where the
+//                                     console stands. Drawn `scale` times its size (1 unless
+//                                     given) with its point (left, top) at the picture's corner
 //
 // Beside the recipe's own lines (LocationRecipe), a description takes:
 //   part <left> <right> <top> [gable|flat #colour]   starts the recipe of a strip of the
@@ -20,10 +28,6 @@
 //   fixed <id> <x> <base> <height> [tilt]   the same, fixed to what lies behind it (a
 //                                     padlock on its hasp, a key in its lock, a pinned note):
 //                                     it stands on nothing and casts no shadow below
-//   rafters #colour <width> <height>  the roof's slopes over the upper corners
-//   opentrunk <x> <y> <width> <height> #colour   an open steamer trunk's lid, standing
-//                                     behind it, and its inside; what follows lies in it
-//   trunkfront <x> <y> <width> <height> #colour   the open trunk's front, over what lies in it
 //   scrapbook <x> <y> <width> <height> <tilt> open|closed [<id>...]   the scrapbook; open,
 //                                     its pages hold photographs and the given keepsakes
 //   letter <x> <y> <width> <height> [tilt]   a handwritten letter lying flat
@@ -44,6 +48,7 @@
 
 namespace Varnel5Content {
 
+class AtticStage;
 class CaptionFont;
 class Catalogue;
 class ContentContext;
@@ -62,6 +67,7 @@ public:
         ItemRenderer const& renderer;
         CaptionFont const& signFont;
         CaptionFont const& titleFont;
+        AtticStage const& attic;
     };
 
     /// Reads the description; false, logged, when it can't be read.
@@ -92,6 +98,14 @@ private:
     /// The strip and roof of a "part" line.
     static bool ReadPartLine(std::vector<std::string> const& fields, Part& part);
     static bool ReadPart(std::string const& header, std::string const& recipe, Part& part, std::string& error);
+    /// The view of an "attic" line.
+    bool ReadAtticLine(std::vector<std::string> const& fields);
+    /// Paints the recipes' parts with their roofs, or the attic, onto the page.
+    bool PaintParts(ContentContext const& context, Tools const& tools, cairo_t* cr) const;
+    bool PaintAttic(ContentContext const& context, Tools const& tools, cairo_t* cr) const;
+    /// Draws the part's pieces in order over what lies on the canvas; false when one can't be.
+    bool PaintPieces(ContentContext const& context, Tools const& tools, Part const& part, RoomCanvas const& canvas,
+                     Footing& footing) const;
     Picture PaintPart(ContentContext const& context, Tools const& tools, Part const& part, std::size_t index) const;
     static void PaintSky(cairo_t* cr);
     static void PaintRoof(cairo_t* cr, Part const& part);
@@ -101,9 +115,16 @@ private:
                            std::string& error);
     static bool PaintLight(cairo_t* cr, Rng& rng, Line const& line);
 
+    struct AtticView {
+        bool shown = false;
+        int opened = 0;
+        double scale = 1, left = 0, top = 0;
+    };
+
     std::string m_Name;
     std::vector<Part> m_Parts;
     std::vector<Line> m_Lights;
+    AtticView m_Attic;
 };
 
 } // namespace Varnel5Content

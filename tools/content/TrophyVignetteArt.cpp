@@ -2,6 +2,7 @@
 
 #include "tools/content/ArtSheet.h"
 #include "tools/content/ArtTable.h"
+#include "tools/content/AtticArt.h"
 #include "tools/content/CaptionFont.h"
 #include "tools/content/Catalogue.h"
 #include "tools/content/ContentContext.h"
@@ -9,6 +10,7 @@
 #include "tools/content/Licences.h"
 #include "tools/content/ResourceIndex.h"
 #include "tools/content/RoomPainter.h"
+#include "tools/content/StoryCaption.h"
 #include "tools/content/StoryScene.h"
 #include "tools/content/TaskPool.h"
 
@@ -212,7 +214,8 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
 {
     ArtTable table;
     Catalogue catalogue;
-    if (!table.Load(context, INPUT) || !catalogue.Load(context))
+    AtticStage attic;
+    if (!table.Load(context, INPUT) || !catalogue.Load(context) || !attic.Load(context))
         return false;
     CaptionFont const font;
     CaptionFont const title{CaptionFont::TITLE_SOURCE};
@@ -237,9 +240,10 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
         ArtSheet::FramePainter paint;
         StoryScene scene;
         Picture picture;
+        std::string text;
         if (row.kind == "room" || row.kind == "page") {
             ItemRenderer const renderer;
-            StoryScene::Tools const tools{catalogue, renderer, sign, title};
+            StoryScene::Tools const tools{catalogue, renderer, sign, title, attic};
             if (!scene.Load(context, row.More(0)) || (picture = scene.Paint(context, tools)).IsEmpty())
                 return true;
         }
@@ -249,7 +253,12 @@ bool GenerateTrophyVignetteArt(ContentContext const& context, ResourceIndex& res
                 cairo_paint(cr);
             };
         } else if (row.kind == "page") {
-            paint = [&](cairo_t* cr, int) { Page(cr, caption, picture, w, h, row.More(1)); };
+            std::string error;
+            if (!FillCaption(row.More(1), attic.Containers(), text, error)) {
+                context.Log() << "content: " << INPUT << ", line " << row.line << ": " << error << '\n';
+                return true;
+            }
+            paint = [&](cairo_t* cr, int) { Page(cr, caption, picture, w, h, text); };
         } else if (row.kind == "plate") {
             paint = [&](cairo_t* cr, int) { Plate(cr, title, w, h, row.More(0)); };
         } else if (row.kind == "button") {
