@@ -1,6 +1,6 @@
 // Loads a property store from the input, as text and as a file, plain and enciphered.
 // Whatever loads must also save and load again: the store never writes a file it can't
-// read back.
+// read back, nor, where untyped values are attributes, one its tree leaves part of out.
 #include "fuzz/QuietDiagnostics.h"
 #include "fuzz/ScratchFolder.h"
 #include "engine/core/CipherByteArray.h"
@@ -45,7 +45,7 @@ void LoadSaveAndReload(std::string const& name, std::uint32_t type, std::uint8_t
     Orv2::PropertyStore reloaded;
     Configure(reloaded, flags);
     reloaded.SetArchiveType(Type(type));
-    if (!reloaded.Load(g_Folder + "/copy.xml"))
+    if (!reloaded.Load(g_Folder + "/copy.xml") || (reloaded.GetUseAttributes() && !reloaded.IsTakenWhole()))
         std::abort();
 }
 

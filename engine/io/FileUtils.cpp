@@ -1,10 +1,14 @@
 #include "engine/io/FileUtils.h"
 
+#include "engine/core/Platform.h"
+#include "engine/core/Utils.h"
 #include "engine/framework/Application.h"
 #include "engine/io/FileArchive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -27,11 +31,44 @@ constexpr mode_t FILE_PERMISSIONS = 0600;
 constexpr std::size_t MAX_VALID_FILE_NAME = 200;
 
 constexpr char ENCRYPTED_SUFFIX[] = ".!";
+constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr char DAMAGED_SUFFIX[] = ".bad";
 // A copy being kept, under a name mkstemp makes unique, until it takes its kept name.
 constexpr char PENDING_SUFFIX[] = ".bad.XXXXXX";
 constexpr char COMPANY_FOLDER[] = "/Quillmont";
 constexpr char GENERATED_FOLDER[] = "_temp";
+
+// The longest name of one file the usual file systems take.
+constexpr std::size_t MAX_NAME_BYTES = 255;
+
+// Marks a name that was cut to make room for a suffix, with what tells it from others cut
+// alike: a hash of the whole name (FNV-1a).
+std::string CutMark(std::string const& name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char const c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    return mark;
+}
+
+// The name beside path that is path's own followed by the suffix. Where that would pass
+// the longest name a folder takes, path's name is cut (never inside a UTF-8 sequence) and
+// marked, so that the names of two files cut alike never meet.
+std::string NameBeside(std::string const& path, std::string const& suffix)
+{
+    std::string::size_type const separator = path.find_last_of('/');
+    std::size_t const start = separator == std::string::npos ? 0 : separator + 1;
+    std::string const name = path.substr(start);
+    if (name.size() + suffix.size() <= MAX_NAME_BYTES)
+        return path + suffix;
+    std::string const mark = CutMark(name);
+    std::size_t keep = MAX_NAME_BYTES - std::min(MAX_NAME_BYTES, suffix.size() + mark.size());
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return path.substr(0, start) + name.substr(0, keep) + mark + suffix;
+}
 
 bool IsEscapedSymbol(unsigned char c)
 {
@@ -91,13 +128,22 @@ struct CachedFolder {
     }
 };
 
-bool RemoveTree(int parent, char const* name)
+// Removes the tree without following links. For a kept copy, whose device is given, a
+// folder its owner closed is opened to them first, and nothing on another disk (one
+// mounted in it) is touched.
+bool RemoveTree(int parent, char const* name, dev_t const* device = nullptr)
 {
     struct stat info {};
     if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    if (device && info.st_dev != *device) {
+        errno = EXDEV;
+        return false;
+    }
     if (!S_ISDIR(info.st_mode))
         return unlinkat(parent, name, 0) == 0;
+    if (device && (info.st_mode & FOLDER_PERMISSIONS) != FOLDER_PERMISSIONS)
+        fchmodat(parent, name, (info.st_mode & 07777) | FOLDER_PERMISSIONS, AT_SYMLINK_NOFOLLOW);
 
     int const folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
@@ -111,7 +157,7 @@ bool RemoveTree(int parent, char const* name)
     while (dirent const* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        removed = RemoveTree(dirfd(listing), entry->d_name) && removed;
+        removed = RemoveTree(dirfd(listing), entry->d_name, device) && removed;
     }
     closedir(listing);
     return removed && unlinkat(parent, name, AT_REMOVEDIR) == 0;
@@ -190,11 +236,25 @@ bool IsSharedFile(std::string const& path)
     return lstat(path.c_str(), &info) == 0 && IsSharedFile(info);
 }
 
+// Renames the folder at from to a new name that mkdtemp makes of the template in name.
+// A folder is renamed only over an empty one.
+bool RenameFolderToNew(std::string const& from, std::string& name)
+{
+    if (!mkdtemp(name.data()))
+        return false;
+    if (rename(from.c_str(), name.c_str()) == 0)
+        return true;
+    int const error = errno;
+    rmdir(name.c_str());
+    errno = error;
+    return false;
+}
+
 // The copy being kept, made under a new name beside path before any kept copy makes
 // room for it; pending gets the name. A copy is written in full; a file moved takes
 // the name, unless other names share it, which leaves it and writes a copy instead
 // (unlinkPath says so: its name goes once the copy is kept). The name is taken at
-// once, as a folder for a folder moved (a folder is renamed only over an empty one).
+// once, as a folder for a folder moved.
 bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, bool& unlinkPath)
 {
     struct stat info {};
@@ -202,16 +262,10 @@ bool MakePendingCopy(std::string const& path, bool copy, std::string& pending, b
         return false;
     unlinkPath = !copy && S_ISREG(info.st_mode) && IsSharedFile(info);
     bool const duplicate = copy || unlinkPath;
-    std::string name = path + PENDING_SUFFIX;
+    std::string name = NameBeside(path, PENDING_SUFFIX);
     if (!duplicate && S_ISDIR(info.st_mode)) {
-        if (!mkdtemp(name.data()))
+        if (!RenameFolderToNew(path, name))
             return false;
-        if (rename(path.c_str(), name.c_str()) != 0) {
-            int const error = errno;
-            rmdir(name.c_str());
-            errno = error;
-            return false;
-        }
         pending = name;
         return true;
     }
@@ -274,6 +328,33 @@ void MakeKeptCopyPrivate(std::string const& path)
     }
     // A copy its owner may not read: changed by name, never through a link.
     fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+bool SyncFolderOf(std::string const& file)
+{
+    std::string folder = GetDirectoryOnly(file);
+    if (folder.empty())
+        folder = !file.empty() && (file[0] == '/' || file[0] == '\\') ? "/" : ".";
+    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool const synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// Frees the oldest kept copy's name, whatever the copy is. What can't be removed (a
+// folder with a disk mounted in it, or with what its owner may not remove) leaves the
+// names of the kept copies for a name of its own beside them.
+bool DropOldestCopy(std::string const& path, std::string const& oldest)
+{
+    struct stat info {};
+    if (lstat(oldest.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (RemoveTree(AT_FDCWD, oldest.c_str(), &info.st_dev))
+        return true;
+    std::string aside = NameBeside(path, PENDING_SUFFIX);
+    return S_ISDIR(info.st_mode) && RenameFolderToNew(oldest, aside);
 }
 
 /// Whether two regular files hold the same bytes; false when either can't be read.
@@ -496,7 +577,7 @@ bool CopyFile(std::string const& from, std::string const& to)
 
 std::string KeptDamagedFileName(std::string const& path, int index)
 {
-    return index == 0 ? path + DAMAGED_SUFFIX : path + "." + std::to_string(index) + DAMAGED_SUFFIX;
+    return NameBeside(path, index == 0 ? std::string(DAMAGED_SUFFIX) : "." + std::to_string(index) + DAMAGED_SUFFIX);
 }
 
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
@@ -528,7 +609,7 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
         return false;
     std::size_t first = 0;
     if (taken.size() >= static_cast<std::size_t>(MAX_KEPT_DAMAGED_FILES)) {
-        if (unlink(taken.front().c_str()) != 0) {
+        if (!DropOldestCopy(path, taken.front())) {
             DropPendingCopy(path, copy, unlinkPath, pending);
             return false;
         }
@@ -551,6 +632,59 @@ bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept)
     if (unlinkPath)
         unlink(path.c_str());
     MakeKeptCopyPrivate(kept);
+    return true;
+}
+
+std::string FileIdentity(std::string const& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::string();
+    return Utils::Printf("%lu:%lu:%lld:%lld.%09ld", static_cast<unsigned long>(info.st_dev),
+                         static_cast<unsigned long>(info.st_ino), static_cast<long long>(info.st_size),
+                         static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec);
+}
+
+std::string FileToReplace(std::string const& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* const resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string const file = resolved;
+    std::free(resolved);
+    return IsRegularFile(file) ? file : path;
+}
+
+bool ReplaceFile(std::string const& name, std::string const& bytes)
+{
+    std::string const target = FileToReplace(name);
+    std::string const temporary = NameBeside(target, TEMPORARY_SUFFIX);
+    // Left behind by a save that was cut short.
+    unlink(temporary.c_str());
+    int const descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
+    if (descriptor < 0) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be created: %s.\n", temporary.c_str(),
+                                          std::strerror(errno));
+        return false;
+    }
+    bool written = WriteAll(descriptor, bytes.data(), bytes.size()) && fsync(descriptor) == 0;
+    int error = errno;
+    written = close(descriptor) == 0 && written;
+    if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        Platform::OutputDebugStringFormat("The file '%s' can't be written: %s.\n", target.c_str(),
+                                          std::strerror(error));
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (!SyncFolderOf(target))
+        Platform::OutputDebugStringFormat("The folder of '%s' can't be synchronised.\n", target.c_str());
     return true;
 }
 

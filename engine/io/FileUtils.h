@@ -63,18 +63,36 @@ bool CopyFile(std::string const& from, std::string const& to);
 /// How many damaged copies of one file are kept beside it.
 inline constexpr int MAX_KEPT_DAMAGED_FILES = 5;
 /// The name of a damaged copy: path + ".bad" for the first, path + ".<index>.bad" after.
+/// Where that would pass the 255 bytes of one file name, path's name is cut to fit and
+/// marked with a hash of the whole name, as are the other names made beside a file (the
+/// copy being kept, the temporary file of ReplaceFile).
 std::string KeptDamagedFileName(std::string const& path, int index);
 /// Keeps the damaged file at path beside it (moved, or copied with copy set) under the
 /// kept name that follows those already there; kept gets that name. The names run from
 /// the oldest copy to the newest: when MAX_KEPT_DAMAGED_FILES are kept, the oldest goes
 /// and the others move down a name, but only once the new copy is made, so that a copy
-/// that can't be made (a full disk) removes nothing kept. The copy is private: a file
-/// 0600, a folder 0700. A link is moved as the link, or copied from what it points to
-/// into a new file; what it points to is never changed. A file that other names share
-/// (hard links) is copied and its name removed, never changed itself. False, with errno
-/// set, when it could not be kept; the file and the copies kept before are then as they
-/// were.
+/// that can't be made (a full disk) removes nothing kept. The oldest goes whatever it
+/// is: a folder with all it holds, links in it removed and never followed; one that
+/// can't be removed whole (a disk mounted in it) leaves the kept names for a name of
+/// its own beside them. The copy is private: a file 0600, a folder 0700. A link is
+/// moved as the link, or copied from what it points to into a new file; what it points
+/// to is never changed. A file that other names share (hard links) is copied and its
+/// name removed, never changed itself. False, with errno set, when it could not be
+/// kept; the file and the copies kept before are then as they were.
 bool KeepDamagedFile(std::string const& path, bool copy, std::string& kept);
+/// Device, inode, size and modification time of the file at path, followed through links:
+/// what changes when anyone rewrites it. Empty when there is no such file.
+std::string FileIdentity(std::string const& path);
+/// The file that a save to path replaces: where path is a symbolic link that leads,
+/// through any number of links, to a regular file, that file; else path itself (a link
+/// that leads nowhere, to itself, to a folder, a pipe or a device is no way to a save).
+std::string FileToReplace(std::string const& path);
+/// Replaces the file at target (FileToReplace: through a link to a regular file, which
+/// stays a link) whole with the bytes: they go to a temporary file beside it (0600), reach
+/// the disk, and only then take its name; its folder is synchronised after. A crash or a
+/// full disk on the way leaves the old file. False, with a diagnostic, when the new file
+/// could not be written.
+bool ReplaceFile(std::string const& target, std::string const& bytes);
 /// Makes the file readable and writable by its owner alone (0600).
 bool GrantAllFilePermissions(std::string const& path);
 /// Creates every missing folder of the path (permissions 0700); true when the

@@ -92,9 +92,11 @@ void HighScoreManager::LoadFromDisk()
         if (node->HasProperty(PROP_VERSION) && node->GetPropString(PROP_VERSION) == m_Version)
             Load(node);
         // Loading forgets the last places on purpose; anything else the save would drop
-        // (another version, a key, tag or entry not understood) is kept beside it first.
+        // (another version, a key, tag or entry not understood, what the tree itself left
+        // out) is kept beside it first.
         SmartPtr<PropertyStore> const written(MakeStore());
-        if (UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_TEXTS, PROP_LAST_SCORE))
+        if (store.IsTakenWhole() &&
+            UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_TEXTS, PROP_LAST_SCORE))
             return;
         m_UntakenFile.Keep(GetEncryptFileName(file, ArchiveType(GetArchiveType())), "best-times");
     }

@@ -93,8 +93,10 @@ void PlayerManager::LoadFromDisk()
             Load(node);
         // The next save would drop what was not taken: the user's players stay on disk.
         // A player sets the numbers of its progress right as it reads them: what counts is
-        // a key, tag or entry that the save would not write back.
-        if (!current || m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount() ||
+        // a key, tag or entry that the save would not write back, or anything of the file
+        // that the tree itself left out.
+        if (!current || !store.IsTakenWhole() ||
+            m_Players.size() - before < node->GetVector(VEC_PLAYER_NAMES)->GetCount() ||
             !UntakenFile::IsHeldWhole(&store, SmartPtr<PropertyStore>(MakeListStore()), UntakenFile::MATCH_KEYS))
             m_UntakenFile.Keep(m_Encrypt ? file + ENCIPHERED_SUFFIX : file, "players");
     }
@@ -270,7 +272,7 @@ bool PlayerManager::LoadPlayerData(AbstractPlayer* player) const
         player->LoadData(store.GetNode(NODE_PLAYER));
     // The player's next save would drop what was not taken, as it would from the list.
     SmartPtr<PropertyStore> const written(BuildPlayerDataStore(player));
-    if (!current || !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
+    if (!current || !store.IsTakenWhole() || !UntakenFile::IsHeldWhole(&store, written, UntakenFile::MATCH_KEYS))
         m_UntakenPlayerData[stored].Keep(stored, "player data");
     return current;
 }

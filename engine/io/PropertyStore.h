@@ -14,6 +14,8 @@ class TiXmlNode;
 
 namespace Orv2 {
 
+class XmlText;
+
 /// A property node bound to XML: loads one or more files (loose, from the data archive
 /// or enciphered) into its children, later files overriding earlier ones, and writes
 /// itself back as one file. Its type "root" is the element its children are written
@@ -75,6 +77,15 @@ public:
     /// False when the document holds a parse error; otherwise the children of every
     /// top-level element are added to the store.
     bool LoadStore(TiXmlDocument& document);
+    /// Whether the tree holds the whole of what the last load took (a file, a text or a
+    /// document), so that a save loses none of it. It does not when the text held text
+    /// where only elements belong (in a vector, in the top element, a node's second text,
+    /// after the document's end), an attribute or a child a value or vector does not take,
+    /// attributes of the top element, markup that is neither element, comment nor, at the
+    /// top, declaration, or a child that a later namesake replaced. White space, line
+    /// ends, comments, declarations at the top and zeros at the end lose nothing. False
+    /// after a load that failed; true after a missing loose file.
+    bool IsTakenWhole() const { return m_TakenWhole; }
     /// Parses zero-terminated text with this store's white-space setting and loads it.
     bool ParseFromBuffer(char const* text);
     /// Whether the zero-terminated text parses without error.
@@ -84,8 +95,9 @@ public:
 
     /// Writes the store to its file name (with ".!" appended and enciphered when the
     /// archive type says so) and replaces the old file only once the new one is
-    /// complete on disk. An old file that can't be read is kept beside it as a damaged
-    /// copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
+    /// complete on disk; a name that is a link to a regular file is saved through it
+    /// (ReplaceFile). An old file that can't be read whole (IsTakenWhole) is kept beside
+    /// it as a damaged copy (KeepDamagedFile: its name + ".bad", then numbered). False, with a
     /// diagnostic, when the file could not be written or would not load (nested deeper
     /// than MAX_XML_DEPTH); the old file then stays.
     /// A text of white space alone is written as the "value" attribute, and untyped
@@ -126,17 +138,22 @@ private:
     void Fill(AbstractProperty* into, TiXmlElement const* from, TreeBuild& build, bool ownData) const;
     /// Fills every container waiting in the build, and the ones they bring.
     void FillPending(TreeBuild& build) const;
-    /// Adds the properties of every child of element, and of theirs, to the store.
-    void AddChildren(TiXmlElement const* element);
+    /// Adds the properties of every child of element, and of theirs, to the store, and
+    /// their number at the top to added; false when the tree left out part of element.
+    bool AddChildren(TiXmlElement const* element, int& added);
     /// AddChildren(element), taking the children out of the document as it goes.
-    void TakeChildren(TiXmlElement* element, bool plainTexts);
-    /// LoadStore(document) for a document the store parsed itself, which it empties;
-    /// plainTexts says that the document holds no text a save would change.
-    bool TakeDocument(TiXmlDocument& document, bool plainTexts);
+    bool TakeChildren(TiXmlElement* element, bool plainTexts, int& added);
+    /// LoadStore(document), which take says the store parsed itself and empties;
+    /// plainTexts says that the document holds no text a save would change, readToEnd
+    /// that the parse took every byte of the text. Sets whether the tree took it whole.
+    bool TakeDocument(TiXmlDocument& document, bool take, bool plainTexts, bool readToEnd);
+    /// Whether the text parses and the tree a store of these settings builds of it holds
+    /// it whole.
+    bool ReadsWhole(XmlText const& text) const;
     /// Whether the untyped values of node, whose element is given, still fit the load's
     /// attribute budget as attributes; counts what the element will hold either way.
     bool TakeAttributeWork(PropertyNode const& node, TiXmlElement const* element) const;
-    /// Moves an existing target that does not read back aside; false when it can't be.
+    /// Moves an existing target that does not read back whole aside; false when it can't be.
     bool KeepUnreadableFile(std::string const& target, bool enciphered);
     void CopySettings(PropertyStore const& source);
 
@@ -150,6 +167,7 @@ private:
     /// The identity of the file this store last read or wrote whole, which needs no
     /// second reading before it is replaced.
     std::string m_ReadableFile;
+    bool m_TakenWhole = true;
     /// The attribute work of the document AddToXML builds, counted from the store's element.
     mutable std::uint64_t m_AttributeWork = 0;
 };

@@ -350,15 +350,119 @@ TEST(FileUtils, AKeptCopyFollowsTheNewestWhateverTheGaps)
     EXPECT_EQ(kept, Orv2::KeptDamagedFileName(path, 2));
     EXPECT_EQ(ReadFile(path), "new") << "a copy leaves the file";
     EXPECT_EQ(KeptCopies(folder), (std::vector<std::string>{"first", "second", "new"}));
+}
 
-    // A name that can't be freed leaves the file where it is.
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directories(folder.Path());
-    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
-        std::filesystem::create_directories(Orv2::KeptDamagedFileName(path, index) + "/inside");
-    WriteFile(path, "damaged");
-    EXPECT_FALSE(Orv2::KeepDamagedFile(path, false, kept));
-    EXPECT_EQ(ReadFile(path), "damaged");
+// Every name in the folder but those given, in name order.
+std::set<std::string> NamesIn(std::string const& folder, std::set<std::string> const& besides = {})
+{
+    std::set<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        if (!besides.count(entry.path().filename().string()))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Kept copies of a file whose name is up to the 255 bytes a file name may have take names
+// that fit, through every turn of their names; two such files whose names differ only at
+// their ends keep their copies apart.
+TEST(FileUtils, AFileWhoseNameIsAsLongAsTheSystemTakesIsKeptAside)
+{
+    for (std::size_t length = 244; length <= 255; ++length) {
+        SCOPED_TRACE(length);
+        TempFolder folder;
+        std::string const first = folder / (std::string(length - 1, 'n') + "a");
+        std::string const second = folder / (std::string(length - 1, 'n') + "b");
+        for (int damaged = 1; damaged <= Orv2::MAX_KEPT_DAMAGED_FILES + 1; ++damaged) {
+            for (std::string const& path : {first, second}) {
+                WriteFile(path, path.substr(path.size() - 1) + std::to_string(damaged));
+                std::string kept;
+                ASSERT_TRUE(Orv2::KeepDamagedFile(path, damaged % 2 == 0, kept)) << std::strerror(errno);
+                EXPECT_EQ(ReadFile(kept), path.substr(path.size() - 1) + std::to_string(damaged));
+            }
+        }
+        for (std::string const& path : {first, second}) {
+            std::string const letter = path.substr(path.size() - 1);
+            for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+                EXPECT_EQ(ReadFile(Orv2::KeptDamagedFileName(path, index)), letter + std::to_string(index + 2));
+        }
+        std::set<std::string> const names = NamesIn(folder.Path());
+        EXPECT_EQ(names.size(), 2u * Orv2::MAX_KEPT_DAMAGED_FILES + 2);
+        for (std::string const& name : names)
+            EXPECT_LE(name.size(), 255u) << name;
+    }
+}
+
+// Making room for a new copy drops the oldest whatever it is: a folder goes with all it
+// holds, read-only or closed folders too, and a link, in it or as it, goes without what it
+// leads to. No old copy ever stops a file from being kept.
+TEST(FileUtils, MakingRoomDropsTheOldestCopyWhateverItIs)
+{
+    const struct {
+        char const* what;
+        std::function<void(std::string const& oldest, std::string const& outside)> make;
+    } cases[] = {
+        {"a folder with files",
+         [](std::string const& oldest, std::string const&) {
+             ASSERT_TRUE(Orv2::CreatePath(oldest + "/inner"));
+             WriteFile(oldest + "/top.txt", "top");
+             WriteFile(oldest + "/inner/note.txt", "inside");
+         }},
+        {"an empty folder", [](std::string const& oldest, std::string const&) { ASSERT_EQ(mkdir(oldest.c_str(), 0700), 0); }},
+        {"a folder with links out",
+         [](std::string const& oldest, std::string const& outside) {
+             ASSERT_TRUE(Orv2::CreatePath(oldest));
+             ASSERT_EQ(symlink((outside + "/file.txt").c_str(), (oldest + "/file").c_str()), 0);
+             ASSERT_EQ(symlink(outside.c_str(), (oldest + "/folder").c_str()), 0);
+         }},
+        {"a link to a file outside",
+         [](std::string const& oldest, std::string const& outside) {
+             ASSERT_EQ(symlink((outside + "/file.txt").c_str(), oldest.c_str()), 0);
+         }},
+        {"a link to a folder outside",
+         [](std::string const& oldest, std::string const& outside) { ASSERT_EQ(symlink(outside.c_str(), oldest.c_str()), 0); }},
+        {"read-only folders",
+         [](std::string const& oldest, std::string const&) {
+             ASSERT_TRUE(Orv2::CreatePath(oldest + "/inner"));
+             WriteFile(oldest + "/inner/note.txt", "inside");
+             chmod((oldest + "/inner").c_str(), 0500);
+             chmod(oldest.c_str(), 0500);
+         }},
+        {"folders closed to all",
+         [](std::string const& oldest, std::string const&) {
+             ASSERT_TRUE(Orv2::CreatePath(oldest + "/inner"));
+             WriteFile(oldest + "/inner/note.txt", "inside");
+             chmod((oldest + "/inner").c_str(), 0);
+             chmod(oldest.c_str(), 0);
+         }},
+        {"a named pipe", [](std::string const& oldest, std::string const&) { ASSERT_EQ(mkfifo(oldest.c_str(), 0600), 0); }},
+    };
+    for (bool const copy : {false, true}) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (copy ? ", copied" : ", moved"));
+            TempFolder folder;
+            std::string const outside = folder / "outside";
+            ASSERT_TRUE(Orv2::CreatePath(outside + "/deep"));
+            WriteFile(outside + "/file.txt", "not ours");
+            WriteFile(outside + "/deep/more.txt", "more");
+            std::string const path = folder / "scores.xml";
+            c.make(Orv2::KeptDamagedFileName(path, 0), outside);
+            for (int index = 1; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+                WriteFile(Orv2::KeptDamagedFileName(path, index), std::to_string(index));
+            WriteFile(path, "damaged");
+
+            std::string kept;
+            ASSERT_TRUE(Orv2::KeepDamagedFile(path, copy, kept)) << std::strerror(errno);
+            EXPECT_EQ(kept, Orv2::KeptDamagedFileName(path, Orv2::MAX_KEPT_DAMAGED_FILES - 1));
+            EXPECT_EQ(KeptCopies(folder), (std::vector<std::string>{"1", "2", "3", "4", "damaged"}));
+            std::set<std::string> names{"scores.xml.bad", "scores.xml.1.bad", "scores.xml.2.bad", "scores.xml.3.bad",
+                                        "scores.xml.4.bad"};
+            if (copy)
+                names.insert("scores.xml");
+            EXPECT_EQ(NamesIn(folder.Path(), {"outside"}), names);
+            EXPECT_EQ(ReadFile(outside + "/file.txt"), "not ours");
+            EXPECT_EQ(ReadFile(outside + "/deep/more.txt"), "more");
+        }
+    }
 }
 
 TEST(FileUtils, AFileKeptAgainAsItWasTakesNoNameOfItsOwn)
@@ -585,6 +689,41 @@ TEST(FileUtils, OnAFullDiskNothingKeptGoesBeforeTheNewCopyIsMade)
             GTEST_SKIP() << "no small disk of its own can be mounted here";
         EXPECT_EQ(report, c.expected);
     }
+}
+
+// An oldest copy that can't be removed, a folder that a disk is mounted in, leaves the
+// names of the kept copies whole for a name of its own beside them: the file is kept all
+// the same, and nothing on the other disk is touched.
+TEST(FileUtils, AnOldestCopyThatCannotBeRemovedMakesRoomAllTheSame)
+{
+    TempFolder folder;
+    std::string const report = ReportFromASmallDisk(folder.Path(), [](std::string const& disk) {
+        std::string const path = disk + "/scores.xml";
+        std::string const oldest = Orv2::KeptDamagedFileName(path, 0);
+        Orv2::CreatePath(oldest + "/mounted");
+        if (mount("tmpfs", (oldest + "/mounted").c_str(), "tmpfs", 0, "size=16k,mode=0700") != 0)
+            return std::string();
+        WriteFile(oldest + "/mounted/note.txt", "inside");
+        for (int index = 1; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
+            WriteFile(Orv2::KeptDamagedFileName(path, index), std::to_string(index));
+        WriteFile(path, "damaged");
+        std::string kept;
+        bool const done = Orv2::KeepDamagedFile(path, false, kept);
+        std::string text = done ? "kept as " + kept.substr(disk.size() + 1) + "\n"
+                                : std::string("not kept: ") + std::strerror(errno) + "\n";
+        for (std::string name : NamesIn(disk)) {
+            std::string const at = disk + "/" + name;
+            if (name.size() == std::strlen("scores.xml.bad.XXXXXX") && name.rfind("scores.xml.bad.", 0) == 0)
+                name.replace(name.size() - 6, 6, "XXXXXX");
+            text += IsFolder(at) ? name + "/mounted/note.txt=" + ReadFile(at + "/mounted/note.txt") + "\n"
+                                 : name + "=" + ReadFile(at) + "\n";
+        }
+        return text;
+    });
+    if (report.empty())
+        GTEST_SKIP() << "no disk of its own can be mounted here";
+    EXPECT_EQ(report, "kept as scores.xml.4.bad\nscores.xml.1.bad=2\nscores.xml.2.bad=3\nscores.xml.3.bad=4\n"
+                      "scores.xml.4.bad=damaged\nscores.xml.bad=1\nscores.xml.bad.XXXXXX/mounted/note.txt=inside\n");
 }
 
 // Each open runs on another thread. One that still waits after a long grace period is

@@ -13,6 +13,7 @@
 #include "engine/io/SaveFailures.h"
 #include "BlockedFolder.h"
 #include "BodyLatch.h"
+#include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "OnlineScoreService.h"
 #include "TempDataHome.h"
@@ -172,6 +173,8 @@ TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
         {"\" version=\"1.0\"", "\" version=\"1.1\""},
         {"maxentries=\"3\"", "maxentries=\"1\""},
         {"id=\"CUB\"", "id=\"BIK\""},
+        {"<HighScoreEntry scorevalue=\"30\"", "=HighScoreEntry scorevalue=\"30\""},
+        {"playername=\"Bob\" isprefilledscore=\"false\" />", "playername=\"Bob\" isprefilledscore=\"false\" /> best"},
     };
     for (auto const& c : cases) {
         std::string text = good;
@@ -185,32 +188,49 @@ TEST_F(HighScoreManagerTest, AFileItCannotTakeWholeIsKeptBeforeItIsReplaced)
         fs::remove(ScoreFile() + ".bad");
     }
 
-    // What the game wrote is taken whole, its last places included.
-    WriteWholeFile(ScoreFile(), good);
-    ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad")));
+    // What the game wrote is taken whole, its last places included, and so is the same
+    // laid out as a hand would edit it.
+    const struct {
+        char const* from;
+        char const* to;
+    } layouts[] = {
+        {"<root>", "<root>"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>", "\xEF\xBB\xBF<!-- best times -->"},
+        {"/>\n", "/>\r\n\n    <!-- next -->\t\r\n"},
+    };
+    for (auto const& layout : layouts) {
+        std::string text = good;
+        text.replace(text.find(layout.from), std::strlen(layout.from), layout.to);
+        WriteWholeFile(ScoreFile(), text);
+        ASSERT_EQ(Restart()->GetHighScoreTable("BIK")->GetCount(), 2) << layout.to;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ScoreFile() + ".bad"))) << layout.to;
+    }
 }
 
-// The file stays as it is while it can't be kept: no save replaces it.
+// The file stays as it is while it can't be kept: no save replaces it. Here the copy
+// can't be made for want of room, while the smaller new file would fit.
 TEST_F(HighScoreManagerTest, AFileThatCannotBeKeptAsideIsNotReplaced)
 {
-    Restart(false, "0.9")->AddHighScoreTable("BIK", new HighScoreTable(10));
+    auto* const bik = new HighScoreTable(10);
+    Restart(false, "0.9")->AddHighScoreTable("BIK", bik);
+    for (int place = 0; place < 10; ++place)
+        bik->AddScore(SmartPtr<HighScoreEntry>(new HighScoreEntry("Player of the old version", place, false)));
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
     std::string const old = ReadWholeFile(ScoreFile());
-    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
-        fs::create_directories(Orv2::KeptDamagedFileName(ScoreFile(), index) + "/inside");
-
-    Restart(false, "1.0");
-    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
-    EXPECT_FALSE(HighScoreManager::SaveToDisk());
-    HighScoreManager::SaveToDiskInBackground();
-    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
-    EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
-
-    fs::remove_all(Orv2::KeptDamagedFileName(ScoreFile(), 0));
+    rlim_t const room = 1024;
+    ASSERT_GT(old.size(), room);
+    {
+        FileSizeLimit const limit(room);
+        Restart(false, "1.0");
+        EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+        EXPECT_FALSE(HighScoreManager::SaveToDisk());
+        HighScoreManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+        EXPECT_EQ(ReadWholeFile(ScoreFile()), old);
+    }
     ASSERT_TRUE(HighScoreManager::SaveToDisk());
-    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
-    EXPECT_NE(ReadWholeFile(ScoreFile()), old);
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(ScoreFile(), 0)), old);
+    EXPECT_LT(ReadWholeFile(ScoreFile()).size(), room);
 }
 
 // The player hears of a save that fails once for its stretch of failures, the start's own

@@ -12,6 +12,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/SaveFailures.h"
 #include "BlockedFolder.h"
+#include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "TempDataHome.h"
 
@@ -310,6 +311,8 @@ TEST_F(PlayerManagerTest, AListItCannotTakeWholeIsKeptBeforeItIsReplaced)
         {"progress=\"3\"", "progresr=\"3\""},
         {"currentplayer=", "currentplayes="},
         {"currentplayer=\"Ann\"", "currentplayer=\"Ano\""},
+        {"<PlayerManagerTestPlayer name=\"Bob\"", "=PlayerManagerTestPlayer name=\"Bob\""},
+        {"progress=\"3\" />", "progress=\"3\" /> Ann"},
     };
     for (auto const& c : cases) {
         std::string text = good;
@@ -323,10 +326,15 @@ TEST_F(PlayerManagerTest, AListItCannotTakeWholeIsKeptBeforeItIsReplaced)
         fs::remove(ListFile() + ".bad");
     }
 
-    WriteList(good);
-    Restart();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(ListFile() + ".bad")));
+    // The list as the game wrote it, and laid out as a hand would edit it.
+    for (char const* const comment : {"", "<!-- players -->\r\n"}) {
+        std::string text = good;
+        text.insert(text.find("<root>"), comment);
+        WriteList(text);
+        Restart();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ListFile() + ".bad"))) << comment;
+    }
 }
 
 TEST_F(PlayerManagerTest, AnUnreadableListIsKeptBesideTheNewOne)
@@ -365,6 +373,53 @@ TEST_F(PlayerManagerTest, EveryListThatCouldNotBeTakenIsKept)
 
 // Zeros end the text of a loose file: past the limit, the list still holds a player
 // that would load.
+// A folder that stood where the list goes is kept aside like a damaged file; once it is
+// the oldest of five kept copies, making room for the next drops it, and every save goes on.
+TEST_F(PlayerManagerTest, AFolderKeptAsideNeverStopsALaterSave)
+{
+    fs::create_directories(ListFile() + "/inside");
+    std::ofstream(ListFile() + "/inside/note.txt") << "a note";
+    Restart()->AddPlayer(Player("Ann"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(ListFile() + ".bad")));
+    for (int save = 1; save <= Orv2::MAX_KEPT_DAMAGED_FILES + 1; ++save) {
+        std::string const name = "Player " + std::to_string(save);
+        WriteList("<players><Vector id=\"cut " + std::to_string(save));
+        Restart()->AddPlayer(Player(name));
+        EXPECT_TRUE(PlayerManager::SaveToDisk()) << save;
+        Restart();
+        EXPECT_EQ(Names(), std::vector<std::string>{name}) << save;
+    }
+    EXPECT_FALSE(fs::is_directory(fs::symlink_status(ListFile() + ".bad")));
+}
+
+// A list that is a link to a file in a synced folder is read and saved through the link,
+// at once and in the background: the link stays, and the file it leads to holds the list.
+TEST_F(PlayerManagerTest, AListThatIsALinkToAFileElsewhereIsSavedThroughIt)
+{
+    std::string const list = ListFile() + ".!";
+    std::string const synced = m_Home.Path() + "/synced/players.plrs.!";
+    Restart(true)->AddPlayer(Player("Ann"));
+    ASSERT_TRUE(PlayerManager::SaveToDisk());
+    fs::create_directories(m_Home.Path() + "/synced");
+    fs::rename(list, synced);
+    ASSERT_EQ(symlink(synced.c_str(), list.c_str()), 0);
+
+    Restart(true)->AddPlayer(Player("Bob"));
+    EXPECT_TRUE(PlayerManager::SaveToDisk());
+    Restart(true)->AddPlayer(Player("Cid"));
+    PlayerManager::SaveToDiskInBackground();
+    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(list, error), synced) << "the link stays";
+    Restart(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+    fs::remove(list);
+    fs::copy_file(synced, list);
+    Restart(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Cid"})) << "the file it leads to holds the list";
+}
+
 TEST_F(PlayerManagerTest, AListFarLargerThanAnyTheGameWritesIsKeptAsideUnread)
 {
     Restart()->AddPlayer(Player("Ann"));
@@ -466,29 +521,31 @@ TEST_F(PlayerManagerTest, PlayerDataItCannotTakeWholeIsKeptBeforeItIsReplaced)
     }
 }
 
-// While the data file can't be kept, the player's data is not saved over it.
+// While the data file can't be kept, the player's data is not saved over it. Here the
+// copy can't be made for want of room, while the list and the smaller new data would fit.
 TEST_F(PlayerManagerTest, PlayerDataThatCannotBeKeptAsideIsNotReplaced)
 {
     Restart()->AddPlayer(Player("Ann"));
-    Current()->data = "old level";
+    Current()->data = "old level " + std::string(2000, 'o');
     ASSERT_TRUE(PlayerManager::SaveToDisk());
     std::string const stored = DataFile("Ann", false);
     std::string old = ReadWholeFile(stored);
     old.replace(old.find(">1.0<"), 5, ">1.1<");
     std::ofstream(stored, std::ios::binary) << old;
-    for (int index = 0; index < Orv2::MAX_KEPT_DAMAGED_FILES; ++index)
-        fs::create_directories(Orv2::KeptDamagedFileName(stored, index) + "/inside");
+    rlim_t const room = 1024;
+    ASSERT_GT(old.size(), room);
 
-    Restart();
-    Current()->data = "new level";
-    EXPECT_FALSE(PlayerManager::SaveToDisk());
-    PlayerManager::SaveToDiskInBackground();
-    Orv2::BackgroundSaver::Instance().WaitUntilWritten();
-    EXPECT_EQ(ReadWholeFile(stored), old);
-
-    fs::remove_all(Orv2::KeptDamagedFileName(stored, 0));
+    {
+        FileSizeLimit const limit(room);
+        Restart();
+        Current()->data = "new level";
+        EXPECT_FALSE(PlayerManager::SaveToDisk());
+        PlayerManager::SaveToDiskInBackground();
+        Orv2::BackgroundSaver::Instance().WaitUntilWritten();
+        EXPECT_EQ(ReadWholeFile(stored), old);
+    }
     ASSERT_TRUE(PlayerManager::SaveToDisk());
-    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(stored, Orv2::MAX_KEPT_DAMAGED_FILES - 1)), old);
+    EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(stored, 0)), old);
     Restart();
     EXPECT_EQ(Current()->loaded, "new level");
 }

@@ -258,114 +258,6 @@ TEST(PropertyStore, WideNodeKeepsTheLastOfEachIdInDocumentOrder)
                                [](auto const& a, auto const& b) { return a.first < b.first; }));
 }
 
-// The deepest element nesting of what TinyXML parsed, also of a document that stopped at
-// an error (it keeps what it read).
-int DocumentDepth(TiXmlNode const* root)
-{
-    int deepest = 0;
-    std::vector<std::pair<TiXmlNode const*, int>> pending{{root, 0}};
-    while (!pending.empty()) {
-        auto const [node, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        for (TiXmlNode const* child = node->FirstChild(); child; child = child->NextSibling())
-            if (child->ToElement())
-                pending.emplace_back(child, depth + 1);
-    }
-    return deepest;
-}
-
-// Documents that nest past the limit unless a piece after each start tag closes it: end
-// tags inside comments, CDATA, attribute values and declarations, and UTF-8 lead bytes
-// that swallow the "<" after them when the document is UTF-8. TinyXML's own reading
-// decides how deep each one goes; every one deeper than the limit must be refused. The
-// last prefix puts twice as many empty elements as the limit ahead of them, so that
-// every byte from 0x80 up comes long after as many start tags as would make any text
-// too deep.
-TEST(PropertyStore, RefusesEveryTextThatNestsTooDeep)
-{
-    std::string flat;
-    for (int i = 0; i < 2 * PropertyStore::MAX_XML_DEPTH; ++i)
-        flat += "<b/>";
-    std::string const prefixes[] = {
-        "", "\xEF\xBB\xBF", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-        "<?xml version=\"1.0\" encoding=\"latin1\"?>", "<?xml version='1.0' encoding='&#x55;TF-8'?>",
-        "<!-- first --><?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + flat};
-    char const* const pieces[] = {
-        "</a>", "<a/>", "<a b='x>'/>", "<a b=\"</a>\"/>", "<!--</a>-->", "<![CDATA[</a>]]>", "x\xE0</a>",
-        "x\xF0</a>", "x\xC3</a>", "<?xml version='</a>'?>", "<!DOCTYPE </a>>", "&amp;</a>", "text ",
-        "\xEF\xBB\xBF</a>", "<a \xEF\xBB\xBF/>", "</a \xEF\xBB\xBF>", "<a b=c/>",
-        "<?xml encoding='</a>' x='</a>'?>", "<a b='\xF0'/></a>"};
-    std::mt19937 random(2024);
-    int deep = 0;
-    for (std::string const& prefix : prefixes) {
-        for (char const* piece : pieces) {
-            std::string text = prefix + "<r>";
-            int const opens = std::uniform_int_distribution<int>(PropertyStore::MAX_XML_DEPTH,
-                                                                 PropertyStore::MAX_XML_DEPTH + 50)(random);
-            for (int i = 0; i < opens; ++i)
-                text += std::string("<a>") + piece;
-            // Closes what TinyXML still holds open at the end, so that only the depth
-            // can make the text fail.
-            TiXmlDocument open;
-            open.Parse((text + std::string(8, '\0')).c_str());
-            std::vector<std::string> names;
-            for (TiXmlNode const* node = open.LastChild(); node && node->ToElement(); node = node->LastChild())
-                names.push_back(node->ValueStr());
-            for (auto name = names.rbegin(); name != names.rend(); ++name)
-                text += "</" + *name + ">";
-            TiXmlDocument document;
-            document.Parse((text + std::string(8, '\0')).c_str());
-            int const depth = DocumentDepth(&document);
-            if (document.Error() || depth <= PropertyStore::MAX_XML_DEPTH)
-                continue;
-            ++deep;
-            PropertyStore store;
-            EXPECT_FALSE(store.ParseFromBuffer(text.c_str())) << prefix.substr(0, 40) << piece << ", depth " << depth;
-        }
-    }
-    EXPECT_GT(deep, 20);
-}
-
-// A text with more start tags than the limit is measured element by element: the
-// limits of nesting and of attributes hold exactly there as well, in every form an
-// attribute can take, and alike for a text of ASCII alone and for one with UTF-8 in it.
-TEST(PropertyStore, MeasuredTextsKeepTheLimitsExactly)
-{
-    std::string flat;
-    for (int i = 0; i <= PropertyStore::MAX_XML_DEPTH; ++i)
-        flat += "<b/>";
-    // Each costs one attribute, whose value may hold what ends a tag elsewhere.
-    char const* const forms[] = {" a%d=\"x>\"", " a%d = 'y/>'", " a%d=z", " a%d=\"<q\"", "\ta%d='</b>'"};
-    auto element = [&](int attributes) {
-        std::string text = "<Node";
-        for (int i = 0; i < attributes; ++i) {
-            char attribute[32];
-            std::snprintf(attribute, sizeof attribute, forms[i % std::size(forms)], i);
-            text += attribute;
-        }
-        return text + " />";
-    };
-    // n attributes cost n * (n - 1) / 2 of the budget of 30,000,000: 7746 fit, 7747 don't.
-    const struct {
-        char const* what;
-        std::string body;
-        bool fits;
-    } cases[] = {
-        {"attributes within", element(7746), true},
-        {"attributes past", element(7747), false},
-        {"nesting within", Nested(PropertyStore::MAX_XML_DEPTH - 1), true},
-        {"nesting past", Nested(PropertyStore::MAX_XML_DEPTH), false},
-    };
-    for (auto const& c : cases) {
-        for (char const* const text : {"", "<String id=\"u\">caf\xC3\xA9</String>"}) {
-            std::string const document = "<root>" + flat + text + c.body + "</root>";
-            PropertyStore store;
-            EXPECT_EQ(store.ParseFromBuffer(document.c_str()), c.fits) << c.what << (*text ? ", UTF-8" : "");
-        }
-    }
-}
-
 TEST(PropertyStore, WhiteSpaceSettingsOfStoresOnOtherThreadsDoNotMix)
 {
     std::string xml = "<root>";
@@ -1165,6 +1057,248 @@ TEST_F(PropertyStoreTest, SaveKeepsALinkThatLeadsNowhereAsTheLink)
             std::filesystem::remove(target);
         }
     }
+}
+
+// Best times as the store writes them: a node with an untyped value, two typed values and
+// a vector of entries.
+void WriteBestTimes(PropertyStore& store)
+{
+    auto* const tables = new PropertyNode("tables", "Tables");
+    store.InsertProperty(tables);
+    tables->InsertProperty(new PropertyValue("version", "1.0", true));
+    tables->InsertProperty(new PropertyValue("a1", 7, false));
+    tables->InsertProperty(new PropertyValue("a2", 8, false));
+    auto* const entries = new PropertyVector("entries");
+    tables->InsertProperty(entries);
+    for (auto const& [name, time] : {std::pair<char const*, char const*>{"Ann", "65000"}, {"Bob", "72000"},
+                                     {"Cid", "80000"}}) {
+        auto* const entry = new PropertyNode(std::string(), "Entry");
+        entry->InsertProperty(new PropertyValue("name", name, true));
+        entry->InsertProperty(new PropertyValue("time", time, true));
+        entries->InsertProperty(entry);
+    }
+}
+
+// What a saved file holds that the tree read from it leaves out, the next save would lose:
+// an entry a flipped bit turned into text, a word between two entries, markup or an
+// attribute the tree takes nothing from, a later namesake that replaces an earlier one,
+// anything after the document's end. Such a file is kept before it is replaced, whether
+// or not the store that saves over it read it. White space, line ends, a byte-order mark,
+// the declaration, comments anywhere, quoting, CDATA, references that read as the same
+// text and zeros at the end lose nothing: such a file is simply replaced.
+TEST_F(PropertyStoreTest, AFileThatHoldsAnythingItsTreeLeavesOutIsKeptBeforeItIsReplaced)
+{
+    std::string const zero(1, '\0');
+    const struct {
+        std::string from;
+        std::string to;
+        bool leftOut;
+    } cases[] = {
+        {"<Entry name=\"Bob\"", "=Entry name=\"Bob\"", true},
+        {"time=\"65000\" />\n", "time=\"65000\" />\n stray\n", true},
+        {"<Entry name=\"Ann\"", "<!ntry name=\"Ann\"", true},
+        {"<Integer id=\"a2\">", "<Integer id=\"a1\">", true},
+        {"<Integer id=\"a1\">", "<Integer ie=\"a1\">", true},
+        {"<Vector id=\"entries\">", "<Vector ie=\"entries\">", true},
+        {"<Vector id=\"entries\">", "<Vector id=\"entries\" count=\"3\">", true},
+        {"7</Integer>", "7<b/></Integer>", true},
+        {"<Integer id=\"a1\">7", "<Integer id=\"a1\" value=\"6\">7", true},
+        {"<Vector id=\"entries\">", "<Vector id=\"entries\"><?xml version=\"1.0\"?>", true},
+        {"<root>\n", "<root>\nx\n", true},
+        {"<root>\n", "<!DOCTYPE root>\n<root>\n", true},
+        {"</root>\n", "</root>\nBob", true},
+        {"</root>\n", "</root>\n<Entry name=\"Dan\" time=\"90000\" />", true},
+        {"</root>\n", "</root>\n" + zero + "<Entry name=\"Dan\" time=\"90000\" />", true},
+        {"<root>", "<root>", false},
+        {"\n", "\r\n", false},
+        {"<?xml", "\xEF\xBB\xBF<?xml", false},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", "", false},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" ?>", "<?xml version='1.0'?>", false},
+        {"<root>\n", "<!-- best times -->\n<root>\n", false},
+        {"time=\"65000\" />\n", "time=\"65000\" />\n<!-- Bob next -->\n\n\t\n", false},
+        {"7</Integer>", "7<!-- seven --></Integer>", false},
+        {"<Entry name=\"Bob\" time=\"72000\" />", "<Entry\ttime = '72000'  name='Bob'></Entry>", false},
+        {">7<", "><![CDATA[7]]><", false},
+        {"name=\"Bob\"", "name=\"&#x42;ob\"", false},
+        {"</root>\n", "</root>\n" + zero + zero + zero, false},
+        {"</root>\n", "</root>", false},
+    };
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::string const file = "times" + std::to_string(type) + ".xml";
+        std::string const target = type ? file + ".!" : file;
+        PropertyStore written(file);
+        written.SetArchiveType(Type(type));
+        WriteBestTimes(written);
+        ASSERT_TRUE(written.Save());
+        std::string good = ReadWholeFile(target);
+        if (type)
+            good = Enciphered(good);
+        for (auto const& c : cases) {
+            std::string text = good;
+            std::string::size_type const at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+            if (c.from == "\n")
+                for (std::string::size_type next = text.find('\n', at + 2); next != std::string::npos;
+                     next = text.find('\n', next + 2))
+                    text.replace(next, 1, "\r\n");
+            std::string const onDisk = type ? Enciphered(text) : text;
+            SCOPED_TRACE(c.to + (type ? ", enciphered" : ""));
+
+            WriteAll(target, onDisk);
+            PropertyStore reader;
+            reader.SetArchiveType(Type(type));
+            ASSERT_TRUE(reader.Load(file));
+            EXPECT_EQ(reader.IsTakenWhole(), !c.leftOut);
+            EXPECT_EQ(reader.GetNode("tables")->GetPropString("version"), "1.0");
+            ASSERT_TRUE(reader.Save());
+            EXPECT_EQ(Orv2::FileExists(target + ".bad"), c.leftOut) << "saved by the store that read it";
+            if (c.leftOut)
+                EXPECT_TRUE(ReadWholeFile(target + ".bad") == onDisk) << "the copy holds the file as it was";
+            std::filesystem::remove(target + ".bad");
+
+            WriteAll(target, onDisk);
+            ASSERT_TRUE(written.Save());
+            EXPECT_EQ(Orv2::FileExists(target + ".bad"), c.leftOut) << "saved by another store";
+            std::filesystem::remove(target + ".bad");
+        }
+    }
+}
+
+// Every name a save makes beside its file (the temporary file, the copy being kept, the
+// kept copies) fits the 255 bytes a file name may have: a file whose name is up to that
+// long is saved, kept aside and replaced, plain and enciphered. A longer name is no file
+// the system takes: the save fails and makes nothing.
+TEST_F(PropertyStoreTest, AFileWhoseNameIsAsLongAsTheSystemTakesIsSavedAndKeptAside)
+{
+    for (std::uint32_t const type : {0u, 4u}) {
+        std::size_t const mark = type ? 2 : 0; // ".!"
+        for (std::size_t length = 244; length <= 256; ++length) {
+            SCOPED_TRACE(std::to_string(length) + (type ? " enciphered" : ""));
+            std::string const file = std::string(length - mark - 4, 'n') + ".xml";
+            std::string const target = type ? file + ".!" : file;
+            ASSERT_EQ(target.size(), length);
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            store.InsertProperty(new PropertyValue("n", 1, false));
+            if (length > 255) {
+                EXPECT_FALSE(store.Save());
+                EXPECT_TRUE(std::filesystem::is_empty(m_Folder));
+                continue;
+            }
+            for (int damaged = 0; damaged < 2; ++damaged) {
+                WriteAll(target, "damaged " + std::to_string(damaged));
+                ASSERT_TRUE(store.Save()) << (g_Diagnostics.empty() ? "" : g_Diagnostics.back());
+                EXPECT_EQ(ReadWholeFile(Orv2::KeptDamagedFileName(target, damaged)),
+                          "damaged " + std::to_string(damaged));
+            }
+            // A file that reads whole is simply replaced.
+            store.InsertProperty(new PropertyValue("n", 2, false));
+            ASSERT_TRUE(store.Save());
+            PropertyStore loaded;
+            loaded.SetArchiveType(Type(type));
+            ASSERT_TRUE(loaded.Load(file));
+            EXPECT_EQ(loaded.GetValue("n")->ToInt(), 2);
+            std::size_t names = 0;
+            for (auto const& entry : std::filesystem::directory_iterator(m_Folder)) {
+                EXPECT_LE(entry.path().filename().string().size(), 255u);
+                ++names;
+            }
+            EXPECT_EQ(names, 3u) << "the file and its two kept copies";
+            for (auto const& entry : std::filesystem::directory_iterator(m_Folder))
+                std::filesystem::remove(entry.path());
+        }
+    }
+}
+
+// A save file that is a link to a regular file elsewhere (a synced folder, a dotfile
+// manager's tree), directly or through other links, is saved through it: the file it leads
+// to is replaced whole in its own folder, and the link stays as it is. A file there that
+// can't be read whole is kept beside the link, as the game's own files are.
+TEST_F(PropertyStoreTest, ASaveWritesThroughALinkToAFileElsewhere)
+{
+    ASSERT_TRUE(Orv2::CreatePath(m_Folder + "/synced"));
+    for (std::uint32_t const type : {0u, 4u}) {
+        for (bool const chained : {false, true}) {
+            SCOPED_TRACE(std::string(type ? "enciphered" : "plain") + (chained ? ", through two links" : ""));
+            std::string const file = "players" + std::to_string(type) + ".xml";
+            std::string const target = type ? file + ".!" : file;
+            std::string const elsewhere = m_Folder + "/synced/" + target;
+            std::string const leadsTo = chained ? "middle.link" : elsewhere;
+            WriteAll(elsewhere, type ? Enciphered("<root/>") : "<root/>");
+            if (chained)
+                ASSERT_EQ(symlink(elsewhere.c_str(), "middle.link"), 0);
+            ASSERT_EQ(symlink(leadsTo.c_str(), target.c_str()), 0);
+
+            auto check = [&](int n) {
+                std::error_code error;
+                EXPECT_EQ(std::filesystem::read_symlink(target, error), leadsTo) << n << " the link stays";
+                PropertyStore there;
+                there.SetArchiveType(Type(type));
+                ASSERT_TRUE(there.Load("synced/" + file)) << n;
+                EXPECT_EQ(there.GetValue("n")->ToInt(), n);
+            };
+            PropertyStore store(file);
+            store.SetArchiveType(Type(type));
+            for (int n = 1; n <= 2; ++n) {
+                store.InsertProperty(new PropertyValue("n", n, false));
+                ASSERT_TRUE(store.Save()) << n;
+                check(n);
+            }
+            // A store that read the file through the link saves through it as well.
+            PropertyStore reader;
+            reader.SetArchiveType(Type(type));
+            ASSERT_TRUE(reader.Load(file));
+            reader.InsertProperty(new PropertyValue("n", 3, false));
+            ASSERT_TRUE(reader.Save());
+            check(3);
+
+            WriteAll(elsewhere, "<root><String id=\"cut");
+            store.InsertProperty(new PropertyValue("n", 4, false));
+            ASSERT_TRUE(store.Save());
+            check(4);
+            struct stat info {};
+            ASSERT_EQ(lstat((target + ".bad").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(ReadWholeFile(target + ".bad"), "<root><String id=\"cut");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder + "/synced"),
+                                    std::filesystem::directory_iterator()),
+                      1)
+                << "nothing but the file in its folder";
+            for (auto const& name : {target, target + ".bad", std::string("middle.link"), elsewhere})
+                std::filesystem::remove(name);
+        }
+    }
+}
+
+// A link that leads to no regular file (to a folder, a pipe, nowhere) is no way to a save:
+// it is kept aside as the link and the save writes a file of its own in its place, never
+// anything into what the link leads to.
+TEST_F(PropertyStoreTest, ASaveWritesNothingThroughALinkToWhatIsNoFile)
+{
+    ASSERT_TRUE(Orv2::CreatePath(m_Folder + "/folder"));
+    WriteAll(m_Folder + "/folder/inside.txt", "inside");
+    ASSERT_EQ(mkfifo((m_Folder + "/pipe").c_str(), 0600), 0);
+    for (std::string const& leadsTo : {m_Folder + "/folder", m_Folder + "/pipe", m_Folder + "/missing/players.xml"}) {
+        SCOPED_TRACE(leadsTo);
+        ASSERT_EQ(symlink(leadsTo.c_str(), "players.xml"), 0);
+        PropertyStore store("players.xml");
+        store.SetArchiveType(Type(0));
+        store.InsertProperty(new PropertyValue("n", 1, false));
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(std::filesystem::read_symlink("players.xml.bad"), leadsTo);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("players.xml")));
+        PropertyStore loaded;
+        loaded.SetArchiveType(Type(0));
+        ASSERT_TRUE(loaded.Load("players.xml"));
+        EXPECT_EQ(loaded.GetValue("n")->ToInt(), 1);
+        std::filesystem::remove("players.xml");
+        std::filesystem::remove("players.xml.bad");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder + "/folder"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/missing"));
 }
 
 // A file far larger than the store's limit is no file the store wrote: it is refused

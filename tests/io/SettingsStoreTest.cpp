@@ -152,6 +152,33 @@ TEST(SettingsStore, UnreadableFileGivesDefaultsAndIsMovedAsideOnSave)
     EXPECT_EQ(text, "fresh");
 }
 
+// A word where only elements belong is no setting: the file is kept before the next save
+// writes it without the word. A comment loses nothing.
+TEST(SettingsStore, AFileHoldingWhatTheSettingsLeaveOutIsKeptAsideOnSave)
+{
+    const struct {
+        char const* text;
+        bool kept;
+    } cases[] = {
+        {"<root><String id=\"a\">x</String> volume <Integer id=\"n\">3</Integer></root>", true},
+        {"<root><String id=\"a\">x</String><!-- volume --><Integer id=\"n\">3</Integer></root>", false},
+    };
+    for (auto const& c : cases) {
+        TempConfigHome home;
+        std::string const file = SettingsStore::GetFilePath();
+        std::filesystem::create_directories(home.GameFolder());
+        std::ofstream(file) << c.text;
+        SettingsStore store;
+        long number = 0;
+        ASSERT_TRUE(store.ReadInteger("", "n", number)) << c.text;
+        store.WriteInteger("", "n", number + 1);
+        ASSERT_TRUE(store.Synchronize());
+        EXPECT_EQ(std::filesystem::exists(file + ".bad"), c.kept) << c.text;
+        if (c.kept)
+            EXPECT_EQ(ReadAll(file + ".bad"), c.text);
+    }
+}
+
 // Zeros end the text of a loose file: past the limit, the file still holds a setting
 // that would load.
 TEST(SettingsStore, AFileFarLargerThanAnySettingsFileIsKeptAsideUnread)
