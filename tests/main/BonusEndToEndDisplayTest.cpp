@@ -45,10 +45,6 @@ using Varnel5::Varnel5Player;
 
 namespace {
 
-/// The bonus rounds played through the real game: one of each play mode, to a win by clicks
-/// and drags, and one lost by the clock.
-using BonusEndToEndDisplay = GameEndToEndDisplay;
-
 /// The containers whose bonus rounds are played: the first four, one play mode each.
 constexpr int NUM_PLAYED_CONTAINERS = 4;
 /// The container whose round is first lost by the clock, then replayed and won.
@@ -398,6 +394,24 @@ struct FastFrames {
     ~FastFrames() { g_FramesPerFrame = 1; }
 };
 
+/// The bonus rounds played through the real game: one of each play mode, to a win by clicks
+/// and drags, and one lost by the clock; every bonus round to its win.
+class BonusEndToEndDisplay : public GameEndToEndDisplay {
+protected:
+    /// Plays the rounds chosen from the main menu on; each must be won.
+    void PlayToTheirWins(EveryRound& every)
+    {
+        std::vector<Stage> stages = ToTheMenu();
+        std::vector<Stage> const rounds = every.Stages();
+        stages.insert(stages.end(), rounds.begin(), rounds.end());
+        Play(std::move(stages));
+
+        ExpectNothingTold(g_Debug);
+        EXPECT_GT(every.Plays().size(), std::size_t(0));
+        EXPECT_EQ(every.Won(), static_cast<int>(every.Plays().size()));
+    }
+};
+
 } // namespace
 
 /// The bonus rounds of one play mode in a game of their own, so that the display test shards
@@ -416,14 +430,7 @@ TEST_P(BonusEndToEndDisplayByMode,
                     plays.end());
         return plays;
     });
-    std::vector<Stage> stages = ToTheMenu();
-    std::vector<Stage> const rounds = every.Stages();
-    stages.insert(stages.end(), rounds.begin(), rounds.end());
-    Play(std::move(stages));
-
-    ExpectNothingTold(g_Debug);
-    EXPECT_GT(every.Plays().size(), std::size_t(0));
-    EXPECT_EQ(every.Won(), static_cast<int>(every.Plays().size()));
+    PlayToTheirWins(every);
     for (std::size_t i = 0; i < every.Players().size(); ++i) {
         BonusPlayer const& player = every.Players()[i];
         EXPECT_EQ(player.Failures(), 0) << every.Name(i);
@@ -456,14 +463,7 @@ TEST_F(BonusEndToEndDisplay, APieceHeldByItsEdgeAndLaidOnItsCellIsPlacedWithTheP
         }
         return build;
     });
-    std::vector<Stage> stages = ToTheMenu();
-    std::vector<Stage> const rounds = every.Stages();
-    stages.insert(stages.end(), rounds.begin(), rounds.end());
-    Play(std::move(stages));
-
-    ExpectNothingTold(g_Debug);
-    EXPECT_GT(every.Plays().size(), std::size_t(0));
-    EXPECT_EQ(every.Won(), static_cast<int>(every.Plays().size()));
+    PlayToTheirWins(every);
     for (std::size_t i = 0; i < every.Players().size(); ++i) {
         EXPECT_EQ(every.Players()[i].Failures(), 0) << every.Name(i);
         EXPECT_GT(every.Players()[i].PlacedByTheEdge(), 0) << every.Name(i);

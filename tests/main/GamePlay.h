@@ -413,12 +413,18 @@ private:
     /// should have happened, and the pair is given up.
     std::function<bool()> Within(int frames, std::string const& what, std::function<bool()> const& holds)
     {
+        return Within(frames, [what] { return what; }, holds);
+    }
+    /// The same, with what should have happened told as the step fails.
+    std::function<bool()> Within(int frames, std::function<std::string()> const& what,
+                                 std::function<bool()> const& holds)
+    {
         auto const waited = std::make_shared<int>(0);
         return [this, frames, what, holds, waited] {
             if (holds())
                 return true;
             if (++*waited > frames) {
-                ADD_FAILURE() << what;
+                ADD_FAILURE() << what();
                 m_Failed = true;
             }
             return false;
@@ -796,16 +802,7 @@ private:
                 PushMouse(SDL_MOUSEBUTTONUP, ToFloat(aims->to));
                 return true;
             });
-            auto const told = how(piece + " let go on its outline is not placed");
-            m_Steps.push_back([this, placed, told, waited = std::make_shared<int>(0)] {
-                if (placed())
-                    return true;
-                if (++*waited > GESTURE_FRAMES) {
-                    ADD_FAILURE() << told();
-                    m_Failed = true;
-                }
-                return false;
-            });
+            m_Steps.push_back(Within(GESTURE_FRAMES, how(piece + " let go on its outline is not placed"), placed));
         } else {
             ++m_Carried;
             m_Steps.push_back([aims] {
@@ -822,16 +819,7 @@ private:
                 ClickAt(aims->to.x, aims->to.y);
                 return true;
             });
-            auto const told = how(piece + " clicked down on its outline is not placed");
-            m_Steps.push_back([this, placed, told, waited = std::make_shared<int>(0)] {
-                if (placed())
-                    return true;
-                if (++*waited > GESTURE_FRAMES) {
-                    ADD_FAILURE() << told();
-                    m_Failed = true;
-                }
-                return false;
-            });
+            m_Steps.push_back(Within(GESTURE_FRAMES, how(piece + " clicked down on its outline is not placed"), placed));
         }
         m_Steps.push_back(done);
     }
