@@ -420,7 +420,8 @@ TEST_F(AtticEndToEndDisplay, ANewPlayerOpensTheFirstContainerWinsItsFirstRoundAn
                  return false;
              }
              return player.Play();
-         }},
+         },
+         [&] { return static_cast<std::size_t>(player.Clicks()); }},
         {"the round's end box leads back to the attic",
          [] {
              std::string const header = TopBoxHeader();

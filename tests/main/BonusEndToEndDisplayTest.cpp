@@ -337,7 +337,8 @@ public:
                          KeepScreen("every-thing-" + std::to_string(i + 1));
                      m_Players[i].PlayPair();
                      return m_Players[i].PlayedAll();
-                 }},
+                 },
+                 [this, i, past] { return past() ? 0 : m_Players[i].StepsDone(); }},
                 {"bonus round " + std::to_string(i + 1) + "'s end box, back to the attic",
                  [this, i, past] {
                      if (past())

@@ -65,6 +65,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,10 @@ inline void PassGameTime(unsigned long ms)
 struct Stage {
     std::string what;
     std::function<bool()> reached;
+    /// For a stage of many steps, how far it has come: each step it makes gives it a stage's time
+    /// anew, so that a busy machine slows a long stage down without failing it, while a step that
+    /// never comes still does.
+    std::function<std::size_t()> progress = {};
 };
 
 /// Walks the stages, one at most per frame, and notes every scene that became current.
@@ -116,6 +121,7 @@ public:
         }
         NoteScene();
         NoteFrameTime();
+        NoteProgress();
         if (std::chrono::steady_clock::now() > m_Deadline) {
             Scene const* const scene = SceneManager::g_Instance->GetCurrentMainScene();
             ADD_FAILURE() << (m_Next < m_Stages.size() ? "never reached: " + m_Stages[m_Next].what
@@ -132,6 +138,7 @@ public:
             ++m_Next;
             m_Reached = m_Next;
             m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
+            m_Progress.reset();
         }
         m_LoadingBefore = IsLoading();
         m_FrameStart = LoadMarks::Now();
@@ -169,6 +176,16 @@ private:
             m_Scenes.push_back(name);
     }
 
+    void NoteProgress()
+    {
+        if (m_Next >= m_Stages.size() || !m_Stages[m_Next].progress)
+            return;
+        std::size_t const progress = m_Stages[m_Next].progress();
+        if (m_Progress && *m_Progress != progress)
+            m_Deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
+        m_Progress = progress;
+    }
+
     void NoteFrameTime()
     {
         auto const now = std::chrono::steady_clock::now();
@@ -182,6 +199,7 @@ private:
     std::vector<Stage> m_Stages;
     std::size_t m_Next = 0;
     std::size_t m_Reached = 0;
+    std::optional<std::size_t> m_Progress;
     bool m_DriverKept = false;
     std::vector<std::string> m_Scenes;
     FrameSamples m_FrameTimes;

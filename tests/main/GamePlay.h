@@ -338,6 +338,7 @@ public:
         if (!stepDone)
             return false;
         m_Steps.pop_front();
+        ++m_StepsDone;
         return m_Steps.empty();
     }
     /// Between two pairs.
@@ -349,6 +350,8 @@ public:
         return bonus && bonus == m_Round.Get() && m_Steps.empty() &&
                static_cast<int>(m_Played.size()) == static_cast<int>(bonus->GetPairs().size());
     }
+    /// Steps done in every round played so far.
+    std::size_t StepsDone() const { return m_StepsDone; }
     int Dragged() const { return m_Dragged; }
     int Carried() const { return m_Carried; }
     int Failures() const { return m_Failures; }
@@ -830,6 +833,7 @@ private:
     std::vector<Orv2::SmartPtr<Varnel5::BonusItemPair>> m_Played;
     std::deque<std::function<bool()>> m_Steps;
     bool m_Failed = false;
+    std::size_t m_StepsDone = 0;
     int m_Dragged = 0;
     int m_Carried = 0;
     int m_Failures = 0;

@@ -254,7 +254,8 @@ protected:
                      return false;
                  }
                  return Finished(player->Play());
-             }},
+             },
+             [player] { return static_cast<std::size_t>(player->Clicks()); }},
             {"the gold win box of " + which + " leads back to the attic",
              [this, container, slot] {
                  std::string const header = TopBoxHeader();
@@ -318,7 +319,8 @@ protected:
                      return true;
                  player->PlayPair();
                  return false;
-             }},
+             },
+             [player] { return player->StepsDone(); }},
             {"the win box of " + which,
              [this, flag] {
                  SceneGameBonus const* const bonus = CurrentBonus();
@@ -448,7 +450,8 @@ protected:
                      if (round->GetGoalsReached() < round->GetGoalCount() && TopBox() && TakesInput(TopBox()))
                          return !ClickChild(TopBox(), "BUTTON_CENTER");
                      return Finished(player->Play());
-                 }},
+                 },
+                 [player] { return static_cast<std::size_t>(player->Clicks()); }},
                 {"the result of " + which,
                  [time] {
                      std::string const header = TopBoxHeader();

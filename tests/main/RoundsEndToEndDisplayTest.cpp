@@ -127,7 +127,8 @@ TEST_F(RoundsEndToEndDisplay, ANewPlayerWinsTheFirstBlitzRoundFromTheMainMenuAnd
          }},
         {"the round's start box",
          [&] { return CurrentRound() && AnswerBox(text(SceneGame::TEXT_HOW_TO_PLAY_HEADER)); }},
-        {"every request served", [&] { return player.Play(); }},
+        {"every request served", [&] { return player.Play(); },
+         [&] { return static_cast<std::size_t>(player.Clicks()); }},
         {"the trophy of a fast blitz round", [&] { return AnswerBox(text(SceneGame::TEXT_NEW_TROPHY_HEADER)); }},
         {"the result box",
          [&] {
