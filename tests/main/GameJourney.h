@@ -357,6 +357,30 @@ inline std::size_t PixelAt(int x, int y)
     return (std::size_t(y) * SCREEN_WIDTH + std::size_t(x)) * 3;
 }
 
+/// Keeps the screen as a picture at `path`, each point marked with a cross, for a look at what a
+/// player saw there; returns the path.
+inline std::string KeepScreenMarked(std::string const& path, std::vector<Orv2::Point_t<int>> const& points)
+{
+    PictureFiles::Bytes screen = ReadScreen();
+    for (Orv2::Point_t<int> const& at : points) {
+        for (int d = -6; d <= 6; ++d) {
+            for (auto const& [x, y] : {std::pair<int, int>(at.x + d, at.y), {at.x, at.y + d}}) {
+                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
+                    continue;
+                std::size_t const i = PixelAt(x, y);
+                screen[i] = 255;
+                screen[i + 1] = 0;
+                screen[i + 2] = 255;
+            }
+        }
+    }
+    PictureFiles::Bytes const file =
+        PictureFiles::EncodePng(PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
 /// Whether the pixel differs plainly between the picture with the node and the one without it.
 inline bool ShowsClearly(Drawn const& drawn, int x, int y)
 {
@@ -831,24 +855,9 @@ private:
     /// Keeps the screen with the missed point marked, for a look at what the player saw there.
     std::string KeepMiss(Varnel5::SceneGame* round) const
     {
-        PictureFiles::Bytes screen = ReadScreen();
-        for (int d = -6; d <= 6; ++d) {
-            for (auto const& [x, y] : {std::pair<int, int>(m_At.x + d, m_At.y), {m_At.x, m_At.y + d}}) {
-                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
-                    continue;
-                std::size_t const i = PixelAt(x, y);
-                screen[i] = 255;
-                screen[i + 1] = 0;
-                screen[i + 2] = 255;
-            }
-        }
-        std::string const path = ::testing::TempDir() + "missed-" + round->GetName() + "-" +
-                                 std::to_string(round->GetRound()) + "-" + m_Clicked->GetName() + ".png";
-        PictureFiles::Bytes const file = PictureFiles::EncodePng(
-            PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
-        return path;
+        return KeepScreenMarked(::testing::TempDir() + "missed-" + round->GetName() + "-" +
+                                    std::to_string(round->GetRound()) + "-" + m_Clicked->GetName() + ".png",
+                                {m_At});
     }
 
     Orv2::SmartPtr<Varnel5::FindableItem> m_Clicked;

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -248,29 +247,6 @@ inline Orv2::Point_t<int> ClearBeside(Varnel5::SceneGameBonus* bonus, Orv2::Poin
 {
     std::vector<char> const clear = ClearOf(DrawnByAny(ShownThings(bonus), bonus->GetSparkle()));
     return NearestMarked(clear, BONUS_PLAY_AREA, aim);
-}
-
-/// The picture of the game's window with the points marked by crosses, kept beside the test's
-/// other temporary files for a look.
-inline void KeepScreenMarked(std::string const& name, std::vector<Orv2::Point_t<int>> const& points)
-{
-    PictureFiles::Bytes screen = ReadScreen();
-    for (Orv2::Point_t<int> const& at : points) {
-        for (int d = -6; d <= 6; ++d) {
-            for (auto const& [x, y] : {std::pair<int, int>(at.x + d, at.y), {at.x, at.y + d}}) {
-                if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || std::abs(d) < 2)
-                    continue;
-                std::size_t const i = PixelAt(x, y);
-                screen[i] = 255;
-                screen[i + 1] = 0;
-                screen[i + 2] = 255;
-            }
-        }
-    }
-    PictureFiles::Bytes const file =
-        PictureFiles::EncodePng(PictureFiles::MakePng(SCREEN_WIDTH, SCREEN_HEIGHT, PNG_COLOR_TYPE_RGB, 8, screen));
-    std::ofstream(::testing::TempDir() + name + ".png", std::ios::binary)
-        .write(reinterpret_cast<char const*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 /// How BUILD and MOVE pieces are carried to their outlines: every other one by a drag, the
@@ -600,7 +576,7 @@ private:
                 std::string const name = "bonus-run-clear-of-" + bonus.GetName() + "-" +
                                          std::to_string(bonus.GetPlayMode());
                 m_Steps.push_back([this, name] {
-                    KeepScreenMarked(name, m_ClearPoints);
+                    KeepScreenMarked(::testing::TempDir() + name + ".png", m_ClearPoints);
                     return true;
                 });
             }
