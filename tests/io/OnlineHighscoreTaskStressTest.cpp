@@ -26,29 +26,38 @@ BodyLatch& Latch()
 enum eStore { STORE_ANSWER = 1, STORE_OUTCOME = 2 };
 constexpr int TIMEOUT_MS = 50;
 
-// An exchange that answers at once, its body held at one of its storing steps while the
-// latch is closed.
-class HeldInfo : public OnlineHighscoreInfo {
+// Counts a body's storing steps and holds it at one of them while the latch is closed.
+class HeldStep {
 public:
-    explicit HeldInfo(int heldAt) : OnlineHighscoreInfo(1, TIMEOUT_MS), m_HeldAt(heldAt) {}
-
-protected:
-    int RunTask() override { return ReadAnswer("<info><count>7</count><place>2</place></info>"); }
-    void OnStoring() override
+    explicit HeldStep(int heldAt) : m_HeldAt(heldAt) {}
+    void Take()
     {
-        if (++m_Stores == m_HeldAt)
+        if (++m_Taken == m_HeldAt)
             Latch().Pass();
     }
 
 private:
     int const m_HeldAt;
-    int m_Stores = 0;
+    int m_Taken = 0;
+};
+
+// An exchange that answers at once, its body held at one of its storing steps.
+class HeldInfo : public OnlineHighscoreInfo {
+public:
+    explicit HeldInfo(int heldAt) : OnlineHighscoreInfo(1, TIMEOUT_MS), m_Steps(heldAt) {}
+
+protected:
+    int RunTask() override { return ReadAnswer("<info><count>7</count><place>2</place></info>"); }
+    void OnStoring() override { m_Steps.Take(); }
+
+private:
+    HeldStep m_Steps;
 };
 
 class HeldRange : public OnlineHighscoreRange {
 public:
     explicit HeldRange(int heldAt)
-        : OnlineHighscoreRange(1, 0, 12, &Orv2::HighScoreEntry::OnData, TIMEOUT_MS), m_HeldAt(heldAt)
+        : OnlineHighscoreRange(1, 0, 12, &Orv2::HighScoreEntry::OnData, TIMEOUT_MS), m_Steps(heldAt)
     {
     }
 
@@ -57,15 +66,10 @@ protected:
     {
         return ReadAnswer("<highscores><e><uid>3</uid><name>Bo</name><score>9</score></e></highscores>");
     }
-    void OnStoring() override
-    {
-        if (++m_Stores == m_HeldAt)
-            Latch().Pass();
-    }
+    void OnStoring() override { m_Steps.Take(); }
 
 private:
-    int const m_HeldAt;
-    int m_Stores = 0;
+    HeldStep m_Steps;
 };
 
 // Everything the owner of the request reads of it.
