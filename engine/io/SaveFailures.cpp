@@ -14,7 +14,7 @@ SaveFailures& SaveFailures::Instance()
 
 bool SaveFailures::Note(std::string const& file, bool saved)
 {
-    std::lock_guard<std::recursive_mutex> const lock(m_Mutex);
+    std::lock_guard<std::mutex> const lock(m_Mutex);
     std::string const folder = GetDirectoryOnly(file);
     auto const failingIn = [this, &folder] {
         return std::any_of(m_Failing.begin(), m_Failing.end(),
@@ -36,13 +36,13 @@ bool SaveFailures::Note(std::string const& file, bool saved)
 
 bool SaveFailures::HasFoldersToTell() const
 {
-    std::lock_guard<std::recursive_mutex> const lock(m_Mutex);
+    std::lock_guard<std::mutex> const lock(m_Mutex);
     return !m_ToTell.empty();
 }
 
 std::vector<std::string> SaveFailures::TakeFoldersToTell()
 {
-    std::lock_guard<std::recursive_mutex> const lock(m_Mutex);
+    std::lock_guard<std::mutex> const lock(m_Mutex);
     std::vector<std::string> folders;
     folders.swap(m_ToTell);
     return folders;
@@ -50,7 +50,7 @@ std::vector<std::string> SaveFailures::TakeFoldersToTell()
 
 void SaveFailures::Forget()
 {
-    std::lock_guard<std::recursive_mutex> const lock(m_Mutex);
+    std::lock_guard<std::mutex> const lock(m_Mutex);
     m_Failing.clear();
     m_ToTell.clear();
 }

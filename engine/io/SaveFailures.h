@@ -34,7 +34,7 @@ public:
     void Forget();
 
 private:
-    mutable std::recursive_mutex m_Mutex;
+    mutable std::mutex m_Mutex;
     std::set<std::string> m_Failing;
     std::vector<std::string> m_ToTell;
 };
