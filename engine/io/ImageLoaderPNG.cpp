@@ -82,6 +82,12 @@ int ChannelsOf(int colorType)
     }
 }
 
+// Chunks that libpng would read whole into a buffer of the length the file gives, up to 2 GB,
+// and that the loader never uses: texts, a suggested palette, a colour profile, Exif data.
+// They are skipped unread, as are chunks libpng doesn't know.
+constexpr png_byte IGNORED_CHUNKS[] = {'s', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+                                       'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0', 'e', 'X', 'I', 'f', '\0'};
+
 // Creates libpng's structures over the state's bytes and reads the header.
 bool LoadPNGInfoStruct(PngState& state)
 {
@@ -95,6 +101,8 @@ bool LoadPNGInfoStruct(PngState& state)
     if (setjmp(png_jmpbuf(state.png)))
         return false;
     png_set_read_fn(state.png, &state, png_read_function);
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS, sizeof IGNORED_CHUNKS / 5);
     png_read_info(state.png, state.info);
     state.width = png_get_image_width(state.png, state.info);
     state.height = png_get_image_height(state.png, state.info);
